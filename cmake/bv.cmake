@@ -1,0 +1,44 @@
+# Helpers shared by every CMakeLists of the tree.
+
+# add_subdirectory for parts of the tree that may not exist yet.
+function(bv_optional_subdirectory dir)
+  if(EXISTS ${CMAKE_SOURCE_DIR}/${dir}/CMakeLists.txt)
+    add_subdirectory(${dir})
+  endif()
+endfunction()
+
+# bv_module_library(name [LIBS lib...])
+# A static library of the folder's platform-free *.cpp plus the *.cpp of its
+# win32/ or posix/ subfolder, whichever this build is for.
+function(bv_module_library name)
+  cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+  file(GLOB core CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB plat CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${BV_PLATFORM}/*.cpp)
+  add_library(${name} STATIC ${core} ${plat})
+  if(A_LIBS)
+    target_link_libraries(${name} PUBLIC ${A_LIBS})
+  endif()
+endfunction()
+
+# bv_tests(dir [LIBS lib...] [SERIAL])
+# One test program per tests/<dir>/*_test.cpp, registered with CTest as
+# <dir>_<name>.  Windows test programs run through Wine (the cross-compiling
+# emulator).  SERIAL: the tests share the X display and must not overlap.
+function(bv_tests dir)
+  cmake_parse_arguments(A "SERIAL" "" "LIBS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*_test.cpp)
+  foreach(src ${srcs})
+    get_filename_component(n ${src} NAME_WE)
+    string(REPLACE "/" "_" prefix ${dir})
+    set(t ${prefix}_${n})
+    add_executable(${t} ${src})
+    target_link_libraries(${t} PRIVATE ${A_LIBS} bvtestsupport GTest::gtest_main)
+    add_test(NAME ${t} COMMAND ${t})
+    set_tests_properties(${t} PROPERTIES
+      ENVIRONMENT "BV_SOURCE_DIR=${CMAKE_SOURCE_DIR};BV_BINARY_DIR=${CMAKE_BINARY_DIR}"
+      TIMEOUT 600)
+    if(A_SERIAL)
+      set_tests_properties(${t} PROPERTIES RESOURCE_LOCK display)
+    endif()
+  endforeach()
+endfunction()

@@ -1,0 +1,64 @@
+#include "tests/support/testutil.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "lib/ask.h"
+
+namespace fs = std::filesystem;
+
+std::string TestTempDir(const char *name) {
+  const char *bin = std::getenv("BV_BINARY_DIR");
+  fs::path dir = fs::path(bin ? bin : ".") / "testtmp" / name;
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  fs::create_directories(dir);
+  std::string s = dir.generic_string();
+  return s;
+}
+
+std::string SourcePath(const char *relative) {
+  const char *src = std::getenv("BV_SOURCE_DIR");
+  return (fs::path(src ? src : ".") / relative).generic_string();
+}
+
+std::string ReadWholeFile(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void WriteWholeFile(const std::string &path, const std::string &bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), (std::streamsize)bytes.size());
+}
+
+static std::deque<int> answers;
+static std::vector<std::string> asked;
+
+static int ScriptedSink(void *, const char *caption, const char *text, unsigned) {
+  asked.push_back(std::string(caption ? caption : "") + "|" + (text ? text : ""));
+  if (answers.empty()) return ANSWER_CANCEL;
+  int a = answers.front();
+  answers.pop_front();
+  return a;
+}
+
+void ScriptAnswers(const std::vector<int> &list) {
+  answers.assign(list.begin(), list.end());
+  asked.clear();
+  SetAskSink(ScriptedSink);
+}
+
+const std::vector<std::string> &AskedQuestions() { return asked; }
+
+void ClearAskScript() {
+  answers.clear();
+  asked.clear();
+  SetAskSink(nullptr);
+}

@@ -1,0 +1,24 @@
+// testutil -- small helpers shared by the tests of both builds.
+#ifndef BV_TESTUTIL_H
+#define BV_TESTUTIL_H
+
+#include <string>
+#include <vector>
+
+// A fresh, empty folder for one test (under the build tree); removed by the
+// next run, not by the test, so a failure can be looked at.
+std::string TestTempDir(const char *name);
+
+// Path of a file below the source tree (BV_SOURCE_DIR), e.g. "tests/data/x".
+std::string SourcePath(const char *relative);
+
+std::string ReadWholeFile(const std::string &path);
+void WriteWholeFile(const std::string &path, const std::string &bytes);
+
+// Scripted answers for the ask sink: the next questions get these answers in
+// order; every question asked is recorded as "caption|text".
+void ScriptAnswers(const std::vector<int> &answers);
+const std::vector<std::string> &AskedQuestions();
+void ClearAskScript();
+
+#endif

@@ -1,0 +1,128 @@
+// The command table's own rules: row count, ids, names, categories, labels,
+// descriptions, the category table and the lookups.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "editor/commands/commands.h"
+
+// The heading each row is listed under (its category bit; 0x80 for Font).
+static const uint32_t RowHeading[COMMAND_COUNT] = {
+    0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10,
+    0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10,
+    0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x40, 0x40, 0x40, 0x40, 0x40, 0x40,
+    0x40, 0x40, 0x40, 0x40, 0x40, 0x40, 0x40, 0x40, 0x40, 0x40, 0x40, 0x40,
+    0x40, 0x2, 0x2, 0x2, 0x2, 0x2, 0x2, 0x2, 0x2, 0x2, 0x2, 0x2,
+    0x0, 0x0, 0x0, 0x0, 0x1000, 0x1000, 0x1000, 0x1000, 0x1000, 0x1000, 0x1000, 0x1000,
+    0x1000, 0x1000, 0x1000, 0x1000, 0x1000, 0x4, 0x4, 0x4, 0x4, 0x4, 0x4, 0x4,
+    0x4, 0x4, 0x4, 0x4, 0x4, 0x4, 0x4, 0x4, 0x4, 0x80, 0x2000, 0x2000,
+    0x2000, 0x2000, 0x2000, 0x2000, 0x2000, 0x2000, 0x2000, 0x2000, 0x2000, 0x2000, 0x2000, 0x2000,
+    0x2000, 0x2000, 0x2000, 0x2000, 0x2000, 0x2000, 0x2000, 0x2000, 0x0, 0x4000, 0x0, 0x0,
+    0x0, 0x0, 0x0, 0x8000, 0x8000, 0x8000, 0x8000, 0x8000, 0x8000, 0x8000, 0x8000, 0x8000,
+    0x8000, 0x8000, 0x8000, 0x8000, 0x0, 0x0, 0x0, 0x0, 0x0, 0x0, 0x0, 0x0,
+    0x0, 0x0, 0x1000, 0x1000, 0x1000, 0x1000, 0x1000, 0x1000, 0x1000, 0x1000, 0x1000, 0x1000,
+    0x1000, 0x1000, 0x1000, 0x1000, 0x1000, 0x1000, 0x1000, 0x1000, 0x0, 0x4000, 0x4000, 0x4000,
+    0x4000, 0x4000, 0x4000, 0x4000, 0x4000, 0x4000, 0x4000, 0x4000, 0x4000, 0x4000, 0x4000, 0x4000,
+    0x4000, 0x4000, 0x4000, 0x4000, 0x4000, 0x4000, 0x4000, 0x4000, 0x4000, 0x4000, 0x4000, 0x4000,
+    0x4000, 0x4000, 0x0, 0x0, 0x0, 0x0, 0x0, 0x1, 0x1, 0x1, 0x1, 0x1,
+    0x1, 0x1, 0x1, 0x1, 0x1, 0x1, 0x1, 0x1, 0x1, 0x1, 0x1, 0x1,
+    0x1, 0x0, 0x8, 0x8, 0x1, 0x1, 0x1, 0x1, 0x1, 0x1, 0x1, 0x1,
+    0x1, 0x1, 0x1, 0x1, 0x1, 0x1, 0x1, 0x1, 0x1, 0x1, 0x8, 0x8,
+    0x8, 0x8, 0x8, 0x8, 0x8, 0x8, 0x8, 0x8, 0x8, 0x8, 0x8, 0x8,
+    0x8, 0x8, 0x8, 0x8, 0x4000, 0x40, 0x40, 0x40, 0x40, 0x0, 0x20, 0x20,
+    0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20,
+    0x20, 0x20, 0x20,
+};
+
+TEST(CommandTable, RowsIdsNamesAndCategories) {
+  ASSERT_EQ(COMMAND_COUNT, 279);
+  EXPECT_EQ(CommandTableCheck(), 0);
+  std::set<uint32_t> ids;
+  std::set<std::string> names;
+  for (int i = 0; i < COMMAND_COUNT; i++) {
+    const CommandEntry &e = CommandTable[i];
+    SCOPED_TRACE(e.name);
+    EXPECT_EQ(e.id & 1, 1u);
+    EXPECT_GE(e.id, 1001u);
+    EXPECT_LE(e.id, 2731u);
+    EXPECT_TRUE(ids.insert(e.id).second);
+    EXPECT_TRUE(names.insert(e.name).second);
+    EXPECT_EQ(e.flags & CMDF_CATEGORY, RowHeading[i]);
+    EXPECT_LE(std::strlen(e.label), 6u);  // Shift-JIS bytes
+    bool mayBeEmpty = i == CMD_ModeDebug || i == CMD_TagJumpMark;
+    EXPECT_EQ(e.description[0] == 0, mayBeEmpty);
+  }
+  const CommandEntry &end = CommandTable[COMMAND_COUNT];
+  EXPECT_EQ(end.id, 0u);
+  EXPECT_EQ(end.flags, 0u);
+  EXPECT_STREQ(end.name, "");
+}
+
+// A few rows against their literal values, so that a shifted column shows.
+TEST(CommandTable, SpotRows) {
+  static const struct { int row; const char *name; uint32_t id, flags; const char *label; } rows[] = {
+    {0, "BlockBoxEdit", 1117, 0x110, "      "},
+    {62, "Dummy", 2501, 0x100, ""},
+    {86, "FileOpen", 1001, 0x504, "開く"},
+    {89, "FileBVEnd", 1007, 0x104, "終了"},
+    {93, "Font", 2705, 0x480, "ﾌｫﾝﾄ"},
+    {184, "ModePrintWidthRule", 2731, 0x4400, "PrRule"},
+    {217, "Repeat", 2505, 0x100, "Repeat"},
+    {278, "WindowTileYoko2", 2315, 0x20, "TileY2"},
+  };
+  for (const auto &r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_STREQ(CommandTable[r.row].name, r.name);
+    EXPECT_EQ(CommandTable[r.row].id, r.id);
+    EXPECT_EQ(CommandTable[r.row].flags, r.flags);
+    EXPECT_STREQ(CommandTable[r.row].label, r.label);
+  }
+  EXPECT_STREQ(CommandTable[CMD_Dummy].description, "何もしない");
+  EXPECT_STREQ(CommandTable[CMD_Dummy2].description, "ピッ");
+  EXPECT_STREQ(CommandTable[CMD_Repeat].description, "最後の操作を繰り返し");
+  EXPECT_STREQ(CommandTable[CMD_FileBVEnd].description, "ＢＶを終了");
+  EXPECT_EQ(CMD_Repeat, 217);
+  EXPECT_EQ(IDM_HelpKeywordFile, 2481u);
+}
+
+TEST(CommandTable, CategoryTableCoversEveryRowButFont) {
+  int counted = 0;
+  for (int c = 0; c < COMMAND_CATEGORY_COUNT; c++)
+    for (int i = 0; i < COMMAND_COUNT; i++)
+      if ((CommandTable[i].flags & CMDF_CATEGORY) == CommandCategory[c].mask) counted++;
+  EXPECT_EQ(counted, COMMAND_COUNT - 1);
+  EXPECT_EQ(CommandCategory[11].mask, 0u);
+  EXPECT_STREQ(CommandCategory[11].name, "その他");
+}
+
+TEST(CommandTable, Lookups) {
+  static const struct { const char *name; uint32_t id; } cases[] = {
+    {"BlockCopy", 1105},
+    {"BLOCKcopy", 1105},  // the rest is case-blind
+    {"bLOCKCOPY", 0},     // the first character is exact
+    {"BlockCop", 0},
+    {"BlockCopyX", 0},
+    {"", 0},
+    {"ExecCommand10", 2463},
+  };
+  for (const auto &c : cases) EXPECT_EQ(CommandIdByName(c.name), c.id) << c.name;
+  EXPECT_EQ(CommandIndexById(1001), CMD_FileOpen);
+  EXPECT_EQ(CommandIndexById(1002), -1);
+  EXPECT_EQ(CommandIndexById(0), -1);
+  EXPECT_STREQ(CommandName(CMD_WindowTileYoko2), "WindowTileYoko2");
+  EXPECT_STREQ(CommandName(COMMAND_COUNT), "");
+  EXPECT_STREQ(CommandName(-1), "");
+}
+
+TEST(CommandTable, NameIndex) {
+  ASSERT_EQ(CommandNameIndexCreate(), 1);
+  EXPECT_EQ(CommandTableCheck(), 0);
+  EXPECT_EQ(CommandNameIndex[COMMAND_COUNT], 0);
+  unsigned sum = 0;
+  for (const char *p = "Repeat"; *p; p++) sum += (unsigned char)*p;
+  EXPECT_EQ(CommandNameIndex[CMD_Repeat], sum % 256);
+  CommandNameIndexFree();
+  EXPECT_EQ(CommandNameIndex, nullptr);
+}

@@ -26,7 +26,7 @@ endfunction()
 # emulator).  SERIAL: the tests share the X display and must not overlap.
 function(bv_tests dir)
   cmake_parse_arguments(A "SERIAL" "" "LIBS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*_test.cpp)
+  file(GLOB srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${dir}/*_test.cpp)
   foreach(src ${srcs})
     get_filename_component(n ${src} NAME_WE)
     string(REPLACE "/" "_" prefix ${dir})

@@ -50,7 +50,8 @@ int DirectoryHasEntries(const char *path);
 // clamped to 0x7FFFFFFF; 0 when the drive cannot be queried.
 uint32_t DiskFreeBytes(int drive);
 
-// The current drive: 0 for A:, 1 for B:, ...
+// The current drive: 0 for A:, 1 for B:, ...; -1 when the current directory
+// has no drive letter (a network path).
 int CurrentDrive(void);
 
 // Sets the attributes (FATTR_*) of path: attr, or -1 on failure.

@@ -1,0 +1,65 @@
+// wopen -- WOpen and its mode word, and the thin wrappers for reading,
+// writing, seeking and closing.  Owns the pointer to the system table
+// (fileSys): every call below goes through it, so the fault layer can stand
+// in between.  Holds no other state.
+#include "lib/wopen.h"
+
+#include <cstring>
+
+#include "lib/modid.h"
+#include "lib/wfnsplit.h"
+#include "lib/wsys.h"
+
+MODULE_ID("wopen", 1);
+
+const FileSys *fileSys = &PlatformFileSys;
+
+const FileSys *FileSysInstall(const FileSys *sys) {
+  const FileSys *old = fileSys;
+  fileSys = sys ? sys : &PlatformFileSys;
+  return old;
+}
+
+static int IsRelative(const char *path) {
+  return path[0] != '/' && path[0] != '\\' && (path[0] == 0 || path[1] != ':');
+}
+
+static int DecodeShare(unsigned mode) {
+  switch (mode & WOPEN_SHARE) {
+    case WOPEN_DENYALL: return WSYS_SHARE_NONE;
+    case WOPEN_DENYWRITE: return WSYS_SHARE_READ;
+    case WOPEN_DENYREAD: return WSYS_SHARE_WRITE;
+    default: return WSYS_SHARE_ALL;
+  }
+}
+
+FileHandle WOpen(const char *path, unsigned mode) {
+  int access = (int)(mode & WOPEN_ACCESS);
+  if (access == 3) access = WSYS_READ;
+  int create = (mode & WOPEN_NEW) ? WSYS_CREATE_NEW
+               : (mode & WOPEN_CREATE) ? WSYS_CREATE_ALWAYS
+                                       : WSYS_OPEN_EXISTING;
+  // The search path is for reading only: a create or a write through it
+  // would truncate or change whatever same-named file it finds.
+  char found[WPATH_BUF];
+  if (access == WSYS_READ && create == WSYS_OPEN_EXISTING && IsRelative(path) &&
+      path[0] != 0 && fileSys->searchPath(path, found, sizeof found))
+    path = found;
+  return fileSys->open(path, access, DecodeShare(mode), create);
+}
+
+int WClose(FileHandle h) { return fileSys->close(h); }
+
+int32_t WRead(FileHandle h, void *buf, uint32_t n) { return fileSys->read(h, buf, n); }
+
+int32_t WWrite(FileHandle h, const void *buf, uint32_t n) {
+  return fileSys->write(h, buf, n);
+}
+
+uint32_t WSeek(FileHandle h, int32_t offset, int origin) {
+  return fileSys->seek(h, offset, origin);
+}
+
+uint32_t WTell(FileHandle h) { return fileSys->seek(h, 0, 1); }
+
+int WGetFileTime(FileHandle h, uint32_t *packed) { return fileSys->fileTime(h, packed); }

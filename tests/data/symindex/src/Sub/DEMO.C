@@ -1,0 +1,2 @@
+int Demo(void) {
+}

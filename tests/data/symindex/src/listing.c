@@ -1,0 +1,5 @@
+#define SQR(x) ((x)*(x))
+int f(void)
+{
+	g(1);
+}

@@ -1,0 +1,76 @@
+int many(a)
+	int m1;
+	int m2;
+	int m3;
+	int m4;
+	int m5;
+	int m6;
+	int m7;
+	int m8;
+	int m9;
+	int m10;
+	int m11;
+	int m12;
+	int m13;
+	int m14;
+	int m15;
+	int m16;
+	int m17;
+	int m18;
+	int m19;
+	int m20;
+	int m21;
+	int m22;
+	int m23;
+	int m24;
+	int m25;
+{
+	return 0;
+}
+int at20(a)
+	int p1;
+	int p2;
+	int p3;
+	int p4;
+	int p5;
+	int p6;
+	int p7;
+	int p8;
+	int p9;
+	int p10;
+	int p11;
+	int p12;
+	int p13;
+	int p14;
+	int p15;
+	int p16;
+	int p17;
+	int p18;
+	int p19;
+{
+	return 0;
+}
+int at21(a)
+	int q1;
+	int q2;
+	int q3;
+	int q4;
+	int q5;
+	int q6;
+	int q7;
+	int q8;
+	int q9;
+	int q10;
+	int q11;
+	int q12;
+	int q13;
+	int q14;
+	int q15;
+	int q16;
+	int q17;
+	int q18;
+	int q19;
+	int q20;
+{
+	return 0;
+}

@@ -12,6 +12,11 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#ifdef _WIN32
+#include <direct.h>
+#else
+#include <sys/stat.h>
+#endif
 
 #include "tests/support/testutil.h"
 
@@ -153,8 +158,18 @@ TEST(SymIndexFixtures, TagLinesReadBack) {
 // and -U lower-cases only single-byte letters.
 TEST(SymIndexNames, ShiftJisDirectoryAndLowerCase) {
   std::string dir = TestTempDir("symindex_sjis");
-  fs::create_directory(fs::path(dir + "/\x95\x5C"));
-  WriteWholeFile(dir + "/\x95\x5C/\x83\x41" "B.C", "int f(void) {\n}\n");
+  // The C runtime's narrow calls take the names as the system's code page
+  // (932 on a Japanese system); std::filesystem would not.
+  std::string sub = dir + "/\x95\x5C";
+#ifdef _WIN32
+  ASSERT_EQ(_mkdir(sub.c_str()), 0);
+#else
+  ASSERT_EQ(mkdir(sub.c_str(), 0777), 0);
+#endif
+  FILE *fp = std::fopen((sub + "/\x83\x41" "B.C").c_str(), "wb");
+  ASSERT_NE(fp, nullptr);
+  std::fputs("int f(void) {\n}\n", fp);
+  std::fclose(fp);
   EXPECT_EQ(RunIn(dir, {"-U", "\x95\x5C/*.c"}), 0);
   EXPECT_EQ(Got[SYM_STDOUT],
             "/****** \x83\x41" "B.C ******/\r\n"

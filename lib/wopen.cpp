@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "lib/modid.h"
+#include "lib/wfile.h"
 #include "lib/wfnsplit.h"
 #include "lib/wsys.h"
 
@@ -48,7 +49,14 @@ FileHandle WOpen(const char *path, unsigned mode) {
   return fileSys->open(path, access, DecodeShare(mode), create);
 }
 
-int WClose(FileHandle h) { return fileSys->close(h); }
+// -1 is no handle here; to Win32 it is the process itself, which "closes".
+int WClose(FileHandle h) {
+  if (h == BV_NO_FILE) {
+    SetLastErrorCode(BVERR_INVALID_HANDLE);
+    return -1;
+  }
+  return fileSys->close(h);
+}
 
 int32_t WRead(FileHandle h, void *buf, uint32_t n) { return fileSys->read(h, buf, n); }
 

@@ -91,6 +91,11 @@ extern int RepaintAfterCommand;  // cleared by a handler that closes its Documen
 extern int ExitPending;          // FileBVEnd waits for the running input
 extern int MacroStatusShown;     // a macro run wrote the status bar
 
+// Settings read by the dispatch (Mode section): Shift with a movement key
+// extends the selection; typing replaces the selection.
+extern int ShiftSelect;
+extern int ReplaceSel;
+
 // Shift, Ctrl, Alt (1 = held) as the dispatch saw them.
 struct ModifierStates {
   int shift, ctrl, alt;

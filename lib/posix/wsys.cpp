@@ -308,32 +308,40 @@ static int CharLen(const char *s) { return IsSjisLead((unsigned char)s[0]) && s[
 
 static int FoldAscii(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 0x20 : c; }
 
+// 1 when the characters at m and n match: '?' any, a letter either case, a
+// double-byte character byte for byte.
+static int CharMatches(const char *m, const char *n) {
+  if (*m == '?') return 1;
+  int len = CharLen(m);
+  if (len != CharLen(n)) return 0;
+  return len == 1 ? FoldAscii((unsigned char)*m) == FoldAscii((unsigned char)*n)
+                  : memcmp(m, n, 2) == 0;
+}
+
 // DOS wildcard match, case-blind for single-byte letters: '*' any run, '?'
 // one character; when the name is used up, trailing '.' and '*' of the mask
-// match nothing, so "*.*" and "x.*" also take names without a dot.
+// match nothing, so "*.*" and "x.*" also take names without a dot.  One
+// backtracking point (the last '*'), so the time is length x length at worst.
 static int DosMatch(const char *mask, const char *name) {
-  while (*mask) {
+  const char *star = nullptr, *starName = nullptr;
+  while (*name) {
     if (*mask == '*') {
       while (*mask == '*') mask++;
-      if (!*mask) return 1;
-      for (const char *p = name;; p += CharLen(p)) {
-        if (DosMatch(mask, p)) return 1;
-        if (!*p) return 0;
-      }
+      star = mask;
+      starName = name;
+    } else if (*mask && CharMatches(mask, name)) {
+      mask += *mask == '?' ? 1 : CharLen(mask);
+      name += CharLen(name);
+    } else if (star) {
+      starName += CharLen(starName);  // let the '*' take one more character
+      name = starName;
+      mask = star;
+    } else {
+      return 0;
     }
-    if (!*name) break;
-    int nm = CharLen(mask), nn = CharLen(name);
-    if (*mask != '?') {
-      if (nm != nn) return 0;
-      if (nm == 1 ? FoldAscii((unsigned char)*mask) != FoldAscii((unsigned char)*name)
-                  : memcmp(mask, name, 2) != 0)
-        return 0;
-    }
-    mask += *mask == '?' ? 1 : nm;
-    name += nn;
   }
   while (*mask == '.' || *mask == '*') mask++;
-  return !*mask && !*name;
+  return !*mask;
 }
 
 struct PxSearch {

@@ -1,0 +1,161 @@
+// block -- the text pool of 16 KB buffers, the line records inside them, and
+// each document's block table.
+//
+// How a line is stored:
+//   Document.blocks[i]   a BlockDescriptor: which pool slot (or swap slot)
+//                        holds block i, its display rows and its line count;
+//   TextPool.slots[s]    the PoolBuffer of pool slot s: a header naming the
+//                        owner document by slot index, then `used` bytes of
+//                        line records back to back;
+//   a line record        6 header bytes (flags, length, rows; 16-bit little
+//                        endian, unaligned) then `length` bytes of text.
+// Lines run in order through the blocks in table order.  Read records only
+// through the Rec* accessors below: they sit at odd offsets.
+#ifndef BV_STORE_BLOCK_H
+#define BV_STORE_BLOCK_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "editor/store/document.h"
+
+enum {
+  POOL_BUFFER_SIZE = 16384,
+  POOL_HEADER_SIZE = 12,
+  POOL_ROOM = POOL_BUFFER_SIZE - POOL_HEADER_SIZE,  // bytes for line records
+  POOL_EDIT_LIMIT = 0x3FF0,   // edits keep `used` at or below this
+  POOL_MIN_SLOTS = 10,
+  POOL_MAX_SLOTS = 4000,
+
+  LINE_HEADER_SIZE = 6,
+  LINE_MAX_LENGTH = 4096,
+
+  // LineRecord flags
+  LINE_END_MASK = 0x3,
+  LINE_END_CRLF = 0,
+  LINE_END_LF = 1,
+  LINE_END_NONE = 2,          // last line, or a piece of an over-long line
+  LINE_END_MEMORY_LAST = 3,   // last text line of a memory text
+  LINE_MODIFIED = 0x4,        // changed since the last save
+  LINE_MARKED = 0x8,
+  LINE_IN_COMMENT = 0x10,     // starts inside a block comment
+  LINE_SAVED_CHANGE = 0x20,   // changed before the last save
+
+  // BlockDescriptor.slot
+  BLOCK_SLOT_MASK = 0x3FFF,
+  BLOCK_NO_SLOT = 0x3FFF,     // a block whose swap write failed: text lost
+  BLOCK_MARK_ON_SWAP_IN = 0x4000,  // saved while swapped: convert marks when read in
+  BLOCK_SWAPPED = 0x8000,
+
+  BLOCK_TABLE_STEP = 50,       // growth of a block table
+  BLOCK_TABLE_LIMIT = 10000,   // no growth beyond this capacity
+  BLOCK_TABLE_MAX_BYTES = 0xFC00,
+
+  ROWS_LIMIT = 0x6400000,      // EnsureRowsLoaded refuses rows above this
+};
+
+// One 16 KB buffer of the pool.  The same layout in the 32-bit product and
+// the 64-bit host: the owner is a slot index, not a pointer, so blocks split
+// at the same offsets in both builds.  Invariant: `used` equals the sum of
+// 6 + length over the records in text[0..used).
+struct PoolBuffer {
+  uint64_t stamp;    // LRU counter value at the last lock; 64 bits never wrap
+  uint16_t owner;    // DocumentTable slot of the document whose block this is
+  uint16_t used;     // bytes of line records in text
+  uint8_t text[POOL_ROOM];
+};
+static_assert(sizeof(PoolBuffer) == POOL_BUFFER_SIZE, "one pool buffer is 16 KB");
+static_assert(offsetof(PoolBuffer, text) == POOL_HEADER_SIZE, "records start at byte 12");
+
+// One entry of a document's block table.
+struct BlockDescriptor {
+  uint16_t slot;     // bits 0-13 pool or swap slot, BLOCK_MARK_ON_SWAP_IN, BLOCK_SWAPPED
+  uint16_t rows;     // sum of the rows of its records
+  uint16_t records;  // line records in the block
+};
+static_assert(sizeof(BlockDescriptor) == 6, "a descriptor is 6 bytes");
+
+// The one pool.  stamps only grow: lruCounter is the last stamp handed out.
+struct TextPool {
+  int32_t slotCount;
+  PoolBuffer **slots;   // slotCount entries, null while a slot has no buffer
+  uint64_t lruCounter;
+};
+extern TextPool TextPoolState;
+
+// ---- line records -------------------------------------------------------
+// A record is a run of bytes inside a PoolBuffer: LineRecord is only a name
+// for its first byte, so pointers to it carry no alignment.
+struct LineRecord {
+  uint8_t head[LINE_HEADER_SIZE];
+};
+
+inline uint16_t RecWord(const LineRecord *r, int at) {
+  uint16_t v;
+  std::memcpy(&v, r->head + at, 2);
+  return v;
+}
+inline void RecSetWord(LineRecord *r, int at, uint16_t v) { std::memcpy(r->head + at, &v, 2); }
+
+inline uint16_t RecFlags(const LineRecord *r) { return RecWord(r, 0); }
+inline uint16_t RecLength(const LineRecord *r) { return RecWord(r, 2); }
+inline uint16_t RecRows(const LineRecord *r) { return RecWord(r, 4); }
+inline int RecEndKind(const LineRecord *r) { return RecFlags(r) & LINE_END_MASK; }
+inline void RecSetFlags(LineRecord *r, uint16_t v) { RecSetWord(r, 0, v); }
+inline void RecSetLength(LineRecord *r, uint16_t v) { RecSetWord(r, 2, v); }
+inline void RecSetRows(LineRecord *r, uint16_t v) { RecSetWord(r, 4, v); }
+inline uint8_t *RecText(LineRecord *r) { return r->head + LINE_HEADER_SIZE; }
+inline const uint8_t *RecText(const LineRecord *r) { return r->head + LINE_HEADER_SIZE; }
+inline int RecSize(const LineRecord *r) { return LINE_HEADER_SIZE + RecLength(r); }
+inline LineRecord *RecNext(LineRecord *r) { return (LineRecord *)(r->head + RecSize(r)); }
+
+inline LineRecord *PoolFirstRecord(PoolBuffer *b) { return (LineRecord *)b->text; }
+inline LineRecord *PoolEndRecord(PoolBuffer *b) { return (LineRecord *)(b->text + b->used); }
+// The record of line `index` of the block (0 .. records-1), by walking.
+LineRecord *PoolRecordAt(PoolBuffer *b, int index);
+// Appends a record at the end of the buffer; 0 when it does not fit in the
+// edit limit (nothing written).  The caller keeps the descriptor's counts.
+int PoolAppendRecord(PoolBuffer *b, uint16_t flags, const void *text, int length,
+                     int rows);
+
+// ---- the 0xFF escape of Japanese mode -------------------------------------
+// Stores raw file bytes as line text: 0x80, 0xFD-0xFF and a lead byte without
+// its trail byte (also a lead byte that ends the input) become 0xFF, byte.
+// out needs room for 2 * n bytes.  Outside Japanese mode bytes are copied.
+int EscapeLineBytes(const uint8_t *raw, int n, uint8_t *out);
+// The reverse: each pair 0xFF x becomes x (Japanese mode).  out may be raw.
+int UnescapeLineBytes(const uint8_t *text, int n, uint8_t *out);
+// File bytes of a stored text: an escape pair counts one.
+int FileByteCount(const uint8_t *text, int n);
+
+// ---- the pool ---------------------------------------------------------------
+int TextPoolCreate(int32_t kilobytes);
+void TextPoolFree();
+int PoolBufferAlloc(int slot);
+void PoolBufferFree(int slot);
+int PoolTakeSlot();
+int PoolEvictOldest();
+
+// ---- block tables -------------------------------------------------------------
+int BlockTableCreate(Document *doc);
+int BlockTableGrow(Document *doc, int n);
+int BlockInsert(Document *doc, int index);
+void BlockRemove(Document *doc, BlockDescriptor *d);
+void BlockRelease(BlockDescriptor *d);
+void BlockTableFree(Document *doc);
+// Makes the block resident and returns its buffer, or null.  The pointer is
+// good until the next BlockLock or BlockInsert of any document.
+PoolBuffer *BlockLock(Document *doc, BlockDescriptor *d);
+void BlockMarkSaved(BlockDescriptor *d);
+void DocumentMarkSaved(Document *doc);
+BlockDescriptor *RowToBlock(Document *doc, int32_t *row, int32_t *firstLine);
+BlockDescriptor *LineToBlock(Document *doc, int32_t *line);
+int EnsureRowsLoaded(Document *doc, int32_t row);
+// Consistency checks (debug mode, and always when `always` is set by tests).
+int BlockTableCheck(Document *doc, int callerLine);
+int TextPoolCheckAll();
+// Tests turn the checks on without the rest of debug mode.
+extern bool BlockChecksAlways;
+
+#endif

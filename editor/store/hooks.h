@@ -1,0 +1,54 @@
+// hooks -- what the store's records and services need from the modules
+// around them (loader, window geometry, path helpers, fonts, frame, help,
+// status bar, start-up options).
+//
+// Each entry is filled by its owner at start-up; the store works with every
+// entry null (the host tests run that way), doing what is written beside it.
+#ifndef BV_STORE_HOOKS_H
+#define BV_STORE_HOOKS_H
+
+#include <cstdint>
+
+#include "lib/bvcore.h"
+
+struct Document;
+
+struct StoreHooks {
+  // Loader: reads on until display row `target` is in memory (1: one more
+  // part, -1: all).  Null: nothing more can be read (returns 0).
+  int (*ensureLinesLoaded)(Document *doc, int32_t target);
+  // Window geometry: recomputes doc->bandHeight.  Null: left as it is.
+  void (*computeBandHeight)(Document *doc);
+  // Path helpers: the letter case the file system reports, in place.  Null:
+  // the path is kept as given.
+  void (*canonicalPathCase)(char *path);
+  // Path helpers: wildcard match of a name against a base-name and an
+  // extension pattern.  Null: no format setting is ever chosen by pattern.
+  int (*matchFileName)(const char *name, const char *base, const char *ext);
+  // Frame: the window that owns message boxes (its last active pop-up).
+  // Null: no owner.
+  WindowRef (*messageOwner)();
+  // Help: sets the help context and returns the one before (message boxes
+  // set 0 while they show); shows a help topic (the Help button).
+  int (*setHelpContext)(int context);
+  void (*showHelpTopic)(int topic);
+  // Status bar: one message.
+  void (*statusText)(const char *text);
+  // Window list: the document window activated before the current one.
+  int (*findPrevWindowSlot)(int *previous, int *oldest);
+  // Cursor: go to a line and byte offset (GotoLine flags), make it visible.
+  void (*gotoLine)(Document *doc, int32_t line, int32_t offset, unsigned flags);
+  void (*makeCursorVisible)(Document *doc);
+  // Frame: updates every window at once.
+  void (*updateAllWindows)();
+  // Shell library: moves a file ('\' separators) to the recycle bin; < 0 on
+  // failure.  Null: the library does not offer it.
+  int (*deleteToRecycleBin)(const char *name);
+};
+extern StoreHooks StoreHook;
+
+// Start-up state the store reads.
+extern uint32_t ModeBits;       // the BVMODE word of section Mode
+extern char ProgramDir[270];    // directory of the program, no trailing '/'
+
+#endif

@@ -1,0 +1,48 @@
+// swapfile -- where the text pool puts the blocks it evicts.
+//
+// The swap file is a flat array of 16384-byte slots; one slot holds one
+// whole PoolBuffer image.  The pool (block.cpp) reaches it only through the
+// SwapLayer below, so tests can put a double in its place that fails on
+// demand.  The swap file module installs its own layer when it opens the file
+// (and removes it when it closes); with no layer installed there is nowhere
+// to evict to, and an eviction behaves as a failed write (the text of that
+// block is lost and reads back as "?" lines).
+#ifndef BV_STORE_SWAPFILE_H
+#define BV_STORE_SWAPFILE_H
+
+#include <cstdint>
+
+enum {
+  SWAP_SLOT_SIZE = 16384,
+  SWAP_NO_SLOT = 0x3FFF,   // the slot value that means "no slot"
+};
+
+// The three calls the pool makes, with the swap file's own semantics:
+//   write(buffer)      -> a new slot holding the 16384 bytes, or -1;
+//   read(buffer, slot) -> 1 with the bytes read back and the slot freed, or 0
+//                         (SWAP_NO_SLOT gives 0 at once);
+//   freeSlot(slot)     -> the slot may be reused (a swapped block deleted).
+struct SwapLayer {
+  int (*write)(const void *buffer);
+  int (*read)(void *buffer, int slot);
+  void (*freeSlot)(int slot);
+};
+
+// Installs the layer the pool evicts through (null: none); returns the one
+// before.  Kept by the pool (block.cpp).
+const SwapLayer *SetSwapLayer(const SwapLayer *layer);
+
+// The swap file itself (swapfile.cpp): SwapOpen installs these three as the
+// pool's layer, SwapClose removes them.
+int SwapOpen();
+void SwapClose();
+int SwapWrite(const void *buffer);
+int SwapRead(void *buffer, int slot);
+void SwapFreeSlot(int slot);
+
+// Flags of the text store, read by painting and every long loop.
+extern bool DiskFullFlag;   // the swap drive has 128 KB or less free
+extern bool SwapErrorFlag;  // a swap read or write failed and the user gave up
+extern bool DiskBusyFlag;   // a disk message is on screen: windows do not paint
+
+#endif

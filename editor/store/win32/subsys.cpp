@@ -1,0 +1,36 @@
+// subsys, Win32 side of sub: locked global memory, the system beep, modal
+// dialogs from the resources, window texts.
+#include <windows.h>
+
+#include "editor/store/sub.h"
+
+void PlatformBeep() { MessageBeep(0); }
+
+void *PlatformGlobalAlloc(unsigned flags, uint32_t bytes) {
+  HGLOBAL h = GlobalAlloc(flags, bytes);
+  if (!h) return nullptr;
+  void *p = GlobalLock(h);
+  if (!p) GlobalFree(h);
+  return p;
+}
+
+int PlatformGlobalFree(void *p) {
+  HGLOBAL h = GlobalHandle(p);
+  if (!h) return -1;
+  if (GlobalUnlock(h)) return 1;  // still locked by someone else: keep it
+  return GlobalFree(h) ? -1 : 0;
+}
+
+intptr_t PlatformRunDialog(const void *proc, int templateId, WindowRef owner) {
+  return DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(templateId),
+                         (HWND)owner, (DLGPROC)proc, 0);
+}
+
+int PlatformGetWindowText(WindowRef w, char *out, int size) {
+  if (size > 0) out[0] = 0;
+  return w ? GetWindowTextA((HWND)w, out, size) : -1;
+}
+
+void PlatformSetWindowText(WindowRef w, const char *text) {
+  if (w) SetWindowTextA((HWND)w, text);
+}

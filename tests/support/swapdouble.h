@@ -1,0 +1,70 @@
+// swapdouble -- an in-memory stand-in for the swap file, for tests of the text
+// pool: slots are kept in a map, freed slots are reused lowest first, and any
+// write or read can be made to fail.
+//
+//   SwapDoubleReset();  SetSwapLayer(&SwapDouble);
+//   SwapDoubleFailWrite(3);   // the 3rd write from now fails
+#ifndef BV_TESTS_SWAPDOUBLE_H
+#define BV_TESTS_SWAPDOUBLE_H
+
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "editor/store/swapfile.h"
+
+struct SwapDoubleState {
+  std::map<int, std::string> slots;  // slot -> 16384 bytes
+  int writes = 0, reads = 0, frees = 0;
+  int failWriteAt = 0;   // the write with this number (1-based, from the arming) fails
+  int failReadAt = 0;
+  bool failAllWrites = false;
+  bool failAllReads = false;
+  int writeBase = 0, readBase = 0;
+};
+inline SwapDoubleState swapDouble;
+
+inline void SwapDoubleReset() { swapDouble = SwapDoubleState(); }
+inline void SwapDoubleFailWrite(int nth) {
+  swapDouble.failWriteAt = nth;
+  swapDouble.writeBase = swapDouble.writes;
+}
+inline void SwapDoubleFailRead(int nth) {
+  swapDouble.failReadAt = nth;
+  swapDouble.readBase = swapDouble.reads;
+}
+
+inline int SwapDoubleWrite(const void *buffer) {
+  swapDouble.writes++;
+  if (swapDouble.failAllWrites ||
+      (swapDouble.failWriteAt &&
+       swapDouble.writes - swapDouble.writeBase == swapDouble.failWriteAt))
+    return -1;
+  int slot = 0;
+  while (swapDouble.slots.count(slot)) slot++;
+  swapDouble.slots[slot] = std::string((const char *)buffer, SWAP_SLOT_SIZE);
+  return slot;
+}
+
+inline int SwapDoubleRead(void *buffer, int slot) {
+  swapDouble.reads++;
+  if (slot == SWAP_NO_SLOT) return 0;
+  auto it = swapDouble.slots.find(slot);
+  if (it == swapDouble.slots.end()) return 0;
+  if (swapDouble.failAllReads ||
+      (swapDouble.failReadAt &&
+       swapDouble.reads - swapDouble.readBase == swapDouble.failReadAt))
+    return 0;  // the slot stays taken, as a failed read leaves it
+  std::memcpy(buffer, it->second.data(), SWAP_SLOT_SIZE);
+  swapDouble.slots.erase(it);
+  return 1;
+}
+
+inline void SwapDoubleFree(int slot) {
+  swapDouble.frees++;
+  swapDouble.slots.erase(slot);
+}
+
+inline const SwapLayer SwapDouble = {SwapDoubleWrite, SwapDoubleRead, SwapDoubleFree};
+
+#endif

@@ -16,6 +16,7 @@
 #include <direct.h>
 #else
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include "tests/support/testutil.h"
@@ -189,5 +190,16 @@ TEST(SymIndexNames, AbsolutePathsAreFilesOnTheHost) {
   EXPECT_EQ(Got[SYM_STDOUT], one + one);
   std::string count = "[ same_line.c  ]  2\x8C\xC2\r\n";
   EXPECT_EQ(Got[SYM_STDERR], count + count);
+}
+
+// A file that is found but cannot be opened (a link to nothing) stops the run
+// with exit code 1 after its header: later arguments are not scanned.
+TEST(SymIndexNames, UnopenableFileStopsTheRun) {
+  std::string dir = TestTempDir("symindex_unopenable");
+  ASSERT_EQ(symlink("missing.c", (dir + "/gone.c").c_str()), 0);
+  WriteWholeFile(dir + "/later.c", "int f(void) {\n}\n");
+  EXPECT_EQ(RunIn(dir, {"gone.c", "later.c"}), 1);
+  EXPECT_EQ(Got[SYM_STDOUT], "/****** gone.c ******/\r\n");
+  EXPECT_EQ(Got[SYM_STDERR], "\x83G\x83\x89\x81[ gone.c\r\n");
 }
 #endif

@@ -28,14 +28,18 @@ void SetLastErrorCode(uint32_t code) { lastError = code; }
 static int JoinPath(char *out, const char *a, const char *b, const char *c, const char *d) {
   const char *parts[4] = {a, b, c, d};
   size_t n = 0;
+  int cut = 0;
   for (const char *p : parts) {
     size_t len = strlen(p);
-    if (len > WPATH_BUF - 1 - n) len = WPATH_BUF - 1 - n;
+    if (len > WPATH_BUF - 1 - n) {
+      len = WPATH_BUF - 1 - n;
+      cut = 1;
+    }
     memcpy(out + n, p, len);
     n += len;
   }
   out[n] = 0;
-  SjisTruncate(out, (int)n);
+  if (cut) SjisTruncate(out, (int)n);
   return (int)strlen(out);
 }
 

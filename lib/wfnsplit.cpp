@@ -14,20 +14,24 @@ MODULE_ID("wfnsplit", 1);
 // character boundary.
 static void CopyPart(char *out, const char *src, size_t n) {
   if (!out) return;
-  if (n > WFN_PART - 1) n = WFN_PART - 1;
+  int cut = n > WFN_PART - 1;
+  if (cut) n = WFN_PART - 1;
   memcpy(out, src, n);
   out[n] = 0;
-  SjisTruncate(out, (int)n);
+  if (cut) SjisTruncate(out, (int)n);
 }
 
 void WFnSplit(const char *path, char *drive, char *dir, char *base, char *ext) {
   char work[272];
   size_t n = strlen(path);
-  if (n > sizeof work - 1) n = sizeof work - 1;
+  int cut = n > sizeof work - 1;
+  if (cut) n = sizeof work - 1;
   memcpy(work, path, n);
   work[n] = 0;
-  SjisTruncate(work, (int)n);
-  n = strlen(work);
+  if (cut) {
+    SjisTruncate(work, (int)n);
+    n = strlen(work);
+  }
   while (n > 0 && work[n - 1] == ' ') work[--n] = 0;
 
   if (drive) drive[0] = 0;

@@ -34,6 +34,7 @@ TEST(WFnSplit, Table) {
       {"kanji 5C trail", "\x95\x5c", "", "", "\x95\x5c", ""},
       {"kanji 5C in dir", "a\\\x95\x5c\\b.c", "", "a\\\x95\x5c\\", "b", ".c"},
       {"kanji 5C then ext", "\x95\x5c.txt", "", "", "\x95\x5c", ".txt"},
+      {"lone lead byte kept", "d/x\x95", "", "d/", "x\x95", ""},
   };
   for (const auto &c : cases) {
     char drive[WFN_DRIVE] = "?", dir[WFN_PART] = "?", base[WFN_PART] = "?", ext[WFN_PART] = "?";

@@ -528,7 +528,7 @@ int DispatchInput(WindowRef window, int value, int kind) {
       }
       break;
     case INPUT_CHAR:
-      if (value == 32 && !Prefix.waiting) result = KeyDownDispatch(window, 32, 0, &doc);
+      if (value == 32) result = KeyDownDispatch(window, 32, 0, &doc);
       if (!result) result = CharDispatch(window, value, &doc);
       break;
     case INPUT_COMMAND: {

@@ -470,16 +470,15 @@ uint32_t MenuKeyCommand(int vk) {
 
 // ---- writing a row back as a line ------------------------------------------
 
+// SHIFT, CTRL, MENU, then SCROLL: a scroll-bar row may carry modifiers too
+// (Ctrl held on the bar), and dropping them would change the binding.
 static void ModifierWords(uint16_t bits, char *out, int size) {
   out[0] = 0;
-  if (bits & KEY_SCROLLBAR) {
-    std::snprintf(out, size, "SCROLL");
-    return;
-  }
   int n = 0;
   if (bits & KEY_SHIFT) n += std::snprintf(out + n, size - n, " SHIFT");
   if (bits & KEY_CTRL) n += std::snprintf(out + n, size - n, " CTRL");
   if (bits & KEY_ALT) n += std::snprintf(out + n, size - n, " MENU");
+  if (bits & KEY_SCROLLBAR) n += std::snprintf(out + n, size - n, " SCROLL");
   if (out[0] == ' ') std::memmove(out, out + 1, std::strlen(out));
 }
 

@@ -236,6 +236,7 @@ TEST_F(KeySet, WriteBackAndReadAgain) {
       "F5 = \"say \"\"hi\"\"\" \"F5lbl\"", "SHIFT CTRL F6 = #K.BKM", "MENU F7 = $M.MAC,main",
       "SCROLL NEXT = ScrollDownLine", "CTRL KB = BlockSelect", "CTRL [\" = CharDate",
       "MENU SHIFT Z = ExecCommand10", "CTRL K' = BlockToSmall", "DELETE = DeleteChar",
+      "CTRL SCROLL PRIOR = ScrollUpLine",  // a scroll-bar row keeps its modifiers
   };
   Load(lines, "roundtrip1");
   KeyTablesResolve();

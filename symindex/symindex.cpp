@@ -310,22 +310,25 @@ static bool BraceLineFollows() {
 }
 
 // The definition test of a candidate line.
-static bool IsDefinition(const char *s) {
+enum { NOT_DEFINITION, DEFINITION, DIRECTIVE };
+
+static int DefinitionTest(const char *s) {
+  // A '#' line is never a definition ("#define" was step 6); its scan ends.
+  if (*SkipBlanks(s) == '#') return DIRECTIVE;
   const char *word = s;
   while (*word == ' ') word++;
-  if (word - s > 3 || *word == '\t' || !IsIdentChar(*word)) return false;
+  if (word - s > 3 || *word == '\t' || !IsIdentChar(*word)) return NOT_DEFINITION;
   const char *end = word;
   while (IsIdentChar(*end)) end++;
   if (word == s) {  // a label "name:" at the line start ("::" is fine)
     const char *after = SkipBlanks(end);
-    if (after[0] == ':' && after[1] != ':') return false;
+    if (after[0] == ':' && after[1] != ':') return NOT_DEFINITION;
   }
   char first[LINE_PIECE + 1];
   CopyName(first, word, (size_t)(end - word));
-  if (IsKeyword(first)) return false;
-  if (SjisStrChr(end, '{')) return true;
-  if (Opt.noLookAhead) return true;
-  return BraceLineFollows();
+  if (IsKeyword(first)) return NOT_DEFINITION;
+  if (SjisStrChr(end, '{') || Opt.noLookAhead || BraceLineFollows()) return DEFINITION;
+  return NOT_DEFINITION;
 }
 
 // Prototype mode: the line (cut after its first '{') without its trailing line
@@ -374,12 +377,13 @@ static void Call(const char *name) {
 // Step 7: every '(' of the line, from left to right.
 static void FunctionTags(const char *s, const char *t) {
   bool candidate = IsIdentStart(*t) || *SkipBlanks(s) == '#';
-  int definition = -1;  // the line's definition test, run at most once
+  int test = -1;  // the line's definition test, run at most once
   char name[LINE_PIECE + 1], cls[LINE_PIECE + 1];
   for (const char *p = strchr(s, '('); p; p = strchr(p + 1, '(')) {
     if (!NameOfParen(s, p, name, cls)) continue;
-    if (candidate && definition < 0) definition = !LooksLikeCall(s) && IsDefinition(s);
-    if (definition == 1) {
+    if (candidate && test < 0) test = LooksLikeCall(s) ? NOT_DEFINITION : DefinitionTest(s);
+    if (test == DIRECTIVE) return;
+    if (test == DEFINITION) {
       Definition(s, name, cls);
       return;
     }

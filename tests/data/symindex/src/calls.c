@@ -8,6 +8,8 @@ void work(void)
 
 void other(void)
 {
+#if defined(FAST)
 	prepare(3);
+#endif
 }
 int top = init(0);

@@ -185,4 +185,35 @@ TEST_F(WFaultTest, TempFileCountsAndFailures) {
   EXPECT_EQ(FaultCount(FAULT_OPEN), 1) << "stops at an error that is no clash";
 }
 
+// DiskFreeBytes over a system table that reports chosen 64-bit figures:
+// clamped, never wrapped (4 GB + 4 KB read as 4 KB in 32 bits).
+uint64_t fakeFree;
+int FakeDiskFree(int, uint64_t *bytes) {
+  *bytes = fakeFree;
+  return 0;
+}
+
+TEST_F(WFaultTest, DiskFreeIsClampedNotWrapped) {
+  FileSys fake = PlatformFileSys;
+  fake.diskFree = FakeDiskFree;
+  const FileSys *old = FileSysInstall(&fake);
+  static const struct {
+    uint64_t bytes;
+    uint32_t want;
+  } cases[] = {
+      {0, 0},
+      {5, 5},
+      {0x7FFFFFFE, 0x7FFFFFFE},
+      {0x7FFFFFFF, 0x7FFFFFFF},
+      {0x80000000, 0x7FFFFFFF},
+      {0x100001000ull, 0x7FFFFFFF},  // 4 GB + 4 KB
+      {78600000000ull, 0x7FFFFFFF},  // 78.6 GB: 1.3 GB in 32 bits
+  };
+  for (const auto &c : cases) {
+    fakeFree = c.bytes;
+    EXPECT_EQ(DiskFreeBytes(3), c.want) << c.bytes;
+  }
+  FileSysInstall(old);
+}
+
 }  // namespace

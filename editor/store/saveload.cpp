@@ -1,0 +1,913 @@
+// saveload -- reading documents: the line reader, decoding, code detection,
+// opening a document's file and reading its lines into blocks on demand.
+//
+// Owns the reader state `rd` (one reader at a time: it belongs to whoever
+// called ReadLineReset last), the loader settings of section Mode, the
+// per-slot "reading stopped" marks and the memory text handed over by the
+// cut-buffer module.  Invariants:
+//   (1) doc->bytesRead is the file offset just after the last raw line
+//       stored; bytes the reader holds beyond it (buffered, carried, the held
+//       lead byte) are read again after a ReadLineReset and a seek there;
+//   (2) a document is marked fully read only when its file (or memory text)
+//       really ended: a read error, a full block table or a refused retry
+//       leaves it not fully read, and then stopped (readStopped), so lazy
+//       reading ends and a save still copies the unread rest;
+//   (3) the reader's `failed` flag is set by a failing read and cleared only
+//       by ReadLineReset, so a line cut short by an error is never stored.
+// Document states:
+//   opened --ReadLinesIntoBlocks--> partly read --(end of file)--> fully read
+//                    |                   |
+//                    +--(give up)--------+--> stopped (no more reading)
+// Rows of a line come from the fold rules; blocks and records from block.cpp.
+#include "editor/store/saveload.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "editor/store/block.h"
+#include "editor/store/document.h"
+#include "editor/store/error.h"
+#include "editor/store/fold.h"
+#include "editor/store/hooks.h"
+#include "editor/store/sub.h"
+#include "editor/store/swapfile.h"
+#include "lib/ask.h"
+#include "lib/debug.h"
+#include "lib/modid.h"
+#include "lib/wfile.h"
+#include "lib/wfnsplit.h"
+#include "lib/wjis.h"
+#include "lib/wopen.h"
+#include "lib/wstr.h"
+#include "lib/yerror.h"
+
+MODULE_ID("saveload", 1);
+
+// ---- settings (section Mode) ------------------------------------------------
+int32_t OpenReadSize = 0;
+int32_t FileClose = 0;
+int32_t QueryOpenNew = 1;
+int32_t QueryOpenBinary = 1;
+int32_t FileUsedOtherApp = 1;
+int32_t AutoKanjiCode = 1;
+char EUCDrive[5] = "";
+int32_t ShareMode = 0;
+
+LoadHooks LoadHook;
+
+enum {
+  NO_HELD = 0xFFFF,
+  BLOCK_FILL = 16256,       // a block takes lines while used + line <= this
+  DETECT_BYTES = 8192,
+  BINARY_BYTES = 1024,
+  SMALL_READ_ROWS = 300,
+  PROGRESS_ROWS = 200,
+  ESCAPE_TARGET = 1000,
+  MEMORY_TARGET = 100,
+  LANGUAGE_C = 1,           // C sources are always read whole
+};
+
+static const char UNTITLED[] = "(無題)";
+static const char TITLE_OPEN[] = "開く";
+static const char TITLE_READ[] = "ファイルの読み込み";
+
+// ---- the reader ------------------------------------------------------------
+static struct {
+  uint8_t file[READ_FILE_BUFFER];  // bytes taken from the file or memory
+  int fileCount;                   // unread bytes in file[] from filePos
+  int filePos;
+  uint8_t *raw, *decoded, *carry;  // READ_LINE_BUFFER each (AllocReadBuffers)
+  int carryCount;                  // raw bytes of an over-long line kept for later
+  uint16_t held;                   // a lead byte that ended a full raw read, or NO_HELD
+  const uint8_t *mem;              // memory source: memSize bytes, or up to a zero
+  uint32_t memSize, memPos;
+  bool failed;                     // a read failed: what was collected is not a line
+} rd = {{0}, 0, 0, nullptr, nullptr, nullptr, 0, NO_HELD, nullptr, 0, 0, false};
+
+int AllocReadBuffers() {
+  rd.raw = (uint8_t *)AllocZero(READ_LINE_BUFFER);
+  rd.decoded = (uint8_t *)AllocZero(READ_LINE_BUFFER);
+  rd.carry = (uint8_t *)AllocZero(READ_LINE_BUFFER);
+  if (rd.raw && rd.decoded && rd.carry) return 1;
+  TRACE0();
+  FreeReadBuffers();
+  return 0;
+}
+
+void FreeReadBuffers() {
+  std::free(rd.raw);
+  std::free(rd.decoded);
+  std::free(rd.carry);
+  rd.raw = rd.decoded = rd.carry = nullptr;
+  rd.carryCount = 0;
+}
+
+void GetLineBuffers(uint8_t **decoded, uint8_t **raw) {
+  if (decoded) *decoded = rd.decoded;
+  if (raw) *raw = rd.raw;
+}
+
+void ReadLineReset() {
+  rd.fileCount = rd.filePos = 0;
+  rd.carryCount = 0;
+  rd.held = NO_HELD;
+  rd.failed = false;
+}
+
+int ReadLineFailed() { return rd.failed ? 1 : 0; }
+
+void SetReadMemory(const char *text, uint32_t size) {
+  rd.mem = (const uint8_t *)text;
+  rd.memSize = text ? size : 0;
+  rd.memPos = 0;
+}
+
+// Fills the file buffer: 1 with bytes, 0 at the end (or on an error, which
+// sets rd.failed).  The memory source ends at its first zero or its size.
+static int refill(FileHandle h) {
+  rd.filePos = 0;
+  rd.fileCount = 0;
+  if (h == READ_MEMORY) {
+    uint32_t left = rd.memSize - rd.memPos;
+    uint32_t n = left < (uint32_t)READ_FILE_BUFFER ? left : (uint32_t)READ_FILE_BUFFER;
+    const uint8_t *p = rd.mem + rd.memPos;
+    const uint8_t *zero = n ? (const uint8_t *)std::memchr(p, 0, n) : nullptr;
+    if (zero) {
+      n = (uint32_t)(zero - p);
+      rd.memSize = rd.memPos + n;  // nothing after the terminator is read
+    }
+    std::memcpy(rd.file, p, n);
+    rd.memPos += n;
+    rd.fileCount = (int)n;
+    return n != 0;
+  }
+  if (h == BV_NO_FILE || rd.failed) return 0;
+  int32_t n = WRead(h, rd.file, READ_FILE_BUFFER);
+  if (n < 0) {
+    rd.failed = true;
+    return 0;
+  }
+  rd.fileCount = n;
+  return n != 0;
+}
+
+int ReadRawLine(FileHandle h, uint8_t *out, int max) {
+  if (h == READ_RESET) {
+    ReadLineReset();
+    return 0;
+  }
+  int n = 0;
+  if (rd.carryCount > 0) {
+    int k = rd.carryCount < max ? rd.carryCount : max;
+    const uint8_t *lf = (const uint8_t *)std::memchr(rd.carry, '\n', (size_t)k);
+    if (lf) k = (int)(lf - rd.carry) + 1;
+    std::memcpy(out, rd.carry, (size_t)k);
+    rd.carryCount -= k;
+    std::memmove(rd.carry, rd.carry + k, (size_t)rd.carryCount);
+    n = k;
+    if (lf || n == max) return n;
+  }
+  if (rd.held != NO_HELD && n < max) {
+    out[n++] = (uint8_t)rd.held;
+    rd.held = NO_HELD;
+  }
+  while (n < max) {
+    if (rd.fileCount == 0 && !refill(h)) break;
+    const uint8_t *p = rd.file + rd.filePos;
+    int room = max - n;
+    int k = rd.fileCount < room ? rd.fileCount : room;
+    const uint8_t *lf = (const uint8_t *)std::memchr(p, '\n', (size_t)k);
+    if (lf) k = (int)(lf - p) + 1;
+    std::memcpy(out + n, p, (size_t)k);
+    n += k;
+    rd.filePos += k;
+    rd.fileCount -= k;
+    if (lf) break;
+  }
+  return n;
+}
+
+int ReadLine(FileHandle h, char *buffer, int size) {
+  if (size < 2) {
+    if (size == 1) buffer[0] = 0;
+    return 0;
+  }
+  if (size > READ_LINE_BUFFER) size = READ_LINE_BUFFER;
+  int n = ReadRawLine(h, (uint8_t *)buffer, size - 1);
+  buffer[n] = 0;
+  return n;
+}
+
+// ---- decoding ------------------------------------------------------------------
+// Both decoders share one frame: a raw line of at most READ_RAW_LIMIT bytes,
+// its ASCII prefix copied as it is, then byte by byte while the decoded line
+// is at most READ_RAW_LIMIT long.  Raw bytes left when the decoded line is
+// full go to the carry and start the next line; a lead byte that ends a full
+// raw read is held for the next read (the character continues there).  What
+// is carried or held is not counted in *rawLength.
+
+static int readRawForDecode(FileHandle h, int *rawLength) {
+  *rawLength = 0;
+  if (!rd.raw || !rd.decoded || !rd.carry) {
+    TRACE0();
+    rd.failed = true;  // no buffers: that is not the end of the file
+    return 0;
+  }
+  int n = ReadRawLine(h, rd.raw, READ_RAW_LIMIT);
+  *rawLength = n;
+  return n;
+}
+
+// The raw bytes from i on go to the carry.
+static void carryRest(int i, int n, int *rawLength) {
+  int rest = n - i;
+  if (rest <= 0) return;
+  std::memmove(rd.carry + rest, rd.carry, (size_t)rd.carryCount);
+  std::memcpy(rd.carry, rd.raw + i, (size_t)rest);
+  rd.carryCount += rest;
+  *rawLength -= rest;
+}
+
+static int asciiPrefix(int n) {
+  int i = 0;
+  while (i < n && rd.raw[i] < 0x80) i++;
+  std::memcpy(rd.decoded, rd.raw, (size_t)i);
+  return i;
+}
+
+static bool isEucByte(uint8_t c) { return c >= 0xA1 && c <= 0xFE; }
+static bool isEucKana(uint8_t c) { return c >= 0xA0 && c <= 0xDF; }
+
+// One character from raw[i] (a byte of 0x80 or more), n raw bytes in all:
+// appends its internal form at out[*k] and returns the bytes it took, or 0
+// for a lead byte that ends a full raw read (it is held for the next one).
+typedef int (*DecodeStep)(const uint8_t *raw, int i, int n, bool full, uint8_t *out, int *k);
+
+static int escapeByte(uint8_t c, uint8_t *out, int *k) {
+  out[(*k)++] = 0xFF;
+  out[(*k)++] = c;
+  return 1;
+}
+
+static int sjisStep(const uint8_t *raw, int i, int n, bool full, uint8_t *out, int *k) {
+  uint8_t c = raw[i];
+  if (!IsSjisLead(c)) {
+    if ((c == 0x80 || c >= 0xFD) && IsJapaneseMode()) return escapeByte(c, out, k);
+    out[(*k)++] = c;
+    return 1;
+  }
+  if (i + 1 == n) return full ? 0 : escapeByte(c, out, k);
+  if (!IsSjisTrail(raw[i + 1])) return escapeByte(c, out, k);  // the next byte stands alone
+  out[(*k)++] = c;
+  out[(*k)++] = raw[i + 1];
+  return 2;
+}
+
+static int eucStep(const uint8_t *raw, int i, int n, bool full, uint8_t *out, int *k) {
+  uint8_t c = raw[i];
+  bool lead = c == 0x8E || isEucByte(c);
+  if (i + 1 == n) return lead && full ? 0 : escapeByte(c, out, k);
+  uint8_t next = raw[i + 1];
+  if (c == 0x8E && isEucKana(next)) {
+    out[(*k)++] = next;
+    return 2;
+  }
+  if (isEucByte(c) && isEucByte(next)) {
+    uint16_t sjis = JisToSjis(c & 0x7F, next & 0x7F);
+    out[(*k)++] = (uint8_t)(sjis >> 8);
+    out[(*k)++] = (uint8_t)sjis;
+    return 2;
+  }
+  return escapeByte(c, out, k);  // not a code of EUC-JP: kept as the byte itself
+}
+
+template <DecodeStep step>
+static int decodeLine(FileHandle h, int *rawLength) {
+  int n = readRawForDecode(h, rawLength);
+  if (n == 0) return 0;
+  const uint8_t *raw = rd.raw;
+  uint8_t *out = rd.decoded;
+  bool full = n == READ_RAW_LIMIT;
+  int i = asciiPrefix(n);
+  int k = i;
+  while (i < n && k <= READ_RAW_LIMIT) {
+    if (raw[i] < 0x80) {
+      out[k++] = raw[i++];
+      continue;
+    }
+    int used = step(raw, i, n, full, out, &k);
+    if (used == 0) {  // the character goes on in the next read
+      rd.held = raw[i];
+      (*rawLength)--;
+      i = n;
+      break;
+    }
+    i += used;
+  }
+  carryRest(i, n, rawLength);
+  return k;
+}
+
+int DecodeSjisLine(FileHandle h, int *rawLength) { return decodeLine<sjisStep>(h, rawLength); }
+int DecodeEucLine(FileHandle h, int *rawLength) { return decodeLine<eucStep>(h, rawLength); }
+
+// ---- code detection and the data-file check ------------------------------------
+
+// Reads up to max bytes from the start of the file and seeks back; short
+// reads are collected.  The count read.
+static int readHead(FileHandle h, uint8_t *buf, int max) {
+  int n = 0;
+  while (n < max) {
+    int32_t r = WRead(h, buf + n, (uint32_t)(max - n));
+    if (r <= 0) break;
+    n += r;
+  }
+  WSeek(h, 0, 0);
+  return n;
+}
+
+static bool sjisValid(const uint8_t *p, int n) {
+  for (int i = 0; i < n; i++) {
+    if (!IsSjisLead(p[i])) continue;
+    if (i + 1 >= n) break;  // the last byte is not examined as a lead
+    if (!IsSjisTrail(p[i + 1])) return false;
+    i++;
+  }
+  return true;
+}
+
+static bool eucValid(const uint8_t *p, int n) {
+  for (int i = 0; i < n; i++) {
+    uint8_t c = p[i];
+    if (c < 0x80 || c == 0x8F) continue;
+    if (c != 0x8E && !isEucByte(c)) return false;
+    if (i + 1 >= n) break;
+    if (c == 0x8E ? !isEucKana(p[i + 1]) : !isEucByte(p[i + 1])) return false;
+    i++;
+  }
+  return true;
+}
+
+static bool onEucDrive(const char *path) {
+  if (!path || !std::isalpha((unsigned char)path[0]) || path[1] != ':') return false;
+  int letter = std::toupper((unsigned char)path[0]);
+  for (int i = 0; i < 4 && EUCDrive[i]; i++)
+    if (std::toupper((unsigned char)EUCDrive[i]) == letter) return true;
+  return false;
+}
+
+int DetectCode(const char *path, FileHandle h, int requested) {
+  if (requested == DOC_CODE_SJIS || requested == DOC_CODE_EUC) return requested;
+  if (onEucDrive(path)) return DOC_CODE_EUC;
+  if (!AutoKanjiCode || h == BV_NO_FILE) return DOC_CODE_SJIS;
+  uint8_t *buf = (uint8_t *)GetWorkBuffer();
+  if (!buf) return DOC_CODE_SJIS;
+  int n = readHead(h, buf, DETECT_BYTES);
+  int code;
+  if (std::memchr(buf, '\r', (size_t)n)) {
+    DebugPrint("0xd ");
+    code = DOC_CODE_SJIS;
+  } else {
+    bool sjis = sjisValid(buf, n), euc = eucValid(buf, n);
+    DebugPrint("sjis=%d euc=%d ", sjis, euc);
+    if (sjis != euc)
+      code = euc ? DOC_CODE_EUC : DOC_CODE_SJIS;
+    else
+      code = sjis && euc && std::memchr(buf, '\n', (size_t)n) ? DOC_CODE_EUC : DOC_CODE_SJIS;
+  }
+  ReleaseWorkBuffer((char *)buf);
+  return code;
+}
+
+int QueryBinaryFile(Document *doc) {
+  if (doc->fileHandle == BV_NO_FILE) return 0;
+  uint8_t buf[BINARY_BYTES];
+  int n = readHead(doc->fileHandle, buf, BINARY_BYTES);
+  bool japanese = IsJapaneseMode();
+  bool binary = false;
+  for (int i = 0; i < n && !binary; i++) {
+    uint8_t c = buf[i];
+    binary = c == 0 || (japanese && c == 0xFF) ||
+             (doc->code == DOC_CODE_SJIS && (c == 0xFD || c == 0xFE));
+  }
+  if (!binary) return 0;
+  int a = MessageDialogPrintf(TITLE_OPEN, MD_YES | MD_NO, 407,
+                              "%s\nこのファイルはバイナリファイルのようです\nそれでも開きますか?",
+                              doc->path);
+  return a == ANSWER_YES ? 0 : 1;
+}
+
+// ---- path case ---------------------------------------------------------------------
+
+void CanonicalPathCase(char *path) {
+  if (!path) return;
+  size_t len = std::strlen(path);
+  // Only full paths with a drive: relative and network names stay as given.
+  if (len < 3 || len >= WPATH_MAX || !std::isalpha((unsigned char)path[0]) ||
+      path[1] != ':' || (path[2] != '/' && path[2] != '\\'))
+    return;
+  char out[WPATH_BUF];
+  std::snprintf(out, sizeof out, "%c:", std::toupper((unsigned char)path[0]));
+  const char *p = path + 2;
+  bool trailing = false;
+  FindRecord rec;
+  while (*p) {
+    while (*p == '/' || *p == '\\') p++;
+    if (!*p) {
+      trailing = true;
+      break;
+    }
+    char part[WPATH_BUF];
+    int k = 0;
+    while (*p && *p != '/' && *p != '\\' && k < WPATH_MAX) {
+      if (IsSjisLead((unsigned char)*p) && p[1]) part[k++] = *p++;  // a trail 0x5C is no separator
+      part[k++] = *p++;
+    }
+    part[k] = 0;
+    if (std::strpbrk(part, "*?") || !std::strcmp(part, ".") || !std::strcmp(part, "..")) return;
+    char pattern[WPATH_BUF * 2];
+    std::snprintf(pattern, sizeof pattern, "%s/%s", out, part);
+    int found = FindFirst(pattern, &rec);
+    FindEnd();
+    if (found != 0) return;  // a component not found: the path stays as it was
+    size_t used = std::strlen(out);
+    if (used + 1 + std::strlen(rec.name) >= WPATH_MAX) return;
+    out[used] = '/';
+    std::strcpy(out + used + 1, rec.name);
+  }
+  if (trailing && std::strlen(out) + 1 < WPATH_MAX) std::strcat(out, "/");
+  std::strcpy(path, out);
+}
+
+// ---- the stopped state and memory texts ----------------------------------------------
+
+static uint8_t readStopped[DOC_SLOTS];  // 1: reading given up before the end
+
+static uint8_t *stoppedMark(const Document *doc) {
+  int slot = DocSlot(doc);
+  return slot >= 0 && slot < DOC_SLOTS ? &readStopped[slot] : nullptr;
+}
+
+static void setStopped(Document *doc, int on) {
+  if (uint8_t *m = stoppedMark(doc)) *m = (uint8_t)on;
+}
+
+int DocReadStopped(const Document *doc) {
+  const uint8_t *m = stoppedMark(doc);
+  return m ? *m : 0;
+}
+
+static const char *handedText;   // LoadMemoryText's text, until the next memory read
+static uint32_t handedSize;
+
+void LoadMemoryText(const char *text, uint32_t size) {
+  handedText = text;
+  handedSize = text ? size : 0;
+}
+
+// ---- opening ------------------------------------------------------------------------
+
+static void closeDocFile(Document *doc) {
+  if (doc->fileHandle == BV_NO_FILE) return;
+  WClose(doc->fileHandle);
+  doc->fileHandle = BV_NO_FILE;
+}
+
+static void closeIfFileClose(Document *doc) {
+  if (ShareMode == 0 && FileClose) closeDocFile(doc);
+}
+
+static void fileErrorBox(const char *title, uint32_t code, const char *path) {
+  if (LoadHook.fileErrorBox) {
+    LoadHook.fileErrorBox(title, code, path);
+    return;
+  }
+  char text[FILE_ERROR_TEXT_SIZE];
+  FileErrorText(code, text);
+  MessageBoxPrintf(title, ASK_OK | ASK_ICONINFORMATION, "[%s]\n%s", path, text);
+}
+
+// The names the system keeps for character devices (CON, NUL, COM1 ...):
+// opening them gives no file to read.
+static bool isDeviceName(const char *path) {
+  static const char *const names[] = {"CON", "PRN", "AUX", "NUL", "CLOCK$", "CONIN$", "CONOUT$"};
+  char base[WFN_PART];
+  WFnSplit(path, nullptr, nullptr, base, nullptr);
+  for (char *q = base; *q; q++) *q = (char)std::toupper((unsigned char)*q);
+  for (const char *n : names)
+    if (!std::strcmp(base, n)) return true;
+  return (!std::strncmp(base, "COM", 3) || !std::strncmp(base, "LPT", 3)) &&
+         base[3] >= '1' && base[3] <= '9' && !base[4];
+}
+
+// Type 2: the text goes, the settings stay.
+static void resetForReload(Document *doc) {
+  BlockTableFree(doc);
+  doc->blockCapacity = DOC_BLOCK_CAPACITY;
+  doc->cursorOffsetInRow = 0;
+  doc->wantedColumn = 0;
+  doc->bytesInMemory = 0;
+  doc->topRow = 0;
+  doc->cursorRow = 0;
+  doc->bytesRead = 0;
+  doc->totalRows = 0;
+  doc->leftColumn = 0;
+  doc->selectionState = 0;
+  doc->fullyRead = 0;
+  doc->newFile = 0;
+  doc->colorFirstRow = 0;
+  doc->colorLastRow = -1;
+  doc->markChangeCounter = 0;
+}
+
+// Opens the document's file with the share mode (step 5).  OPEN_OK with
+// doc->fileHandle set, or with no handle for a file that is to be made.
+static int openNamedFile(Document *doc, int type) {
+  bool usedElsewhere = false;
+  if (FileUsedOtherApp) {
+    FileHandle t = WOpen(doc->path, WOPEN_READ | WOPEN_DENYALL);
+    if (t == BV_NO_FILE)
+      usedElsewhere = true;
+    else
+      WClose(t);
+  }
+  FileHandle h = WOpen(doc->path, WOPEN_READ | (unsigned)ShareMode);
+  if (h == BV_NO_FILE) {
+    uint32_t err = LastError();
+    if (type == OPEN_TYPE_RELOAD) return OPEN_RELOAD_FAILED;
+    if (err != BVERR_FILE_NOT_FOUND && err != BVERR_PATH_NOT_FOUND) {
+      fileErrorBox(TITLE_OPEN, err, doc->path);
+      return OPEN_ERROR_SHOWN;
+    }
+    if (QueryOpenNew &&
+        MessageDialogPrintf(TITLE_OPEN, MD_YES | MD_NO, 408,
+                            "%s\nこのファイルはディスクにありません\n新しく作るファイルですか?",
+                            doc->path) != ANSWER_YES)
+      return OPEN_NEW_DECLINED;
+    doc->modified = 1;
+    doc->newFile = 1;
+    doc->readOnly = 0;
+    return OPEN_OK;
+  }
+  doc->fileHandle = h;
+  if (usedElsewhere) {
+    doc->readOnly = 1;
+    MessageBoxPrintf(TITLE_OPEN, ASK_OK | ASK_ICONINFORMATION,
+                     "%s\n他のアプリで使用中と思われるため\n編集禁止状態で開きます", doc->path);
+  }
+  return OPEN_OK;
+}
+
+// Step 6 with a handle: size, time, code, the data-file check.
+static int checkOpenedFile(Document *doc, int type, int requested) {
+  FileHandle h = doc->fileHandle;
+  bool device = isDeviceName(doc->path);
+  uint32_t size = device ? 0xFFFFFFFFu : WSeek(h, 0, 2);
+  // The system refuses a seek whose position does not fit in 32 bits.
+  bool tooLarge = !device && size == 0xFFFFFFFFu && LastError() == BVERR_INVALID_PARAMETER;
+  if (size != 0xFFFFFFFFu && size > (uint32_t)DOC_FILE_LIMIT) tooLarge = true;
+  if (tooLarge) {
+    // 32-bit offsets cannot address it: refuse instead of wrapping.
+    closeDocFile(doc);
+    MessageBoxPrintf(TITLE_OPEN, ASK_OK, "ファイルが大きすぎます\n%s", doc->path);
+    return OPEN_ERROR_SHOWN;
+  }
+  if (size == 0xFFFFFFFFu || WSeek(h, 0, 0) != 0) {
+    closeDocFile(doc);
+    MessageBoxPrintf(TITLE_OPEN, ASK_OK, "%s\nファイル名が誤っています", doc->path);
+    return OPEN_ERROR_SHOWN;
+  }
+  doc->fileSize = size;
+  doc->bytesInMemory = 0;
+  if (WGetFileTime(h, &doc->fileTime) != 0) doc->fileTime = 0;
+  if (type != OPEN_TYPE_RELOAD) {
+    doc->code = (uint8_t)DetectCode(doc->path, h, requested);
+    if (QueryOpenBinary && QueryBinaryFile(doc)) return OPEN_BINARY_DECLINED;
+  }
+  return OPEN_OK;
+}
+
+int OpenDocFile(const char *path, Document *doc, int type) {
+  int requested = doc->code;
+  if (path) SetDocPath(path, doc);
+  setStopped(doc, 0);
+  if (type == OPEN_TYPE_NEW) {
+    InitDocument(doc);
+    if (LoadHook.runAutoOpen) {
+      doc->code = DOC_CODE_DETECT;
+      LoadHook.runAutoOpen(doc);
+      if (doc->code != DOC_CODE_DETECT) requested = doc->code;
+      doc->code = DOC_CODE_SJIS;
+    }
+  } else if (type == OPEN_TYPE_RELOAD) {
+    resetForReload(doc);
+  }
+  if (!path) return BlockTableCreate(doc) ? OPEN_OK : OPEN_NO_TABLE;
+
+  if (!std::strcmp(doc->name, UNTITLED)) {
+    doc->newFile = 1;
+    doc->readOnly = 0;
+    closeDocFile(doc);
+  } else if (doc->fileHandle == BV_NO_FILE) {
+    int rc = openNamedFile(doc, type);
+    if (rc != OPEN_OK) return rc;
+  }
+  if (doc->fileHandle == BV_NO_FILE) {
+    doc->fileSize = 0;
+    doc->bytesInMemory = 0;
+    doc->fileTime = 0;
+  } else {
+    int rc = checkOpenedFile(doc, type, requested);
+    if (rc != OPEN_OK) return rc;
+  }
+  if (!BlockTableCreate(doc)) return OPEN_NO_TABLE;
+  if (doc->fileHandle != BV_NO_FILE) {
+    FindRecord rec;
+    if (FindFirst(doc->path, &rec) == 0 && (rec.attributes & FATTR_READONLY)) doc->readOnly = 1;
+    FindEnd();
+  }
+  return OPEN_OK;
+}
+
+int ClearDocText(Document *doc) { return OpenDocFile(nullptr, doc, OPEN_TYPE_RELOAD) == OPEN_OK; }
+
+int LoadDocFile(const char *path, Document *doc) {
+  if (OpenDocFile(path, doc, OPEN_TYPE_NEW) != OPEN_OK) {
+    closeDocFile(doc);
+    UndoHistoryFree(doc);
+    return 0;
+  }
+  closeIfFileClose(doc);
+  if (path && LoadHook.recreateFont) LoadHook.recreateFont(doc);
+  return 1;
+}
+
+// ---- reading into blocks --------------------------------------------------------------
+
+// A document whose lines come from its own file (not new, with a name).
+static bool readsFromFile(const Document *doc) {
+  return doc->kind == DOC_KIND_FILE && !doc->newFile && doc->path && doc->path[0] &&
+         std::strcmp(doc->name, UNTITLED) != 0;
+}
+
+// Step 2: the handle again where FileClose closed it; 0 when the user gave
+// reading up (the document is then stopped).
+static int reopenForReading(Document *doc) {
+  int tries = 4;
+  while (doc->fileHandle == BV_NO_FILE) {
+    for (; tries > 0 && doc->fileHandle == BV_NO_FILE; tries--)
+      doc->fileHandle = WOpen(doc->path, WOPEN_READ | (unsigned)ShareMode);
+    if (doc->fileHandle != BV_NO_FILE) break;
+    uint32_t err = LastError();
+    bool gone = err == BVERR_FILE_NOT_FOUND || err == BVERR_PATH_NOT_FOUND;
+    DiskBusyFlag = true;
+    int a = gone ? MessageDialogPrintf(nullptr, MD_YES | MD_NO | MD_ICON, 427,
+                                       "%s\nファイルが無くなっているため続きを読み込めません\n"
+                                       "リトライしますか?\n[いいえ]を選ぶと途中で打ち切ります",
+                                       doc->path)
+                 : MessageDialogPrintf(nullptr, MD_YES | MD_NO | MD_ICON, 428,
+                                       "%s\nファイルの続きを読み込めません\n"
+                                       "他のアプリが使用中かもしれません\n"
+                                       "リトライしますか?\n[いいえ]を選ぶと途中で打ち切ります",
+                                       doc->path);
+    DiskBusyFlag = false;
+    if (a != ANSWER_YES) {
+      TRACE("%s", doc->path);
+      setStopped(doc, 1);
+      return 0;
+    }
+    tries = 1;
+  }
+  return 1;
+}
+
+// Puts the file at bytes read, asking for a retry while that fails (also
+// after a read error); 0 when the user gave reading up.
+static int seekForReading(Document *doc, bool afterError) {
+  while (afterError || WSeek(doc->fileHandle, (int32_t)doc->bytesRead, 0) != doc->bytesRead) {
+    int a = MessageDialogPrintf(TITLE_READ, MD_YES | MD_NO, 420,
+                                "%s\nこのファイルを読み込めません\nリトライしますか？", doc->path);
+    if (a != ANSWER_YES) {
+      TRACE("%s %u", doc->path, (unsigned)doc->bytesRead);
+      setStopped(doc, 1);
+      return 0;
+    }
+    afterError = false;
+  }
+  return 1;
+}
+
+// The last line record of the document, in its locked block, or null.
+static LineRecord *lastRecord(Document *doc) {
+  for (int i = doc->blocksUsed - 1; i >= 0; i--) {
+    BlockDescriptor *d = &doc->blocks[i];
+    if (!d->records) continue;
+    PoolBuffer *b = BlockLock(doc, d);
+    return b ? PoolRecordAt(b, d->records - 1) : nullptr;
+  }
+  return nullptr;
+}
+
+// Appends one record to block `index` (locked afresh) and keeps the counts.
+static int storeLine(Document *doc, int index, uint16_t flags, const uint8_t *text, int length) {
+  BlockDescriptor *d = &doc->blocks[index];
+  PoolBuffer *b = BlockLock(doc, d);
+  int rows = RowsOfLine(doc, text, length);
+  if (!b || !PoolAppendRecord(b, flags, text, length, rows)) {
+    TRACE("%d %d", index, length);
+    return 0;
+  }
+  d->records++;
+  d->rows = (uint16_t)(d->rows + rows);
+  doc->totalRows += (uint32_t)rows;
+  return 1;
+}
+
+// The empty last line: into the block in use, else the last block when it
+// has room, else a new block.
+static void storeFinalLine(Document *doc, int index) {
+  if (index < 0 && doc->blocksUsed > 0) {
+    BlockDescriptor *d = &doc->blocks[doc->blocksUsed - 1];
+    PoolBuffer *b = BlockLock(doc, d);
+    if (b && b->used + LINE_HEADER_SIZE <= BLOCK_FILL) index = doc->blocksUsed - 1;
+  }
+  if (index < 0) {
+    if (!BlockInsert(doc, doc->blocksUsed)) return;
+    index = doc->blocksUsed - 1;
+  }
+  static const uint8_t empty[1] = {0};
+  storeLine(doc, index, LINE_END_NONE, empty, 0);
+}
+
+static void showProgress(Document *doc) {
+  uint64_t read = doc->bytesRead;
+  unsigned pct = (unsigned)(read >= 21474836 ? read * 10 / (doc->fileSize / 10)
+                                             : read * 100 / doc->fileSize);
+  char text[40];
+  std::snprintf(text, sizeof text, "読み込み中(%u%%)", pct);
+  if (StoreHook.statusText) StoreHook.statusText(text);
+  if (LoadHook.updateWindow) LoadHook.updateWindow(doc);
+}
+
+// Where the lines come from for this call.
+struct LineSource {
+  FileHandle handle;   // a file, READ_MEMORY, or BV_NO_FILE (nothing to read)
+  bool memory;
+  bool clipboardLocked;
+};
+
+static void openMemorySource(Document *doc, LineSource *src) {
+  const char *text = nullptr;
+  uint32_t size = 0;
+  if (handedText) {
+    text = handedText;
+    size = handedSize;
+    handedText = nullptr;
+  } else if (LoadHook.lockClipboard && LoadHook.lockClipboard(&text, &size)) {
+    src->clipboardLocked = true;
+  }
+  SetReadMemory(text, size);
+  rd.memPos = doc->bytesRead < rd.memSize ? doc->bytesRead : rd.memSize;
+  src->handle = READ_MEMORY;
+  src->memory = true;
+}
+
+// Steps 1-2: 1 with src set, 0 when nothing may be read now.
+static int openSource(Document *doc, uint32_t target, LineSource *src) {
+  src->handle = doc->fileHandle;
+  src->memory = false;
+  src->clipboardLocked = false;
+  if (readsFromFile(doc)) {
+    if (!reopenForReading(doc) || !seekForReading(doc, false)) return 0;
+    src->handle = doc->fileHandle;
+  } else if (doc->kind == DOC_KIND_CUT && target > MEMORY_TARGET &&
+             (handedText || (LoadHook.clipboardMode && LoadHook.clipboardMode()))) {
+    openMemorySource(doc, src);
+  } else if (doc->kind != DOC_KIND_FILE || doc->newFile) {
+    src->handle = BV_NO_FILE;  // a buffer or a new file: nothing on disk
+  }
+  return 1;
+}
+
+static void closeSource(LineSource *src) {
+  if (src->clipboardLocked && LoadHook.unlockClipboard) LoadHook.unlockClipboard();
+  SetReadMemory(nullptr, 0);
+}
+
+// Bytes used in block index (a block that cannot be locked counts as full).
+static int blockUsed(Document *doc, int index) {
+  PoolBuffer *b = index >= 0 ? BlockLock(doc, &doc->blocks[index]) : nullptr;
+  return b ? (int)b->used : (int)BLOCK_FILL;
+}
+
+// The line end of a decoded line: its kind and the length without it.
+static uint16_t lineEnd(const uint8_t *text, int n, int *length) {
+  if (n > 0 && text[n - 1] == '\n') {
+    if (n > 1 && text[n - 2] == '\r') {
+      *length = n - 2;
+      return LINE_END_CRLF;
+    }
+    *length = n - 1;
+    return LINE_END_LF;
+  }
+  *length = n;
+  return LINE_END_NONE;
+}
+
+int ReadLinesIntoBlocks(Document *doc, uint32_t target) {
+  if (doc->fullyRead) return 1;
+  if (DocReadStopped(doc)) return 0;
+  if ((DiskFullFlag || SwapErrorFlag) && doc->totalRows) return 0;
+  LineSource src;
+  if (!openSource(doc, target, &src)) return 0;
+  ReadLineReset();
+  bool euc = doc->code == DOC_CODE_EUC;
+  bool first = true, shown = false;
+  int index = -1;  // the block this call fills
+  int rc = 1;
+  for (;;) {
+    int rawLength;
+    int n = euc ? DecodeEucLine(src.handle, &rawLength) : DecodeSjisLine(src.handle, &rawLength);
+    if (ReadLineFailed()) {  // a read error is not the end of the file
+      ReadLineReset();
+      if (src.memory || !seekForReading(doc, true)) {
+        setStopped(doc, 1);
+        rc = 0;
+        break;
+      }
+      continue;
+    }
+    if (n == 0) {  // the end
+      doc->fullyRead = 1;
+      LineRecord *last = lastRecord(doc);
+      if (last && RecEndKind(last) == LINE_END_NONE) {
+        if (!src.memory) break;
+        RecSetFlags(last, (uint16_t)((RecFlags(last) & ~LINE_END_MASK) | LINE_END_MEMORY_LAST));
+      }
+      storeFinalLine(doc, index);
+      break;
+    }
+    if (n > READ_LINE_BUFFER) {
+      TRACE("%d %d", n, READ_LINE_BUFFER);
+      n = READ_LINE_BUFFER;
+    }
+    if (first || blockUsed(doc, index) + n > BLOCK_FILL) {
+      if ((DiskFullFlag || SwapErrorFlag) && doc->totalRows) {
+        rc = 0;
+        break;
+      }
+      if (doc->fileSize && ((uint64_t)doc->totalRows + PROGRESS_ROWS < target ||
+                            (uint64_t)doc->bytesRead + READ_FILE_BUFFER <
+                                (uint64_t)OpenReadSize * 1024)) {
+        showProgress(doc);
+        shown = true;
+      }
+      if (!src.memory && doc->language != LANGUAGE_C && !first &&
+          doc->bytesRead >= (uint32_t)OpenReadSize * 1024 && doc->totalRows >= target)
+        break;
+      if (target > ESCAPE_TARGET && !first && LoadHook.escapePressed &&
+          LoadHook.escapePressed()) {
+        rc = 0;
+        break;
+      }
+      if (!BlockInsert(doc, doc->blocksUsed)) {  // table full: stop, but not as read whole
+        setStopped(doc, 1);
+        rc = 0;
+        break;
+      }
+      index = doc->blocksUsed - 1;
+      first = false;
+    }
+    int length;
+    uint16_t kind = lineEnd(rd.decoded, n, &length);
+    if (!storeLine(doc, index, kind, rd.decoded, length)) {
+      setStopped(doc, 1);
+      rc = 0;
+      break;
+    }
+    doc->bytesInMemory += (uint32_t)rawLength;
+    doc->bytesRead += (uint32_t)rawLength;
+  }
+  closeSource(&src);
+  if (shown && StoreHook.statusText) StoreHook.statusText("");
+  return rc;
+}
+
+int EnsureLinesLoaded(Document *doc, int32_t target) {
+  if (doc->fullyRead) return 1;
+  uint32_t t = (uint32_t)target;
+  bool small = t == LOAD_PART ? doc->bytesRead + 0x8000u > (uint32_t)OpenReadSize * 1024
+                              : (uint64_t)t < (uint64_t)doc->totalRows + SMALL_READ_ROWS;
+  if (!small && LoadHook.busyBegin) LoadHook.busyBegin(doc);
+  int rc = ReadLinesIntoBlocks(doc, t);
+  if (!small && LoadHook.busyEnd) LoadHook.busyEnd(doc);
+  closeIfFileClose(doc);
+  return rc;
+}
+
+void LoaderInstallHooks() {
+  StoreHook.ensureLinesLoaded = EnsureLinesLoaded;
+  StoreHook.canonicalPathCase = CanonicalPathCase;
+}

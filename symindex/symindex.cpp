@@ -159,25 +159,26 @@ static bool CleanLine(char *s) {
     }
   }
   // '/', '*' and '"' are never trail bytes, so a byte walk is safe here.
-  for (char *p = s; *p; p++) {
-    if (p[0] == '/' && p[1] == '*') {
-      char *end = strstr(p + 2, "*/");
+  for (size_t i = 0; s[i];) {
+    if (s[i] == '/' && s[i + 1] == '*') {
+      char *end = strstr(s + i + 2, "*/");
       if (!end) {
-        *p = '\0';
+        s[i] = '\0';
         Scan.inComment = true;
         Scan.commentLines = 0;
         break;
       }
-      memmove(p, end + 2, strlen(end + 2) + 1);
-      p--;  // look again at the byte that moved here
-    } else if (*p == '"') {
-      char *close = strchr(p + 1, '"');
+      memmove(s + i, end + 2, strlen(end + 2) + 1);  // look again at i
+    } else if (s[i] == '"') {
+      char *close = strchr(s + i + 1, '"');
       if (!close) {
-        p[1] = '\0';
+        s[i + 1] = '\0';
         break;
       }
-      memset(p + 1, ' ', (size_t)(close - p - 1));
-      p = close;
+      memset(s + i + 1, ' ', (size_t)(close - s - i - 1));
+      i = (size_t)(close - s) + 1;
+    } else {
+      i++;
     }
   }
   return true;

@@ -103,10 +103,14 @@ int main() {
   std::string symOut = bin + "/ctree-symindex.txt", ctagsOut = bin + "/ctree-ctags.txt";
   double tSym = TimedRun(symArgs, symOut);
   double tCtags = TimedRun({"ctags", "-x", "--c-kinds=fp", "-L", list}, ctagsOut);
-  if (tSym < 0 || tCtags < 0) {
-    std::printf("symindex_bench: failed (symindex %s, ctags %s)\n", tSym < 0 ? "failed" : "ran",
-                tCtags < 0 ? "failed or missing (Debian universal-ctags)" : "ran");
+  if (tSym < 0) {
+    std::printf("symindex_bench: symindex failed (%s)\n", program.c_str());
     return 1;
+  }
+  if (tCtags < 0) {  // no comparison, but the other benchmarks still run
+    std::printf("symindex_time: %.3f s\n", tSym);
+    std::printf("symindex_bench: ctags failed or missing (Debian package universal-ctags)\n");
+    return 0;
   }
 
   // symindex: definition tags "file n:\t[name]..."; headers count the files.

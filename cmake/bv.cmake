@@ -36,7 +36,7 @@ function(bv_tests dir)
     add_test(NAME ${t} COMMAND ${t})
     set_tests_properties(${t} PROPERTIES
       ENVIRONMENT "BV_SOURCE_DIR=${CMAKE_SOURCE_DIR};BV_BINARY_DIR=${CMAKE_BINARY_DIR}"
-      TIMEOUT 600)
+      TIMEOUT 300)
     if(A_SERIAL)
       set_tests_properties(${t} PROPERTIES RESOURCE_LOCK display)
     endif()

@@ -121,6 +121,8 @@ bool E2eClose(E2eApp *app, DWORD timeoutMs, DWORD *exitCode) {
   return true;
 }
 
+E2eAppGuard::~E2eAppGuard() { E2eKill(app); }
+
 void E2eKill(E2eApp *app) {
   if (!app->pi.hProcess) return;
   TerminateProcess(app->pi.hProcess, 255);
@@ -165,4 +167,53 @@ bool E2eScreenshot(const char *bmpPath) {
   DeleteDC(mem);
   ReleaseDC(nullptr, screen);
   return ok;
+}
+
+// Wine starts a Linux program from CreateProcess but gives no handle to wait
+// on, so the program runs under /bin/sh, which writes its exit code to a file
+// that we poll.  Wine splits the command line by the Windows rules: the
+// shell's script is one double-quoted argument, and commandLine must hold no
+// double quote.
+int E2eRunUnix(const char *commandLine, DWORD timeoutMs) {
+  static unsigned counter;
+  char unixRc[MAX_PATH], winRc[MAX_PATH];
+  std::snprintf(unixRc, sizeof unixRc, "/tmp/bve2e-%lu-%u.rc",
+                (unsigned long)GetCurrentProcessId(), counter++);
+  std::snprintf(winRc, sizeof winRc, "Z:%s", unixRc);
+  DeleteFileA(winRc);
+  std::string cmd = std::string("/bin/sh -c \"") + commandLine + "; echo $? >" + unixRc +
+                    ".tmp && mv " + unixRc + ".tmp " + unixRc + "\"";
+  std::vector<char> line(cmd.begin(), cmd.end());
+  line.push_back(0);
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi = {};
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &si, &pi))
+    return -1;
+  if (pi.hProcess) CloseHandle(pi.hProcess);
+  if (pi.hThread) CloseHandle(pi.hThread);
+  DWORD start = GetTickCount();
+  for (;;) {
+    if (FILE *f = std::fopen(winRc, "rb")) {
+      int rc = -1;
+      if (std::fscanf(f, "%d", &rc) != 1) rc = -1;
+      std::fclose(f);
+      DeleteFileA(winRc);
+      return rc;
+    }
+    if (GetTickCount() - start > timeoutMs) return -1;
+    Sleep(20);
+  }
+}
+
+bool E2eXKeys(const char *keys) {
+  std::string cmd = std::string("/usr/bin/xdotool key --delay 30 ") + keys;
+  return E2eRunUnix(cmd.c_str(), 10000) == 0;
+}
+
+bool E2eScreenshotPng(const char *pngPath) {
+  std::string cmd = std::string("/usr/bin/xwd -root -silent | /usr/bin/convert xwd:- png:") +
+                    pngPath;
+  return E2eRunUnix(cmd.c_str(), 30000) == 0;
 }

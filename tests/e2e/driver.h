@@ -13,6 +13,13 @@ struct E2eApp {
   HWND frame;              // the top-level window waited for
 };
 
+// Ends the program when a test leaves early (a failed ASSERT): a program
+// left running would hold the test's output open and stall CTest.
+struct E2eAppGuard {
+  E2eApp *app;
+  ~E2eAppGuard();
+};
+
 // Path of a program of the Windows build: BV_BINARY_DIR/<relative>, as a
 // Windows path (the Unix build tree is reached through drive Z:).
 std::string E2eBuildPath(const char *relative);
@@ -49,5 +56,17 @@ void E2eKill(E2eApp *app);
 
 // The whole screen as a 24-bit BMP file.
 bool E2eScreenshot(const char *bmpPath);
+
+// Runs a Linux shell command (Wine starts ELF binaries too) and returns its
+// exit code, or -1 when it could not be started or did not end within
+// timeoutMs.  The command may use pipes but no double quote.
+int E2eRunUnix(const char *commandLine, DWORD timeoutMs);
+
+// Real key strokes through X (xdotool key names, e.g. "ctrl+s Return"), for
+// the cases where the program asks GetKeyState and posted keys do not do.
+bool E2eXKeys(const char *keys);
+
+// The whole X screen as a PNG file (a Linux path), through xwd and convert.
+bool E2eScreenshotPng(const char *pngPath);
 
 #endif

@@ -165,8 +165,7 @@ static int writeAll(FileHandle h, const char *text) {
 // raw stack memory, which the address sanitizer would take for overflows.
 __attribute__((no_sanitize_address, noinline)) static void dumpStack(FileHandle h,
                                                                      char *buf) {
-  volatile uint8_t here = 0;
-  uintptr_t p = (uintptr_t)&here & ~(uintptr_t)15;
+  uintptr_t p = (uintptr_t)__builtin_frame_address(0) & ~(uintptr_t)15;
   size_t k = (size_t)std::sprintf(buf, "top=%x\r\n", (unsigned)StackTop);
   for (size_t done = 0; p < StackTop && done < 32000; p += 16, done += 16) {
     const volatile uint8_t *q = (const volatile uint8_t *)p;

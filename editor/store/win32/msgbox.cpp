@@ -117,7 +117,7 @@ static std::vector<WORD> buildTemplate(const char *textClass) {
   TemplateWriter t;
   t.dword(DS_MODALFRAME | DS_SETFONT | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU);
   t.dword(0);
-  t.w.push_back(4 + BUTTON_COUNT);  // items
+  t.w.push_back(3 + BUTTON_COUNT);  // items: icon, text, row mark, buttons
   t.w.push_back(0);
   t.w.push_back(0);
   t.w.push_back(DLG_WIDTH);
@@ -216,5 +216,6 @@ int PlatformMessageDialog(WindowRef owner, const char *caption, const char *text
   DialogArgs a = {caption, text, flags, helpTopic};
   INT_PTR rc = DialogBoxIndirectParamA(GetModuleHandleA(nullptr), (LPCDLGTEMPLATEA)tmpl.data(),
                                        (HWND)owner, MessageDialogProc, (LPARAM)&a);
+  if (rc <= 0) ErrorTrace(ModuleId, __LINE__, "dialog %d", (int)rc);
   return rc > 0 ? (int)rc : IDCANCEL;
 }

@@ -14,6 +14,7 @@
 #include "editor/commands/keyset.h"
 #include "editor/commands/vkeys.h"
 #include "editor/store/document.h"
+#include "tests/commands/keynames.h"
 
 namespace {
 
@@ -115,6 +116,7 @@ class Dispatch : public ::testing::Test {
     h.scrollBarPos = BarPos;
     h.newShell = NewShell;
     h.keyHeld = Held;
+    h.keyNameText = TestKeyName;
     h.imeOpen = Ime;
     h.statusSet = StatusSet;
     h.typeText = TypeText;

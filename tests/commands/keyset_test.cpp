@@ -12,6 +12,7 @@
 #include "editor/commands/keyset.h"
 #include "editor/commands/vkeys.h"
 #include "lib/yprofile.h"
+#include "tests/commands/keynames.h"
 #include "tests/support/testutil.h"
 
 namespace {
@@ -42,6 +43,7 @@ class KeySet : public ::testing::Test {
     h.iniErrorLog = LogLine;
     h.registerMacroCommand = RegisterMacro;
     h.keyHeld = Held;
+    h.keyNameText = TestKeyName;
     SetCommandHost(&h);
     ASSERT_EQ(KeyTablesCreate(), 1);
   }

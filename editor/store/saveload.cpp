@@ -591,7 +591,11 @@ static int checkOpenedFile(Document *doc, int type, int requested) {
 
 int OpenDocFile(const char *path, Document *doc, int type) {
   int requested = doc->code;
-  if (path) SetDocPath(path, doc);
+  if (path) {
+    char own[WPATH_BUF];  // a reload may pass the document's own path buffer
+    std::snprintf(own, sizeof own, "%s", path);
+    SetDocPath(own, doc);
+  }
   setStopped(doc, 0);
   if (type == OPEN_TYPE_NEW) {
     InitDocument(doc);

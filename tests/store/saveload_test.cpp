@@ -134,6 +134,16 @@ std::string rep(const std::string &s, int n) {
   return out;
 }
 
+std::string numberedLines(int n) {
+  std::string s;
+  char line[64];
+  for (int i = 0; i < n; i++) {
+    std::snprintf(line, sizeof line, "line %06d \x88\x9f\x89\x40 text\r\n", i);
+    s += line;
+  }
+  return s;
+}
+
 // ---- round trip ------------------------------------------------------------------
 
 // Every file of the table loads fully and writes back byte for byte.
@@ -322,6 +332,27 @@ TEST_F(LoadTest, OpenMissingFile) {
   EXPECT_EQ(OPEN_RELOAD_FAILED, OpenDocFile(path.c_str(), doc, OPEN_TYPE_RELOAD));
 }
 
+// A reload drops the text and reads the file anew; the settings stay, and
+// the code is not detected again.
+TEST_F(LoadTest, ReloadKeepsSettings) {
+  std::string path = put("re.txt", numberedLines(3000));
+  ASSERT_TRUE(loadAll(path, DOC_CODE_SJIS));
+  doc->foldWidth = 40;
+  doc->topRow = 7;
+  doc->modified = 1;
+  std::string now = "new text\r\n\xb0\xa1\n";
+  WriteWholeFile(path, now);
+  ASSERT_EQ(OPEN_OK, OpenDocFile(doc->path, doc, OPEN_TYPE_RELOAD));
+  EXPECT_EQ(40, doc->foldWidth);
+  EXPECT_EQ(0, doc->topRow);
+  EXPECT_FALSE(doc->fullyRead);
+  EXPECT_EQ(0u, doc->bytesRead);
+  EXPECT_EQ(now.size(), doc->fileSize);
+  EXPECT_EQ(DOC_CODE_SJIS, doc->code);
+  ASSERT_EQ(1, EnsureLinesLoaded(doc, LOAD_ALL));
+  EXPECT_EQ(now, stored());
+}
+
 TEST_F(LoadTest, OpenUntitledAndEmpty) {
   std::snprintf(doc->name, DOC_PATH_SIZE, "(無題)");
   ASSERT_EQ(OPEN_OK, OpenDocFile("(無題)", doc, OPEN_TYPE_NEW));
@@ -400,16 +431,6 @@ TEST_F(LoadTest, OpenHugeFileRefused) {
 }
 
 // ---- lazy reading ---------------------------------------------------------------------
-
-std::string numberedLines(int n) {
-  std::string s;
-  char line[64];
-  for (int i = 0; i < n; i++) {
-    std::snprintf(line, sizeof line, "line %06d \x88\x9f\x89\x40 text\r\n", i);
-    s += line;
-  }
-  return s;
-}
 
 TEST_F(LoadTest, LazyReadingBringsWhatIsAsked) {
   std::string bytes = numberedLines(40000);  // about 1.1 MB

@@ -79,12 +79,17 @@ std::string sjisText(size_t bytes, const char *eol) {
   return out;
 }
 
-bool fileHasSize(const std::string &path, size_t size) {
+long fileBytes(const std::string &path) {
   std::FILE *f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
+  if (!f) return 0;
   std::fseek(f, 0, SEEK_END);
   long n = std::ftell(f);
   std::fclose(f);
+  return n;
+}
+double fileMb(const std::string &path) { return fileBytes(path) / 1048576.0; }
+bool fileHasSize(const std::string &path, size_t size) {
+  long n = fileBytes(path);
   return n > 0 && (size_t)n >= size * 9 / 10;
 }
 
@@ -182,13 +187,7 @@ int main() {
   std::printf("open_first_screen_100mb: %.3f ms\n", open100 * 1e3);
   std::printf("open_first_screen_ratio_100mb_to_1mb: %.2f x\n", open100 / open1);
 
-  double mb = 0;
-  {
-    std::FILE *f = std::fopen(sjis.c_str(), "rb");
-    std::fseek(f, 0, SEEK_END);
-    mb = std::ftell(f) / 1048576.0;
-    std::fclose(f);
-  }
+  double mb = fileMb(sjis);
   codeOf = DOC_CODE_SJIS;
   double loadSjis = bestOf(3, fullLoad, sjis);
   double wcSjis = 1e30;
@@ -198,13 +197,7 @@ int main() {
   std::printf("wc_l_sjis_100mb_time: %.3f s\n", wcSjis);
   std::printf("load_sjis_to_wc_l_ratio: %.2f x\n", loadSjis / wcSjis);
 
-  double mbEuc = 0;
-  {
-    std::FILE *f = std::fopen(euc.c_str(), "rb");
-    std::fseek(f, 0, SEEK_END);
-    mbEuc = std::ftell(f) / 1048576.0;
-    std::fclose(f);
-  }
+  double mbEuc = fileMb(euc);
   codeOf = DOC_CODE_EUC;
   double loadEuc = bestOf(3, fullLoad, euc);
   double iconvEuc = 1e30, wcEuc = 1e30;

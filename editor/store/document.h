@@ -20,7 +20,7 @@ struct BlockDescriptor;  // block.h
 // the data; the record is here because InitDocument allocates and frees the
 // array.  data: `size` bytes from AllocZero, or null.
 struct UndoEntry {
-  uint16_t size;     // bytes of record data
+  uint32_t size;     // bytes of record data (a step of long lines passes 64 KB)
   uint8_t records;   // records merged into the entry
   uint8_t flags;     // 1 continues the entry before; 2 recorded before the last save
   uint8_t *data;
@@ -190,6 +190,8 @@ static_assert(std::is_trivially_copyable<Document>::value,
               "a Document is copied as bytes (second view, format image)");
 
 // A second pane's record: the same layout, only its pane fields are used.
+// Being a copy, it shares the owner's block table, undo array and buffers:
+// nothing is ever freed through it.
 typedef Document SecondView;
 
 // One of the ten format settings.  The format-settings module owns reading,

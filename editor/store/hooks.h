@@ -39,6 +39,8 @@ struct StoreHooks {
   // Cursor: go to a line and byte offset (GotoLine flags), make it visible.
   void (*gotoLine)(Document *doc, int32_t line, int32_t offset, unsigned flags);
   void (*makeCursorVisible)(Document *doc);
+  // Window: 1 when the document's window is maximised.
+  int (*isMaximised)(Document *doc);
   // Frame: updates every window at once.
   void (*updateAllWindows)();
   // Shell library: moves a file ('\' separators) to the recycle bin; < 0 on

@@ -293,8 +293,20 @@ void TextCompare() {
   ReleaseWorkBuffer((char *)textB);
   if (stopped) return;
   if (StoreHook.gotoLine) {
+    // Behind a maximised window the reference's own row counts are stale:
+    // it scrolls by the current window's, and keeps its own afterwards.
+    bool borrow = StoreHook.isMaximised && StoreHook.isMaximised(cur);
+    uint16_t rows = ref->windowRows, partial = ref->partialWindowRows;
+    if (borrow) {
+      ref->windowRows = cur->windowRows;
+      ref->partialWindowRows = cur->partialWindowRows;
+    }
     StoreHook.gotoLine(ref, lineB < 0 ? 0 : lineB, posB, 0x8002);
     if (StoreHook.makeCursorVisible) StoreHook.makeCursorVisible(ref);
+    if (borrow) {
+      ref->windowRows = rows;
+      ref->partialWindowRows = partial;
+    }
     StoreHook.gotoLine(cur, lineA < 0 ? 0 : lineA, posA, 0x8002);
     if (StoreHook.makeCursorVisible) StoreHook.makeCursorVisible(cur);
   }

@@ -107,6 +107,48 @@ TEST_F(MessageDialogTest, HelpButtonKeepsTheDialogOpen) {
   EXPECT_EQ(MessageDialogLastAnswer, IDOK);
 }
 
+TEST(DialogServicesTest, InitDialogTitlePrefixesTheProduct) {
+  HWND w = CreateWindowA("STATIC", "検索", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                         GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(w, nullptr);
+  InitDialogTitle((WindowRef)w);
+  char title[200];
+  GetWindowTextA(w, title, sizeof title);
+  EXPECT_STREQ(title, "ＢＶ32 : 検索");
+  DestroyWindow(w);
+}
+
+std::vector<WPARAM> bounced;
+LRESULT CALLBACK parentProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_USER + 1) bounced.push_back(wp);
+  return DefWindowProcA(w, msg, wp, lp);
+}
+
+// ExStatic never keeps the focus: it goes back to the control that had it,
+// and the parent hears which one.
+TEST(DialogServicesTest, ExStaticGivesTheFocusBack) {
+  ASSERT_EQ(ExStaticRegister(0), 1);
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = parentProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = "BvTestParent";
+  RegisterClassA(&wc);
+  HWND parent = CreateWindowA("BvTestParent", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300,
+                              200, nullptr, nullptr, wc.hInstance, nullptr);
+  ASSERT_NE(parent, nullptr);
+  HWND edit = CreateWindowA("EDIT", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, parent,
+                            (HMENU)101, wc.hInstance, nullptr);
+  HWND text = CreateWindowA("ExStatic", "text", WS_CHILD | WS_VISIBLE | ES_READONLY, 0, 30,
+                            100, 20, parent, (HMENU)102, wc.hInstance, nullptr);
+  ASSERT_NE(text, nullptr);
+  SetFocus(edit);
+  bounced.clear();
+  SetFocus(text);
+  EXPECT_EQ(GetFocus(), edit);
+  EXPECT_EQ(bounced, (std::vector<WPARAM>{101}));
+  DestroyWindow(parent);
+}
+
 }  // namespace
 
 #else

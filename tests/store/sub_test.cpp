@@ -232,6 +232,22 @@ TEST_F(TextCompareTest, StartsAtTheCursorLines) {
   EXPECT_EQ(at(1).line, 1);
 }
 
+uint16_t rowsSeen;
+void seeRows(Document *doc) {
+  if (DocSlot(doc) == 1) rowsSeen = doc->windowRows;
+}
+int maximised(Document *) { return 1; }
+
+TEST_F(TextCompareTest, MaximisedWindowLendsItsRowCounts) {
+  StoreHook.makeCursorVisible = seeRows;
+  StoreHook.isMaximised = maximised;
+  DocumentTable[0].windowRows = 40;
+  DocumentTable[1].windowRows = 3;
+  run({"a"}, {"a"});
+  EXPECT_EQ(rowsSeen, 40) << "the reference scrolls by the current window's rows";
+  EXPECT_EQ(DocumentTable[1].windowRows, 3) << "and keeps its own";
+}
+
 TEST_F(TextCompareTest, NoReferenceWindowDoesNothing) {
   refSlot = -1;
   run({"a"}, {"b"});

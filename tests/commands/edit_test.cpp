@@ -522,3 +522,31 @@ TEST_F(Dispatch, EnablingRules) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Dispatch, ShiftSelectWithCharacters) {
+  ASSERT_EQ(KeyLineStore("CTRL E = MoveUpChar"), KEYLINE_OK);
+  ASSERT_EQ(KeyLineStore("CTRL Y = DeleteLine"), KEYLINE_OK);
+  ASSERT_EQ(KeyLineStore("CTRL SHIFT Y = \"shifted\""), KEYLINE_OK);
+  KeyTablesResolve();
+  KeyCachesReset();
+  ShiftSelect = 1;
+  R.held = 3;  // Shift and Ctrl
+  EXPECT_EQ(DispatchInput(WIN_A, 5, INPUT_CHAR), 1);  // Ctrl+Shift+E: the movement, with Shift
+  ASSERT_EQ(Rows(), std::vector<int>{CMD_MoveUpChar});
+  EXPECT_EQ(R.calls[0].shift, 1);
+  EXPECT_EQ(DispatchInput(WIN_A, 25, INPUT_CHAR), 1);  // Ctrl+Shift+Y: not a movement
+  EXPECT_EQ(R.typed, "shifted");
+}
+
+TEST_F(Dispatch, CachesFollowTheTables) {
+  EXPECT_EQ(DispatchInput(WIN_A, VKEY_UP, INPUT_KEY), 1);
+  ASSERT_EQ(KeyLineStore("F1 = MoveDownChar"), KEYLINE_OK);  // replaces the default rows
+  EXPECT_EQ(KeyDownDispatch(nullptr, 0, INPUT_KEY, nullptr), 1);  // empties the key cache
+  EXPECT_EQ(DispatchInput(WIN_A, VKEY_UP, INPUT_KEY), 0);
+  EXPECT_EQ(DispatchInput(WIN_A, 112, INPUT_KEY), 1);
+  EXPECT_EQ(Rows(), (std::vector<int>{CMD_MoveUpChar, CMD_MoveDownChar}));
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+// rows -- reading a document's text by display rows and by lines: row
+// descriptions, row/line conversion, line iterators, line flags.
+#ifndef BV_STORE_ROWS_H
+#define BV_STORE_ROWS_H
+
+#include <cstdint>
+
+#include "editor/store/block.h"
+
+// One display row.  The pointers are good only until the next block lock of
+// any document (they point into a pool buffer).
+struct RowInfo {
+  uint8_t *text;        // first byte of the row; null for an entry past the end
+  LineRecord *record;   // the line's record
+  int32_t line;         // line number
+  int32_t length;       // bytes of text in the row
+  int32_t endKind;      // last row of the line: its end kind; other rows 3
+  int32_t rowInLine;    // 0 for the first row of the line
+};
+
+// A walk over lines, owned by the caller.  The record is kept as its byte
+// offset inside its block, so a block evicted and read back into another
+// pool buffer between two steps is walked correctly.
+struct LineIterator {
+  Document *doc;
+  int32_t block;        // index of the current line's block
+  int32_t line;         // forward: the line after the current one; backward: the current line
+  int32_t left;         // forward: records after the current one in the block;
+                        // backward: the current record's index in its block
+  int32_t offset;       // byte offset of the record in its block's text
+  LineRecord *record;   // the current record, good until the next lock
+};
+
+// Fills `count` rows from display row `row`; entries past the end get a null
+// text.  *first (when given) receives the block of the first row.  1, or 0
+// for a count of 0 or a start row past the end.
+int GetRows(Document *doc, int32_t row, int count, RowInfo *out, BlockDescriptor **first);
+// The line of a display row, or -1.
+int32_t RowToLine(Document *doc, int32_t row);
+// The first display row of a line; the line count gives the total rows; -1
+// beyond that.
+int32_t LineToRow(Document *doc, int32_t line);
+// The first display row of the line holding `row`, or -1.
+int32_t RowToLineStartRow(Document *doc, int32_t row);
+
+LineRecord *LineIterBegin(Document *doc, int32_t line, LineIterator *it);
+LineRecord *LineIterNext(LineIterator *it);
+LineRecord *LineIterBeginBack(Document *doc, int32_t line, LineIterator *it);
+LineRecord *LineIterPrev(LineIterator *it);
+
+// Flag bits of a line; the line end (bits 0-1) never changes here.  Setting,
+// clearing or toggling the mark (bit 3) counts in the mark change counter.
+void LineSetFlags(Document *doc, LineRecord *rec, unsigned bits);
+void LineClearFlags(Document *doc, LineRecord *rec, unsigned bits);
+void LineToggleFlags(Document *doc, LineRecord *rec, unsigned bits);
+
+// Lines held: the sum of the block record counts.
+int32_t DocLineCount(Document *doc);
+
+#endif

@@ -21,6 +21,7 @@
 #include "lib/modid.h"
 #include "lib/wfile.h"
 #include "lib/wstr.h"
+#include "lib/wwindow.h"
 
 MODULE_ID("sub", 1);
 
@@ -140,7 +141,8 @@ int DeleteFileForce(const char *name) {
 }
 
 int DeleteFileToRecycle(const char *name) {
-  if (!StoreHook.deleteToRecycleBin) return DeleteFileForce(name) == 0 ? 0 : -1;
+  if (!IsWindows4() || !StoreHook.deleteToRecycleBin)
+    return DeleteFileForce(name) == 0 ? 0 : -1;
   FindRecord rec;
   if (FindFirst(name, &rec) != 0) return -1;  // no such file
   FindEnd();

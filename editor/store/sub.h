@@ -49,6 +49,11 @@ int CharKindAt(const uint8_t *text, int n);
 // Japanese mode: on unless option -E switched double-byte handling off.
 bool IsJapaneseMode();
 
+// Gives a dialog control the system's fixed font.
+void SetFixedFont(WindowRef dialog, int controlId);
+// Adds the context-help extended style on the Windows versions that have it.
+void SetContextHelpStyle(WindowRef window);
+
 // The warning sound, silent with BVMODE bit 0x1000.
 void Beep();
 // A dialog's title becomes "ＢＶ32 : <its title>".

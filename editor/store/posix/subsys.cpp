@@ -24,3 +24,6 @@ int PlatformGetWindowText(WindowRef, char *out, int size) {
   return -1;
 }
 void PlatformSetWindowText(WindowRef, const char *) {}
+
+void SetFixedFont(WindowRef, int) {}
+void SetContextHelpStyle(WindowRef) {}

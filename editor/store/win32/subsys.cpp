@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "editor/store/sub.h"
+#include "lib/wwindow.h"
 
 void PlatformBeep() { MessageBeep(0); }
 
@@ -33,4 +34,16 @@ int PlatformGetWindowText(WindowRef w, char *out, int size) {
 
 void PlatformSetWindowText(WindowRef w, const char *text) {
   if (w) SetWindowTextA((HWND)w, text);
+}
+
+void SetFixedFont(WindowRef dialog, int controlId) {
+  static HFONT fixed = nullptr;  // fetched once; a stock object is never freed
+  if (!fixed) fixed = (HFONT)GetStockObject(SYSTEM_FIXED_FONT);
+  SendDlgItemMessageA((HWND)dialog, controlId, WM_SETFONT, (WPARAM)fixed, 0);
+}
+
+void SetContextHelpStyle(WindowRef window) {
+  if (!IsWindows4()) return;
+  HWND w = (HWND)window;
+  SetWindowLongA(w, GWL_EXSTYLE, GetWindowLongA(w, GWL_EXSTYLE) | WS_EX_CONTEXTHELP);
 }

@@ -543,6 +543,49 @@ TEST_F(LoadTest, LazyFileShrinks) {
   EXPECT_EQ(bytes.substr(0, read + 100), stored());
 }
 
+// Escape and the disk flags pause reading: 0, but neither stopped nor whole,
+// and the next call goes on where this one ended.
+int escapeAnswer;
+int escapePolls;
+int pollEscape() {
+  escapePolls++;
+  return escapeAnswer;
+}
+
+TEST_F(LoadTest, EscapeAndDiskFlagsPause) {
+  std::string bytes = numberedLines(20000);
+  ASSERT_EQ(1, LoadDocFile(put("esc.txt", bytes).c_str(), doc));
+  ASSERT_EQ(1, EnsureLinesLoaded(doc, LOAD_PART));
+  LoadHook.escapePressed = pollEscape;
+  escapeAnswer = 1;
+  escapePolls = 0;
+  uint32_t read = doc->bytesRead;
+  EXPECT_EQ(0, EnsureLinesLoaded(doc, 5000));
+  EXPECT_EQ(1, escapePolls);
+  EXPECT_GT(doc->bytesRead, read);  // the first block of the call is read
+  EXPECT_FALSE(doc->fullyRead);
+  EXPECT_FALSE(DocReadStopped(doc));
+  escapeAnswer = 0;
+  EXPECT_EQ(1, EnsureLinesLoaded(doc, 500));  // small targets never poll
+  DiskFullFlag = true;
+  read = doc->bytesRead;
+  EXPECT_EQ(0, EnsureLinesLoaded(doc, LOAD_ALL));
+  EXPECT_EQ(read, doc->bytesRead);
+  DiskFullFlag = false;
+  EXPECT_EQ(1, EnsureLinesLoaded(doc, LOAD_ALL));
+  EXPECT_EQ(bytes, stored());
+}
+
+TEST_F(LoadTest, ReadOnlyFileOpensReadOnly) {
+  std::string path = put("ro.txt", "x\n");
+  ASSERT_EQ(0, SetAttributes(path.c_str(), FATTR_READONLY) < 0);
+  ASSERT_EQ(1, LoadDocFile(path.c_str(), doc));
+  EXPECT_TRUE(doc->readOnly);
+  WClose(doc->fileHandle);
+  doc->fileHandle = BV_NO_FILE;
+  SetAttributes(path.c_str(), FATTR_NORMAL);
+}
+
 // ---- faults ------------------------------------------------------------------------------
 
 // Each read of a load fails once in turn: Yes retries and the text is whole;

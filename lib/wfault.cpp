@@ -112,10 +112,12 @@ static int FSearchPath(const char *name, char *out, uint32_t size) {
   return inner->searchPath(name, out, size);
 }
 
+static int FFlush(FileHandle h) { return Fails(FAULT_FLUSH) ? -1 : inner->flush(h); }
+
 static const FileSys faultSys = {
     FOpen,   FRead,          FWrite,     FSeek,     FClose,      FFileTime,
     FRename, FRemove,        FSetAttributes, FFindFirst, FFindNext, FFindClose,
-    FDiskFree, FCurrentDrive, FSearchPath,
+    FDiskFree, FCurrentDrive, FSearchPath, FFlush,
 };
 
 static void Arm(void) {

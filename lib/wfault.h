@@ -32,6 +32,7 @@ enum FaultKind {
   FAULT_FIND,    // FindFirst (the first call of an enumeration)
   FAULT_TIME,    // WGetFileTime
   FAULT_DISKFREE,
+  FAULT_FLUSH,   // WFlush
   FAULT_KINDS
 };
 

@@ -46,6 +46,7 @@ FileHandle WOpen(const char *path, unsigned mode) {
   if (access == WSYS_READ && create == WSYS_OPEN_EXISTING && IsRelative(path) &&
       path[0] != 0 && fileSys->searchPath(path, found, sizeof found))
     path = found;
+  if ((mode & WOPEN_TEMPORARY) && create != WSYS_OPEN_EXISTING) create |= WSYS_DELETE_ON_CLOSE;
   return fileSys->open(path, access, DecodeShare(mode), create);
 }
 
@@ -67,6 +68,8 @@ int32_t WWrite(FileHandle h, const void *buf, uint32_t n) {
 uint32_t WSeek(FileHandle h, int32_t offset, int origin) {
   return fileSys->seek(h, offset, origin);
 }
+
+int WFlush(FileHandle h) { return fileSys->flush(h); }
 
 uint32_t WTell(FileHandle h) { return fileSys->seek(h, 0, 1); }
 

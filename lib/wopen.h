@@ -24,6 +24,8 @@ enum : unsigned {
   WOPEN_CREATE = 0x1000,   // create, or truncate an existing file
   WOPEN_NEW = 0x2000,      // create, and fail (BVERR_FILE_EXISTS) when the
                            // file exists; wins over WOPEN_CREATE
+  WOPEN_TEMPORARY = 0x4000,  // with a create bit: a hidden temporary file that
+                             // the system deletes when the handle closes
 };
 
 // Opens path with the access, sharing and creation of mode; a created file
@@ -44,6 +46,10 @@ int32_t WRead(FileHandle h, void *buf, uint32_t n);
 
 // Bytes written (fewer than n when the disk is full), or -1.
 int32_t WWrite(FileHandle h, const void *buf, uint32_t n);
+
+// Puts everything written so far on the disk: 0, or -1.  A file that is to
+// replace another is flushed before the rename, so a crash leaves either.
+int WFlush(FileHandle h);
 
 // origin 0 start, 1 current, 2 end.  The new position, or 0xFFFFFFFF.
 uint32_t WSeek(FileHandle h, int32_t offset, int origin);

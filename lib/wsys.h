@@ -20,6 +20,9 @@ struct FindRecord;
 enum { WSYS_READ = 0, WSYS_WRITE = 1, WSYS_READWRITE = 2 };
 enum { WSYS_SHARE_NONE = 0, WSYS_SHARE_READ = 1, WSYS_SHARE_WRITE = 2, WSYS_SHARE_ALL = 3 };
 enum { WSYS_OPEN_EXISTING = 0, WSYS_CREATE_ALWAYS = 1, WSYS_CREATE_NEW = 2 };
+// Added to create: a temporary, hidden file that the system deletes when its
+// handle closes (also when the process dies).
+enum { WSYS_CREATE_MASK = 0x3, WSYS_DELETE_ON_CLOSE = 0x100 };
 
 // A search in progress (one side's own record), or 0.
 typedef intptr_t FindSearch;
@@ -43,6 +46,8 @@ struct FileSys {
   int (*currentDrive)(void);  // 0 for A:
   // Full path of a relative name found along the search path: 1, or 0.
   int (*searchPath)(const char *name, char *out, uint32_t size);
+  // Writes what the system holds of the file to the disk: 0, or -1.
+  int (*flush)(FileHandle h);
 };
 
 extern const FileSys PlatformFileSys;

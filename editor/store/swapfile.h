@@ -40,6 +40,28 @@ int SwapWrite(const void *buffer);
 int SwapRead(void *buffer, int slot);
 void SwapFreeSlot(int slot);
 
+// Sets the countdown to 0: the next slot allocation checks the free space
+// (after saves and backups, and when the program is activated).
+void SwapCheckNow();
+// The free-space check itself (also run by the frame on activation).
+void SwapCheckDisk();
+// Free bytes of the swap file's drive.
+uint32_t SwapFreeBytes();
+
+// The SwapDir setting: the directory of the swap file; empty = the system's
+// temporary directory.
+extern char SwapDir[270];
+
+// What the swap file needs of the frame.  Null entries: nothing happens
+// (minimize), no other window counts as active, the path is kept as made.
+struct SwapHooks {
+  void (*minimizeFrame)();          // the user gave up: out of the way
+  int (*otherWindowActive)();       // 1 when a window of the program other
+                                    // than the frame is active (a dialog)
+  void (*normalizePath)(char *path);  // full path in the system's form
+};
+extern SwapHooks SwapHook;
+
 // Flags of the text store, read by painting and every long loop.
 extern bool DiskFullFlag;   // the swap drive has 128 KB or less free
 extern bool SwapErrorFlag;  // a swap read or write failed and the user gave up

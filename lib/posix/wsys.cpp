@@ -163,6 +163,8 @@ static uint32_t HostAttributes(const struct stat &st) {
 // --- handles ----------------------------------------------------------------
 
 static FileHandle PxOpen(const char *path, int access, int, int create) {
+  bool deleteOnClose = (create & WSYS_DELETE_ON_CLOSE) != 0;
+  create &= WSYS_CREATE_MASK;
   std::string p;
   if (HostPath(path, &p) != 0) return BV_NO_FILE;
   struct stat st;
@@ -182,6 +184,7 @@ static FileHandle PxOpen(const char *path, int access, int, int create) {
     Fail(errno, p.c_str());
     return BV_NO_FILE;
   }
+  if (deleteOnClose) unlink(p.c_str());  // the name goes now, the file with the last close
   return fd;
 }
 
@@ -454,8 +457,14 @@ static int PxSearchPath(const char *name, char *out, uint32_t size) {
   return 0;
 }
 
+static int PxFlush(FileHandle h) {
+  if (fsync(h) == 0) return 0;
+  Fail(errno, nullptr);
+  return -1;
+}
+
 const FileSys PlatformFileSys = {
     PxOpen,   PxRead,   PxWrite,         PxSeek,      PxClose,    PxFileTime,
     PxRename, PxRemove, PxSetAttributes, PxFindFirst, PxFindNext, PxFindClose,
-    PxDiskFree, PxCurrentDrive, PxSearchPath,
+    PxDiskFree, PxCurrentDrive, PxSearchPath, PxFlush,
 };

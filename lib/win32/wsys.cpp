@@ -37,8 +37,11 @@ static FileHandle WinOpen(const char *path, int access, int share, int create) {
   static const DWORD shareBits[] = {0, FILE_SHARE_READ, FILE_SHARE_WRITE,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE};
   static const DWORD disposition[] = {OPEN_EXISTING, CREATE_ALWAYS, CREATE_NEW};
-  HANDLE h = CreateFileA(p, accessBits[access], shareBits[share], nullptr, disposition[create],
-                         FILE_ATTRIBUTE_ARCHIVE, nullptr);
+  DWORD attributes = FILE_ATTRIBUTE_ARCHIVE;
+  if (create & WSYS_DELETE_ON_CLOSE)
+    attributes = FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE;
+  HANDLE h = CreateFileA(p, accessBits[access], shareBits[share], nullptr,
+                         disposition[create & WSYS_CREATE_MASK], attributes, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     Fail();
     return BV_NO_FILE;
@@ -201,8 +204,14 @@ static int WinSearchPath(const char *name, char *out, uint32_t size) {
   return n > 0 && n < size && n <= WPATH_MAX;
 }
 
+static int WinFlush(FileHandle h) {
+  if (FlushFileBuffers(H(h))) return 0;
+  Fail();
+  return -1;
+}
+
 const FileSys PlatformFileSys = {
     WinOpen,   WinRead,   WinWrite,         WinSeek,      WinClose,    WinFileTime,
     WinRename, WinRemove, WinSetAttributes, WinFindFirst, WinFindNext, WinFindClose,
-    WinDiskFree, WinCurrentDrive, WinSearchPath,
+    WinDiskFree, WinCurrentDrive, WinSearchPath, WinFlush,
 };

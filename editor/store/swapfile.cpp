@@ -1,0 +1,294 @@
+// swapfile -- the one swap file: a flat array of 16384-byte slots that takes
+// the pool buffers the text pool evicts, the bitmap of slots in use, and the
+// watch over the free space of its drive.
+//
+// Owns the SwapFile record below and the three flags' swap-side moves.
+// Invariants:
+//   (1) a slot n is handed out only when n < slot count <= SWAP_SLOT_LIMIT,
+//       so it fits the bitmap and never equals SWAP_NO_SLOT;
+//   (2) every slot below the search start has its bit set;
+//   (3) a write or read that did not move exactly 16384 bytes is a failure.
+// States:  closed --SwapOpen--> open --SwapClose--> closed.  While open, this
+// module is the pool's swap layer (SetSwapLayer); giving up a retry leaves
+// SwapErrorFlag set until the frame is restored (the frame clears it).
+// The pool (block.cpp) decides what a lost block becomes.
+#include "editor/store/swapfile.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "editor/store/error.h"
+#include "editor/store/savesys.h"
+#include "editor/store/sub.h"
+#include "lib/ask.h"
+#include "lib/debug.h"
+#include "lib/modid.h"
+#include "lib/wfile.h"
+#include "lib/wopen.h"
+
+MODULE_ID("swapfile", 1);
+
+enum {
+  SWAP_BITMAP_BYTES = 4000,
+  // Slots stay below both the "no slot" value and the bitmap's end.
+  SWAP_SLOT_LIMIT = SWAP_NO_SLOT < SWAP_BITMAP_BYTES * 8 ? SWAP_NO_SLOT : SWAP_BITMAP_BYTES * 8,
+  SWAP_FULL_BYTES = 0x20000,  // at or below: the disk counts as full
+  SWAP_WARN_BYTES = 0x40000,  // at or below: warn
+  SWAP_CHECK_SOON = 4,        // allocations before the next check when low
+  HELP_SWAPDIR = 432,
+  HELP_TEMPDIR = 415,
+};
+
+char SwapDir[270] = "";
+SwapHooks SwapHook;
+
+static struct {
+  FileHandle handle;
+  bool open;
+  char name[WPATH_BUF];    // directory + "~~BVW%03X.$$$"
+  uint8_t *bitmap;         // SWAP_BITMAP_BYTES, bit set = slot in use
+  int32_t count;           // slots ever handed out: the file's size in slots
+  int32_t searchStart;     // lowest slot that may be free, see (2)
+  int32_t countdown;       // allocations left before the next free-space check
+  uint32_t freeBytes;      // at the last check
+} swf = {BV_NO_FILE, false, "", nullptr, 0, 0, 0, 0};
+
+static const SwapLayer fileLayer = {SwapWrite, SwapRead, SwapFreeSlot};
+
+static const char TITLE_INIT[] = "初期化";
+static const char RETRY_TEXT[] =
+    "一時ファイルエラー\nリトライしますか?\n[いいえ]を選ぶとデータが破壊されます";
+static const char FULL_TEXT[] =
+    "一時ファイル用のディスクがいっぱいです\n\n編集を続行するのは危険です !!\n"
+    "ドライブ %c: の空き容量を増やしてください\nまたは、ただちにＢＶを終了してください";
+
+static bool debugMode() { return DebugFlag(-1) != 0; }
+
+static bool slotInUse(int32_t n) { return (swf.bitmap[n >> 3] >> (n & 7)) & 1; }
+static void setSlot(int32_t n) { swf.bitmap[n >> 3] |= (uint8_t)(1u << (n & 7)); }
+static void clearSlot(int32_t n) { swf.bitmap[n >> 3] &= (uint8_t) ~(1u << (n & 7)); }
+
+static void minimizeFrame() {
+  if (SwapHook.minimizeFrame) SwapHook.minimizeFrame();
+}
+
+// ---- opening and closing ---------------------------------------------------------
+
+// The drive of the swap file: 1 for A:, ...; 0 (the current drive) without one.
+static int swapDrive() {
+  char c = swf.name[0];
+  if (swf.name[1] != ':') return 0;
+  if (c >= 'a' && c <= 'z') return c - 'a' + 1;
+  if (c >= 'A' && c <= 'Z') return c - 'A' + 1;
+  return 0;
+}
+
+uint32_t SwapFreeBytes() { return DiskFreeBytes(swapDrive()); }
+
+// Creates the swap file in dir; 1, or 0 with the system error traced.
+static int createIn(const char *dir) {
+  char buf[WPATH_BUF];
+  std::snprintf(buf, sizeof buf, "%s", dir);
+  size_t n = std::strlen(buf);
+  if (n > 0 && buf[n - 1] != '\\' && buf[n - 1] != '/') {
+    if (n + 1 >= WPATH_MAX) return 0;
+    std::strcat(buf, "/");
+  }
+  if (!PlatformIsFixedDisk(buf)) Beep();
+  FileHandle h =
+      MakeTempFile(buf, WOPEN_READWRITE | WOPEN_DENYALL | WOPEN_CREATE | WOPEN_TEMPORARY);
+  if (h == BV_NO_FILE) {
+    TRACE("%s %d", buf, (int)LastError());
+    return 0;
+  }
+  if (SwapHook.normalizePath) SwapHook.normalizePath(buf);
+  std::snprintf(swf.name, sizeof swf.name, "%s", buf);
+  swf.handle = h;
+  swf.open = true;
+  swf.freeBytes = SwapFreeBytes();
+  return 1;
+}
+
+int SwapOpen() {
+  if (swf.open) return 1;
+  swf.bitmap = (uint8_t *)AllocZero(SWAP_BITMAP_BYTES);
+  if (!swf.bitmap) {
+    TRACE0();
+    return 0;
+  }
+  swf.count = 0;
+  swf.searchStart = 0;
+  swf.countdown = 0;
+  if (SwapDir[0]) {
+    if (createIn(SwapDir)) goto opened;
+    MessageDialogPrintf(TITLE_INIT, MD_OK, HELP_SWAPDIR,
+                        "%s\n一時ファイルを作成できません\n起動後、共通設定(システム)で"
+                        "「一時ファイルディレクトリ」を正しく設定してください。",
+                        SwapDir);
+  }
+  {
+    char temp[WPATH_BUF];
+    if (!PlatformTempDir(temp)) temp[0] = 0;
+    if (!createIn(temp)) {
+      MessageDialogPrintf(TITLE_INIT, MD_OK, HELP_TEMPDIR,
+                          "%s\n一時ファイルを作成できませんでした", temp);
+      TRACE("%s", temp);
+      std::free(swf.bitmap);
+      swf.bitmap = nullptr;
+      return 0;
+    }
+  }
+opened:
+  SetSwapLayer(&fileLayer);
+  return 1;
+}
+
+void SwapClose() {
+  if (swf.open) {
+    SetSwapLayer(nullptr);
+    WClose(swf.handle);  // the system deletes the file
+  }
+  swf.handle = BV_NO_FILE;
+  swf.open = false;
+  std::free(swf.bitmap);
+  swf.bitmap = nullptr;
+  swf.count = 0;
+  swf.searchStart = 0;
+}
+
+// ---- slots ------------------------------------------------------------------------
+
+// The first free slot from the search start, else a new one at the end (the
+// file grows; the free space is checked first).  -1 when the file has no
+// slot left under the limit (1).
+static int32_t allocSlot() {
+  for (int32_t n = swf.searchStart; n < swf.count; n++)
+    if (!slotInUse(n)) {
+      swf.searchStart = n + 1;
+      return n;
+    }
+  swf.searchStart = swf.count;
+  SwapCheckDisk();
+  if (swf.count >= SWAP_SLOT_LIMIT) return -1;
+  swf.searchStart = swf.count + 1;
+  return swf.count++;
+}
+
+void SwapFreeSlot(int slot) {
+  if (!swf.bitmap || slot < 0 || slot >= swf.count) return;
+  clearSlot(slot);
+  if (slot < swf.searchStart) swf.searchStart = slot;
+}
+
+// Moves the file to slot n: 1, or 0.
+static int seekSlot(int32_t n) {
+  uint32_t at = (uint32_t)n * SWAP_SLOT_SIZE;
+  return WSeek(swf.handle, (int32_t)at, 0) == at;
+}
+
+// The retry question after a failed transfer: true to try again.  No leaves
+// SwapErrorFlag set and gets the frame out of the way.
+static bool askRetry() {
+  SwapErrorFlag = true;
+  DiskBusyFlag = true;
+  int a = MessageBoxPrintf(nullptr, ASK_YESNO | ASK_ICONEXCLAMATION, "%s", RETRY_TEXT);
+  DiskBusyFlag = false;
+  if (a == ANSWER_YES) {
+    SwapErrorFlag = false;
+    return true;
+  }
+  minimizeFrame();
+  return false;
+}
+
+int SwapWrite(const void *buffer) {
+  if (!swf.open) return -1;
+  for (;;) {
+    int32_t n = allocSlot();
+    if (n < 0) {
+      TRACE("swap file full %d", (int)swf.count);
+    } else {
+      if (debugMode()) DebugPrint("{O=%u}", (unsigned)n);
+      if (seekSlot(n) && WWrite(swf.handle, buffer, SWAP_SLOT_SIZE) == SWAP_SLOT_SIZE) {
+        setSlot(n);
+        return n;
+      }
+      uint32_t err = LastError();
+      TRACE("%d %lx %d", (int)n, (unsigned long)((uint32_t)n * SWAP_SLOT_SIZE), (int)err);
+      TRACE("%ld bytes free", (long)SwapFreeBytes());
+      swf.countdown = 0;
+      SwapFreeSlot(n);  // its bit was never set: only the search start moves back
+    }
+    if (!askRetry()) return -1;
+  }
+}
+
+int SwapRead(void *buffer, int slot) {
+  if (slot == SWAP_NO_SLOT) return 0;
+  if (!swf.open || slot < 0 || slot >= swf.count) {
+    TRACE("bad block number=%d %d", slot, (int)swf.count);
+    return 0;
+  }
+  for (;;) {
+    if (!seekSlot(slot)) {
+      TRACE("%d %lx %d", slot, (unsigned long)((uint32_t)slot * SWAP_SLOT_SIZE),
+            (int)LastError());
+    } else {
+      int32_t got = WRead(swf.handle, buffer, SWAP_SLOT_SIZE);
+      if (got == SWAP_SLOT_SIZE) {
+        SwapFreeSlot(slot);
+        return 1;
+      }
+      TRACE("%d %lx %d %d", slot, (unsigned long)((uint32_t)slot * SWAP_SLOT_SIZE), (int)got,
+            (int)LastError());
+    }
+    if (!askRetry()) return 0;
+  }
+}
+
+// ---- the free space -------------------------------------------------------------
+
+void SwapCheckNow() { swf.countdown = 0; }
+
+// The warning about the swap drive; DiskBusyFlag while it is on screen.
+static void warnFull() {
+  int letter = swapDrive() ? 'A' + swapDrive() - 1 : '?';
+  Beep();
+  DiskBusyFlag = true;
+  MessageBoxPrintf(nullptr, ASK_OK | ASK_ICONINFORMATION, FULL_TEXT, letter);
+  DiskBusyFlag = false;
+}
+
+void SwapCheckDisk() {
+  if (!swf.open) return;
+  if (swf.countdown > 0) {
+    swf.countdown--;
+    if (debugMode()) DebugPrint("%d ", (int)swf.countdown);
+    return;
+  }
+  uint32_t free = SwapFreeBytes();
+  swf.freeBytes = free;
+  if (debugMode()) DebugPrint("DCheck %ld Free ", (long)free);
+  if (!DiskFullFlag) {
+    if (free <= SWAP_FULL_BYTES) {
+      DiskFullFlag = true;
+      warnFull();
+      bool other = SwapHook.otherWindowActive && SwapHook.otherWindowActive();
+      if (!other)
+        minimizeFrame();  // the flag stays until the frame is restored
+      else
+        DiskFullFlag = false;
+      return;
+    }
+    if (free <= SWAP_WARN_BYTES) {
+      DiskFullFlag = true;  // only while the warning shows
+      warnFull();
+      DiskFullFlag = false;
+      swf.countdown = SWAP_CHECK_SOON;
+      return;
+    }
+  }
+  // One check per 32 KB that could still be written.
+  swf.countdown = free / 0x4000 <= 16 ? SWAP_CHECK_SOON : (int32_t)(free / 0x8000);
+}

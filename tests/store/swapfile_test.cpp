@@ -1,0 +1,284 @@
+// Tests of the swap file: opening (and the fall-back directory), slot
+// allocation and its limit, transfers under injected faults with both
+// answers to the retry question, the free-space watch, and the text pool
+// evicting through the real file.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "editor/store/block.h"
+#include "editor/store/document.h"
+#include "editor/store/swapfile.h"
+#include "lib/ask.h"
+#include "lib/wfault.h"
+#include "lib/wfile.h"
+#include "lib/wopen.h"
+#include "lib/wsys.h"
+#include "tests/support/storetest.h"
+#include "tests/support/testutil.h"
+
+namespace {
+
+int minimized = 0;
+void countMinimize() { minimized++; }
+
+std::vector<uint8_t> slotImage(int seed) {
+  std::vector<uint8_t> b(SWAP_SLOT_SIZE);
+  for (int i = 0; i < SWAP_SLOT_SIZE; i++) b[i] = (uint8_t)(seed * 31 + i * 7);
+  return b;
+}
+
+int askedCount(const char *part) {
+  int n = 0;
+  for (const std::string &q : AskedQuestions())
+    if (q.find(part) != std::string::npos) n++;
+  return n;
+}
+
+const char RETRY[] = "一時ファイルエラー";
+const char FULL[] = "一時ファイル用のディスクがいっぱいです";
+
+// Free space as a test chooses it.
+uint64_t chosenFree = 0;
+int chosenDiskFree(int, uint64_t *bytes) {
+  *bytes = chosenFree;
+  return 0;
+}
+
+class SwapTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = TestTempDir("swapfile");
+    StoreTestUp(160);
+    SetSwapLayer(nullptr);
+    std::snprintf(SwapDir, sizeof SwapDir, "%s", dir.c_str());
+    SwapHook = SwapHooks();
+    SwapHook.minimizeFrame = countMinimize;
+    minimized = 0;
+    DiskFullFlag = SwapErrorFlag = DiskBusyFlag = false;
+    ScriptAnswers({});
+  }
+  void TearDown() override {
+    FaultReset();
+    FileSysInstall(nullptr);
+    SwapClose();
+    StoreTestDown();
+    ClearAskScript();
+    SwapDir[0] = 0;
+    SwapHook = SwapHooks();
+    DiskFullFlag = SwapErrorFlag = DiskBusyFlag = false;
+  }
+  std::string dir;
+};
+
+TEST_F(SwapTest, OpensInSwapDirAndLeavesNoFileBehind) {
+  ASSERT_EQ(SwapOpen(), 1);
+  EXPECT_TRUE(AskedQuestions().empty());
+  auto b = slotImage(1);
+  EXPECT_EQ(SwapWrite(b.data()), 0);
+  SwapClose();
+  FindRecord rec;
+  EXPECT_EQ(FindFirst((dir + "/~~BVW*.$$$").c_str(), &rec), 1) << "the swap file stayed";
+  FindEnd();
+}
+
+TEST_F(SwapTest, MissingSwapDirNamesTheSettingThenUsesTheTempDir) {
+  std::snprintf(SwapDir, sizeof SwapDir, "%s/no/such/dir", dir.c_str());
+  ASSERT_EQ(SwapOpen(), 1);
+  ASSERT_EQ(AskedQuestions().size(), 1u);
+  // (the dialog turns each line break into CR LF)
+  EXPECT_NE(AskedQuestions()[0].find("no/such/dir"), std::string::npos);
+  EXPECT_NE(AskedQuestions()[0].find("一時ファイルを作成できません"), std::string::npos);
+  auto b = slotImage(2), back = slotImage(0);
+  int slot = SwapWrite(b.data());
+  ASSERT_GE(slot, 0);
+  EXPECT_EQ(SwapRead(back.data(), slot), 1);
+  EXPECT_EQ(back, b);
+}
+
+TEST_F(SwapTest, TransfersRoundTripAndFreedSlotsAreReusedLowestFirst) {
+  ASSERT_EQ(SwapOpen(), 1);
+  for (int i = 0; i < 10; i++) {
+    auto b = slotImage(i);
+    ASSERT_EQ(SwapWrite(b.data()), i);
+  }
+  SwapFreeSlot(3);
+  auto b = slotImage(50);
+  EXPECT_EQ(SwapWrite(b.data()), 3);
+  EXPECT_EQ(SwapWrite(b.data()), 10);
+  // Reading frees: slot 5 comes back next.
+  auto back = slotImage(0);
+  ASSERT_EQ(SwapRead(back.data(), 5), 1);
+  EXPECT_EQ(back, slotImage(5));
+  EXPECT_EQ(SwapWrite(b.data()), 5);
+  ASSERT_EQ(SwapRead(back.data(), 3), 1);
+  EXPECT_EQ(back, slotImage(50));
+}
+
+TEST_F(SwapTest, ReadRefusesNoSlotAndSlotsNotHandedOut) {
+  ASSERT_EQ(SwapOpen(), 1);
+  auto b = slotImage(1);
+  ASSERT_EQ(SwapWrite(b.data()), 0);
+  ASSERT_EQ(SwapWrite(b.data()), 1);
+  for (int slot : {(int)SWAP_NO_SLOT, 2, 3, -1}) EXPECT_EQ(SwapRead(b.data(), slot), 0) << slot;
+  EXPECT_TRUE(AskedQuestions().empty());
+  EXPECT_FALSE(SwapErrorFlag);
+}
+
+// The write and read faults, each with both answers.  Yes retries (and the
+// retry gets through); No gives up with SwapErrorFlag left set and the
+// frame minimised.  A short transfer counts as a failure.
+TEST_F(SwapTest, FaultsAskAndBothAnswersBehave) {
+  ASSERT_EQ(SwapOpen(), 1);
+  auto a = slotImage(7), back = slotImage(0);
+  ASSERT_EQ(SwapWrite(a.data()), 0);
+
+  static const struct {
+    const char *id;
+    int kind;       // FAULT_* or -1 for a short write
+    bool write;
+    int answer;
+  } cases[] = {
+      {"write fails, yes", FAULT_WRITE, true, ANSWER_YES},
+      {"write fails, no", FAULT_WRITE, true, ANSWER_NO},
+      {"seek fails on write, no", FAULT_SEEK, true, ANSWER_NO},
+      {"short write, no", -1, true, ANSWER_NO},
+      {"read fails, yes", FAULT_READ, false, ANSWER_YES},
+      {"read fails, no", FAULT_READ, false, ANSWER_NO},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.id);
+    ClearAskScript();
+    ScriptAnswers({c.answer});
+    minimized = 0;
+    SwapErrorFlag = false;
+    auto b = slotImage(9);
+    int slot = 0;
+    if (!c.write) {
+      slot = SwapWrite(b.data());
+      ASSERT_GT(slot, 0);
+    }
+    if (c.kind < 0)
+      FaultShortWrite(1, 100);
+    else
+      FaultInject(c.kind, 1, BVERR_WRITE_FAULT);
+    int rc = c.write ? SwapWrite(b.data()) : SwapRead(back.data(), slot);
+    FaultReset();
+    EXPECT_EQ(askedCount(RETRY), 1);
+    if (c.answer == ANSWER_YES) {
+      EXPECT_GE(rc, 1);
+      EXPECT_FALSE(SwapErrorFlag);
+      EXPECT_EQ(minimized, 0);
+      if (!c.write) {
+        EXPECT_EQ(back, b);
+      }
+    } else {
+      EXPECT_EQ(rc, c.write ? -1 : 0);
+      EXPECT_TRUE(SwapErrorFlag);
+      EXPECT_EQ(minimized, 1);
+    }
+    EXPECT_FALSE(DiskBusyFlag);
+    if (c.write && rc > 0) SwapFreeSlot(rc);
+    if (!c.write && rc == 0) SwapFreeSlot(slot);
+  }
+  // Slot 0 was never touched by the failures.
+  ASSERT_EQ(SwapRead(back.data(), 0), 1);
+  EXPECT_EQ(back, a);
+}
+
+// Writes that cost nothing, so the whole slot range can be handed out.
+int32_t noWrite(FileHandle, const void *, uint32_t n) { return (int32_t)n; }
+uint32_t fakeSeek(FileHandle, int32_t offset, int) { return (uint32_t)offset; }
+
+TEST_F(SwapTest, SlotsStopBelowTheNoSlotValue) {
+  ASSERT_EQ(SwapOpen(), 1);
+  FileSys sys = PlatformFileSys;
+  sys.write = noWrite;
+  sys.seek = fakeSeek;
+  FileSysInstall(&sys);
+  auto b = slotImage(1);
+  int last = -1;
+  for (int i = 0; i < SWAP_NO_SLOT; i++) {
+    last = SwapWrite(b.data());
+    ASSERT_EQ(last, i);
+  }
+  EXPECT_EQ(last, SWAP_NO_SLOT - 1);
+  ScriptAnswers({ANSWER_NO});
+  EXPECT_EQ(SwapWrite(b.data()), -1);
+  EXPECT_TRUE(SwapErrorFlag);
+  // A freed slot is handed out again.
+  SwapErrorFlag = false;
+  SwapFreeSlot(100);
+  EXPECT_EQ(SwapWrite(b.data()), 100);
+  FileSysInstall(nullptr);
+}
+
+TEST_F(SwapTest, LowSpaceWarnsOnceThenChecksAfterFourAllocations) {
+  ASSERT_EQ(SwapOpen(), 1);
+  FileSys sys = PlatformFileSys;
+  sys.diskFree = chosenDiskFree;
+  FileSysInstall(&sys);
+  chosenFree = 200 * 1024;
+  auto b = slotImage(1);
+  SwapCheckNow();
+  ASSERT_EQ(SwapWrite(b.data()), 0);
+  EXPECT_EQ(askedCount(FULL), 1);
+  EXPECT_FALSE(DiskFullFlag);  // editing goes on
+  EXPECT_EQ(minimized, 0);
+  for (int i = 1; i <= 4; i++) ASSERT_EQ(SwapWrite(b.data()), i);
+  EXPECT_EQ(askedCount(FULL), 1);
+  ASSERT_EQ(SwapWrite(b.data()), 5);
+  EXPECT_EQ(askedCount(FULL), 2);
+
+  // At 128 KB or less the flag stays and the frame goes out of the way.
+  chosenFree = 100 * 1024;
+  SwapCheckNow();
+  ASSERT_EQ(SwapWrite(b.data()), 6);
+  EXPECT_EQ(askedCount(FULL), 3);
+  EXPECT_TRUE(DiskFullFlag);
+  EXPECT_EQ(minimized, 1);
+  EXPECT_FALSE(DiskBusyFlag);
+  FileSysInstall(nullptr);
+}
+
+// The pool over the real file: 10 pool buffers, a document of many blocks;
+// every line reads back.  Then one block's read fails and the user gives
+// up: that block turns into "?" lines, every other block is intact.
+TEST_F(SwapTest, PoolEvictsThroughTheFileAndALostBlockHurtsNoOther) {
+  ASSERT_EQ(SwapOpen(), 1);
+  Document *doc = &DocumentTable[0];
+  std::vector<std::string> lines;
+  for (int i = 0; i < 12000; i++) lines.push_back("line " + std::to_string(i) + std::string(i % 40, 'x'));
+  ASSERT_TRUE(StoreTestFill(doc, lines));
+  ASSERT_GT(doc->blocksUsed, 10);
+  auto got = StoreTestLines(doc);
+  ASSERT_EQ(got.size(), lines.size());
+  for (size_t i = 0; i < lines.size(); i++) ASSERT_EQ(got[i].text, lines[i]) << i;
+
+  int victim = -1;  // a swapped block
+  for (int i = 0; i < doc->blocksUsed && victim < 0; i++)
+    if (doc->blocks[i].slot & BLOCK_SWAPPED) victim = i;
+  ASSERT_GE(victim, 0);
+  int first = 0;
+  for (int i = 0; i < victim; i++) first += doc->blocks[i].records;
+  int count = doc->blocks[victim].records;
+  ScriptAnswers({ANSWER_NO});
+  FaultInject(FAULT_READ, 1, BVERR_READ_FAULT);
+  ASSERT_NE(BlockLock(doc, &doc->blocks[victim]), nullptr);
+  FaultReset();
+  EXPECT_TRUE(SwapErrorFlag);
+  got = StoreTestLines(doc);
+  ASSERT_EQ(got.size(), lines.size());
+  for (int i = 0; i < (int)lines.size(); i++) {
+    if (i >= first && i < first + count) {
+      ASSERT_EQ(got[i].text, "?") << i;
+    } else {
+      ASSERT_EQ(got[i].text, lines[i]) << i;
+    }
+  }
+  EXPECT_EQ(BlockTableCheck(doc, __LINE__), 1);
+}
+
+}  // namespace

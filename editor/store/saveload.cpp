@@ -560,6 +560,13 @@ static int openNamedFile(Document *doc, int type) {
   return OPEN_OK;
 }
 
+// A file position past 4 GB may come back cut to its low 32 bits: a byte
+// found at the reported end means the file goes on beyond it.
+static bool goesOnPast(FileHandle h, uint32_t size) {
+  uint8_t b;
+  return WSeek(h, (int32_t)size, 0) == size && WRead(h, &b, 1) == 1;
+}
+
 // Step 6 with a handle: size, time, code, the data-file check.
 static int checkOpenedFile(Document *doc, int type, int requested) {
   FileHandle h = doc->fileHandle;
@@ -567,7 +574,8 @@ static int checkOpenedFile(Document *doc, int type, int requested) {
   uint32_t size = device ? 0xFFFFFFFFu : WSeek(h, 0, 2);
   // The system refuses a seek whose position does not fit in 32 bits.
   bool tooLarge = !device && size == 0xFFFFFFFFu && LastError() == BVERR_INVALID_PARAMETER;
-  if (size != 0xFFFFFFFFu && size > (uint32_t)DOC_FILE_LIMIT) tooLarge = true;
+  if (size != 0xFFFFFFFFu && (size > (uint32_t)DOC_FILE_LIMIT || goesOnPast(h, size)))
+    tooLarge = true;
   if (tooLarge) {
     // 32-bit offsets cannot address it: refuse instead of wrapping.
     closeDocFile(doc);

@@ -423,6 +423,12 @@ TEST_F(LoadTest, OpenHugeFileRefused) {
   EXPECT_EQ(BV_NO_FILE, doc->fileHandle);
   ASSERT_EQ(1u, AskedQuestions().size());
   EXPECT_NE(std::string::npos, AskedQuestions()[0].find("ファイルが大きすぎます"));
+  // Past 4 GB a 32-bit position would wrap to a small size.
+  std::filesystem::resize_file(path, 0x140000000ull, ec);
+  ScriptAnswers({ANSWER_OK});
+  EXPECT_EQ(0, LoadDocFile(path.c_str(), doc));
+  ASSERT_EQ(1u, AskedQuestions().size());
+  EXPECT_NE(std::string::npos, AskedQuestions()[0].find("ファイルが大きすぎます"));
   std::filesystem::resize_file(path, 0x7FFFFFF0ull, ec);
   ScriptAnswers({});
   EXPECT_EQ(1, LoadDocFile(path.c_str(), doc));
@@ -593,8 +599,10 @@ TEST_F(LoadTest, ReadOnlyFileOpensReadOnly) {
 TEST_F(LoadTest, ReadErrorsRetryOrStop) {
   std::string bytes = numberedLines(3000) + rep("\x82\xa0", 3000) + "\n";
   std::string path = put("f.txt", bytes);
+  doc->code = DOC_CODE_SJIS;
+  ASSERT_EQ(1, LoadDocFile(path.c_str(), doc));
   FaultStart();
-  ASSERT_TRUE(loadAll(path, DOC_CODE_SJIS));
+  ASSERT_EQ(1, EnsureLinesLoaded(doc, LOAD_ALL));
   int reads = FaultCount(FAULT_READ);
   FaultReset();
   ASSERT_GT(reads, 5);
@@ -605,10 +613,10 @@ TEST_F(LoadTest, ReadErrorsRetryOrStop) {
     for (int answer : {ANSWER_YES, ANSWER_NO}) {
       SCOPED_TRACE("read " + std::to_string(k) + (answer == ANSWER_YES ? " yes" : " no"));
       ScriptAnswers({answer});
-      FaultReset();
-      FaultInject(FAULT_READ, k, BVERR_READ_FAULT);
       doc->code = DOC_CODE_SJIS;
       ASSERT_EQ(1, LoadDocFile(path.c_str(), doc));
+      FaultReset();
+      FaultInject(FAULT_READ, k, BVERR_READ_FAULT);
       int rc = EnsureLinesLoaded(doc, LOAD_ALL);
       EXPECT_EQ(1, FaultFired());
       EXPECT_EQ(1, BlockTableCheck(doc, __LINE__));

@@ -38,6 +38,7 @@ static_assert(sizeof(((UndoEntry *)nullptr)->size) >= 4,
 
 int UndoMode = UNDO_MODE_NORMAL;
 UndoCutHooks UndoCutHook;
+void *(*UndoAllocate)(size_t bytes) = std::malloc;
 
 // Set when a record could not be made during a replay: the step stops.
 static bool historyLost;
@@ -128,7 +129,7 @@ uint8_t *UndoRecordAs(Document *doc, int32_t line, unsigned lineFlags, int kind,
   if (!e) return nullptr;
   uint32_t need = UNDO_HEADER_SIZE + payloadSize;
   uint32_t old = merge ? e->size : 0;
-  uint8_t *data = (uint8_t *)std::malloc((size_t)old + need);
+  uint8_t *data = (uint8_t *)UndoAllocate((size_t)old + need);
   if (!data) {
     // An edit without its record would shift every older record: start over.
     TRACE("%u", (unsigned)(old + need));

@@ -3,6 +3,7 @@
 #ifndef BV_STORE_UNDO_H
 #define BV_STORE_UNDO_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "editor/store/document.h"
@@ -60,6 +61,9 @@ struct UndoCutHooks {
   int (*replayLargePaste)(Document *doc, int32_t line, const uint8_t *payload);
 };
 extern UndoCutHooks UndoCutHook;
+
+// Where records get their memory (tests make it fail).
+extern void *(*UndoAllocate)(size_t bytes);
 
 // Room for `payloadSize` bytes of a new record, or null when nothing is to be
 // recorded (a buffer document, a compound edit, no history, no memory).

@@ -274,4 +274,187 @@ TEST_F(ChangeTest, ModelBasedEditsAndUndo) {
   }
 }
 
+// ---- the primitives' edges --------------------------------------------------------
+
+// Replacing bytes by the same bytes changes nothing at all; a line that
+// would pass 4096 bytes is refused with the message and nothing changes.
+TEST_F(ChangeTest, NoChangeAndTooLong) {
+  ASSERT_TRUE(openWith(doc, {{"abcdef", 0}, {std::string(4000, 'x'), 0}}));
+  uint16_t counter = doc->editCounter;
+  EXPECT_EQ(ReplaceInLine(doc, 0, 1, 3, (const uint8_t *)"bcd", 3, LINE_FLAGS_KEEP), 1);
+  EXPECT_EQ(doc->modified, 0);
+  EXPECT_EQ(doc->editCounter, counter);
+  EXPECT_EQ(CanUndo(doc), 0);
+  EXPECT_EQ(StoreTestLines(doc)[0].flags, 0);
+
+  int32_t row = LineToRow(doc, 1);
+  std::string more(97, 'y');
+  EXPECT_EQ(ReplaceInLine(doc, row, 0, 0, (const uint8_t *)more.data(), 97, LINE_FLAGS_KEEP), 0);
+  ASSERT_EQ(AskedQuestions().size(), 1u);
+  EXPECT_NE(AskedQuestions()[0].find(LineTooLongMessage), std::string::npos);
+  EXPECT_EQ(ReplaceInLine(doc, row, 0, 1, (const uint8_t *)more.data(), 97, LINE_FLAGS_KEEP), 1);
+  RowInfo pair[2];
+  GetRows(doc, 0, 1, &pair[0], nullptr);
+  GetRows(doc, row, 1, &pair[1], nullptr);
+  EXPECT_EQ(JoinNextLine(doc, pair), 0);  // 6 + 4096 bytes
+  EXPECT_EQ(AskedQuestions().size(), 2u);
+  EXPECT_TRUE(matches(doc, {{"abcdef", 0}, {more + std::string(3999, 'x'), 0}}));
+}
+
+// A long last record straddling the split offset, and a large line inserted
+// before it: the split moves that record alone instead of adding empty
+// blocks, and the edit lands.  A block of one record cannot be split.
+TEST_F(ChangeTest, BlockSplitMakesRoom) {
+  Model m = {{std::string(4090, 'a'), 0}, {std::string(4020, 'b'), 0}, {std::string(4096, 'c'), 0}};
+  ASSERT_TRUE(openWith(doc, m));
+  ASSERT_EQ(doc->blocksUsed, 1);
+  PoolBuffer *b = BlockLock(doc, &doc->blocks[0]);
+  ASSERT_EQ(b->used, 12224);  // the last record starts before 8184 and ends after it
+  std::string big(4096, 'n');
+  EXPECT_EQ(InsertLineAt(doc, LineToRow(doc, 2), (const uint8_t *)big.data(), 4096, 0), 1);
+  m.insert(m.begin() + 2, {big, 0});
+  EXPECT_TRUE(matches(doc, m));
+  EXPECT_EQ(doc->blocksUsed, 2);
+  // ReplaceInLine growing the straddling record of a full block.
+  EXPECT_EQ(ReplaceInLine(doc, LineToRow(doc, 1), 0, 0, (const uint8_t *)"++", 2, LINE_FLAGS_KEEP), 1);
+  m[1].text.insert(0, "++");
+  EXPECT_TRUE(matches(doc, m));
+
+  Document *one = &DocumentTable[1];
+  ASSERT_TRUE(openWith(one, {{std::string(100, 'z'), 0}}));
+  EXPECT_EQ(BlockSplit(one, &one->blocks[0], 8192), 0);
+  EXPECT_EQ(one->blocksUsed, 1);
+}
+
+// Split and join are one edit each and undo each other; deleting the only
+// line of a block drops the block; a line inserted above the second pane
+// moves it down; compaction merges blocks once per edit count.
+TEST_F(ChangeTest, SplitJoinDeleteCompact) {
+  Model m;
+  for (int i = 0; i < 2000; i++) m.push_back({"line " + std::to_string(i) + std::string(20, '.'), 0});
+  ASSERT_TRUE(openWith(doc, m));
+  uint16_t counter = doc->editCounter;
+  RowInfo ri;
+  ASSERT_EQ(GetRows(doc, 5, 1, &ri, nullptr), 1);
+  doc->cursorOffsetInRow = 3;
+  ASSERT_EQ(SplitLine(doc, &ri, LINE_END_LF), 1);
+  RowInfo pair[2];
+  GetRows(doc, 5, 1, &pair[0], nullptr);
+  GetRows(doc, 6, 1, &pair[1], nullptr);
+  ASSERT_EQ(JoinNextLine(doc, pair), 1);
+  EXPECT_EQ(doc->editCounter, (uint16_t)(counter + 2));
+  EXPECT_TRUE(matches(doc, m));
+
+  SecondView second{};
+  second.topRow = 100;
+  second.cursorRow = 110;
+  doc->secondView = &second;
+  doc->cursorRow = 50;
+  ASSERT_EQ(InsertLineAt(doc, 50, (const uint8_t *)"new", 3, 0), 1);
+  EXPECT_EQ(second.topRow, 101);
+  EXPECT_EQ(second.cursorRow, 111);
+  doc->cursorRow = 500;
+  ASSERT_EQ(InsertLineAt(doc, 500, (const uint8_t *)"new", 3, 0), 1);
+  EXPECT_EQ(second.topRow, 101);  // below its top row
+  doc->secondView = nullptr;
+  m.insert(m.begin() + 50, {"new", 0});
+  m.insert(m.begin() + 500, {"new", 0});
+
+  // the first block down to one line, then none
+  int blocks = doc->blocksUsed;
+  while (doc->blocks[0].records > 1) {
+    ASSERT_EQ(DeleteLineAt(doc, 0), 1);
+    m.erase(m.begin());
+  }
+  ASSERT_EQ(DeleteLineAt(doc, 0), 1);
+  m.erase(m.begin());
+  EXPECT_EQ(doc->blocksUsed, blocks - 1);
+  EXPECT_TRUE(matches(doc, m));
+
+  // thin every block out, then compact
+  for (size_t i = m.size(); i-- > 0;)
+    if (i % 4) {
+      ASSERT_EQ(DeleteLineAt(doc, (int32_t)i), 1);
+      m.erase(m.begin() + (long)i);
+    }
+  blocks = doc->blocksUsed;
+  CompactBlocks(doc);
+  EXPECT_LT(doc->blocksUsed, blocks);
+  EXPECT_TRUE(matches(doc, m));
+  // a second pass without an edit in between does nothing
+  BlockDescriptor before = doc->blocks[0];
+  ASSERT_EQ(DeleteLineAt(doc, 1), 1);
+  m.erase(m.begin() + 1);
+  doc->compactMark = doc->editCounter;
+  blocks = doc->blocksUsed;
+  CompactBlocks(doc);
+  EXPECT_EQ(doc->blocksUsed, blocks);
+  EXPECT_EQ(doc->blocks[0].records, before.records - 1);
+  EXPECT_TRUE(matches(doc, m));
+}
+
+// Bytes in memory count file bytes: an escape pair is one byte, and a new
+// line end changes the count by its size.
+TEST_F(ChangeTest, ByteCounts) {
+  ASSERT_TRUE(openWith(doc, {{"ab", LINE_END_CRLF}, {"cd", LINE_END_LF}}));
+  uint32_t bytes = doc->bytesInMemory;
+  ASSERT_EQ(ReplaceInLine(doc, 0, 2, 0, (const uint8_t *)"\xff\x80x", 3, LINE_END_NONE), 1);
+  EXPECT_EQ(doc->bytesInMemory, bytes + 2 - 2);
+  EXPECT_EQ(RawByteCount((const uint8_t *)"\xff\x80x", 3), 2);
+  EXPECT_EQ(LineEndSizeDelta(LINE_END_CRLF, LINE_END_LF), -1);
+  EXPECT_EQ(LineEndSizeDelta(-1, LINE_END_CRLF), 2);
+  EXPECT_EQ(LineEndSizeDelta(LINE_END_LF, LINE_END_MEMORY_LAST), -1);
+  EXPECT_TRUE(matches(doc, {{"ab\xff\x80x", LINE_END_NONE}, {"cd", LINE_END_LF}}));
+}
+
+// Which edits a macro may make.
+TEST_F(ChangeTest, LineEditWouldOverflow) {
+  ASSERT_TRUE(openWith(doc, {{"aあb", 0}, {std::string(4090, 'x'), 0}}));
+  static const struct {
+    const char *id;
+    int line, offset, del, ins, want;
+  } cases[] = {
+      {"plain edit", 0, 1, 2, 3, 0},
+      {"offset at the end", 0, 4, 0, 1, 0},
+      {"negative offset", 0, -1, 0, 1, 1},
+      {"negative length", 0, 0, -1, 1, 1},
+      {"delete above 4096", 0, 0, 4097, 0, 1},
+      {"insert above 4096", 0, 0, 0, 4097, 1},
+      {"past the line end", 0, 3, 2, 0, 1},
+      {"offset on a trail byte", 0, 2, 0, 1, 1},
+      {"range ends on a trail byte", 0, 0, 2, 0, 1},
+      {"line would pass 4096", 1, 0, 0, 7, 1},
+      {"line reaches 4096", 1, 0, 0, 6, 0},
+      {"no such row", 5, 0, 0, 0, 1},
+  };
+  std::string text(4097, 'q');
+  for (const auto &c : cases) {
+    int32_t row = c.line < 2 ? LineToRow(doc, c.line) : 99;
+    EXPECT_EQ(LineEditWouldOverflow(doc, row, c.offset, c.del, (const uint8_t *)text.data(), c.ins),
+              c.want)
+        << c.id;
+  }
+}
+
+// The line-delete buffer as a stack, with its final empty line.
+TEST_F(ChangeTest, LineDeleteStack) {
+  Document *buf = &DocumentTable[DOC_LINE_DEL_SLOT];
+  ASSERT_TRUE(StoreTestOpen(buf, "del"));
+  ASSERT_TRUE(StoreTestAppend(buf, ""));
+  RowInfo ri;
+  EXPECT_EQ(PeekDeletedLine(&ri), 0);
+  EXPECT_EQ(PopDeletedLine(), 0);
+  ASSERT_EQ(PushDeletedLine((const uint8_t *)"one", 3, LINE_END_MEMORY_LAST), 1);
+  ASSERT_EQ(PushDeletedLine((const uint8_t *)"two", 3, LINE_END_LF), 1);
+  ASSERT_EQ(PeekDeletedLine(&ri), 1);
+  EXPECT_EQ(std::string((const char *)ri.text, 3), "two");
+  ASSERT_EQ(PopDeletedLine(), 1);
+  ASSERT_EQ(PeekDeletedLine(&ri), 1);
+  EXPECT_EQ(std::string((const char *)ri.text, 3), "one");
+  EXPECT_EQ(ri.endKind, LINE_END_CRLF);  // a memory text's end is stored as CR LF
+  ASSERT_EQ(PopDeletedLine(), 1);
+  EXPECT_EQ(PopDeletedLine(), 0);
+  EXPECT_EQ(CanUndo(buf), 0);
+}
+
 }  // namespace

@@ -1,0 +1,189 @@
+// Tests of the undo history's edges: grouping into continuation entries, the
+// full array, saving, lost redo, steps of more than 64 KB, line numbers past
+// 24 bits, and the history reset when recording runs out of memory or a
+// replay fails.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "editor/store/block.h"
+#include "editor/store/change.h"
+#include "editor/store/document.h"
+#include "editor/store/rows.h"
+#include "editor/store/undo.h"
+#include "tests/support/storetest.h"
+#include "tests/support/testutil.h"
+
+namespace {
+
+class UndoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::snprintf(ProgramDir, sizeof ProgramDir, "%s", TestTempDir("undo").c_str());
+    StoreTestUp(160);
+    doc = &DocumentTable[0];
+    std::vector<std::string> lines;
+    for (int i = 0; i < 200; i++) lines.push_back("line " + std::to_string(i));
+    ASSERT_TRUE(StoreTestFill(doc, lines));
+    original = texts();
+  }
+  void TearDown() override {
+    UndoAllocate = std::malloc;
+    StoreTestDown();
+  }
+  std::vector<std::string> texts() {
+    std::vector<std::string> out;
+    for (const StoreTestLine &l : StoreTestLines(doc)) out.push_back(l.text);
+    return out;
+  }
+  // One typed character at the start of a line.
+  void typeAt(int line) {
+    ASSERT_EQ(ReplaceInLine(doc, LineToRow(doc, line), 0, 0, (const uint8_t *)"x", 1,
+                            LINE_FLAGS_KEEP),
+              1);
+  }
+  Document *doc = nullptr;
+  std::vector<std::string> original;
+};
+
+// 25 grouped edits: entries of 20 and 5 records, the second a continuation;
+// one Undo reverts all of them and one redo brings them back.
+TEST_F(UndoTest, GroupingContinues) {
+  for (int i = 0; i < 25; i++) {
+    doc->undoGrouping = i > 0;
+    typeAt(i);
+  }
+  doc->undoGrouping = 0;
+  ASSERT_EQ(doc->undoUsed, 2);
+  EXPECT_EQ(doc->undo[0].records, 20);
+  EXPECT_EQ(doc->undo[1].records, 5);
+  EXPECT_EQ(doc->undo[1].flags & UNDO_CONTINUES, UNDO_CONTINUES);
+  EXPECT_EQ(CanUndo(doc), 1);
+  std::vector<std::string> edited = texts();
+  Undo(doc);
+  EXPECT_EQ(texts(), original);
+  EXPECT_EQ(CanUndo(doc), 0);
+  EXPECT_EQ(CanRedo(doc), 1);
+  EXPECT_EQ(doc->modified, 0);
+  UndoUndo(doc);
+  EXPECT_EQ(texts(), edited);
+  EXPECT_EQ(doc->modified, 1);
+}
+
+// The edit that makes the 1000th entry drops the ten oldest at once.
+TEST_F(UndoTest, FullHistoryDropsTheOldestTen) {
+  for (int i = 0; i < 999; i++) typeAt(i % 200);
+  EXPECT_EQ(CanUndo(doc), 999);
+  typeAt(0);
+  EXPECT_EQ(CanUndo(doc), 990);
+  typeAt(0);
+  EXPECT_EQ(CanUndo(doc), 991);
+}
+
+// Undoing past a save leaves the document modified; an edit after an undo
+// loses the redo; a read-only document is not undone.
+TEST_F(UndoTest, SavedMarkAndLostRedo) {
+  typeAt(1);
+  typeAt(2);
+  MarkUndoSaved(doc);
+  doc->modified = 0;  // as a save leaves it
+  typeAt(3);
+  Undo(doc);
+  EXPECT_EQ(doc->modified, 0);  // back at the saved state
+  Undo(doc);
+  EXPECT_EQ(doc->modified, 1);  // before the save: differs from the file
+  Undo(doc);
+  EXPECT_EQ(texts(), original);
+  EXPECT_EQ(doc->modified, 1);
+
+  EXPECT_EQ(CanRedo(doc), 3);
+  typeAt(4);
+  EXPECT_EQ(CanRedo(doc), 0);
+  EXPECT_EQ(CanUndo(doc), 1);
+  doc->readOnly = 1;
+  Undo(doc);
+  EXPECT_EQ(CanUndo(doc), 1);
+}
+
+// A step of 20 deletions of 4000-byte lines holds about 80 KB; it is undone
+// and redone whole.
+TEST_F(UndoTest, StepsPastSixtyFourKilobytes) {
+  for (int i = 0; i < 20; i++) {
+    std::string big(4000, (char)('a' + i));
+    ASSERT_EQ(InsertLineAt(doc, LineToRow(doc, 10), (const uint8_t *)big.data(), 4000, 0), 1);
+  }
+  UndoReset(doc);
+  std::vector<std::string> before = texts();
+  for (int i = 0; i < 20; i++) {
+    doc->undoGrouping = i > 0;
+    ASSERT_EQ(DeleteLineAt(doc, LineToRow(doc, 10)), 1);
+  }
+  doc->undoGrouping = 0;
+  ASSERT_EQ(doc->undoUsed, 1);
+  EXPECT_GT(doc->undo[0].size, 65535u);
+  std::vector<std::string> after = texts();
+  Undo(doc);
+  EXPECT_EQ(texts(), before);
+  UndoUndo(doc);
+  EXPECT_EQ(texts(), after);
+  Undo(doc);
+  EXPECT_EQ(texts(), before);
+}
+
+// A record keeps the whole 32-bit line number.
+TEST_F(UndoTest, LineNumbersPast24Bits) {
+  uint8_t *p = UndoRecord(doc, 20000000, 0, UNDO_LINE_INSERT, 0);
+  ASSERT_NE(p, nullptr);
+  uint32_t line;
+  std::memcpy(&line, doc->undo[0].data, 4);
+  EXPECT_EQ(line, 20000000u);
+  // Replaying it finds no such line: the history is reset, the text kept.
+  Undo(doc);
+  EXPECT_EQ(CanUndo(doc), 0);
+  EXPECT_EQ(doc->undoUsed, 0);
+  EXPECT_EQ(texts(), original);
+}
+
+int allocations;
+void *failingAlloc(size_t n) { return --allocations < 0 ? nullptr : std::malloc(n); }
+
+// Out of memory while recording: the history is reset, so no later undo
+// replays its records at shifted lines; the edit itself is made.
+TEST_F(UndoTest, NoMemoryResetsTheHistory) {
+  typeAt(5);
+  ASSERT_EQ(DeleteLineAt(doc, 0), 1);
+  ASSERT_EQ(CanUndo(doc), 2);
+  UndoAllocate = failingAlloc;
+  allocations = 0;
+  ASSERT_EQ(DeleteLineAt(doc, 0), 1);
+  EXPECT_EQ(CanUndo(doc), 0);
+  EXPECT_EQ(doc->undoUsed, 0);
+  EXPECT_EQ(texts().size(), 198u);
+
+  // the same while an undo collects the inverse records
+  UndoAllocate = std::malloc;
+  typeAt(7);
+  typeAt(8);
+  UndoAllocate = failingAlloc;
+  allocations = 0;
+  Undo(doc);
+  EXPECT_EQ(CanUndo(doc), 0);
+  EXPECT_EQ(CanRedo(doc), 0);
+  EXPECT_EQ(UndoMode, UNDO_MODE_NORMAL);
+  EXPECT_EQ(doc->undoGrouping, 0);
+}
+
+// Buffer documents have no history.
+TEST_F(UndoTest, BufferDocumentsRecordNothing) {
+  Document *cut = &DocumentTable[DOC_CUT_SLOT];
+  ASSERT_TRUE(StoreTestFill(cut, {"a", ""}, "cut"));
+  EXPECT_EQ(UndoRecord(cut, 0, 0, UNDO_INSERT, 8), nullptr);
+  ASSERT_EQ(InsertLineAt(cut, 0, (const uint8_t *)"b", 1, LINE_END_LF), 1);
+  EXPECT_EQ(StoreTestLines(cut)[0].flags, LINE_END_LF);  // stored as given
+  EXPECT_EQ(CanUndo(cut), 0);
+}
+
+}  // namespace

@@ -42,3 +42,16 @@ function(bv_tests dir)
     endif()
   endforeach()
 endfunction()
+
+# bv_existing_libraries(var): the platform-free libraries of the tree that this
+# build has, highest first, for programs that may use any of them (fuzz
+# targets, benchmarks).
+function(bv_existing_libraries var)
+  set(libs)
+  foreach(lib bvsymindex bvview bvsearch bvcommands bvstore bvlib)
+    if(TARGET ${lib})
+      list(APPEND libs ${lib})
+    endif()
+  endforeach()
+  set(${var} ${libs} PARENT_SCOPE)
+endfunction()

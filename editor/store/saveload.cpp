@@ -13,7 +13,10 @@
 //       leaves it not fully read, and then stopped (readStopped), so lazy
 //       reading ends and a save still copies the unread rest;
 //   (3) the reader's `failed` flag is set by a failing read and cleared only
-//       by ReadLineReset, so a line cut short by an error is never stored.
+//       by ReadLineReset, so a line cut short by an error is never stored;
+//   (4) one read into blocks at a time: a window painted meanwhile (progress,
+//       a dialog) gets no further rows, and a line decoded before a hook
+//       that may paint is kept apart from the line buffers painting borrows.
 // Document states:
 //   opened --ReadLinesIntoBlocks--> partly read --(end of file)--> fully read
 //                    |                   |
@@ -828,23 +831,37 @@ static uint16_t lineEnd(const uint8_t *text, int n, int *length) {
   return LINE_END_NONE;
 }
 
+static int readLines(Document *doc, uint32_t target, LineSource *src);
+
+// 1 while lines are being read: a window painted from a progress update or
+// a dialog must not start a second read through the one reader.
+static bool readingNow = false;
+
 int ReadLinesIntoBlocks(Document *doc, uint32_t target) {
   if (doc->fullyRead) return 1;
-  if (DocReadStopped(doc)) return 0;
+  if (DocReadStopped(doc) || readingNow) return 0;
   if ((DiskFullFlag || SwapErrorFlag) && doc->totalRows) return 0;
+  readingNow = true;
   LineSource src;
-  if (!openSource(doc, target, &src)) return 0;
+  int rc = openSource(doc, target, &src) ? readLines(doc, target, &src) : 0;
+  readingNow = false;
+  return rc;
+}
+
+// Step 3: the lines, until the end, a stop or enough for target.
+static int readLines(Document *doc, uint32_t target, LineSource *src) {
   ReadLineReset();
   bool euc = doc->code == DOC_CODE_EUC;
   bool first = true, shown = false;
   int index = -1;  // the block this call fills
   int rc = 1;
+  uint8_t kept[READ_LINE_BUFFER];
   for (;;) {
     int rawLength;
-    int n = euc ? DecodeEucLine(src.handle, &rawLength) : DecodeSjisLine(src.handle, &rawLength);
+    int n = euc ? DecodeEucLine(src->handle, &rawLength) : DecodeSjisLine(src->handle, &rawLength);
     if (ReadLineFailed()) {  // a read error is not the end of the file
       ReadLineReset();
-      if (src.memory || !seekForReading(doc, true)) {
+      if (src->memory || !seekForReading(doc, true)) {
         setStopped(doc, 1);
         rc = 0;
         break;
@@ -855,7 +872,7 @@ int ReadLinesIntoBlocks(Document *doc, uint32_t target) {
       doc->fullyRead = 1;
       LineRecord *last = lastRecord(doc);
       if (last && RecEndKind(last) == LINE_END_NONE) {
-        if (!src.memory) break;
+        if (!src->memory) break;
         RecSetFlags(last, (uint16_t)((RecFlags(last) & ~LINE_END_MASK) | LINE_END_MEMORY_LAST));
       }
       storeFinalLine(doc, index);
@@ -865,7 +882,11 @@ int ReadLinesIntoBlocks(Document *doc, uint32_t target) {
       TRACE("%d %d", n, READ_LINE_BUFFER);
       n = READ_LINE_BUFFER;
     }
+    const uint8_t *line = rd.decoded;
     if (first || blockUsed(doc, index) + n > BLOCK_FILL) {
+      // Painting borrows the line buffers as scratch (progress, Escape).
+      std::memcpy(kept, rd.decoded, (size_t)n);
+      line = kept;
       if ((DiskFullFlag || SwapErrorFlag) && doc->totalRows) {
         rc = 0;
         break;
@@ -876,7 +897,7 @@ int ReadLinesIntoBlocks(Document *doc, uint32_t target) {
         showProgress(doc);
         shown = true;
       }
-      if (!src.memory && doc->language != LANGUAGE_C && !first &&
+      if (!src->memory && doc->language != LANGUAGE_C && !first &&
           doc->bytesRead >= (uint32_t)OpenReadSize * 1024 && doc->totalRows >= target)
         break;
       if (target > ESCAPE_TARGET && !first && LoadHook.escapePressed &&
@@ -893,8 +914,8 @@ int ReadLinesIntoBlocks(Document *doc, uint32_t target) {
       first = false;
     }
     int length;
-    uint16_t kind = lineEnd(rd.decoded, n, &length);
-    if (!storeLine(doc, index, kind, rd.decoded, length)) {
+    uint16_t kind = lineEnd(line, n, &length);
+    if (!storeLine(doc, index, kind, line, length)) {
       setStopped(doc, 1);
       rc = 0;
       break;
@@ -902,7 +923,7 @@ int ReadLinesIntoBlocks(Document *doc, uint32_t target) {
     doc->bytesInMemory += (uint32_t)rawLength;
     doc->bytesRead += (uint32_t)rawLength;
   }
-  closeSource(&src);
+  closeSource(src);
   if (shown && StoreHook.statusText) StoreHook.statusText("");
   return rc;
 }

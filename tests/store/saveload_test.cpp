@@ -582,6 +582,29 @@ TEST_F(LoadTest, EscapeAndDiskFlagsPause) {
   EXPECT_EQ(bytes, stored());
 }
 
+// A progress update paints: painting borrows the line buffers as scratch
+// and asks for rows beyond those read.  Neither may disturb the read.
+int paints;
+void paintDuringRead(Document *d) {
+  paints++;
+  uint8_t *decoded, *raw;
+  GetLineBuffers(&decoded, &raw);
+  std::memset(decoded, '#', READ_LINE_BUFFER);
+  std::memset(raw, '#', READ_LINE_BUFFER);
+  EXPECT_EQ(0, EnsureRowsLoaded(d, (int32_t)d->totalRows + 50));
+}
+
+TEST_F(LoadTest, PaintingDuringProgress) {
+  std::string bytes = numberedLines(20000);
+  ASSERT_EQ(1, LoadDocFile(put("paint.txt", bytes).c_str(), doc));
+  paints = 0;
+  LoadHook.updateWindow = paintDuringRead;
+  ASSERT_EQ(1, EnsureLinesLoaded(doc, LOAD_ALL));
+  EXPECT_GT(paints, 10);
+  EXPECT_EQ(bytes, stored());
+  EXPECT_EQ(1, BlockTableCheck(doc, __LINE__));
+}
+
 TEST_F(LoadTest, ReadOnlyFileOpensReadOnly) {
   std::string path = put("ro.txt", "x\n");
   ASSERT_EQ(0, SetAttributes(path.c_str(), FATTR_READONLY) < 0);

@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,34 +22,10 @@
 #include "editor/store/saveload.h"
 #include "editor/store/sub.h"
 #include "editor/store/swapfile.h"
+#include "bench/memswap.h"
 #include "lib/wopen.h"
 
 namespace {
-
-// ---- a swap layer in memory ------------------------------------------------------
-std::vector<std::unique_ptr<uint8_t[]>> swapSlots;
-std::vector<int> swapFree;
-
-int memWrite(const void *buffer) {
-  int slot;
-  if (!swapFree.empty()) {
-    slot = swapFree.back();
-    swapFree.pop_back();
-  } else {
-    slot = (int)swapSlots.size();
-    if (slot >= SWAP_NO_SLOT) return -1;
-    swapSlots.emplace_back(new uint8_t[SWAP_SLOT_SIZE]);
-  }
-  std::memcpy(swapSlots[slot].get(), buffer, SWAP_SLOT_SIZE);
-  return slot;
-}
-int memRead(void *buffer, int slot) {
-  std::memcpy(buffer, swapSlots[slot].get(), SWAP_SLOT_SIZE);
-  swapFree.push_back(slot);
-  return 1;
-}
-void memFree(int slot) { swapFree.push_back(slot); }
-const SwapLayer memSwap = {memWrite, memRead, memFree};
 
 double now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
@@ -169,7 +144,7 @@ int main() {
     std::remove(lf.c_str());
   }
 
-  SetSwapLayer(&memSwap);
+  SetSwapLayer(&MemSwap);
   InitWorkBuffers();
   InitPathBuffers();
   AllocDocumentBuffers();

@@ -45,6 +45,7 @@ struct FileSys {
   int (*diskFree)(int drive, uint64_t *bytes);
   int (*currentDrive)(void);  // 0 for A:
   // Full path of a relative name found along the search path: 1, or 0.
+  // A miss is no failure: the last error is left as it was.
   int (*searchPath)(const char *name, char *out, uint32_t size);
   // Writes what the system holds of the file to the disk: 0, or -1.
   int (*flush)(FileHandle h);

@@ -133,6 +133,7 @@ static int refill(FileHandle h) {
   rd.filePos = 0;
   rd.fileCount = 0;
   if (h == READ_MEMORY) {
+    if (!rd.mem) return 0;
     uint32_t left = rd.memSize - rd.memPos;
     uint32_t n = left < (uint32_t)READ_FILE_BUFFER ? left : (uint32_t)READ_FILE_BUFFER;
     const uint8_t *p = rd.mem + rd.memPos;
@@ -199,6 +200,7 @@ int ReadLine(FileHandle h, char *buffer, int size) {
   }
   if (size > READ_LINE_BUFFER) size = READ_LINE_BUFFER;
   int n = ReadRawLine(h, (uint8_t *)buffer, size - 1);
+  if (rd.failed) n = 0;  // a line cut short by a read error is no line
   buffer[n] = 0;
   return n;
 }

@@ -88,7 +88,8 @@ void FreeReadBuffers();
 void GetLineBuffers(uint8_t **decoded, uint8_t **raw);
 void ReadLineReset();
 // The next line with its LF, zero-terminated, in pieces of size - 1 bytes;
-// 0 at the end of the file or on a read error (ReadLineFailed tells which).
+// 0 at the end of the file or on a read error (ReadLineFailed tells which;
+// a line that a read error cut short is not returned).
 int ReadLine(FileHandle h, char *buffer, int size);
 int ReadRawLine(FileHandle h, uint8_t *out, int max);
 // 1 when the last read from the file failed (an error, not the end).

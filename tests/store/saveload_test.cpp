@@ -263,6 +263,17 @@ TEST_F(LoadTest, ReadLineErrorIsNotTheEnd) {
   EXPECT_FALSE(ReadLineFailed());
   EXPECT_EQ(4, ReadLine(h, buf, sizeof buf));
   WClose(h);
+  // A read that fails in the middle of a line: the piece read is dropped.
+  path = put("r2.txt", rep("x", 9000) + "\n");
+  h = WOpen(path.c_str(), WOPEN_READ);
+  ReadLineReset();
+  FaultInject(FAULT_READ, 2, BVERR_READ_FAULT);
+  char big[4196];
+  EXPECT_EQ(4195, ReadLine(h, big, sizeof big));  // within the first read
+  EXPECT_EQ(0, ReadLine(h, big, sizeof big));     // needs the second, which fails
+  EXPECT_TRUE(ReadLineFailed());
+  EXPECT_EQ(0, ReadLine(h, big, sizeof big));
+  WClose(h);
 }
 
 // ---- code detection ------------------------------------------------------------------

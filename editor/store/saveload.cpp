@@ -270,6 +270,19 @@ static int sjisStep(const uint8_t *raw, int i, int n, bool full, uint8_t *out, i
   return 2;
 }
 
+// JisToSjis for every row and cell 0x21-0x7E, computed once: the EUC
+// reader converts every pair of a file through it.
+static uint16_t jisToSjisCached(int row, int cell) {
+  static uint16_t table[94][94];
+  static bool filled = false;
+  if (!filled) {
+    for (int r = 0; r < 94; r++)
+      for (int k = 0; k < 94; k++) table[r][k] = JisToSjis(r + 0x21, k + 0x21);
+    filled = true;
+  }
+  return table[row - 0x21][cell - 0x21];
+}
+
 static int eucStep(const uint8_t *raw, int i, int n, bool full, uint8_t *out, int *k) {
   uint8_t c = raw[i];
   bool lead = c == 0x8E || isEucByte(c);
@@ -280,7 +293,7 @@ static int eucStep(const uint8_t *raw, int i, int n, bool full, uint8_t *out, in
     return 2;
   }
   if (isEucByte(c) && isEucByte(next)) {
-    uint16_t sjis = JisToSjis(c & 0x7F, next & 0x7F);
+    uint16_t sjis = jisToSjisCached(c & 0x7F, next & 0x7F);
     out[(*k)++] = (uint8_t)(sjis >> 8);
     out[(*k)++] = (uint8_t)sjis;
     return 2;
@@ -456,8 +469,10 @@ static uint8_t *stoppedMark(const Document *doc) {
 }
 
 static void setStopped(Document *doc, int on) {
-  if (uint8_t *m = stoppedMark(doc)) *m = (uint8_t)on;
+  if (uint8_t *m = stoppedMark(doc)) *m = (uint8_t)(on != 0);
 }
+
+void SetDocReadStopped(Document *doc, int stopped) { setStopped(doc, stopped); }
 
 int DocReadStopped(const Document *doc) {
   const uint8_t *m = stoppedMark(doc);

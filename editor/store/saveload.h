@@ -109,8 +109,11 @@ int ReadLinesIntoBlocks(Document *doc, uint32_t target);
 int DetectCode(const char *path, FileHandle h, int requested);
 int QueryBinaryFile(Document *doc);
 void CanonicalPathCase(char *path);
-// 1 when reading of doc was given up before the end of its file.
+// 1 when reading of doc was given up before the end of its file.  A save
+// that wrote the rest into a new file (or dropped it as the user chose) sets
+// the state again: 0, reading goes on from bytes read.
 int DocReadStopped(const Document *doc);
+void SetDocReadStopped(Document *doc, int stopped);
 // The cut-buffer module hands a memory text over before it loads slot 40
 // from it; the next memory read takes it (then it is forgotten).
 void LoadMemoryText(const char *text, uint32_t size);

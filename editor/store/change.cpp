@@ -91,6 +91,7 @@ static void updateRows(Document *doc, BlockDescriptor *d, LineRecord *rec, int32
   RecSetRows(rec, (uint16_t)rows);
   d->rows = (uint16_t)(d->rows + delta);
   doc->totalRows += (uint32_t)delta;
+  BlockIndexInvalidate(doc);
   SecondViewShift(doc, row, delta);
 }
 
@@ -219,6 +220,7 @@ int DeleteLineAt(Document *doc, int32_t row) {
   bd->rows = (uint16_t)(bd->rows - rows);
   bd->records--;
   doc->totalRows -= (uint32_t)rows;
+  BlockIndexInvalidate(doc);
   SecondViewShift(doc, doc->cursorRow, -rows);
   if (bd->records == 0 && doc->blocksUsed > 1) BlockRemove(doc, bd);
   finishEdit(doc, __LINE__);
@@ -298,6 +300,7 @@ int InsertLineAt(Document *doc, int32_t row, const uint8_t *text, int32_t n, int
     bd->rows = (uint16_t)(bd->rows + rows);
     bd->records++;
     doc->totalRows += (uint32_t)rows;
+    BlockIndexInvalidate(doc);
     SecondViewShift(doc, doc->cursorRow, rows);
     finishEdit(doc, __LINE__);
     return 1;
@@ -468,6 +471,7 @@ int BlockSplit(Document *doc, BlockDescriptor *d, int offset) {
   ob->used = (uint16_t)keepBytes;
   od->rows = (uint16_t)keepRows;
   od->records = (uint16_t)keep;
+  BlockIndexInvalidate(doc);
   DebugPrint(" (SP size %d %d %lx %lx)\n", keepBytes, moveBytes, (unsigned long)index,
              (unsigned long)doc->blocksUsed);
   BlockTableCheck(doc, __LINE__);
@@ -500,6 +504,7 @@ static int mergeNext(Document *doc, int i) {
   a->records = (uint16_t)(a->records + records);
   c->rows = (uint16_t)(c->rows - rows);
   c->records = (uint16_t)(c->records - records);
+  BlockIndexInvalidate(doc);
   if (c->records) return 0;
   BlockRemove(doc, c);
   return 1;

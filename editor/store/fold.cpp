@@ -21,6 +21,7 @@
 #include "editor/store/block.h"
 #include "editor/store/document.h"
 #include "editor/store/error.h"
+#include "editor/store/rows.h"
 #include "editor/store/sub.h"
 #include "lib/modid.h"
 #include "lib/wstr.h"
@@ -228,12 +229,11 @@ static int breakRows(Document *doc, const uint8_t *t, int n, bool measure) {
 
 int RowsOfLine(Document *doc, const uint8_t *text, int length) {
   if (length <= 0) return 1;
-  // Common case: no character is wider than a tab step, so a short line
-  // cannot reach the limit.
-  if (doc->fixedCells) {
-    int step = doc->tabWidth > 2 ? doc->tabWidth : 2;
-    if (length * step < doc->foldWidth) return 1;
-  }
+  // Common case: with fixed cells and no tab every byte is one column (a
+  // double-byte character or an escape pair is two bytes and two columns),
+  // so a line shorter than the fold width is one row.
+  if (doc->fixedCells && length < doc->foldWidth && !std::memchr(text, '\t', (size_t)length))
+    return 1;
   return breakRows(doc, text, length, false);
 }
 
@@ -262,6 +262,7 @@ void RefoldDocument(Document *doc) {
     doc->totalRows = doc->totalRows - d->rows + (uint32_t)rows;
     d->rows = (uint16_t)rows;
   }
+  BlockIndexInvalidate(doc);
   doc->selectionState = 0;
   if (doc->secondView) doc->secondView->selectionState = 0;
   BlockTableCheck(doc, __LINE__);

@@ -12,6 +12,7 @@
 // Owns no state: iterators belong to their callers.
 #include "editor/store/rows.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "editor/store/error.h"
@@ -21,6 +22,109 @@
 
 MODULE_ID("rows", 1);
 
+// ---- the block index ---------------------------------------------------------
+
+// Per document: rows[i] and lines[i] count the rows and lines of the blocks
+// before block i; rows[used] and lines[used] are the totals.  Valid while
+// `valid` is set and the table, its size and the total rows are the ones it
+// was built from.
+struct BlockIndex {
+  bool valid;
+  const BlockDescriptor *blocks;
+  int32_t used;
+  uint32_t totalRows;
+  int32_t capacity;  // entries of rows and lines
+  uint32_t *rows;
+  uint32_t *lines;
+};
+static BlockIndex blockIndexes[DOC_SLOTS];
+
+void BlockIndexInvalidate(Document *doc) {
+  int s = DocSlot(doc);
+  if (s >= 0 && s < DOC_SLOTS) blockIndexes[s].valid = false;
+}
+
+void BlockIndexFree() {
+  for (BlockIndex &x : blockIndexes) {
+    std::free(x.rows);
+    std::free(x.lines);
+    x = BlockIndex();
+  }
+}
+
+// The document's index, rebuilt when stale; null when it cannot be had (no
+// memory, or a table whose rows disagree with the total): callers then walk.
+static BlockIndex *blockIndex(Document *doc) {
+  int s = DocSlot(doc);
+  if (s < 0 || s >= DOC_SLOTS) return nullptr;
+  BlockIndex *x = &blockIndexes[s];
+  if (x->valid && x->blocks == doc->blocks && x->used == doc->blocksUsed &&
+      x->totalRows == doc->totalRows)
+    return x;
+  x->valid = false;
+  if (x->capacity < doc->blocksUsed + 1) {
+    int32_t n = doc->blocksUsed + 1 + 64;
+    uint32_t *r = (uint32_t *)std::realloc(x->rows, sizeof(uint32_t) * (size_t)n);
+    if (r) x->rows = r;
+    uint32_t *l = (uint32_t *)std::realloc(x->lines, sizeof(uint32_t) * (size_t)n);
+    if (l) x->lines = l;
+    if (!r || !l) return nullptr;
+    x->capacity = n;
+  }
+  uint32_t rows = 0, lines = 0;
+  for (int i = 0; i < doc->blocksUsed; i++) {
+    x->rows[i] = rows;
+    x->lines[i] = lines;
+    rows += doc->blocks[i].rows;
+    lines += doc->blocks[i].records;
+  }
+  x->rows[doc->blocksUsed] = rows;
+  x->lines[doc->blocksUsed] = lines;
+  if (rows != doc->totalRows) return nullptr;
+  x->valid = true;
+  x->blocks = doc->blocks;
+  x->used = doc->blocksUsed;
+  x->totalRows = doc->totalRows;
+  return x;
+}
+
+// The last block i with at[i] <= v (blocks of 0 rows or lines are passed
+// over, as the walks pass them); v < at[used].
+static int lastAtOrBelow(const uint32_t *at, int used, uint32_t v) {
+  int lo = 0, hi = used;  // at[lo] <= v < at[hi]
+  while (hi - lo > 1) {
+    int mid = lo + (hi - lo) / 2;
+    if (at[mid] <= v)
+      lo = mid;
+    else
+      hi = mid;
+  }
+  return lo;
+}
+
+BlockDescriptor *IndexRowToBlock(Document *doc, int32_t *row, int32_t *firstLine) {
+  BlockIndex *x = blockIndex(doc);
+  if (!x || *row < 0 || (uint32_t)*row >= x->rows[x->used]) return RowToBlock(doc, row, firstLine);
+  int i = lastAtOrBelow(x->rows, x->used, (uint32_t)*row);
+  *row -= (int32_t)x->rows[i];
+  if (firstLine) *firstLine = (int32_t)x->lines[i];
+  return &doc->blocks[i];
+}
+
+BlockDescriptor *IndexLineToBlock(Document *doc, int32_t *line, int32_t *rowsBefore) {
+  BlockIndex *x = blockIndex(doc);
+  if (!x || *line < 0 || (uint32_t)*line >= x->lines[x->used]) {
+    if (!x) return LineToBlock(doc, line);
+    return nullptr;  // past the end: the caller decides
+  }
+  int i = lastAtOrBelow(x->lines, x->used, (uint32_t)*line);
+  *line -= (int32_t)x->lines[i];
+  if (rowsBefore) *rowsBefore = (int32_t)x->rows[i];
+  return &doc->blocks[i];
+}
+
+// ---- rows ------------------------------------------------------------------------
+
 static void clearRows(RowInfo *out, int from, int count) {
   for (int i = from; i < count; i++) {
     std::memset(&out[i], 0, sizeof out[i]);
@@ -29,6 +133,7 @@ static void clearRows(RowInfo *out, int from, int count) {
 }
 
 int32_t DocLineCount(Document *doc) {
+  if (BlockIndex *x = blockIndex(doc)) return (int32_t)x->lines[x->used];
   int32_t n = 0;
   for (int i = 0; i < doc->blocksUsed; i++) n += doc->blocks[i].records;
   return n;
@@ -41,7 +146,7 @@ static int findRow(Document *doc, int32_t row, BlockDescriptor **block, LineReco
                    int *index, int32_t *line, int32_t *skip) {
   if (row < 0 || !EnsureRowsLoaded(doc, row)) return 0;
   int32_t r = row, firstLine = 0;
-  BlockDescriptor *d = RowToBlock(doc, &r, &firstLine);
+  BlockDescriptor *d = IndexRowToBlock(doc, &r, &firstLine);
   if (!d) return 0;
   PoolBuffer *b = BlockLock(doc, d);
   if (!b) return 0;
@@ -161,6 +266,19 @@ int32_t RowToLineStartRow(Document *doc, int32_t row) {
 // line count, -1 beyond; *missing gets the lines lacking.
 static int32_t lineToRowHeld(Document *doc, int32_t line, int32_t *missing) {
   int32_t n = line, rows = 0;
+  if (BlockIndex *x = blockIndex(doc)) {
+    uint32_t all = x->lines[x->used];
+    if ((uint32_t)line >= all) {
+      *missing = (int32_t)((uint32_t)line - all);
+      return *missing == 0 ? (int32_t)x->rows[x->used] : -1;
+    }
+    BlockDescriptor *d = IndexLineToBlock(doc, &n, &rows);
+    PoolBuffer *b = d ? BlockLock(doc, d) : nullptr;
+    if (!b) return -1;
+    LineRecord *p = PoolFirstRecord(b);
+    for (int k = 0; k < n; k++, p = RecNext(p)) rows += RecRows(p);
+    return rows;
+  }
   for (int i = 0; i < doc->blocksUsed; i++) {
     BlockDescriptor *d = &doc->blocks[i];
     if (n < d->records) {
@@ -205,7 +323,7 @@ static LineRecord *iterAt(Document *doc, int32_t line, LineIterator *it, bool ba
   int32_t row = LineToRow(doc, line);
   if (row < 0 || (uint32_t)row >= doc->totalRows) return nullptr;  // no such line
   int32_t n = line;
-  BlockDescriptor *d = LineToBlock(doc, &n);
+  BlockDescriptor *d = IndexLineToBlock(doc, &n, nullptr);
   if (!d) return nullptr;
   PoolBuffer *b = BlockLock(doc, d);
   if (!b) return nullptr;

@@ -57,4 +57,14 @@ void LineToggleFlags(Document *doc, LineRecord *rec, unsigned bits);
 // Lines held: the sum of the block record counts.
 int32_t DocLineCount(Document *doc);
 
+// The block lookups of this module and of the edits, with the results of
+// RowToBlock and LineToBlock, through a cumulative index of block rows and
+// records kept per document.  The index notices a changed table size or
+// total row count by itself; code that moves rows or records between blocks
+// without changing those (compaction, refolding) calls BlockIndexInvalidate.
+BlockDescriptor *IndexRowToBlock(Document *doc, int32_t *row, int32_t *firstLine);
+BlockDescriptor *IndexLineToBlock(Document *doc, int32_t *line, int32_t *rowsBefore);
+void BlockIndexInvalidate(Document *doc);
+void BlockIndexFree();
+
 #endif

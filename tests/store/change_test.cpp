@@ -87,6 +87,24 @@ bool openWith(Document *doc, const Model &m) {
       return ::testing::AssertionFailure() << "line " << i << " rows " << got[i].rows
                                            << ", folds into " << rows;
   }
+  // Lookups through the block index agree with the rows stored, at a
+  // spread of lines, the last line and the end.
+  std::vector<int32_t> startRow(got.size() + 1, 0);
+  for (size_t i = 0; i < got.size(); i++) startRow[i + 1] = startRow[i] + got[i].rows;
+  std::vector<size_t> probes;
+  for (size_t i = 0; i < got.size(); i += got.size() / 23 + 1) probes.push_back(i);
+  if (!got.empty()) probes.push_back(got.size() - 1);
+  probes.push_back(got.size());
+  for (size_t i : probes) {
+    if (LineToRow(doc, (int32_t)i) != startRow[i])
+      return ::testing::AssertionFailure() << "LineToRow(" << i << ") " << LineToRow(doc, (int32_t)i)
+                                           << ", rows before it " << startRow[i];
+    if (i < got.size() && (RowToLine(doc, startRow[i] + got[i].rows - 1) != (int32_t)i ||
+                           RowToLineStartRow(doc, startRow[i] + got[i].rows - 1) != startRow[i]))
+      return ::testing::AssertionFailure() << "RowToLine of line " << i;
+  }
+  if (DocLineCount(doc) != (int32_t)got.size())
+    return ::testing::AssertionFailure() << "line count " << DocLineCount(doc);
   if (doc->bytesInMemory != modelBytes(m))
     return ::testing::AssertionFailure() << "bytes " << doc->bytesInMemory << ", model "
                                          << modelBytes(m);

@@ -1,0 +1,258 @@
+// bench_edit -- the cost of the text store's edits and row reads:
+//   100,000 ReplaceInLine calls at random rows of a document of 10,000
+//   blocks, and 100,000 GetRows at random rows of it;
+//   typing at the end of a 100 MB document (a character a call, a new line
+//   every 70 characters);
+//   Undo and redo of one step of 19,000 records (the most the 1000-entry
+//   history keeps of one step at 20 records an entry, less the ten entries
+//   dropped when it fills).
+// Beside each store figure stands the same work on a plain vector of
+// strings (the simplest line store) in the same run, and the ratio.  The
+// pool is the largest (4000 blocks); evicted blocks go to a swap layer in
+// memory.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "editor/store/block.h"
+#include "editor/store/change.h"
+#include "editor/store/document.h"
+#include "editor/store/fold.h"
+#include "editor/store/rows.h"
+#include "editor/store/sub.h"
+#include "editor/store/swapfile.h"
+#include "editor/store/undo.h"
+
+namespace {
+
+// ---- a swap layer in memory ------------------------------------------------------
+std::vector<std::unique_ptr<uint8_t[]>> swapSlots;
+std::vector<int> swapFree;
+
+int memWrite(const void *buffer) {
+  int slot;
+  if (!swapFree.empty()) {
+    slot = swapFree.back();
+    swapFree.pop_back();
+  } else {
+    slot = (int)swapSlots.size();
+    if (slot >= SWAP_NO_SLOT) return -1;
+    swapSlots.emplace_back(new uint8_t[SWAP_SLOT_SIZE]);
+  }
+  std::memcpy(swapSlots[(size_t)slot].get(), buffer, SWAP_SLOT_SIZE);
+  return slot;
+}
+int memRead(void *buffer, int slot) {
+  std::memcpy(buffer, swapSlots[(size_t)slot].get(), SWAP_SLOT_SIZE);
+  swapFree.push_back(slot);
+  return 1;
+}
+void memFree(int slot) { swapFree.push_back(slot); }
+const SwapLayer memLayer = {memWrite, memRead, memFree};
+
+double now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// A line of the test text: 60 bytes, its number first.
+std::string lineText(long i) {
+  char buf[80];
+  std::snprintf(buf, sizeof buf, "%08ld The quick brown fox jumps over the lazy dog, Japan.", i);
+  return buf;
+}
+
+// Opens doc with lines appended block by block (each filled to `fill`
+// bytes, as the loader leaves room for edits) until it has `blocks` blocks
+// or `bytes` bytes of text.  The same lines go into *copy when given.
+void fillDocument(Document *doc, int blocks, long bytes, int fill,
+                  std::vector<std::string> *copy) {
+  InitDocument(doc);
+  doc->firstWindow = DOC_BUFFER_NO_WINDOW;
+  doc->fullyRead = 1;
+  BlockTableCreate(doc);
+  BlockInsert(doc, 0);
+  long total = 0;
+  for (long i = 0;; i++) {
+    std::string s = lineText(i);
+    BlockDescriptor *d = &doc->blocks[doc->blocksUsed - 1];
+    PoolBuffer *b = BlockLock(doc, d);
+    if (b->used + LINE_HEADER_SIZE + (int)s.size() > fill) {
+      if (doc->blocksUsed >= blocks || total >= bytes) return;
+      if (!BlockInsert(doc, doc->blocksUsed)) {
+        std::fprintf(stderr, "bench_edit: no block %d\n", doc->blocksUsed);
+        std::exit(1);
+      }
+      d = &doc->blocks[doc->blocksUsed - 1];
+      b = BlockLock(doc, d);
+    }
+    int rows = RowsOfLine(doc, (const uint8_t *)s.data(), (int)s.size());
+    PoolAppendRecord(b, LINE_END_CRLF, s.data(), (int)s.size(), rows);
+    d->records++;
+    d->rows = (uint16_t)(d->rows + rows);
+    doc->totalRows += (uint32_t)rows;
+    doc->bytesInMemory += (uint32_t)s.size() + 2;
+    total += (long)s.size() + 2;
+    if (copy) copy->push_back(s);
+  }
+}
+
+void print(const char *name, double store, double plain, const char *unit) {
+  std::printf("%s: %.3f %s\n", name, store, unit);
+  std::printf("%s_vector_of_strings: %.3f %s\n", name, plain, unit);
+  std::printf("%s_ratio: %.1f x\n", name, plain > 0 ? store / plain : 0.0);
+}
+
+// ---- the runs -----------------------------------------------------------------------
+
+void replaceAndRead() {
+  Document *doc = &DocumentTable[0];
+  std::vector<std::string> plain;
+  fillDocument(doc, 10000, 1L << 40, 0x3000, &plain);
+  std::printf("edit_document_blocks: %d blocks\n", doc->blocksUsed);
+  std::printf("edit_document_lines: %ld lines\n", (long)plain.size());
+  const int N = 100000;
+  std::mt19937 rng(1);
+  std::vector<int32_t> rows(N), offsets(N);
+  for (int i = 0; i < N; i++) {
+    rows[(size_t)i] = (int32_t)(rng() % doc->totalRows);
+    offsets[(size_t)i] = (int32_t)(rng() % 60);
+  }
+  double t = now();
+  for (int i = 0; i < N; i++) {
+    uint8_t c = (uint8_t)('a' + i % 26);
+    ReplaceInLine(doc, rows[(size_t)i], offsets[(size_t)i], 1, &c, 1, LINE_FLAGS_KEEP);
+  }
+  double store = (now() - t) / N * 1e6;
+  t = now();
+  for (int i = 0; i < N; i++)
+    plain[(size_t)rows[(size_t)i]].replace((size_t)offsets[(size_t)i], 1, 1, (char)('a' + i % 26));
+  double vec = (now() - t) / N * 1e6;
+  print("replace_in_line_10000_blocks", store, vec, "us/op");
+
+  RowInfo ri;
+  long sum = 0;
+  t = now();
+  for (int i = 0; i < N; i++)
+    if (GetRows(doc, rows[(size_t)(N - 1 - i)], 1, &ri, nullptr)) sum += ri.length;
+  store = (now() - t) / N * 1e6;
+  t = now();
+  for (int i = 0; i < N; i++) sum += (long)plain[(size_t)rows[(size_t)(N - 1 - i)]].size();
+  vec = (now() - t) / N * 1e6;
+  print("get_rows_10000_blocks", store, vec, "us/op");
+  if (sum == 42) std::printf("\n");
+  UndoReset(doc);
+  BlockTableFree(doc);
+}
+
+// The same reads on a document that fits the pool: the block lookup alone,
+// without eviction.
+void readResident() {
+  Document *doc = &DocumentTable[3];
+  std::vector<std::string> plain;
+  fillDocument(doc, POOL_MAX_SLOTS - 100, 1L << 40, 0x3000, &plain);
+  const int N = 100000;
+  std::mt19937 rng(2);
+  RowInfo ri;
+  long sum = 0;
+  double t = now();
+  for (int i = 0; i < N; i++)
+    if (GetRows(doc, (int32_t)(rng() % doc->totalRows), 1, &ri, nullptr)) sum += ri.length;
+  double store = (now() - t) / N * 1e6;
+  t = now();
+  for (int i = 0; i < N; i++) sum += (long)plain[rng() % plain.size()].size();
+  double vec = (now() - t) / N * 1e6;
+  char name[64];
+  std::snprintf(name, sizeof name, "get_rows_%d_resident_blocks", doc->blocksUsed);
+  print(name, store, vec, "us/op");
+  if (sum == 42) std::printf("\n");
+  BlockTableFree(doc);
+}
+
+void typeAtTheEnd() {
+  Document *doc = &DocumentTable[1];
+  fillDocument(doc, 100000, 100L << 20, POOL_EDIT_LIMIT, nullptr);
+  std::printf("typing_document_blocks: %d blocks\n", doc->blocksUsed);
+  std::string plainLine;
+  std::vector<std::string> plain(1);
+  const int N = 100000;
+  double t = now();
+  for (int i = 0; i < N; i++) {
+    int32_t row = (int32_t)doc->totalRows - 1;
+    if (i % 70 == 69) {  // Enter: a new empty line at the end
+      InsertLineAt(doc, (int32_t)doc->totalRows, nullptr, 0, LINE_END_CRLF);
+      continue;
+    }
+    RowInfo ri;
+    GetRows(doc, row, 1, &ri, nullptr);
+    uint8_t c = (uint8_t)('a' + i % 26);
+    ReplaceInLine(doc, row, RecLength(ri.record), 0, &c, 1, LINE_FLAGS_KEEP);
+  }
+  double store = (now() - t) / N * 1e6;
+  t = now();
+  for (int i = 0; i < N; i++) {
+    if (i % 70 == 69) {
+      plain.emplace_back();
+      continue;
+    }
+    plain.back().push_back((char)('a' + i % 26));
+  }
+  double vec = (now() - t) / N * 1e6;
+  print("typing_at_end_100mb", store, vec, "us/key");
+  UndoReset(doc);
+  BlockTableFree(doc);
+}
+
+void undoRedoStep() {
+  Document *doc = &DocumentTable[2];
+  std::vector<std::string> plain;
+  fillDocument(doc, 2000, 1L << 40, 0x3000, &plain);
+  const int N = 19000;
+  int32_t step = (int32_t)(doc->totalRows / N);
+  for (int i = 0; i < N; i++) {
+    doc->undoGrouping = i > 0;
+    ReplaceInLine(doc, i * step, 0, 0, (const uint8_t *)"x", 1, LINE_FLAGS_KEEP);
+  }
+  doc->undoGrouping = 0;
+  int records = 0;
+  for (int i = 0; i < doc->undoUsed; i++) records += doc->undo[i].records;
+  std::printf("undo_step_records: %d records\n", records);
+  std::printf("undo_step_entries: %d entries\n", (int)doc->undoUsed);
+  double t = now();
+  Undo(doc);
+  double undo = (now() - t) * 1e3;
+  t = now();
+  UndoUndo(doc);
+  double redo = (now() - t) * 1e3;
+  // the vector does the same inserts and takes them back
+  t = now();
+  for (int i = 0; i < N; i++) plain[(size_t)(i * step)].erase(0, 1);
+  for (int i = 0; i < N; i++) plain[(size_t)(i * step)].insert(0, 1, 'x');
+  double vec = (now() - t) * 1e3 / 2;
+  print("undo_step_19000_records", undo, vec, "ms");
+  print("redo_step_19000_records", redo, vec, "ms");
+  UndoReset(doc);
+  BlockTableFree(doc);
+}
+
+}  // namespace
+
+int main() {
+  SetSwapLayer(&memLayer);
+  InitWorkBuffers();
+  InitPathBuffers();
+  AllocDocumentBuffers();
+  if (!TextPoolCreate(POOL_MAX_SLOTS * 16)) return 1;
+  SetKinsokuChars("", "");
+  replaceAndRead();
+  readResident();
+  typeAtTheEnd();
+  undoRedoStep();
+  TextPoolFree();
+  return 0;
+}

@@ -14,11 +14,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/memswap.h"
 #include "editor/store/block.h"
 #include "editor/store/change.h"
 #include "editor/store/document.h"
@@ -29,31 +29,6 @@
 #include "editor/store/undo.h"
 
 namespace {
-
-// ---- a swap layer in memory ------------------------------------------------------
-std::vector<std::unique_ptr<uint8_t[]>> swapSlots;
-std::vector<int> swapFree;
-
-int memWrite(const void *buffer) {
-  int slot;
-  if (!swapFree.empty()) {
-    slot = swapFree.back();
-    swapFree.pop_back();
-  } else {
-    slot = (int)swapSlots.size();
-    if (slot >= SWAP_NO_SLOT) return -1;
-    swapSlots.emplace_back(new uint8_t[SWAP_SLOT_SIZE]);
-  }
-  std::memcpy(swapSlots[(size_t)slot].get(), buffer, SWAP_SLOT_SIZE);
-  return slot;
-}
-int memRead(void *buffer, int slot) {
-  std::memcpy(buffer, swapSlots[(size_t)slot].get(), SWAP_SLOT_SIZE);
-  swapFree.push_back(slot);
-  return 1;
-}
-void memFree(int slot) { swapFree.push_back(slot); }
-const SwapLayer memLayer = {memWrite, memRead, memFree};
 
 double now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
@@ -243,7 +218,7 @@ void undoRedoStep() {
 }  // namespace
 
 int main() {
-  SetSwapLayer(&memLayer);
+  SetSwapLayer(&MemSwap);
   InitWorkBuffers();
   InitPathBuffers();
   AllocDocumentBuffers();

@@ -101,6 +101,17 @@ static void finishEdit(Document *doc, int callerLine) {
   BlockTableCheck(doc, callerLine);
 }
 
+// The line an edit at `row` works on: its row, its block, the block locked
+// (the last edit line is set); null when the row does not exist.
+static PoolBuffer *editTarget(Document *doc, int32_t row, RowInfo *ri, BlockDescriptor **bd) {
+  if (!GetRows(doc, row, 1, ri, bd) || !ri->text) {
+    TRACE("row %d", (int)row);
+    return nullptr;
+  }
+  doc->lastEditLine = ri->line;
+  return BlockLock(doc, *bd);
+}
+
 // ---- ReplaceInLine --------------------------------------------------------------
 
 // The undo record of a replacement: insertion, deletion or both.
@@ -136,12 +147,7 @@ int ReplaceInLine(Document *doc, int32_t row, int32_t offset, int32_t d, const u
   for (int splits = 0;; splits++) {
     RowInfo ri;
     BlockDescriptor *bd;
-    if (!GetRows(doc, row, 1, &ri, &bd) || !ri.text) {
-      TRACE("row %d", (int)row);
-      return 0;
-    }
-    doc->lastEditLine = ri.line;
-    PoolBuffer *b = BlockLock(doc, bd);
+    PoolBuffer *b = editTarget(doc, row, &ri, &bd);
     if (!b) return 0;
     LineRecord *rec = ri.record;
     int len = RecLength(rec);
@@ -197,12 +203,7 @@ int DeleteLineAt(Document *doc, int32_t row) {
   widenColorRange(doc, row);
   RowInfo ri;
   BlockDescriptor *bd;
-  if (!GetRows(doc, row, 1, &ri, &bd) || !ri.text) {
-    TRACE("row %d", (int)row);
-    return 0;
-  }
-  doc->lastEditLine = ri.line;
-  PoolBuffer *b = BlockLock(doc, bd);
+  PoolBuffer *b = editTarget(doc, row, &ri, &bd);
   if (!b) return 0;
   LineRecord *rec = ri.record;
   int len = RecLength(rec), rows = RecRows(rec), size = RecSize(rec);

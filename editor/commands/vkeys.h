@@ -1,6 +1,6 @@
 // vkeys -- the virtual-key codes and scroll-bar actions the command layer
 // names, as plain numbers (Win32's values), so platform-free code needs no
-// <windows.h>.
+// system header for them.
 #ifndef BV_VKEYS_H
 #define BV_VKEYS_H
 

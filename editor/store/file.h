@@ -1,0 +1,66 @@
+// file -- the file commands: saving, reloading and closing documents, ending
+// the editor, the check for files changed on disk, files dropped from the
+// shell, and a document's size in file bytes.
+#ifndef BV_STORE_FILE_H
+#define BV_STORE_FILE_H
+
+#include <cstdint>
+
+#include "lib/bvcore.h"
+
+struct Document;
+
+// What the commands need of the windows around them.  Every entry may be
+// null (the host tests run that way); the command then does what is written
+// beside it.
+struct FileHooks {
+  void (*closeWindow)(WindowRef w);        // WM_CLOSE.  Null: nothing closes
+  WindowRef (*activeDocWindow)();          // Null: none
+  void (*closeFrame)();                    // WM_CLOSE to the frame.  Null: nothing
+  void (*endKeyMacroRecording)();          // Null: nothing
+  void (*markResidentListStale)();         // Null: nothing
+  void (*repaint)(Document *doc);          // Null: nothing
+  void (*gotoRow)(Document *doc, int32_t row, unsigned flags);  // Null: nothing
+  void (*makeCursorVisible)(Document *doc, int flag);           // Null: nothing
+  void (*updateRecentList)(Document *doc, int flag);            // Null: nothing
+  void (*applyFirstRecentMarks)(Document *doc);                 // Null: nothing
+  void (*updateFrame)();                   // before and after a drop.  Null: nothing
+  // 1 with a full path in name (the system's form), 0 when it cannot be
+  // normalised.  Null: the name is taken as it is.
+  int (*normalizePath)(char *name, int size);
+  // A shortcut's target into name, in place.  Null: names stay.
+  void (*resolveShortcut)(char *name, int size);
+  // OpenDocWindow (name, 0, -1).  Null: nothing opens.
+  void (*openDocWindow)(const char *name);
+  // The dropped names: count, and the i-th into name (size bytes with the
+  // terminator); the length the name needs without the terminator.
+  uint32_t (*dropCount)(void *drop);
+  uint32_t (*dropName)(void *drop, uint32_t i, char *name, uint32_t size);
+  void (*dropFinish)(void *drop);
+};
+extern FileHooks FileHook;
+
+// The global flags of the command layer that the commands read.  The command
+// layer points these at its own flags; null: not running, not pending.
+extern int *FileMacroRunning;  // MacroRunning
+extern int *FileExitPending;   // ExitPending
+extern int *FileRepaintAfterCommand;  // RepaintAfterCommand: cleared on a close
+
+enum { DROP_NAME_SIZE = 302 };
+
+// The commands take their document and return 0 done, 1 failed: the value
+// the command layer's CommandError takes (it clears the flag before).
+int FileSave(Document *doc);
+int FileSaveQuit(Document *doc);
+int FileOriginal(Document *doc);
+int FileAllSave();
+int FileAllSaveEnd();
+int FileBVEnd();
+int FileCloseWindow(Document *doc);  // the command FileClose
+
+int ReloadDoc(Document *doc);
+void CheckFilesChanged();
+void DropFiles(void *drop);
+uint32_t DocByteSize(const Document *doc);
+
+#endif

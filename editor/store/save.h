@@ -1,0 +1,87 @@
+// save -- writing documents back: the save through a temporary file in the
+// target's directory, the save conversions and the document's code, the
+// unread rest of a partly read file copied behind the lines in memory, the
+// backup generations, the version and date stamps, and the automatic backups.
+#ifndef BV_STORE_SAVE_H
+#define BV_STORE_SAVE_H
+
+#include <cstdint>
+
+#include "lib/bvcore.h"
+
+struct Document;
+
+enum {
+  // SaveDocument results
+  SAVE_OK = 0,
+  SAVE_FAILED = 1,       // failed or cancelled; the message is shown
+  SAVE_NEEDS_NAME = 2,   // "(無題)": the save-as flow must name it
+
+  // WriteTempFile modes
+  WRITE_SAVE = 0,        // a normal save: the stamps are updated
+  WRITE_AUTO_BACKUP = 1, // an automatic backup: no stamps
+  WRITE_NAME_ONLY = 2,   // only the temporary name is made
+
+  SAVE_MARKS = 30,       // line numbers of marked lines kept for the recent list
+  SAVE_SUMMARY_SIZE = 40,
+};
+
+// Settings (section Mode).
+extern int32_t Backupn;         // generations kept: 0 none, 1 ".BAK", up to 9
+extern char BackupDir[270];     // where backups go; "" the file's own directory
+extern int32_t Backup;          // automatic backups on
+extern int32_t BackupCount;     // edits before an automatic backup
+extern int32_t BackupSec;       // ... while idle this many seconds
+extern int32_t BackupMin;       // any edit, while idle this many minutes
+extern int32_t BackupDelSave;   // delete the automatic backup after a save
+extern int32_t BackupDelClose;  // ... after a close (the window layer does it)
+extern int32_t ModifyResetSave; // modified-line marks become saved marks
+extern int32_t MarkSaveSize;    // 0: no marks kept in the recent-file list
+// Macro variables @UpdateVersion and @UpdateTime (1 at start-up).
+extern int32_t UpdateVersion;
+extern int32_t UpdateTime;
+
+// What saving needs of the modules around it.  Every entry may be null; the
+// saver then does what is written beside it.
+struct SaveHooks {
+  void (*waitCursor)();                 // the hourglass.  Null: nothing
+  void (*restorePointer)();             // back from it.  Null: nothing
+  void (*repaint)(Document *doc);       // after the stamps and marks.  Null: nothing
+  int (*saveAs)(Document *doc);         // the save-as flow: 1 saved.  Null: 0
+  // The recent-file list: brings doc's entry first; the path of the first
+  // entry; stores marks (SAVE_MARKS entries, -1 empty) in the first entry.
+  void (*updateRecentList)(Document *doc, int flag);  // Null: nothing
+  const char *(*firstRecentPath)();                   // Null: none
+  void (*storeRecentMarks)(const int32_t *marks);     // Null: nothing
+  void (*runSaveMacros)(Document *doc); // the document's save macros.  Null: none
+};
+extern SaveHooks SaveHook;
+
+int SaveDocument(Document *doc, const char *path);
+int SaveDocWithStatus(Document *doc, const char *path);
+char *SaveSummaryText(Document *doc, char *out);
+// 1 when a save conversion is configured (a strip flag or TabToSpace).
+int SaveConversionSet(const Document *doc);
+// temp: WPATH_BUF bytes; marks: SAVE_MARKS entries or null.
+int WriteTempFile(Document *doc, const char *target, char *temp, uint32_t *size, int mode,
+                  int32_t *marks);
+int WriteDocText(Document *doc, FileHandle h, const char *name, int32_t *marks);
+// backup: WPATH_BUF bytes.  A generation that the rotation replaces is kept
+// under a temporary name until the new file is in place; SaveDocument and
+// AutoBackupDoc then delete it, or undo the whole rotation.
+int MakeBackup(Document *doc, const char *path, char *backup, int automatic);
+void UpdateStamps(Document *doc);
+int AutoBackupDoc(Document *doc, int deleteOnly);
+int DeleteAutoBackup(Document *doc);
+int AutoBackupTick(uint32_t idleSeconds);
+// The commands: 0 done, 1 failed (the command layer sets CommandError).
+int FileBackup(Document *doc);
+int FileBackupAll();
+int CopyFileSecurity(const char *from, const char *to);
+int EucEncode(uint8_t *out, const uint8_t *text, int length);
+int Unescape(uint8_t *buffer, int length);
+
+// The name of a backup (automatic or not) of path, as MakeBackup makes it.
+void BackupName(const char *path, int automatic, char *out);
+
+#endif

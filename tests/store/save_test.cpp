@@ -1,0 +1,601 @@
+// Tests of saving: round trips of a table of files, a partly read file saved
+// after an edit, the fault matrix (every step of a save failed in turn), the
+// backup generations and the stamps, the save conversions and their
+// question, automatic backups, and a large document over a small pool and
+// the real swap file.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "editor/store/block.h"
+#include "editor/store/change.h"
+#include "editor/store/document.h"
+#include "editor/store/file.h"
+#include "editor/store/hooks.h"
+#include "editor/store/rows.h"
+#include "editor/store/save.h"
+#include "editor/store/saveload.h"
+#include "editor/store/swapfile.h"
+#include "lib/ask.h"
+#include "lib/wfault.h"
+#include "lib/wfile.h"
+#include "lib/wopen.h"
+#include "lib/wsys.h"
+#include "tests/support/storetest.h"
+#include "tests/support/testutil.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char FAILED[] = "保存できませんでした";
+
+std::string rep(const std::string &s, int n) {
+  std::string out;
+  for (int i = 0; i < n; i++) out += s;
+  return out;
+}
+
+std::string numberedLines(int n, int from = 0) {
+  std::string s;
+  char line[64];
+  for (int i = from; i < from + n; i++) {
+    std::snprintf(line, sizeof line, "line %07d \x88\x9f\x89\x40 text\r\n", i);
+    s += line;
+  }
+  return s;
+}
+
+bool asked(const char *part) {
+  for (const std::string &q : AskedQuestions())
+    if (q.find(part) != std::string::npos) return true;
+  return false;
+}
+
+class SaveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = TestTempDir("save");
+    swapDir = TestTempDir("save_swap");
+    std::snprintf(ProgramDir, sizeof ProgramDir, "%s", swapDir.c_str());
+    StoreTestUp(160);
+    SetSwapLayer(nullptr);
+    std::snprintf(SwapDir, sizeof SwapDir, "%s", swapDir.c_str());
+    ASSERT_EQ(SwapOpen(), 1);
+    LoaderInstallHooks();
+    AllocReadBuffers();
+    OpenReadSize = 0;
+    FileClose = 0;
+    QueryOpenNew = 0;
+    QueryOpenBinary = 0;
+    FileUsedOtherApp = 0;
+    AutoKanjiCode = 1;
+    ShareMode = 0;
+    Backupn = 1;
+    BackupDir[0] = 0;
+    UpdateVersion = UpdateTime = 1;
+    doc = &DocumentTable[0];
+    ScriptAnswers({});
+  }
+  void TearDown() override {
+    FaultReset();
+    FileSysInstall(nullptr);
+    for (Document &d : DocumentTable)
+      if (d.fileHandle > 0) {
+        WClose(d.fileHandle);
+        d.fileHandle = BV_NO_FILE;
+      }
+    SwapClose();
+    StoreTestDown();
+    FreeReadBuffers();
+    ClearAskScript();
+    LoadHook = LoadHooks();
+    SwapDir[0] = 0;
+    Backupn = 1;
+  }
+
+  std::string path(const char *name) { return dir + "/" + name; }
+  std::string put(const char *name, const std::string &bytes) {
+    WriteWholeFile(path(name), bytes);
+    return path(name);
+  }
+  // Opens path and reads `target` (LOAD_ALL: everything).
+  bool load(const std::string &p, int32_t target = LOAD_ALL, int code = DOC_CODE_DETECT) {
+    if (doc->fileHandle != BV_NO_FILE) WClose(doc->fileHandle);
+    doc->fileHandle = BV_NO_FILE;
+    BlockTableFree(doc);
+    UndoHistoryFree(doc);
+    doc->code = (uint8_t)code;
+    if (!LoadDocFile(p.c_str(), doc)) return false;
+    doc->firstWindow = DOC_BUFFER_NO_WINDOW;
+    return EnsureLinesLoaded(doc, target) == 1;
+  }
+  bool editFirstByte(const char *text) {
+    return ReplaceInLine(doc, 0, 0, 0, (const uint8_t *)text, (int32_t)std::strlen(text),
+                         LINE_FLAGS_KEEP) == 1;
+  }
+  // Every file of the folder by name, with its bytes.
+  std::map<std::string, std::string> files() {
+    std::map<std::string, std::string> out;
+    for (const auto &e : fs::directory_iterator(dir))
+      out[e.path().filename().string()] = ReadWholeFile(e.path().string());
+    return out;
+  }
+  int tempFilesLeft() {
+    int n = 0;
+    for (const auto &e : fs::directory_iterator(dir))
+      if (e.path().filename().string().rfind("~~BVW", 0) == 0) n++;
+    return n;
+  }
+
+  std::string dir, swapDir;
+  Document *doc = nullptr;
+};
+
+// ---- round trips -------------------------------------------------------------------
+
+// Saving with no edit gives the file back byte for byte, in either code, with
+// the line ends of each line and the escaped bytes written alone.
+TEST_F(SaveTest, RoundTripTable) {
+  const std::string kanji = "\x88\x9f\x89\x40";
+  const std::string eucKanji = "\xb0\xa1\xb0\xa2";
+  const struct {
+    const char *id;
+    int code;
+    std::string bytes;
+  } cases[] = {
+      {"empty", 0, ""},
+      {"sjis crlf", 0, "ab\r\n" + kanji + "\r\n"},
+      {"mixed ends", 0, "a\r\nb\nc\rd\r\n\n"},
+      {"no final end", 0, "ab\r\ncd"},
+      {"escapes", 0, "\x80\xfd\xfe\xff\n\x81\nx\x82\r\n"},
+      {"lead at eof", 0, "abc\x82"},
+      {"long line", 0, rep("x", 5000) + "\r\n" + rep(kanji, 3000) + "\n"},
+      {"euc", 1, "\x8e\xb1\x8e\xdf" + eucKanji + "\n" + rep(eucKanji, 2500) + "\n"},
+      {"euc invalid", 1, "\xa1\x41\x8e\x41\xff\x80\xa0\x8e\n\xfe"},
+      {"many blocks", 0, numberedLines(3000)},
+  };
+  Backupn = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.id);
+    std::string p = put("rt.txt", c.bytes);
+    ASSERT_TRUE(load(p, LOAD_ALL, c.code));
+    ASSERT_EQ(SaveDocument(doc, nullptr), SAVE_OK);
+    EXPECT_EQ(ReadWholeFile(p), c.bytes);
+    EXPECT_EQ(tempFilesLeft(), 0);
+    EXPECT_FALSE(fs::exists(path("rt.BAK")));
+  }
+  EXPECT_TRUE(AskedQuestions().empty());
+}
+
+// A 30 MB file of which one part is read: an edit at its start is saved as
+// the new byte followed by every original byte; the document then reads on
+// from the new file at the written size, and saving again changes nothing.
+TEST_F(SaveTest, PartlyReadLargeFileKeepsItsRest) {
+  std::string original = numberedLines(30 * 1024 * 1024 / 30);
+  std::string p = put("big.txt", original);
+  ASSERT_TRUE(load(p, LOAD_PART));
+  ASSERT_FALSE(doc->fullyRead);
+  ASSERT_LT(doc->bytesRead, 100000u);
+  ASSERT_TRUE(editFirstByte("X"));
+  EXPECT_EQ(DocByteSize(doc), original.size() + 1);
+  Backupn = 0;
+  ASSERT_EQ(SaveDocument(doc, nullptr), SAVE_OK);
+  std::string want = "X" + original;
+  EXPECT_EQ(ReadWholeFile(p) == want, true);
+  EXPECT_EQ(doc->modified, 0);
+  EXPECT_EQ(doc->fileSize, want.size());
+  ASSERT_EQ(EnsureLinesLoaded(doc, LOAD_ALL), 1);
+  EXPECT_EQ(doc->bytesInMemory, want.size());
+  ASSERT_EQ(SaveDocument(doc, nullptr), SAVE_OK);
+  EXPECT_EQ(ReadWholeFile(p) == want, true);
+  EXPECT_EQ(tempFilesLeft(), 0);
+}
+
+// The file was changed by someone else while only a part of it was read:
+// its rest can no longer be spliced behind the lines in memory, so the save
+// is refused and the file on disk is left alone.
+TEST_F(SaveTest, PartlyReadFileChangedOnDiskIsNotSpliced) {
+  std::string original = numberedLines(20000);
+  std::string p = put("chg.txt", original);
+  ASSERT_TRUE(load(p, LOAD_PART));
+  ASSERT_FALSE(doc->fullyRead);
+  ASSERT_TRUE(editFirstByte("X"));
+  WClose(doc->fileHandle);
+  doc->fileHandle = BV_NO_FILE;
+  std::string other = numberedLines(20000, 5) + "more";
+  WriteWholeFile(p, other);
+  EXPECT_EQ(SaveDocument(doc, nullptr), SAVE_FAILED);
+  EXPECT_EQ(ReadWholeFile(p), other);
+  EXPECT_TRUE(asked("他から変更されています"));
+  EXPECT_TRUE(asked(FAILED));
+  EXPECT_EQ(doc->modified, 1);
+  EXPECT_EQ(tempFilesLeft(), 0);
+}
+
+// ---- the fault matrix --------------------------------------------------------------
+
+// One save's files: the target and its backups, before and after.
+struct Scenario {
+  const char *id;
+  int backupn;
+  std::map<std::string, std::string> before;  // file name -> bytes
+  bool bakMayGo;  // Backupn 0: the old ".BAK" may be gone after the first delete
+};
+
+// Fails every step of a save in turn: the temporary file's creation, every
+// write, every read of the rest, the flush, the close, every rename and every
+// delete.  Afterwards the target holds the old bytes (and the backups are
+// as they were) or the complete new version; no temporary file is left; the
+// result is a failure with "保存できませんでした" shown.  The same document
+// then saves cleanly.
+TEST_F(SaveTest, FaultMatrix) {
+  std::string original = numberedLines(12000);  // ~360 KB: several blocks in memory
+  OpenReadSize = 64;
+  std::vector<Scenario> scenarios = {
+      {"no backup yet", 1, {{"f.txt", original}}, false},
+      {"bak replaced", 1, {{"f.txt", original}, {"f.BAK", "old bak"}}, false},
+      {"three generations",
+       3,
+       {{"f.txt", original}, {"f.BAK", "bak"}, {"f.BK2", "gen2"}, {"f.BK3", "gen3"}},
+       false},
+      {"none kept", 0, {{"f.txt", original}, {"f.BAK", "old bak"}}, true},
+  };
+  static const struct {
+    int kind;
+    bool onlyFirst;  // opens and closes: only the temporary file's own
+    int times;       // a delete retries once: both attempts fail
+  } kinds[] = {
+      {FAULT_OPEN, true, 1},  {FAULT_WRITE, false, 1},  {FAULT_READ, false, 1},
+      {FAULT_FLUSH, false, 1}, {FAULT_CLOSE, true, 1},   {FAULT_RENAME, false, 1},
+      {FAULT_DELETE, false, 2},
+  };
+  int cases = 0, kept = 0;  // failures run; of them, the new version stood
+  for (const Scenario &sc : scenarios) {
+    SCOPED_TRACE(sc.id);
+    Backupn = sc.backupn;
+    auto setUpFiles = [&] {
+      for (const auto &e : fs::directory_iterator(dir)) fs::remove(e.path());
+      for (const auto &f : sc.before) put(f.first.c_str(), f.second);
+    };
+    auto loadAndEdit = [&] {
+      ClearAskScript();
+      ScriptAnswers({});
+      ASSERT_TRUE(load(path("f.txt"), LOAD_PART));
+      ASSERT_FALSE(doc->fullyRead);
+      ASSERT_TRUE(editFirstByte("X"));
+    };
+    // A clean run gives the counts and the result a save must reach.
+    setUpFiles();
+    loadAndEdit();
+    FaultStart();
+    ASSERT_EQ(SaveDocument(doc, nullptr), SAVE_OK);
+    int32_t counts[FAULT_KINDS];
+    for (int k = 0; k < FAULT_KINDS; k++) counts[k] = FaultCount(k);
+    FaultReset();
+    const std::map<std::string, std::string> after = files();
+    const std::string newVersion = after.at("f.txt");
+    ASSERT_EQ(newVersion, "X" + original);
+    ASSERT_GE(counts[FAULT_WRITE], 3);
+    ASSERT_GE(counts[FAULT_READ], 2);
+
+    for (const auto &kd : kinds) {
+      // (a save with no backup to replace deletes nothing)
+      int n = kd.onlyFirst && counts[kd.kind] ? 1 : counts[kd.kind];
+      for (int k = 1; k <= n; k++) {
+        SCOPED_TRACE("kind " + std::to_string(kd.kind) + " call " + std::to_string(k));
+        setUpFiles();
+        loadAndEdit();
+        FaultStart();
+        FaultInject(kd.kind, k, BVERR_WRITE_FAULT, kd.times);
+        int rc = SaveDocument(doc, nullptr);
+        EXPECT_GE(FaultFired(), 1);
+        FaultReset();
+        cases++;
+        EXPECT_EQ(rc, SAVE_FAILED);
+        EXPECT_TRUE(asked(FAILED));
+        EXPECT_EQ(tempFilesLeft(), 0);
+        EXPECT_EQ(doc->modified, 1);
+        std::map<std::string, std::string> now = files();
+        if (now["f.txt"] == newVersion) {
+          kept++;
+          EXPECT_EQ(now, after) << "the new version stands: so do its backups";
+        } else {
+          EXPECT_EQ(now["f.txt"], original);
+          std::map<std::string, std::string> want = sc.before;
+          if (sc.bakMayGo && !now.count("f.BAK")) want.erase("f.BAK");
+          EXPECT_EQ(now, want);
+        }
+        // The document is still whole: the next save goes through.
+        ClearAskScript();
+        ASSERT_EQ(SaveDocument(doc, nullptr), SAVE_OK);
+        EXPECT_EQ(ReadWholeFile(path("f.txt")), newVersion);
+        EXPECT_EQ(tempFilesLeft(), 0);
+      }
+    }
+  }
+  std::printf("fault matrix: %d failed saves, %d with the new version standing\n", cases, kept);
+  EXPECT_GE(cases, 40);
+}
+
+// ---- backups and stamps -------------------------------------------------------------
+
+void setAge(const std::string &p, int secondsAgo) {
+  fs::last_write_time(p, fs::file_time_type::clock::now() - std::chrono::seconds(secondsAgo));
+}
+
+// Four saves with three generations: ".BAK" takes the last version, the
+// missing generations fill first, then the oldest is replaced; on equal
+// times the higher number goes.
+TEST_F(SaveTest, BackupGenerationsRotate) {
+  Backupn = 3;
+  std::string p = put("g.txt", "v0\n");
+  auto saveAs = [&](const char *text) {
+    ASSERT_TRUE(load(p));
+    ASSERT_TRUE(editFirstByte(text));
+    ASSERT_EQ(SaveDocument(doc, nullptr), SAVE_OK);
+  };
+  saveAs("1");
+  EXPECT_EQ(ReadWholeFile(p), "1v0\n");
+  EXPECT_EQ(ReadWholeFile(path("g.BAK")), "v0\n");
+  saveAs("2");
+  EXPECT_EQ(ReadWholeFile(path("g.BAK")), "1v0\n");
+  EXPECT_EQ(ReadWholeFile(path("g.BK2")), "v0\n");
+  saveAs("3");
+  EXPECT_EQ(ReadWholeFile(path("g.BAK")), "21v0\n");
+  EXPECT_EQ(ReadWholeFile(path("g.BK2")), "v0\n");
+  EXPECT_EQ(ReadWholeFile(path("g.BK3")), "1v0\n");
+  setAge(path("g.BK2"), 100);
+  setAge(path("g.BK3"), 50);
+  saveAs("4");
+  EXPECT_EQ(ReadWholeFile(p), "4321v0\n");
+  EXPECT_EQ(ReadWholeFile(path("g.BAK")), "321v0\n");
+  EXPECT_EQ(ReadWholeFile(path("g.BK2")), "21v0\n");  // the oldest went
+  EXPECT_EQ(ReadWholeFile(path("g.BK3")), "1v0\n");
+  setAge(path("g.BK2"), 60);
+  setAge(path("g.BK3"), 60);
+  saveAs("5");
+  EXPECT_EQ(ReadWholeFile(path("g.BK2")), "21v0\n");
+  EXPECT_EQ(ReadWholeFile(path("g.BK3")), "321v0\n");  // equal times: the higher
+  EXPECT_FALSE(fs::exists(path("g.BK4")));
+  EXPECT_EQ(tempFilesLeft(), 0);
+}
+
+// "bak=" in the first line overrides Backupn; 0 counts as 1 (no
+// generations); Backupn 0 keeps no backup at all; BackupDir keeps the name.
+TEST_F(SaveTest, BackupOverridesAndDirectory) {
+  Backupn = 1;
+  std::string p = put("b.txt", "bak=5\n");
+  for (int i = 0; i < 3; i++) {
+    ASSERT_TRUE(load(p));
+    ASSERT_TRUE(editFirstByte("x"));
+    ASSERT_EQ(SaveDocument(doc, nullptr), SAVE_OK);
+  }
+  EXPECT_TRUE(fs::exists(path("b.BK2")));
+  EXPECT_TRUE(fs::exists(path("b.BK3")));
+
+  p = put("z.txt", "bak=0\n");
+  for (int i = 0; i < 2; i++) {
+    ASSERT_TRUE(load(p));
+    ASSERT_TRUE(editFirstByte("x"));
+    ASSERT_EQ(SaveDocument(doc, nullptr), SAVE_OK);
+  }
+  EXPECT_EQ(ReadWholeFile(path("z.BAK")), "xbak=0\n");
+  EXPECT_FALSE(fs::exists(path("z.BK2")));
+
+  Backupn = 0;
+  p = put("n.txt", "a\n");
+  put("n.BAK", "older");
+  ASSERT_TRUE(load(p));
+  ASSERT_TRUE(editFirstByte("x"));
+  ASSERT_EQ(SaveDocument(doc, nullptr), SAVE_OK);
+  EXPECT_FALSE(fs::exists(path("n.BAK")));
+
+  Backupn = 1;
+  fs::create_directory(dir + "/bk");
+  put("bk/keep", "");
+  std::snprintf(BackupDir, sizeof BackupDir, "bk");
+  p = put("d.txt", "d\n");
+  ASSERT_TRUE(load(p));
+  ASSERT_TRUE(editFirstByte("x"));
+  ASSERT_EQ(SaveDocument(doc, nullptr), SAVE_OK);
+  BackupDir[0] = 0;
+  EXPECT_EQ(ReadWholeFile(dir + "/bk/d.txt"), "d\n");
+  EXPECT_FALSE(fs::exists(path("d.BAK")));
+}
+
+TEST_F(SaveTest, BackupNamesCannotBeSaved) {
+  for (const char *name : {"x.BAK", "x.bak", "x.BK3", "x.bk"}) {
+    SCOPED_TRACE(name);
+    ClearAskScript();
+    ScriptAnswers({});
+    std::string p = put(name, "a\n");
+    ASSERT_TRUE(load(p));
+    EXPECT_EQ(SaveDocument(doc, nullptr), SAVE_FAILED);
+    EXPECT_TRUE(asked("バックアップファイルは保存できません"));
+  }
+}
+
+// "version=" counts up in the first of the first ten lines that has it;
+// "datetime=" in the first line gets the local time, inside a quote that
+// stays, replacing a whole older stamp.
+TEST_F(SaveTest, VersionAndDateStamps) {
+  const std::regex stamp("\\d{4}/\\d{2}/\\d{2} \\d{2}:\\d{2}:\\d{2}");
+  static const struct {
+    const char *id;
+    const char *before;
+    const char *wantPrefix;  // of the saved file, up to the stamp
+    const char *wantSuffix;  // after the stamp
+  } cases[] = {
+      {"empty stamp", "datetime=\nx\n", "datetime=", "\nx\n"},
+      {"quoted old stamp", "datetime=\"1999/01/02 03:04:05\" rest\n", "datetime=\"", "\" rest\n"},
+      {"partial stamp", "datetime= 2001/02\n", "datetime= ", "\n"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.id);
+    std::string p = put("s.txt", c.before);
+    ASSERT_TRUE(load(p));
+    ASSERT_EQ(SaveDocument(doc, nullptr), SAVE_OK);
+    std::string got = ReadWholeFile(p);
+    size_t pre = std::strlen(c.wantPrefix), suf = std::strlen(c.wantSuffix);
+    ASSERT_EQ(got.size(), pre + 19 + suf) << got;
+    EXPECT_EQ(got.substr(0, pre), c.wantPrefix);
+    EXPECT_TRUE(std::regex_match(got.substr(pre, 19), stamp)) << got;
+    EXPECT_EQ(got.substr(pre + 19), c.wantSuffix);
+  }
+  std::string p = put("v.txt", "a\nb\nversion= 41;\n");
+  for (int want : {42, 43}) {
+    ASSERT_TRUE(load(p));
+    ASSERT_EQ(SaveDocument(doc, nullptr), SAVE_OK);
+    EXPECT_EQ(ReadWholeFile(p), "a\nb\nversion= " + std::to_string(want) + ";\n");
+  }
+  UpdateVersion = 0;
+  ASSERT_TRUE(load(p));
+  ASSERT_EQ(SaveDocument(doc, nullptr), SAVE_OK);
+  EXPECT_EQ(ReadWholeFile(p), "a\nb\nversion= 43;\n");
+  // Past the tenth line nothing is counted.
+  p = put("w.txt", rep("l\n", 10) + "version=1\n");
+  UpdateVersion = 1;
+  ASSERT_TRUE(load(p));
+  ASSERT_EQ(SaveDocument(doc, nullptr), SAVE_OK);
+  EXPECT_EQ(ReadWholeFile(p), rep("l\n", 10) + "version=1\n");
+}
+
+// ---- conversions ----------------------------------------------------------------
+
+// The strip flags and tabs, the question with its three answers, and the
+// summary the status bar shows.
+TEST_F(SaveTest, ConversionsAndTheirQuestion) {
+  const std::string text = "a  \t\x81\x40 \n\tb\x81\x40\n        c\n";
+  auto prepare = [&] {
+    std::string p = put("c.txt", text);
+    EXPECT_TRUE(load(p));
+    doc->delLastSp = doc->delLastZsp = doc->delLastTab = 1;
+    doc->queryChangeSave = 1;
+    doc->fixedCells = 1;
+    doc->tabWidth = 4;
+    doc->tabToSpace = 1;
+    return p;
+  };
+  std::string p = prepare();
+  ScriptAnswers({ANSWER_CANCEL});
+  EXPECT_EQ(SaveDocument(doc, nullptr), SAVE_FAILED);
+  EXPECT_EQ(ReadWholeFile(p), text);
+  EXPECT_TRUE(asked("☆スペース→タブに変換"));
+  EXPECT_TRUE(asked("☆行末のスペース,全角スペース,タブを削除"));
+
+  p = prepare();
+  ScriptAnswers({ANSWER_NO});
+  EXPECT_EQ(SaveDocument(doc, nullptr), SAVE_OK);
+  EXPECT_EQ(ReadWholeFile(p), text);
+  EXPECT_EQ(doc->conversionApplied, 0);
+
+  p = prepare();
+  ScriptAnswers({ANSWER_YES});
+  EXPECT_EQ(SaveDocument(doc, nullptr), SAVE_OK);
+  EXPECT_EQ(ReadWholeFile(p), "a\n\tb\n\t\tc\n");
+  EXPECT_EQ(doc->conversionApplied, 1);
+
+  // Tabs to blanks, counted from the line start.
+  p = put("t.txt", "\tx\ty\n");
+  ASSERT_TRUE(load(p));
+  doc->fixedCells = 1;
+  doc->tabWidth = 4;
+  doc->tabToSpace = 2;
+  doc->queryChangeSave = 0;
+  EXPECT_EQ(SaveDocument(doc, nullptr), SAVE_OK);
+  EXPECT_EQ(ReadWholeFile(p), "    x   y\n");
+
+  char out[SAVE_SUMMARY_SIZE];
+  doc->tabToSpace = 2;
+  doc->delLastSp = 1;
+  doc->delLastZsp = 0;
+  doc->delLastTab = 1;
+  EXPECT_STREQ(SaveSummaryText(doc, out), "tab→sp   Del Sp,Tab");
+  doc->tabToSpace = 0;
+  doc->delLastSp = doc->delLastTab = 0;
+  EXPECT_STREQ(SaveSummaryText(doc, out), "");
+}
+
+// Half-width kana become 0x8E pairs in EUC-JP; escaped bytes are written
+// alone in either code.
+TEST_F(SaveTest, EucEncodeAndUnescape) {
+  const uint8_t in[] = {'a', 0xB1, 0x88, 0x9F, 0xFF, 0x80};
+  uint8_t out[16];
+  int n = EucEncode(out, in, sizeof in);
+  EXPECT_EQ(std::string((char *)out, n), std::string("a\x8e\xb1\xb0\xa1\x80"));
+  uint8_t buf[] = {'x', 0xFF, 0xFD, 0xFF, 0x80, 'y'};
+  n = Unescape(buf, sizeof buf);
+  EXPECT_EQ(std::string((char *)buf, n), std::string("x\xfd\x80y"));
+}
+
+// ---- other refusals -----------------------------------------------------------
+
+TEST_F(SaveTest, RefusalsBeforeWriting) {
+  std::string p = put("r.txt", "a\n");
+  ASSERT_TRUE(load(p));
+  doc->readOnly = 1;
+  EXPECT_EQ(SaveDocument(doc, nullptr), SAVE_FAILED);
+  EXPECT_TRUE(asked("編集禁止の文書は保存できません"));
+  doc->readOnly = 0;
+  std::snprintf(doc->name, DOC_PATH_SIZE, "(無題)");
+  EXPECT_EQ(SaveDocument(doc, nullptr), SAVE_NEEDS_NAME);
+  DocumentTable[40].kind = DOC_KIND_CUT;
+  EXPECT_EQ(SaveDocument(&DocumentTable[40], p.c_str()), SAVE_FAILED);
+}
+
+// ---- automatic backups ----------------------------------------------------------------
+
+TEST_F(SaveTest, AutomaticBackupReplacesTheOldOne) {
+  static const struct {
+    const char *file, *backup;
+  } names[] = {{"a.c", "a.c~~"}, {"a.txt", "a.tx~"}, {"a", "a.~~~"}, {"a.cp", "a.cp~"}};
+  for (const auto &nm : names) {
+    char out[WPATH_BUF];
+    BackupName(path(nm.file).c_str(), 1, out);
+    EXPECT_EQ(std::string(out), path(nm.backup));
+  }
+  std::string p = put("auto.txt", "one\n");
+  put("auto.tx~", "stale");
+  ASSERT_TRUE(load(p));
+  ASSERT_TRUE(editFirstByte("x"));
+  doc->editCounter = 5;
+  EXPECT_EQ(AutoBackupDoc(doc, 0), 1);
+  EXPECT_EQ(ReadWholeFile(path("auto.tx~")), "xone\n");
+  EXPECT_EQ(ReadWholeFile(p), "one\n");
+  EXPECT_EQ(doc->editCounter, 0);
+  EXPECT_EQ(tempFilesLeft(), 0);
+  EXPECT_EQ(DeleteAutoBackup(doc), 1);
+  EXPECT_FALSE(fs::exists(path("auto.tx~")));
+}
+
+// ---- a large document over the smallest pool -------------------------------------
+
+// 10 MB through a pool of 10 buffers and the real swap file: edited at both
+// ends and saved, the file is exactly the edit of the original.
+TEST_F(SaveTest, LargeDocumentOverSmallPoolAndSwap) {
+  std::string original = numberedLines(10 * 1024 * 1024 / 30);
+  std::string p = put("ten.txt", original);
+  ASSERT_TRUE(load(p));
+  ASSERT_GT(doc->blocksUsed, 100);
+  ASSERT_TRUE(editFirstByte("<"));
+  int32_t last = (int32_t)doc->totalRows - 2;  // the line before the final empty one
+  ASSERT_EQ(ReplaceInLine(doc, last, 0, 4, (const uint8_t *)">", 1, LINE_FLAGS_KEEP), 1);
+  Backupn = 0;
+  ASSERT_EQ(SaveDocument(doc, nullptr), SAVE_OK);
+  std::string want = "<" + original;
+  size_t lastLine = want.rfind("line ");
+  want.replace(lastLine, 4, ">");
+  EXPECT_EQ(ReadWholeFile(p) == want, true);
+  EXPECT_FALSE(SwapErrorFlag);
+  EXPECT_EQ(BlockTableCheck(doc, __LINE__), 1);
+}
+
+}  // namespace

@@ -213,7 +213,7 @@ bool E2eXKeys(const char *keys) {
 }
 
 bool E2eScreenshotPng(const char *pngPath) {
-  std::string cmd = std::string("/usr/bin/xwd -root -silent | /usr/bin/convert xwd:- png:") +
+  std::string cmd = std::string("/usr/bin/import -window root -silent png:") +
                     pngPath;
   return E2eRunUnix(cmd.c_str(), 30000) == 0;
 }

@@ -66,7 +66,7 @@ int E2eRunUnix(const char *commandLine, DWORD timeoutMs);
 // the cases where the program asks GetKeyState and posted keys do not do.
 bool E2eXKeys(const char *keys);
 
-// The whole X screen as a PNG file (a Linux path), through xwd and convert.
+// The whole X screen as a PNG file (a Linux path), through ImageMagick's import.
 bool E2eScreenshotPng(const char *pngPath);
 
 #endif

@@ -216,8 +216,11 @@ int GetRows(Document *doc, int32_t row, int count, RowInfo *out, BlockDescriptor
     if (++index < d->records) {
       rec = RecNext(rec);
     } else {
-      if (++bi >= doc->blocksUsed) break;
-      d = &doc->blocks[bi];
+      do {  // the next block that holds lines
+        if (++bi >= doc->blocksUsed) break;
+        d = &doc->blocks[bi];
+      } while (d->records == 0);
+      if (bi >= doc->blocksUsed) break;
       PoolBuffer *b = BlockLock(doc, d);
       if (!b) {
         TRACE("block %d", bi);
@@ -225,7 +228,6 @@ int GetRows(Document *doc, int32_t row, int count, RowInfo *out, BlockDescriptor
       }
       rec = PoolFirstRecord(b);
       index = 0;
-      if (d->records == 0) break;
     }
     line++;
     rowIn = 0;

@@ -105,6 +105,8 @@ static UndoEntry *targetEntry(Document *doc, bool *merge) {
     continues = true;
   }
   if (doc->undoGrouping && p > 0) {
+    freeEntries(doc, p, doc->undoUsed);  // an edit always ends what could be redone
+    doc->undoUsed = p;
     UndoEntry *e = &doc->undo[p - 1];
     e->records++;
     e->flags &= (uint8_t)~UNDO_BEFORE_SAVE;

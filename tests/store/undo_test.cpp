@@ -186,4 +186,49 @@ TEST_F(UndoTest, BufferDocumentsRecordNothing) {
   EXPECT_EQ(CanUndo(cut), 0);
 }
 
+// Large cut and paste records replay through the cut buffers' hooks, which
+// get the record's line and payload and record the inverse; without a hook
+// the replay fails and the history is reset.  Replacing the cut buffer drops
+// the history up to the newest large-cut entry, or, when that entry can only
+// be redone, it and what follows.
+int32_t pasteLine;
+uint8_t pastePayload[UNDO_LARGE_PASTE_PAYLOAD];
+int replayPaste(Document *doc, int32_t line, const uint8_t *payload) {
+  pasteLine = line;
+  std::memcpy(pastePayload, payload, sizeof pastePayload);
+  uint8_t *p = UndoRecord(doc, line, 0, UNDO_LARGE_CUT, UNDO_LARGE_CUT_PAYLOAD);  // the cut's inverse
+  if (p) std::memset(p, 0, UNDO_LARGE_CUT_PAYLOAD);
+  return p != nullptr;
+}
+
+TEST_F(UndoTest, LargeCutRecords) {
+  doc->firstWindow = DOC_BUFFER_NO_WINDOW;
+  typeAt(1);
+  ASSERT_NE(UndoRecord(doc, 7, 0, UNDO_LARGE_CUT, UNDO_LARGE_CUT_PAYLOAD), nullptr);
+  typeAt(2);
+  ASSERT_EQ(doc->undoPosition, 3);
+  DropLargeCutUndo();  // below the position: it and everything older go
+  EXPECT_EQ(doc->undoPosition, 1);
+  EXPECT_EQ(doc->undoUsed, 1);
+
+  uint8_t *p = UndoRecord(doc, 9, 0, UNDO_LARGE_PASTE, UNDO_LARGE_PASTE_PAYLOAD);
+  ASSERT_NE(p, nullptr);
+  std::memcpy(p, "0123456789ab", UNDO_LARGE_PASTE_PAYLOAD);
+  UndoCutHook.replayLargePaste = replayPaste;
+  Undo(doc);
+  UndoCutHook = UndoCutHooks();
+  EXPECT_EQ(pasteLine, 9);
+  EXPECT_EQ(std::memcmp(pastePayload, "0123456789ab", UNDO_LARGE_PASTE_PAYLOAD), 0);
+  ASSERT_EQ(doc->undoPosition, 1);
+  ASSERT_EQ(doc->undoUsed, 2);
+  DropLargeCutUndo();  // the large cut can only be redone: it goes
+  EXPECT_EQ(doc->undoPosition, 1);
+  EXPECT_EQ(doc->undoUsed, 1);
+
+  ASSERT_NE(UndoRecord(doc, 1, 0, UNDO_LARGE_PASTE, UNDO_LARGE_PASTE_PAYLOAD), nullptr);
+  Undo(doc);  // no hook: the replay fails, the history is reset
+  EXPECT_EQ(doc->undoUsed, 0);
+  EXPECT_EQ(CanUndo(doc), 0);
+}
+
 }  // namespace

@@ -20,6 +20,7 @@
 
 #include "editor/store/error.h"
 #include "editor/store/hooks.h"
+#include "editor/store/rows.h"
 #include "editor/store/sub.h"
 #include "editor/store/swapfile.h"
 #include "lib/debug.h"
@@ -291,6 +292,7 @@ void BlockRemove(Document *doc, BlockDescriptor *d) {
 }
 
 void BlockTableFree(Document *doc) {
+  BlockIndexInvalidate(doc);  // a new table may come at the same address
   if (doc->blocks)
     for (int i = 0; i < doc->blocksUsed; i++) BlockRelease(&doc->blocks[i]);
   std::free(doc->blocks);

@@ -22,7 +22,8 @@ extern const char LineTooLongMessage[];
 
 // Each returns 1 or 0; a failure leaves the text as it was (a block split
 // already done stays).  newFlags/flags: a full line flags word, or
-// LINE_FLAGS_KEEP (also -1).
+// LINE_FLAGS_KEEP (also -1).  `text` must not point into a pool buffer (copy
+// it out first): the edit moves the bytes of the block it lands in.
 int ReplaceInLine(Document *doc, int32_t row, int32_t offset, int32_t deleteLength,
                   const uint8_t *text, int32_t insertLength, int newFlags);
 int DeleteLineAt(Document *doc, int32_t row);

@@ -32,7 +32,8 @@ struct LineIterator {
 };
 
 // Fills `count` rows from display row `row`; entries past the end get a null
-// text.  *first (when given) receives the block of the first row.  1, or 0
+// text.  A run over more blocks than the pool holds may evict the buffers of
+// its first entries (the blocks it locks last are the most recent).  *first (when given) receives the block of the first row.  1, or 0
 // for a count of 0 or a start row past the end.
 int GetRows(Document *doc, int32_t row, int count, RowInfo *out, BlockDescriptor **first);
 // The line of a display row, or -1.

@@ -1,0 +1,299 @@
+// regexp -- owns the compiled find pattern (PatternCodes, PatternFlags,
+// EquivalenceUsed), the line converter and the matcher.  LineCodes is only
+// declared here; the search module allocates and frees it.
+//
+// Invariants:
+//   (1) PatternCodes holds at most 255 codes and a 0 terminator; every
+//       PC_STAR is directly followed by PC_ANY, no two star pairs are
+//       adjacent, and there are at most five of them;
+//   (2) a converted line holds no code of PC_SPECIAL or above except the
+//       escaped lone bytes PC_ESCAPED + b (0xFE is never a lead byte), so a
+//       text code never looks like an anchor;
+//   (3) the matcher reads the text only up to its terminator.
+// Pure computation over memory: the only effect outside the buffers is the
+// beep of the escape reader (search.cpp).
+#include "editor/search/regexp.h"
+
+#include "editor/search/search.h"
+#include "editor/store/sub.h"
+#include "lib/modid.h"
+#include "lib/wstr.h"
+
+MODULE_ID("regexp", 1);
+
+PatternCode PatternCodes[PATTERN_CODES];
+PatternCode *LineCodes;
+int PatternFlags;
+int EquivalenceUsed;
+
+// ---- codes of single bytes ---------------------------------------------------
+
+int FoldByte(int b) {
+  if (b >= 'a' && b <= 'z') return b - 0x20;
+  // Outside Japanese mode the Latin-1 small letters fold too (0xF7 is the
+  // division sign, 0xFF has no capital in the range).
+  if (!IsJapaneseMode() && b >= 0xE0 && b <= 0xFE && b != 0xF7) return b - 0x20;
+  return b;
+}
+
+int EquivalenceIndex(PatternCode code) {
+  if (code < 256) return code;
+  int hi = code >> 8, lo = code & 0xFF;
+  return code < 0xE000 ? (hi - 0x81) * 189 + (lo - 0x40) : (hi - 0xC1) * 189 + (lo - 0x40);
+}
+
+PatternCode MapEquivalent(PatternCode code, int *mapped) {
+  if (mapped) *mapped = 0;
+  if (!SearchOptions.equivalence || !EquivalenceTable || code < 256) return code;
+  if (!IsSjisLead((unsigned char)(code >> 8)) || !IsSjisTrail((unsigned char)(code & 0xFF)))
+    return code;
+  int i = EquivalenceIndex(code);
+  if (i < 0 || i >= EQUIV_ENTRIES || EquivalenceTable[i] == 0) return code;
+  if (mapped) *mapped = 1;
+  return EquivalenceTable[i];
+}
+
+// ---- compiling ------------------------------------------------------------------
+
+int CompilePattern(const char *text, PatternCode *codes, int capacity, int *flags,
+                   int *equivalenceUsed) {
+  int f = 0, used = 0, stars = 0, rc = COMPILE_OK;
+  if (equivalenceUsed) *equivalenceUsed = 0;
+  if (!text || !text[0] || text[0] == '\n') {
+    rc = COMPILE_SYNTAX;
+  } else if (!codes) {
+    rc = COMPILE_NO_BUFFER;
+  } else {
+    int n = 0;  // codes written
+    const char *p = text;
+    while (*p && *p != '\n') {
+      unsigned char ch = (unsigned char)*p;
+      // a star right after a star adds nothing
+      bool dropStar = ch == '*' && n >= 2 && codes[n - 2] == PC_STAR && codes[n - 1] == PC_ANY;
+      int need = dropStar ? 0 : ch == '*' ? 2 : 1;
+      if (n + need + 1 > capacity) {
+        rc = COMPILE_TOO_LONG;
+        break;
+      }
+      if (ch == '?') {
+        codes[n++] = PC_ANY;
+        f |= PF_ANY;
+        p++;
+      } else if (ch == '^') {
+        if (n == 0) {
+          codes[n++] = PC_START;
+          f |= PF_START;
+        } else {
+          codes[n++] = '^';
+        }
+        p++;
+      } else if (ch == '$') {
+        codes[n++] = (p[1] == 0 || p[1] == '\n') ? (PatternCode)PC_END : (PatternCode)'$';
+        f |= PF_DOLLAR;
+        p++;
+      } else if (ch == '*') {
+        p++;
+        if (dropStar) continue;
+        if (++stars > PATTERN_MAX_STARS) {
+          rc = COMPILE_SYNTAX;
+          break;
+        }
+        codes[n++] = PC_STAR;
+        codes[n++] = PC_ANY;
+        f |= PF_STAR;
+      } else {
+        int c = ReadPatternChar(&p);
+        if (c == PC_BAD_ESCAPE) {
+          rc = COMPILE_SYNTAX;
+          break;
+        }
+        if (c == 0) {
+          c = PC_NUL;
+        } else if (c == '\n') {
+          // \n ends the line; a second one in a row stays a code no line holds
+          if (n == 0 || codes[n - 1] != PC_END) {
+            c = PC_END;
+            f |= PF_DOLLAR;
+          }
+        } else {
+          int mapped;
+          c = MapEquivalent((PatternCode)c, &mapped);
+          if (mapped && equivalenceUsed) *equivalenceUsed = 1;
+        }
+        codes[n++] = (PatternCode)c;
+      }
+    }
+    used = n;
+    if (capacity > 0) codes[used < capacity ? used : capacity - 1] = 0;
+  }
+  if (flags) *flags = f;
+  return rc;
+}
+
+bool CompileFindPattern(const char *text, int *flags, int *equivalenceUsed) {
+  return CompilePattern(text, PatternCodes, PATTERN_CODES, flags, equivalenceUsed) == COMPILE_OK;
+}
+
+// ---- converting a line -------------------------------------------------------------
+
+bool LineToCodes(PatternCode *codes, const uint8_t *bytes, int n, int caseSensitive) {
+  bool japanese = IsJapaneseMode();
+  int j = 0;
+  for (int i = 0; i < n;) {
+    uint8_t b = bytes[i];
+    if (b == 0) {
+      codes[j++] = PC_NUL;
+      i++;
+    } else if ((IsSjisLead(b) || (japanese && b == 0xFF)) && i + 1 < n) {
+      // a pair; the escape pair 0xFF, b becomes PC_ESCAPED + b, left alone by the map
+      codes[j++] = MapEquivalent((PatternCode)(b << 8 | bytes[i + 1]), nullptr);
+      i += 2;
+    } else {
+      codes[j++] = (PatternCode)(caseSensitive ? b : FoldByte(b));
+      i++;
+    }
+  }
+  codes[j] = 0;
+  return true;
+}
+
+// ---- matching ------------------------------------------------------------------------
+// MatchAt walks the pattern from code pi at text position tp and returns
+// the end of the match or -1.  Its result depends on (pi, tp) only, so each
+// star remembers what it found for the current text: a star at pi tried
+// from tp takes the farthest k in [tp, end] where the rest matches; once
+// that k is known every start up to k gives the same answer and every start
+// beyond it fails, and a failure from lo means every k >= lo fails.  So a
+// star tries each text position once per line, and five stars cannot make
+// the backtracking explode.
+
+namespace {
+
+enum { STAR_UNKNOWN, STAR_FOUND, STAR_FAILED };
+
+struct StarMemo {
+  int state;
+  int lo;   // STAR_FAILED: every k >= lo fails
+  int k;    // STAR_FOUND: the farthest k where the rest matches
+  int end;  // STAR_FOUND: the end of that match
+};
+
+struct MatchState {
+  const PatternCode *text;
+  int textEnd;  // index of the terminator
+  StarMemo star[PATTERN_CODES];
+} M;
+
+int matchAt(int pi, int tp);
+
+int matchStar(int pi, int tp) {
+  int rest = pi + 2;  // past PC_STAR, PC_ANY
+  if (PatternCodes[rest] == 0) return M.textEnd;  // the star ends the pattern
+  StarMemo &s = M.star[pi];
+  if (s.state == STAR_FOUND) return tp <= s.k ? s.end : -1;
+  int k = M.textEnd;
+  if (s.state == STAR_FAILED) {
+    if (tp >= s.lo) return -1;
+    k = s.lo - 1;
+  }
+  for (; k >= tp; k--) {
+    int e = matchAt(rest, k);
+    if (e >= 0) {
+      s = {STAR_FOUND, 0, k, e};
+      return e;
+    }
+  }
+  s.state = STAR_FAILED;
+  s.lo = tp;
+  return -1;
+}
+
+int matchAt(int pi, int tp) {
+  for (;; pi++) {
+    PatternCode p = PatternCodes[pi];
+    if (p == 0) return tp;
+    if (p == PC_STAR) return matchStar(pi, tp);
+    PatternCode t = M.text[tp];
+    switch (p) {
+      case PC_END:
+        if (t != 0 && t != '\n') return -1;
+        break;
+      case PC_ANY:
+        if (t == 0) return -1;
+        tp++;
+        break;
+      case PC_START:
+        if (tp != 0) return -1;
+        break;
+      default:
+        if (t != p) return -1;  // never the terminator: p is not 0
+        tp++;
+    }
+  }
+}
+
+// Bytes of the converted text before code position n.
+int byteOffset(const PatternCode *codes, int n) {
+  int b = 0;
+  for (int i = 0; i < n; i++) b += (codes[i] < 256 || codes[i] == PC_NUL) ? 1 : 2;
+  return b;
+}
+
+// The first position from `from` where the literal run of the pattern's
+// first codes stands in the text, or -1.
+int skipToPrefix(const PatternCode *text, int textEnd) {
+  int run = 0;
+  while (PatternCodes[run] != 0 && PatternCodes[run] < PC_SPECIAL) run++;
+  PatternCode first = PatternCodes[0];
+  for (int tp = 0; tp + run <= textEnd; tp++) {
+    if (text[tp] != first) continue;
+    int i = 1;
+    while (i < run && text[tp + i] == PatternCodes[i]) i++;
+    if (i == run) return tp;
+  }
+  return -1;
+}
+
+}  // namespace
+
+bool MatchLine(const PatternCode *codes, int *start, int *length) {
+  *start = *length = 0;
+  PatternCode first = PatternCodes[0];
+  if (first == 0 || !codes) return false;
+  if (codes[0] == 0)  // an empty text: only the anchors can match it
+    return first == PC_END ||
+           (first == PC_START && (PatternCodes[1] == 0 || PatternCodes[1] == PC_END));
+  if (first == PC_START && PatternCodes[1] == 0) return true;
+
+  M.text = codes;
+  M.textEnd = 0;
+  while (codes[M.textEnd]) M.textEnd++;
+  for (int i = 0; PatternCodes[i]; i++)
+    if (PatternCodes[i] == PC_STAR) M.star[i].state = STAR_UNKNOWN;
+
+  int from = 0, last = M.textEnd;
+  if (first < PC_SPECIAL) {
+    from = skipToPrefix(codes, M.textEnd);
+    if (from < 0) return false;
+  } else if (first == PC_START) {
+    last = 0;  // only the first position can hold the start anchor
+  }
+  for (int tp = from; tp <= last; tp++) {
+    int e = matchAt(0, tp);
+    if (e >= 0) {
+      *start = byteOffset(codes, tp);
+      *length = byteOffset(codes + tp, e - tp);
+      return true;
+    }
+  }
+  return false;
+}
+
+int FirstPatternCode() { return PatternCodes[0] < 256 ? PatternCodes[0] : 255; }
+
+int LastPatternCode() {
+  int n = 0;
+  while (PatternCodes[n]) n++;
+  if (n == 0) return 0;
+  return PatternCodes[n - 1] < 256 ? PatternCodes[n - 1] : 255;
+}

@@ -1,0 +1,761 @@
+// search -- owns the search state of the editor: the option set, the find
+// string and the last replace pair, the two histories, section "SEARCH" of
+// the settings, the equivalence table, LineCodes, and the found/line/kind
+// results of the last scan.  It reads patterns with the escape reader below
+// and runs the matcher of regexp.cpp over the lines of a Document.
+//
+// Invariants:
+//   (1) LineCodes, the history blocks and EquivalenceTable exist only
+//       between SearchLoadSettings and SearchSaveSettings;
+//   (2) every history entry and text is zero-terminated within
+//       SEARCH_TEXT_SIZE bytes;
+//   (3) a scan converts a line only from a character boundary, so a match
+//       never starts inside a double-byte character;
+//   (4) a scan never moves the cursor unless it found its text or stopped at
+//       a marked line.
+// The cursor, the selection display, the status bar, the pointer, the input
+// method and the settings store belong to other modules: they are reached
+// through SearchHook (searchhost.h).
+#include "editor/search/search.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+#include "editor/search/regexp.h"
+#include "editor/search/searchhost.h"
+#include "editor/store/block.h"
+#include "editor/store/document.h"
+#include "editor/store/error.h"
+#include "editor/store/hooks.h"
+#include "editor/store/rows.h"
+#include "editor/store/saveload.h"
+#include "editor/store/sub.h"
+#include "editor/store/swapfile.h"
+#include "lib/modid.h"
+#include "lib/wopen.h"
+#include "lib/wstr.h"
+
+MODULE_ID("search", 1);
+
+SearchOptionSet SearchOptions = {1, 0, 0, 0, 0, 0, 0};
+char LastFind[SEARCH_TEXT_SIZE];
+char LastRFind[SEARCH_TEXT_SIZE];
+char LastRReplace[SEARCH_TEXT_SIZE];
+char *FindHistory[SEARCH_HISTORY];
+char *ReplaceHistory[SEARCH_HISTORY];
+int SearchFound;
+int32_t LastSearchLine;
+int LastSearchKind;
+int ReplaceAllRunning;
+int SearchSettingsChanged;
+uint16_t *EquivalenceTable;
+SearchHooks SearchHook;
+
+static const char SECTION[] = "SEARCH";
+static const char EQUIV_FILE[] = "/BVFIND1.TXT";
+
+// The blocks behind FindHistory and ReplaceHistory.
+static char *findBlock, *replaceBlock;
+
+enum {
+  LINE_CODES_BYTES = LINE_CODES * 2,  // 8292
+  PROGRESS_LINES = 200,               // progress and Escape every 202nd line
+  MATCH_ROWS = 100,                   // rows past the start a match end is looked for
+  BVMODE_NO_MARK_BEEP = 0x80,
+  GOTO_FLAGS = 0x15,
+  GOTO_NO_JUMP = 0x8000,
+  LANG_ASM = 2,                       // the two languages with extra word characters
+  LANG_BASIC = 4,
+};
+
+// ---- the escape reader -----------------------------------------------------------
+
+static int hexDigit(int c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+int ReadPatternCharFold(const char **pp, int fold) {
+  const unsigned char *p = (const unsigned char *)*pp;
+  if (p[0] == '\\') {
+    switch (p[1]) {
+      case '$':
+      case '*':
+      case '?':
+      case '\\':
+      case '^':
+        *pp += 2;
+        return p[1];
+      case 'n':
+        *pp += 2;
+        return '\n';
+      case 't':
+        *pp += 2;
+        return '\t';
+      case 'x': {
+        int h = hexDigit(p[2]), l = h < 0 ? -1 : hexDigit(p[3]);
+        if (l < 0) break;
+        int v = h * 16 + l;
+        *pp += 4;
+        // a byte that cannot stand alone matches its stored escape pair
+        if (IsSjisLead((unsigned char)v) || (IsJapaneseMode() && (v == 0x80 || v >= 0xFD)))
+          return PC_ESCAPED + v;
+        return fold ? FoldByte(v) : v;
+      }
+      default:
+        break;
+    }
+    Beep();
+    return PC_BAD_ESCAPE;  // *pp stays on the backslash
+  }
+  if (IsSjisLead(p[0]) && p[1] != 0) {  // a lead byte before the end stands alone
+    *pp += 2;
+    return p[0] << 8 | p[1];
+  }
+  *pp += 1;
+  return fold ? FoldByte(p[0]) : p[0];
+}
+
+int ReadPatternChar(const char **p) {
+  return ReadPatternCharFold(p, !SearchOptions.caseSensitive);
+}
+
+void EscapeFindText(char *text, int size) {
+  char work[256];
+  int n = 0;
+  const unsigned char *p = (const unsigned char *)text;
+  while (*p) {
+    if (n + 3 > (int)sizeof work) return;  // cannot fit: leave the text as it is
+    if (IsSjisLead(*p) && p[1]) {
+      work[n++] = (char)*p++;
+      work[n++] = (char)*p++;
+    } else if (*p == '\\' && p[1] == 't') {
+      work[n++] = (char)*p++;  // a tab written as \t stays an escape
+      work[n++] = (char)*p++;
+    } else {
+      if (std::strchr("$^\\?*", *p)) work[n++] = '\\';
+      work[n++] = (char)*p++;
+    }
+  }
+  work[n] = 0;
+  if (n < size) std::memcpy(text, work, (size_t)n + 1);
+}
+
+int UnescapeText(const char *text, char *out) {
+  int n = 0;
+  const char *p = text;
+  while (*p) {
+    int c = ReadPatternCharFold(&p, 0);
+    if (c == PC_BAD_ESCAPE) return -1;
+    if (c < 256) {
+      out[n++] = (char)c;
+    } else {
+      out[n++] = (char)(c >> 8);
+      out[n++] = (char)(c & 0xFF);
+    }
+  }
+  return n;
+}
+
+// ---- settings ----------------------------------------------------------------------
+
+static int parseBool(const char *text, int dflt) {
+  if (!text[0]) return dflt;
+  return strcasecmp(text, "TRUE") == 0 ? 1 : 0;
+}
+
+// A value of section SEARCH with its last "," removed, cut to `keep` bytes.
+static void readValue(ProfileHandle *h, const char *key, char *out, int keep) {
+  char buf[SEARCH_READ_SIZE];
+  buf[0] = 0;
+  if (SearchHook.readSetting) SearchHook.readSetting(h, SECTION, key, buf, sizeof buf);
+  buf[sizeof buf - 1] = 0;
+  if (LastChar(buf) == ',') SetLastChar(buf, 0);
+  SjisTruncate(buf, keep);
+  std::memcpy(out, buf, std::strlen(buf) + 1);
+}
+
+static void writeValue(ProfileHandle *h, const char *key, const char *value) {
+  if (SearchHook.writeSetting) SearchHook.writeSetting(h, SECTION, key, value);
+}
+
+static void writeText(ProfileHandle *h, const char *key, const char *text) {
+  char buf[SEARCH_TEXT_SIZE + 2];
+  std::snprintf(buf, sizeof buf, "%s,", text);
+  writeValue(h, key, buf);
+}
+
+// The options saved in section SEARCH, in the order they are read and written.
+static const struct {
+  const char *key;
+  int *value;
+  int dflt;
+} boolKeys[] = {
+    {"Case", &SearchOptions.caseSensitive, 1},
+    {"Word", &SearchOptions.word, 0},
+    {"FromTop", &SearchOptions.fromTop, 0},
+    {"GoBack", &SearchOptions.goBack, 0},
+    {"StopMark", &SearchOptions.stopMark, 0},
+};
+
+static const struct {
+  const char *key;
+  char *text;
+} textKeys[] = {
+    {"LastFind", LastFind},
+    {"LastRFind", LastRFind},
+    {"LastRReplace", LastRReplace},
+};
+
+static char *newHistory(char **list) {
+  char *block = (char *)AllocZero(SEARCH_HISTORY * SEARCH_TEXT_SIZE);
+  for (int i = 0; i < SEARCH_HISTORY; i++) list[i] = block ? block + i * SEARCH_TEXT_SIZE : nullptr;
+  return block;
+}
+
+static void readHistory(ProfileHandle *h, const char *prefix, char **list) {
+  char key[16];
+  for (int i = 0; i < SEARCH_HISTORY; i++) {
+    std::snprintf(key, sizeof key, "%s%d", prefix, i + 1);
+    readValue(h, key, list[i], SEARCH_HISTORY_KEEP);
+  }
+}
+
+static void writeHistory(ProfileHandle *h, const char *prefix, char **list) {
+  char key[16];
+  for (int i = 0; i < SEARCH_HISTORY; i++) {
+    std::snprintf(key, sizeof key, "%s%d", prefix, i + 1);
+    writeText(h, key, list[i] ? list[i] : "");
+  }
+}
+
+int SearchLoadSettings(ProfileHandle *h) {
+  LineCodes = (PatternCode *)AllocZero(LINE_CODES_BYTES);
+  if (!LineCodes) {
+    TRACE0();
+    return 0;
+  }
+  findBlock = newHistory(FindHistory);
+  if (!findBlock) {
+    TRACE0();
+    return 0;
+  }
+  replaceBlock = newHistory(ReplaceHistory);
+  if (!replaceBlock) {
+    TRACE0();
+    return 0;
+  }
+  readHistory(h, "Find", FindHistory);
+  readHistory(h, "Replace", ReplaceHistory);
+  for (const auto &k : boolKeys) {
+    char buf[SEARCH_TEXT_SIZE];
+    readValue(h, k.key, buf, SEARCH_TEXT_SIZE - 1);
+    *k.value = parseBool(buf, k.dflt);
+  }
+  for (const auto &k : textKeys) readValue(h, k.key, k.text, SEARCH_TEXT_SIZE - 1);
+  if (IsJapaneseMode()) {
+    char path[sizeof ProgramDir + sizeof EQUIV_FILE];
+    std::snprintf(path, sizeof path, "%s%s", ProgramDir, EQUIV_FILE);
+    LoadEquivalenceTable(path);
+  }
+  return 1;
+}
+
+void SearchSaveSettings(ProfileHandle *h) {
+  std::free(LineCodes);
+  LineCodes = nullptr;
+  bool force = SearchHook.forceSectionWrite && SearchHook.forceSectionWrite();
+  if (SearchSettingsChanged || force) {
+    if (findBlock) writeHistory(h, "Find", FindHistory);
+    if (replaceBlock) writeHistory(h, "Replace", ReplaceHistory);
+    for (const auto &k : boolKeys) writeValue(h, k.key, *k.value ? "TRUE" : "FALSE");
+    for (const auto &k : textKeys) writeText(h, k.key, k.text);
+  }
+  std::free(findBlock);
+  std::free(replaceBlock);
+  findBlock = replaceBlock = nullptr;
+  for (int i = 0; i < SEARCH_HISTORY; i++) FindHistory[i] = ReplaceHistory[i] = nullptr;
+  FreeEquivalenceTable();
+}
+
+// ---- the equivalence table -----------------------------------------------------------
+
+static bool isPair(const uint8_t *q) { return IsSjisLead(q[0]) && IsSjisTrail(q[1]); }
+
+// A line that starts with a double-byte character: it and the characters
+// directly after it get it as their representative.
+static void readEquivalenceGroup(uint16_t *table, const uint8_t *q) {
+  if (!isPair(q)) return;  // comments, empty lines
+  uint16_t rep = (uint16_t)(q[0] << 8 | q[1]);
+  for (; isPair(q); q += 2) {
+    int i = EquivalenceIndex((PatternCode)(q[0] << 8 | q[1]));
+    if (i < 0 || i >= EQUIV_ENTRIES) break;
+    table[i] = rep;
+  }
+}
+
+int LoadEquivalenceTable(const char *path) {
+  FreeEquivalenceTable();
+  FileHandle f = WOpen(path, WOPEN_READ | WOPEN_SHARE);
+  if (f == BV_NO_FILE) return 0;
+  uint16_t *table = (uint16_t *)AllocZero(EQUIV_ENTRIES * sizeof(uint16_t));
+  if (!table) {
+    WClose(f);
+    return 0;
+  }
+  char line[256];
+  ReadLineReset();
+  while (ReadLine(f, line, sizeof line) > 0) readEquivalenceGroup(table, (const uint8_t *)line);
+  bool failed = ReadLineFailed() != 0;
+  ReadLineReset();
+  WClose(f);
+  if (failed) {
+    std::free(table);
+    return 0;
+  }
+  EquivalenceTable = table;
+  return 1;
+}
+
+void FreeEquivalenceTable() {
+  std::free(EquivalenceTable);
+  EquivalenceTable = nullptr;
+  SearchOptions.equivalence = 0;  // the option cannot stay on without its table
+}
+
+// ---- small services ---------------------------------------------------------------------
+
+bool HasFindText() { return LastFind[0] != 0; }
+
+void FindStatusText(char *out) {
+  out[0] = 0;
+  if (!LastFind[0]) return;
+  char buf[SEARCH_TEXT_SIZE + 3];
+  std::snprintf(buf, sizeof buf, "[%s]", LastFind);
+  SjisTruncate(buf, FIND_STATUS_MAX);
+  std::memcpy(out, buf, std::strlen(buf) + 1);
+}
+
+int ReplaceStatusText(char *out) {
+  if (!LastRFind[0]) {
+    if (out) out[0] = 0;
+    return 0;
+  }
+  if (out) {
+    char buf[2 * SEARCH_TEXT_SIZE + 8];
+    std::snprintf(buf, sizeof buf, "[%s]→[%s]", LastRFind, LastRReplace);
+    SjisTruncate(buf, REPLACE_STATUS_MAX);
+    std::memcpy(out, buf, std::strlen(buf) + 1);
+  }
+  return 1;
+}
+
+static void formatLine(Document *doc, int32_t line, char *out) {
+  if (SearchHook.formatLineNumber)
+    SearchHook.formatLineNumber(doc, line, out);
+  else
+    std::snprintf(out, 32, "%5ld", (long)line + 1);
+}
+
+void ShowSearchProgress(Document *doc, int32_t line) {
+  char num[32], msg[64];
+  formatLine(doc, line, num);
+  std::snprintf(msg, sizeof msg, "%s(%s行)", "検索中", num);
+  if (SearchHook.statusNow) SearchHook.statusNow(msg);
+}
+
+bool IsEscapePressed() {
+  if (DiskFullFlag || SwapErrorFlag) return true;
+  if (SearchHook.pollEscape) return SearchHook.pollEscape() != 0;
+  return PlatformPollEscape(SearchHook.activeDocWindow ? SearchHook.activeDocWindow() : nullptr) != 0;
+}
+
+// The editor's word characters by language, for when no editing module has
+// installed its own test.
+static int searchWordChar(Document *doc, int c) {
+  bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+  if (!doc || letter) return letter;
+  switch (doc->language) {
+    case LANG_ASM:
+      return c == '_' || c == '@' || c == '?' || c == '$';
+    case LANG_BASIC:
+      return c == '_' || c == '@' || c == '$' || (c >= 0xA1 && c <= 0xDF);
+    case 0:
+      if (!IsJapaneseMode()) return c == '_' || (c >= 0xC0 && c <= 0xFF && c != 0xD7 && c != 0xF7);
+      return c == '_';
+    default:
+      return c == '_';
+  }
+}
+
+static bool wordChar(Document *doc, int c) {
+  if (c > 255) c = 255;
+  return (SearchHook.isWordChar ? SearchHook.isWordChar(doc, c) : searchWordChar(doc, c)) != 0;
+}
+
+// ---- cursor and rows -------------------------------------------------------------------
+
+// The cursor's line and the line index where the cursor's row starts.
+static bool cursorLine(Document *doc, int32_t *line, int32_t *rowStart, RowInfo *cur) {
+  if (!GetRows(doc, doc->cursorRow, 1, cur, nullptr) || !cur->text) return false;
+  *line = cur->line;
+  int32_t at = 0;
+  for (int32_t r = 1; r <= cur->rowInLine; r++) {
+    RowInfo x;
+    if (!GetRows(doc, doc->cursorRow - r, 1, &x, nullptr) || !x.text) return false;
+    at += x.length;
+  }
+  *rowStart = at;
+  return true;
+}
+
+static bool lastRowOfLine(const RowInfo &x) { return x.rowInLine + 1 >= RecRows(x.record); }
+
+// The display row holding byte `index` of the line whose first row is
+// `first`, and the offset in that row; past the end, the last row's end.
+static bool rowOfIndex(Document *doc, int32_t first, int32_t index, int32_t *row,
+                       int32_t *offset) {
+  for (int32_t r = first;; r++) {
+    RowInfo x;
+    if (!GetRows(doc, r, 1, &x, nullptr) || !x.text) return false;
+    if (index < x.length || lastRowOfLine(x)) {
+      *row = r;
+      *offset = index < x.length ? index : x.length;
+      return true;
+    }
+    index -= x.length;
+  }
+}
+
+static void gotoRow(Document *doc, int32_t row, unsigned flags) {
+  if (SearchHook.gotoRow)
+    SearchHook.gotoRow(doc, row, flags);
+  else
+    doc->cursorRow = row;
+}
+
+static void gotoLineStart(Document *doc, int32_t line, unsigned flags) {
+  if (SearchHook.gotoLine) {
+    SearchHook.gotoLine(doc, line, flags);
+    return;
+  }
+  int32_t row = LineToRow(doc, line);
+  if (row >= 0) doc->cursorRow = row;
+  doc->cursorOffsetInRow = 0;
+  doc->wantedColumn = -1;
+}
+
+// Marks the match from the cursor over n bytes: the anchor goes to its end
+// and the painter shows the text between inverted.
+static void selectMatch(Document *doc, int32_t n) {
+  if (doc->selectionState != 0) return;
+  int32_t r = doc->cursorRow, left = doc->cursorOffsetInRow + n;
+  for (int i = 0;; i++, r++) {
+    RowInfo x;
+    if (i > MATCH_ROWS || !GetRows(doc, r, 1, &x, nullptr) || !x.text) return;
+    if (left <= x.length || lastRowOfLine(x)) {
+      if (left > x.length) left = x.length;
+      break;
+    }
+    left -= x.length;
+  }
+  doc->matchShown = 1;
+  doc->anchorRow = r;
+  doc->anchorOffset = left;
+  doc->anchorColumn = SearchHook.rowColumn ? SearchHook.rowColumn(doc, r, left) : left;
+  if (SearchHook.showMatch) SearchHook.showMatch(doc, n == 0);
+}
+
+// The cursor to the match at byte `index` of `line` and the match shown.
+static int showFound(Document *doc, int32_t line, int32_t index, int32_t n, unsigned flags) {
+  LastSearchLine = line;
+  int32_t row, offset, first = LineToRow(doc, line);
+  if (first < 0 || !rowOfIndex(doc, first, index, &row, &offset)) return SEARCH_ERROR;
+  doc->cursorOffsetInRow = 0;
+  doc->wantedColumn = 0;
+  doc->cursorColumn = 0;
+  if (SearchHook.endLineSelectDisplay) SearchHook.endLineSelectDisplay(doc);
+  if (!SearchOptions.incremental && SearchHook.destroyCaret) SearchHook.destroyCaret(doc);
+  gotoRow(doc, row, flags);
+  doc->cursorOffsetInRow = offset;
+  doc->wantedColumn = -1;
+  selectMatch(doc, n);
+  return SEARCH_FOUND;
+}
+
+static void stopAtMark(Document *doc, int32_t line, unsigned flags) {
+  gotoLineStart(doc, line, flags);
+  if (!(ModeBits & BVMODE_NO_MARK_BEEP)) Beep();
+}
+
+// ---- one scan ---------------------------------------------------------------------------
+
+struct ScanState {
+  int lines;        // lines examined since the last progress report
+  bool reported;    // the first report has shown the pointer
+  bool waitShown;   // the wait cursor is shown
+  bool imeClosed;   // the input method was closed by the scan
+  int imeWas;       // its state before
+  bool firstWord, lastWord;  // the pattern's first and last codes are word characters
+};
+
+// Compiles the find string and prepares the scan; false when it cannot run.
+static bool beginScan(Document *doc, int kind, ScanState *st) {
+  if (!CompileFindPattern(LastFind, &PatternFlags, &EquivalenceUsed)) return false;
+  st->firstWord = wordChar(doc, FirstPatternCode());
+  st->lastWord = wordChar(doc, LastPatternCode());
+  LastSearchKind = kind;
+  if (doc->selectionState == 1 || doc->selectionState == 3 || doc->selectionState == 5) {
+    if (SearchHook.selectionEnd)
+      SearchHook.selectionEnd(doc);
+    else
+      doc->selectionState = 0;
+  }
+  return LineCodes != nullptr;  // a scan cannot run without its buffer
+}
+
+// Every 202nd line: progress, Escape, and the first time the pointer and the
+// input method.  True on Escape.
+static bool scanProgress(Document *doc, ScanState *st, int32_t line, bool wait) {
+  if (st->lines++ <= PROGRESS_LINES) return false;
+  LastSearchLine = line;
+  ShowSearchProgress(doc, line);
+  if (IsEscapePressed()) return true;
+  st->lines = 0;
+  if (!st->reported) {
+    st->reported = true;
+    if (SearchHook.waitCursor) SearchHook.waitCursor(wait);
+    st->waitShown = wait;
+    if (SearchHook.imeOpen) {
+      st->imeWas = SearchHook.imeOpen(doc, 0);
+      st->imeClosed = true;
+    }
+  }
+  return false;
+}
+
+static void endScan(Document *doc, const ScanState *st, int rc) {
+  if (st->imeClosed && st->imeWas && SearchHook.imeOpen) SearchHook.imeOpen(doc, 1);
+  if (rc != SEARCH_FOUND && SearchHook.stopKeyMacro) SearchHook.stopKeyMacro();
+  if (st->waitShown && SearchHook.restoreCursorShape) SearchHook.restoreCursorShape(doc);
+}
+
+static bool swapFailed() { return SwapErrorFlag || DiskFullFlag; }
+
+// The next character start after byte `at` of a line.
+static int nextChar(const uint8_t *text, int len, int at) {
+  int next = at + 1;
+  if (next < len && CharKindAt(text, next) == 2) next++;
+  return next;
+}
+
+// A match at byte `at` of n bytes that the scan passes over: it starts on a
+// trail byte, or Word is on and a word character touches it.  The byte
+// before is not looked at when the match starts at the scan's start column.
+static bool rejectMatch(Document *doc, const ScanState *st, const uint8_t *text, int len, int at,
+                        int n, int scanStart) {
+  if (at > 0 && CharKindAt(text, at) == 2) return true;
+  if (!SearchOptions.word) return false;
+  if (st->firstWord && at != scanStart && at > 0 && wordChar(doc, text[at - 1]) &&
+      CharKindAt(text, at - 1) != 2)
+    return true;
+  return st->lastWord && at + n < len && wordChar(doc, text[at + n]);
+}
+
+// Converts the line from byte `from` and matches: the match's byte in the
+// line and its length.
+static bool matchFrom(const uint8_t *text, int len, int from, int *at, int *n) {
+  int count = len - from;
+  if (count > LINE_CODES - 1) count = LINE_CODES - 1;  // a stored line is shorter
+  LineToCodes(LineCodes, text + from, count, SearchOptions.caseSensitive);
+  int s;
+  if (!MatchLine(LineCodes, &s, n)) return false;
+  *at = from + s;
+  return true;
+}
+
+enum { LINE_NO_MATCH, LINE_MATCH, LINE_MARK_STOP };
+
+// The downward scan of one line from column c.
+static int scanLineDown(Document *doc, const ScanState *st, LineRecord *rec, int c, bool exempt,
+                        int *at, int *n) {
+  const uint8_t *text = RecText(rec);
+  int len = RecLength(rec);
+  bool stop = SearchOptions.stopMark && !exempt && (RecFlags(rec) & LINE_MARKED) && c == 0;
+  for (int from = c;; ) {
+    if (from != c && (PatternFlags & PF_START)) return LINE_NO_MATCH;
+    if (from > len || !matchFrom(text, len, from, at, n)) return stop ? LINE_MARK_STOP : LINE_NO_MATCH;
+    if (rejectMatch(doc, st, text, len, *at, *n, c)) {
+      from = nextChar(text, len, *at);
+      continue;
+    }
+    // a marked line stops the scan, unless the match is at its very start
+    if (stop && !(*at == 0 && !ReplaceAllRunning)) return LINE_MARK_STOP;
+    return LINE_MATCH;
+  }
+}
+
+static int scanDown(Document *doc, int delta, ScanState *st, int32_t *matchLength) {
+  if (!beginScan(doc, SEARCH_KIND_DOWN, st)) return SEARCH_ERROR;
+  RowInfo cur;
+  int32_t line, rowStart;
+  if (!cursorLine(doc, &line, &rowStart, &cur)) return SEARCH_ERROR;
+  bool exempt = delta < 0;
+  int32_t c = rowStart + doc->cursorOffsetInRow + (delta > 0 ? delta : 0);
+  LineIterator it;
+  LineRecord *rec = LineIterBegin(doc, line, &it);
+  if (!rec) return SEARCH_ERROR;
+  int32_t len = RecLength(rec);
+  if (c > 0 && c < len && CharKindAt(RecText(rec), c) == 2) c++;
+  bool skip = c > len || (c != 0 && (PatternFlags & PF_START));
+  unsigned flags = GOTO_FLAGS | (ReplaceAllRunning ? GOTO_NO_JUMP : 0);
+  for (;; rec = LineIterNext(&it), line++, c = 0, exempt = false, skip = false) {
+    if (skip) continue;
+    if (swapFailed()) return SEARCH_ERROR;
+    if (!rec) return SEARCH_NOT_FOUND;
+    if (scanProgress(doc, st, line, !ReplaceAllRunning)) return SEARCH_ESCAPE;
+    if (st->lines == 0 && !(rec = LineIterBegin(doc, line, &it)))
+      return SEARCH_ERROR;  // the report may have moved the line's block
+    int at, n;
+    switch (scanLineDown(doc, st, rec, c, exempt, &at, &n)) {
+      case LINE_MATCH:
+        *matchLength = n;
+        return showFound(doc, line, at, n, flags);
+      case LINE_MARK_STOP:
+        stopAtMark(doc, line, flags);
+        return SEARCH_MARK_STOP;
+      default:
+        break;
+    }
+  }
+}
+
+// The last acceptable match of a line that starts before `end` (or at it,
+// for a whole line and a pattern with $).
+static bool scanLineUp(Document *doc, const ScanState *st, LineRecord *rec, int end, bool whole,
+                       int *best, int *bestN) {
+  const uint8_t *text = RecText(rec);
+  int len = RecLength(rec);
+  bool found = false;
+  for (int from = 0; from <= len;) {
+    int at, n;
+    if (!matchFrom(text, len, from, &at, &n)) break;
+    if (at > end || (at == end && !((PatternFlags & PF_DOLLAR) && whole))) break;
+    if (!rejectMatch(doc, st, text, len, at, n, 0)) {
+      *best = at;
+      *bestN = n;
+      found = true;
+      if (n == 0) break;
+    }
+    if (PatternFlags & PF_START) break;
+    from = nextChar(text, len, at);
+  }
+  return found;
+}
+
+static int scanUp(Document *doc, int delta, ScanState *st, int32_t *matchLength) {
+  if (!beginScan(doc, SEARCH_KIND_UP, st)) return SEARCH_ERROR;
+  RowInfo cur;
+  int32_t line, rowStart;
+  if (!cursorLine(doc, &line, &rowStart, &cur)) return SEARCH_ERROR;
+  int32_t o = doc->cursorOffsetInRow - delta;
+  int32_t end = rowStart + o + 1;  // matches start before this byte
+  bool whole = false, subject = o >= 0;
+  if (o < 0 && cur.rowInLine == 0) {
+    if (doc->cursorRow == 0 || line == 0) return SEARCH_NOT_FOUND;
+    line--;
+    whole = true;
+  }
+  LineIterator it;
+  LineRecord *rec = LineIterBeginBack(doc, line, &it);
+  if (!rec) return SEARCH_ERROR;
+  for (;; rec = LineIterPrev(&it), line--, subject = true, whole = true) {
+    if (swapFailed()) return SEARCH_ERROR;
+    if (!rec) return SEARCH_NOT_FOUND;
+    if (scanProgress(doc, st, line, true)) return SEARCH_ESCAPE;
+    if (st->lines == 0 && !(rec = LineIterBeginBack(doc, line, &it))) return SEARCH_ERROR;
+    if (whole) end = RecLength(rec);
+    int at, n;
+    if (scanLineUp(doc, st, rec, end, whole, &at, &n)) {
+      *matchLength = n;
+      return showFound(doc, line, at, n, GOTO_FLAGS);
+    }
+    if (line == 0) return SEARCH_NOT_FOUND;
+    if (SearchOptions.stopMark && subject && (RecFlags(rec) & LINE_MARKED)) {
+      stopAtMark(doc, line, GOTO_FLAGS);
+      return SEARCH_MARK_STOP;
+    }
+  }
+}
+
+// Start delta: SearchDown starts at the cursor's offset plus the delta (1
+// after the cursor character, 0 at it); a negative delta starts at the
+// cursor and exempts the starting line from the marked-line stop.  SearchUp
+// only finds matches that start at or before the cursor's offset minus the
+// delta.
+int SearchDown(Document *doc, int32_t *matchLength, int delta) {
+  ScanState st = {};
+  int32_t n = 0;
+  int rc = scanDown(doc, delta, &st, &n);
+  if (matchLength) *matchLength = rc == SEARCH_FOUND ? n : 0;
+  endScan(doc, &st, rc);
+  return rc;
+}
+
+int SearchUp(Document *doc, int delta) {
+  ScanState st = {};
+  int32_t n = 0;
+  int rc = scanUp(doc, delta, &st, &n);
+  endScan(doc, &st, rc);
+  return rc;
+}
+
+// ---- reporting ----------------------------------------------------------------------------
+
+static void statusSet(const char *text) {
+  if (SearchHook.statusSet) SearchHook.statusSet(text);
+}
+
+static void statusAppend(const char *text) {
+  if (SearchHook.statusAppend) SearchHook.statusAppend(text);
+}
+
+int SearchAndReport(Document *doc, int down, int delta) {
+  int rc = down ? SearchDown(doc, nullptr, delta) : SearchUp(doc, delta);
+  SearchFound = rc == SEARCH_FOUND;
+  char find[FIND_STATUS_MAX + 1], msg[160], num[32];
+  FindStatusText(find);
+  switch (rc) {
+    case SEARCH_FOUND:
+      if (!SearchOptions.incremental)
+        statusAppend(" ");
+      else if (SearchHook.statusClear)
+        SearchHook.statusClear();
+      statusAppend("発見 ");
+      if (EquivalenceUsed) statusAppend("※");
+      statusAppend(" ");
+      statusAppend(find);
+      break;
+    case SEARCH_NOT_FOUND:
+      std::snprintf(msg, sizeof msg, "%s%s%s", "文字列が見つかりません", down ? "↓" : "↑", find);
+      statusSet(msg);
+      if (SearchOptions.incremental) Beep();
+      break;
+    case SEARCH_ERROR:
+      if (!SearchOptions.incremental) statusSet("エラー発生");
+      break;
+    case SEARCH_ESCAPE:
+      formatLine(doc, LastSearchLine, num);
+      std::snprintf(msg, sizeof msg, "%s(%s行)", "検索中止", num);
+      statusSet(msg);
+      break;
+    case SEARCH_MARK_STOP:
+      statusSet("マーク行で停止");
+      break;
+  }
+  return rc;
+}

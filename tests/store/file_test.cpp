@@ -56,11 +56,7 @@ uint32_t dropName(void *, uint32_t i, char *name, uint32_t size) {
   return (uint32_t)s.size();
 }
 
-bool asked(const char *part) {
-  for (const std::string &q : AskedQuestions())
-    if (q.find(part) != std::string::npos) return true;
-  return false;
-}
+bool asked(const char *part) { return AskedCount(part) > 0; }
 
 class FileTest : public ::testing::Test {
  protected:

@@ -53,11 +53,7 @@ std::string numberedLines(int n, int from = 0) {
   return s;
 }
 
-bool asked(const char *part) {
-  for (const std::string &q : AskedQuestions())
-    if (q.find(part) != std::string::npos) return true;
-  return false;
-}
+bool asked(const char *part) { return AskedCount(part) > 0; }
 
 class SaveTest : public ::testing::Test {
  protected:

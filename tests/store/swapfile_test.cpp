@@ -30,13 +30,6 @@ std::vector<uint8_t> slotImage(int seed) {
   return b;
 }
 
-int askedCount(const char *part) {
-  int n = 0;
-  for (const std::string &q : AskedQuestions())
-    if (q.find(part) != std::string::npos) n++;
-  return n;
-}
-
 const char RETRY[] = "一時ファイルエラー";
 const char FULL[] = "一時ファイル用のディスクがいっぱいです";
 
@@ -166,7 +159,7 @@ TEST_F(SwapTest, FaultsAskAndBothAnswersBehave) {
       FaultInject(c.kind, 1, BVERR_WRITE_FAULT);
     int rc = c.write ? SwapWrite(b.data()) : SwapRead(back.data(), slot);
     FaultReset();
-    EXPECT_EQ(askedCount(RETRY), 1);
+    EXPECT_EQ(AskedCount(RETRY), 1);
     if (c.answer == ANSWER_YES) {
       EXPECT_GE(rc, 1);
       EXPECT_FALSE(SwapErrorFlag);
@@ -224,19 +217,19 @@ TEST_F(SwapTest, LowSpaceWarnsOnceThenChecksAfterFourAllocations) {
   auto b = slotImage(1);
   SwapCheckNow();
   ASSERT_EQ(SwapWrite(b.data()), 0);
-  EXPECT_EQ(askedCount(FULL), 1);
+  EXPECT_EQ(AskedCount(FULL), 1);
   EXPECT_FALSE(DiskFullFlag);  // editing goes on
   EXPECT_EQ(minimized, 0);
   for (int i = 1; i <= 4; i++) ASSERT_EQ(SwapWrite(b.data()), i);
-  EXPECT_EQ(askedCount(FULL), 1);
+  EXPECT_EQ(AskedCount(FULL), 1);
   ASSERT_EQ(SwapWrite(b.data()), 5);
-  EXPECT_EQ(askedCount(FULL), 2);
+  EXPECT_EQ(AskedCount(FULL), 2);
 
   // At 128 KB or less the flag stays and the frame goes out of the way.
   chosenFree = 100 * 1024;
   SwapCheckNow();
   ASSERT_EQ(SwapWrite(b.data()), 6);
-  EXPECT_EQ(askedCount(FULL), 3);
+  EXPECT_EQ(AskedCount(FULL), 3);
   EXPECT_TRUE(DiskFullFlag);
   EXPECT_EQ(minimized, 1);
   EXPECT_FALSE(DiskBusyFlag);

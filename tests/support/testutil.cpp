@@ -57,6 +57,13 @@ void ScriptAnswers(const std::vector<int> &list) {
 
 const std::vector<std::string> &AskedQuestions() { return asked; }
 
+int AskedCount(const char *part) {
+  int n = 0;
+  for (const std::string &q : asked)
+    if (q.find(part) != std::string::npos) n++;
+  return n;
+}
+
 void ClearAskScript() {
   answers.clear();
   asked.clear();

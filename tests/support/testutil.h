@@ -19,6 +19,8 @@ void WriteWholeFile(const std::string &path, const std::string &bytes);
 // order; every question asked is recorded as "caption|text".
 void ScriptAnswers(const std::vector<int> &answers);
 const std::vector<std::string> &AskedQuestions();
+// How many of the questions asked contain `part`.
+int AskedCount(const char *part);
 void ClearAskScript();
 
 #endif

@@ -258,6 +258,8 @@ TEST_F(SaveTest, FaultMatrix) {
     SCOPED_TRACE(sc.id);
     Backupn = sc.backupn;
     auto setUpFiles = [&] {
+      if (doc->fileHandle != BV_NO_FILE) WClose(doc->fileHandle);  // Windows: in use
+      doc->fileHandle = BV_NO_FILE;
       for (const auto &e : fs::directory_iterator(dir)) fs::remove(e.path());
       for (const auto &f : sc.before) put(f.first.c_str(), f.second);
     };

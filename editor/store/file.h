@@ -40,6 +40,11 @@ struct FileHooks {
 };
 extern FileHooks FileHook;
 
+// Fills the entries the system itself answers (win32/filesys.cpp: the
+// dropped names of a drop handle, WM_CLOSE to a window); the frame fills the
+// rest.  The POSIX side fills nothing.
+void FileHooksInstallSystem();
+
 // The global flags of the command layer that the commands read.  The command
 // layer points these at its own flags; null: not running, not pending.
 extern int *FileMacroRunning;  // MacroRunning

@@ -697,22 +697,22 @@ static int scanUp(Document *doc, int delta, ScanState *st, int32_t *matchLength)
 // cursor and exempts the starting line from the marked-line stop.  SearchUp
 // only finds matches that start at or before the cursor's offset minus the
 // delta.
-int SearchDown(Document *doc, int32_t *matchLength, int delta) {
+typedef int (*ScanFn)(Document *doc, int delta, ScanState *st, int32_t *matchLength);
+
+static int runScan(ScanFn scan, Document *doc, int delta, int32_t *matchLength) {
   ScanState st = {};
   int32_t n = 0;
-  int rc = scanDown(doc, delta, &st, &n);
+  int rc = scan(doc, delta, &st, &n);
   if (matchLength) *matchLength = rc == SEARCH_FOUND ? n : 0;
   endScan(doc, &st, rc);
   return rc;
 }
 
-int SearchUp(Document *doc, int delta) {
-  ScanState st = {};
-  int32_t n = 0;
-  int rc = scanUp(doc, delta, &st, &n);
-  endScan(doc, &st, rc);
-  return rc;
+int SearchDown(Document *doc, int32_t *matchLength, int delta) {
+  return runScan(scanDown, doc, delta, matchLength);
 }
+
+int SearchUp(Document *doc, int delta) { return runScan(scanUp, doc, delta, nullptr); }
 
 // ---- reporting ----------------------------------------------------------------------------
 

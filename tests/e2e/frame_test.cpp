@@ -7,10 +7,19 @@
 
 #include "tests/e2e/driver.h"
 
+// Starts as an installed editor would: with a profile that exists and no key
+// file, so that no notice of a missing file holds the start-up.
+static std::string InstalledArgs() {
+  const char *bin = std::getenv("BV_BINARY_DIR");
+  std::string dir = std::string(bin ? bin : "/tmp") + "/testtmp/e2e_frame";
+  E2eRunUnix(("/bin/mkdir -p " + dir + "; /usr/bin/touch " + dir + "/BVW.INI").c_str(), 10000);
+  return "-PZ:" + dir + "/BVW.INI -K";
+}
+
 TEST(Frame, StartsWithMdiClientAndClosesCleanly) {
   E2eApp app;
   E2eAppGuard guard{&app};
-  ASSERT_TRUE(E2eStart(&app, E2eBuildPath("editor/view/bvw32.exe"), "",
+  ASSERT_TRUE(E2eStart(&app, E2eBuildPath("editor/view/bvw32.exe"), InstalledArgs(),
                        "BVWclassframe32", 30000));
   EXPECT_TRUE(IsWindowVisible(app.frame));
   EXPECT_NE(nullptr, E2eFindChild(app.frame, "MDIClient"));
@@ -24,7 +33,7 @@ TEST(Frame, StartsWithMdiClientAndClosesCleanly) {
 TEST(Frame, ScreenshotAndRealKeys) {
   E2eApp app;
   E2eAppGuard guard{&app};
-  ASSERT_TRUE(E2eStart(&app, E2eBuildPath("editor/view/bvw32.exe"), "",
+  ASSERT_TRUE(E2eStart(&app, E2eBuildPath("editor/view/bvw32.exe"), InstalledArgs(),
                        "BVWclassframe32", 30000));
   const char *bin = std::getenv("BV_BINARY_DIR");
   ASSERT_NE(nullptr, bin);

@@ -1,57 +1,528 @@
-// frame -- the MDI frame window of class BVWclassframe32 and its MDI client.
+// frame -- the MDI frame window of class BVWclassframe32: its MDI client, the
+// one timer (id 1, 300 ms), the WH_MSGFILTER hook of menus and dialogs, the
+// routing of menu and tool-bar commands into DispatchInput, the close and
+// end-of-session handling, and the last step of start-up (showing the frame
+// and opening the documents named on the command line).
+//
+// Invariants: FrameWindow is the frame from WM_CREATE to WM_DESTROY and null
+// outside; the hook is installed only between FrameShow and FrameDestroy;
+// timer 1 runs exactly while the frame exists.  Steps that belong to modules
+// not built yet are named call sites that do nothing.
 #include <windows.h>
+#include <shellapi.h>
 
+#include <cstdio>
+#include <cstring>
+
+#include "editor/commands/commands.h"
+#include "editor/commands/keyset.h"
+#include "editor/commands/cmdhost.h"
+#include "editor/store/error.h"
+#include "editor/store/hooks.h"
+#include "editor/store/sub.h"
+#include "editor/store/swapfile.h"
+#include "editor/view/frame.h"
+#include "editor/view/medit.h"
 #include "editor/view/win32/view.h"
 #include "lib/modid.h"
+#include "lib/wwindow.h"
 
 MODULE_ID("frame", 1);
 
 const char FrameClassName[] = "BVWclassframe32";
 const char ChildClassName[] = "BVWclasschild32";
-static const char ProductName[] = "BV";
+static const char FrameTitle[] = "ＢＶ32";
 
 HWND FrameWindow;
 HWND MdiClientWindow;
+HWND ActiveDocumentWindow;
 
-static bool FrameOnCreate(HWND hwnd) {
+static struct {
+  HHOOK hook;                // the message filter, null when off
+  WNDPROC mdiClientProc;     // the MDI client's own procedure
+  int fixedWidth, fixedHeight;         // system fixed font, as measured
+  int initialWidth, initialHeight;     // the same, kept as the first values
+  int regionMode;            // transparent frame (MDI background "*transparent*")
+  int openedStartup;         // StartupOpenFiles ran
+  UINT msgCommdlgHelp;       // registered messages, 0 until FrameShow
+  UINT msgToolbarCommand;
+  UINT msgWheel;
+} Frame;
+
+// ---- steps owned by modules not built yet -------------------------------------------
+static int AskDocumentWindowsToClose() { return 1; }  // window commands: save questions
+static void DestroyDocumentWindows() {}                // window commands
+static void StopKeyMacroRecording() {}                 // key macros
+static void RemoveTrayIcon() {}                        // shell libraries
+static int AddTrayIcon() { return 0; }                 // shell libraries: 1 when shown
+static void RunAutoExitMacro() {}                      // auto macros
+static void EndHelp() {}                               // help
+static void HideDictionaryPopup() {}                   // dictionary
+static void CloseSearchComboList() {}                  // tool bars: the search combo
+static void UpdateMenuStates() {}                      // command enabling
+static void ShowMousePointer() {}                      // mouse
+static void ShowMenuHelpLine(int) {}                   // status bar
+static void CheckFilesChangedOnDisk() {}               // file commands
+static void RestoreIme() {}                            // IME helpers
+static void InstallKeyFileMenuBar() {}                 // menus from the key file
+static void OpenDroppedFiles(HDROP) {}                 // file commands
+static void OpenRecentFile(int) {}                     // recent files
+static void OpenClipboardDocument() {}                 // document slots
+static void OpenLogAsDocument(const char *) {}         // document slots
+static void OpenStartupFile(const FileArgument *) {}   // document slots, go to line
+static void OpenLastFileOrNew() {}                     // recent files, document slots
+static void TimerIdleWork(unsigned) {}                 // function keys, clock, idle notices, reading
+
+// ---- transparent frame -----------------------------------------------------------
+// Region mode is switched on by the MDI background; until it exists the
+// frame keeps its plain rectangle.
+void FrameRegionClear() {
+  if (!Frame.regionMode || !FrameWindow) return;
+  SetWindowRgn(FrameWindow, nullptr, TRUE);
+}
+
+void FrameRegionUpdate() {
+  if (!Frame.regionMode || !FrameWindow) return;
+}
+
+static LRESULT CALLBACK MdiClientSubclass(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_MOVE || msg == WM_SIZE) FrameRegionUpdate();
+  return CallWindowProcA(Frame.mdiClientProc, hwnd, msg, wp, lp);
+}
+
+// ---- creation -----------------------------------------------------------------------
+
+static void MeasureFixedFont(HWND hwnd) {
+  HDC dc = GetDC(hwnd);
+  HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FIXED_FONT));
+  TEXTMETRICA tm;
+  if (GetTextMetricsA(dc, &tm)) {
+    Frame.fixedWidth = Frame.initialWidth = tm.tmAveCharWidth;
+    Frame.fixedHeight = Frame.initialHeight = tm.tmHeight;
+  }
+  SelectObject(dc, old);
+  ReleaseDC(hwnd, dc);
+}
+
+static int FrameCreated(HWND hwnd) {
+  if (!SetTimer(hwnd, FRAME_TIMER_ID, FRAME_TIMER_MS, nullptr)) {
+    MessageBoxPrintf("初期化", MB_ICONSTOP, "タイマを使用できません");
+    return 0;
+  }
   CLIENTCREATESTRUCT ccs = {};
-  ccs.idFirstChild = 8001;  // above every command and recent-file id
-  MdiClientWindow = CreateWindowExA(WS_EX_CLIENTEDGE, "MDICLIENT", nullptr,
-                                    WS_CHILD | WS_CLIPCHILDREN | WS_VSCROLL |
-                                        WS_HSCROLL | WS_VISIBLE,
-                                    0, 0, 0, 0, hwnd, nullptr, AppInstance, &ccs);
-  return MdiClientWindow != nullptr;
+  HMENU menu = GetMenu(hwnd);
+  ccs.hWindowMenu = menu ? GetSubMenu(menu, 5) : nullptr;
+  ccs.idFirstChild = MDI_FIRST_CHILD_ID;
+  DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+  if (MdiScrollBar) style |= WS_HSCROLL | WS_VSCROLL;
+  MdiClientWindow = CreateWindowExA(WS_EX_CLIENTEDGE, "MDIClient", nullptr, style, 0, 0, 0, 0,
+                                    hwnd, nullptr, AppInstance, &ccs);
+  if (!MdiClientWindow) {
+    TRACE0();
+    KillTimer(hwnd, FRAME_TIMER_ID);
+    return 0;
+  }
+  // The tiled background attaches here once it exists.
+  Frame.mdiClientProc = (WNDPROC)SetWindowLongPtrA(MdiClientWindow, GWLP_WNDPROC,
+                                                   (LONG_PTR)MdiClientSubclass);
+  MeasureFixedFont(hwnd);
+  // Bar and list fonts, painting brushes and memory DC: with their modules.
+  return 1;
+}
+
+// ---- the window procedure's cases -------------------------------------------------------
+
+static void RememberRectangle(HWND hwnd) {
+  if (IsIconic(hwnd) || IsZoomed(hwnd)) return;
+  RECT r;
+  GetWindowRect(hwnd, &r);
+  FrameWindowRect = {r.left, r.top, r.right, r.bottom};
+}
+
+static void OnDestroy(HWND hwnd) {
+  if (!AutoMacrosDisabled) RunAutoExitMacro();
+  FrameMax = IsZoomed(hwnd) ? 1 : 0;
+  KillTimer(hwnd, FRAME_TIMER_ID);
+  EndHelp();
+  PostQuitMessage(0);
+  FrameWindow = nullptr;
+}
+
+static void OnSize(HWND hwnd, WPARAM kind, LPARAM lp) {
+  if (kind == SIZE_MINIMIZED && IconTopMost)
+    SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  if (kind == SIZE_RESTORED) RememberRectangle(hwnd);
+  if (AppMaxHideCaption && ActiveDocumentWindow && IsZoomed(ActiveDocumentWindow)) {
+    DispatchInput(AsWindowRef(ActiveDocumentWindow), 0, INPUT_BEFORE_EDIT);
+    DispatchInput(AsWindowRef(ActiveDocumentWindow), 0, INPUT_AFTER_EDIT);
+  }
+  // The status panes and bars take their share here once they exist; the
+  // MDI client has the rest of the client area.
+  if (MdiClientWindow && kind != SIZE_MINIMIZED)
+    MoveWindow(MdiClientWindow, 0, 0, LOWORD(lp), HIWORD(lp), TRUE);
+  if (kind == SIZE_MINIMIZED && IconTopMost) FrameRegionClear();
+}
+
+static void OnClose(HWND hwnd) {
+  if (MacroRunning) {
+    Beep();
+    Host.statusSet("マクロ実行中です");
+    Host.statusShow(1);
+    return;
+  }
+  StopKeyMacroRecording();
+  if (!AskDocumentWindowsToClose()) return;
+  FrameRegionClear();
+  DestroyDocumentWindows();
+  if (ResidentBV && (IsWindowsNT351() || AddTrayIcon())) {
+    ShowWindow(hwnd, SW_MINIMIZE);
+    if (IsWindows4()) ShowWindow(hwnd, SW_HIDE);
+    return;  // the editor keeps running
+  }
+  RemoveTrayIcon();
+  DestroyWindow(hwnd);
+}
+
+static LRESULT OnQueryOpen(HWND hwnd, WPARAM wp, LPARAM lp) {
+  if (!ActiveDocumentWindow) GetSystemMenu(hwnd, TRUE);
+  SwapErrorFlag = false;
+  DiskFullFlag = false;
+  if (IconTopMost)
+    SetWindowPos(hwnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  return DefFrameProcA(hwnd, MdiClientWindow, WM_QUERYOPEN, wp, lp);
+}
+
+// Windows ends: the settings are written and the swap file closed without
+// the normal freeing, for the process may not get further.
+static void OnEndSession(HWND hwnd, WPARAM ending) {
+  if (!ending) return;
+  FrameMax = IsZoomed(hwnd) ? 1 : 0;
+  DestroyDocumentWindows();
+  WriteAllSettings();
+  SwapClose();
+}
+
+static void OnActivateApp(HWND hwnd, WPARAM active) {
+  if (!(ModeBits & 0x800) && ActiveDocumentWindow)
+    InvalidateRect(ActiveDocumentWindow, nullptr, FALSE);
+  if (active)
+    PostMessageA(hwnd, WMU_ACTIVATED, 0, 0);
+  else
+    HideDictionaryPopup();
+}
+
+static LRESULT OnMouseActivate(HWND hwnd, WPARAM wp, LPARAM lp) {
+  if (PopupActive()) {
+    SetPopupActive(0);
+    return MA_ACTIVATEANDEAT;
+  }
+  // The resident list's focus case joins here with the resident list.
+  return DefFrameProcA(hwnd, MdiClientWindow, WM_MOUSEACTIVATE, wp, lp);
+}
+
+static void OnGetMinMaxInfo(MINMAXINFO *mm) {
+  int fx = GetSystemMetrics(SM_CXFRAME), fy = GetSystemMetrics(SM_CYFRAME);
+  mm->ptMaxPosition.x = -fx;
+  if (AppMaxHideCaption) {
+    int menu = GetSystemMetrics(SM_CYMENU), caption = GetSystemMetrics(SM_CYCAPTION);
+    int w = GetSystemMetrics(SM_CXSCREEN) + 2 * fx;
+    int h = GetSystemMetrics(SM_CYSCREEN) + 2 * fy + menu + caption - 2;
+    mm->ptMaxSize.x = mm->ptMaxTrackSize.x = w;
+    mm->ptMaxSize.y = mm->ptMaxTrackSize.y = h;
+    mm->ptMaxPosition.y = 2 - menu - caption - fy;
+  } else {
+    mm->ptMaxPosition.y = -fy;
+  }
+}
+
+static void EndResident(HWND hwnd) {
+  ResidentBV = 0;
+  SendMessageA(hwnd, WM_CLOSE, 0, 0);
+}
+
+static LRESULT OnCommand(HWND hwnd, WPARAM wp, LPARAM lp) {
+  int id = LOWORD(wp);
+  if (id == ID_END_RESIDENT) {
+    EndResident(hwnd);
+    return 0;
+  }
+  if (IsIconic(hwnd)) ShowWindow(hwnd, SW_RESTORE);
+  if (!IsWindowVisible(hwnd)) ShowWindow(hwnd, SW_SHOW);
+  if (id >= ID_COMMAND_FIRST && id <= ID_COMMAND_LAST) {
+    UpdateAllWindows();
+    SetPopupActive(0);
+    DispatchInput(AsWindowRef(ActiveDocumentWindow), id, INPUT_COMMAND);
+  } else if (id >= ID_RECENT_FIRST && id <= ID_RECENT_LAST) {
+    OpenRecentFile(id - ID_RECENT_FIRST);
+  } else if (id) {
+    return DefFrameProcA(hwnd, MdiClientWindow, WM_COMMAND, wp, lp);  // window-list items
+  }
+  return 0;
+}
+
+static LRESULT OnSysCommand(HWND hwnd, WPARAM wp, LPARAM lp) {
+  SetPopupActive(0);
+  UINT sc = (UINT)(wp & 0xFFF0);
+  if (sc == SC_MOUSEMENU || sc == SC_KEYMENU)
+    return DefFrameProcA(hwnd, MdiClientWindow, WM_SYSCOMMAND, wp, lp);
+  if (KeyMacroPlaying) return 0;
+  if (LOWORD(wp) == ID_END_RESIDENT) {
+    EndResident(hwnd);
+    return 0;
+  }
+  CloseSearchComboList();
+  return DefFrameProcA(hwnd, MdiClientWindow, WM_SYSCOMMAND, wp, lp);
+}
+
+static void OnInitMenu(HWND hwnd) {
+  HideDictionaryPopup();
+  CloseSearchComboList();
+  if (MdiClientWindow) SendMessageA(MdiClientWindow, WM_MDIREFRESHMENU, 0, 0);
+  ShowMousePointer();
+  DispatchInput(AsWindowRef(ActiveDocumentWindow), 0, INPUT_CANCEL_PREFIX);
+  UpdateMenuStates();
+  SetPopupActive(1);
+  if (ResidentBV && IsIconic(hwnd) && !ActiveDocumentWindow) {
+    GetSystemMenu(hwnd, TRUE);
+    HMENU sys = GetSystemMenu(hwnd, FALSE);
+    AppendMenuA(sys, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(sys, MF_STRING, ID_END_RESIDENT, "常駐解除(&Z)");
+  }
+}
+
+static void OnEnterIdle(WPARAM kind, LPARAM lp) {
+  ShowMousePointer();
+  if (kind == MSGF_DIALOGBOX) {
+    PostMessageA((HWND)lp, WMU_DIALOG_IDLE, 0, 0);
+    Sleep(1);
+  }
+}
+
+static void OnDropFiles(HWND hwnd, HDROP drop) {
+  SetForegroundWindow(hwnd);
+  OpenDroppedFiles(drop);
+  DragFinish(drop);
+  if (IsIconic(hwnd)) ShowWindow(hwnd, SW_RESTORE);
+}
+
+static void OnActivated(HWND hwnd) {
+  if (GetForegroundWindow() != hwnd) return;
+  SwapCheckNow();
+  SwapCheckDisk();
+  CheckFilesChangedOnDisk();
+  RestoreIme();
+}
+
+// ---- the timer -------------------------------------------------------------------------
+
+static int FrameReadyForNotices(HWND hwnd) {
+  return GetForegroundWindow() == hwnd && IsWindowEnabled(hwnd) && !GetCapture();
+}
+
+static void FrameTimerTick(HWND hwnd) {
+  unsigned due = FrameTimerDue(&FrameTimer, GetTickCount(), LastInputTime,
+                               FrameReadyForNotices(hwnd));
+  TimerIdleWork(due);
+}
+
+// ---- the message hook ---------------------------------------------------------------------
+
+static LRESULT CALLBACK MessageFilterHook(int code, WPARAM wp, LPARAM lp) {
+  if (code < 0) return CallNextHookEx(Frame.hook, code, wp, lp);
+  MSG *m = (MSG *)lp;
+  switch (m->message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+      LastInputTime = GetTickCount();
+      break;
+  }
+  bool key = m->message == WM_KEYDOWN || m->message == WM_SYSKEYDOWN;
+  if (code == MSGF_DIALOGBOX && IgnoreMenuKey && m->wParam == VK_MENU &&
+      (m->message == WM_SYSKEYDOWN || m->message == WM_SYSKEYUP))
+    return 1;
+  // Space in the replace question: with the replace commands.
+  if (key && code == MSGF_MENU && FrameWindow) {
+    if (IsHelpKey((int)m->wParam)) {
+      // Help for the menu item: with the help module.
+      SendMessageA(FrameWindow, WM_CANCELMODE, 0, 0);
+      return 1;
+    }
+    if (m->message == WM_KEYDOWN) {
+      uint32_t id = MenuKeyCommand((int)m->wParam);
+      if (id) {
+        SendMessageA(FrameWindow, WM_CANCELMODE, 0, 0);
+        PostMessageA(FrameWindow, WM_COMMAND, id, 0);
+      }
+    }
+  }
+  return CallNextHookEx(Frame.hook, code, wp, lp);
+}
+
+// ---- the procedure -----------------------------------------------------------------------
+
+static LRESULT OnRegisteredMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool *handled) {
+  *handled = true;
+  if (msg == Frame.msgToolbarCommand) {
+    // Requests of the tool-bar library (search combo, tooltips, help key,
+    // help lines, routines to call) arrive with the tool bars.
+    return 0;
+  }
+  // "commdlg_help" (help) and "MSWHEEL_ROLLMSG" (mouse) join with their modules.
+  *handled = false;
+  return 0;
 }
 
 static LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_CREATE:
-      return FrameOnCreate(hwnd) ? 0 : -1;
-    case WM_DESTROY:
-      PostQuitMessage(0);
+      FrameWindow = hwnd;
+      if (FrameCreated(hwnd)) return 0;
+      FrameWindow = nullptr;
+      return -1;
+    case WM_DESTROY: OnDestroy(hwnd); return 0;
+    case WM_MOVE: RememberRectangle(hwnd); break;  // the IME window follows with its module
+    case WM_SIZE: OnSize(hwnd, wp, lp); return 0;
+    case WM_CLOSE: OnClose(hwnd); return 0;
+    case WM_QUERYENDSESSION:
+      return !MacroRunning && IsWindowEnabled(hwnd) ? AskDocumentWindowsToClose() : 0;
+    case WM_QUERYOPEN: return OnQueryOpen(hwnd, wp, lp);
+    case WM_ENDSESSION: OnEndSession(hwnd, wp); break;
+    case WM_ACTIVATEAPP: OnActivateApp(hwnd, wp); return 0;
+    case WM_SETCURSOR: SetPopupActive(0); break;
+    case WM_MOUSEACTIVATE: return OnMouseActivate(hwnd, wp, lp);
+    case WM_GETMINMAXINFO: OnGetMinMaxInfo((MINMAXINFO *)lp); return 0;
+    case WM_COMMAND: return OnCommand(hwnd, wp, lp);
+    case WM_SYSCOMMAND: return OnSysCommand(hwnd, wp, lp);
+    case WM_TIMER:
+      if (wp == FRAME_TIMER_ID) FrameTimerTick(hwnd);
       return 0;
+    case WM_INITMENU: OnInitMenu(hwnd); return 0;
+    case WM_MENUSELECT:
+      ShowMenuHelpLine(HIWORD(wp) == 0xFFFF && !lp ? -1 : (HIWORD(wp) & MF_POPUP) ? 0 : LOWORD(wp));
+      return 0;
+    case WM_ENTERIDLE: OnEnterIdle(wp, lp); return 0;
+    case WM_DROPFILES: OnDropFiles(hwnd, (HDROP)wp); return 0;
+    case WM_COPY:
+    case WM_PASTE:
+      if (ActiveDocumentWindow) SendMessageA(ActiveDocumentWindow, msg, 0, 0);
+      return 0;
+    case WM_QUERYNEWPALETTE:
+      return MdiClientWindow ? SendMessageA(MdiClientWindow, WMU_MDIBACKGROUND, MDI_PALETTE_QUERY, 0) : 0;
+    case WM_PALETTECHANGED:
+      if ((HWND)wp != hwnd && (HWND)wp != MdiClientWindow && MdiClientWindow)
+        SendMessageA(MdiClientWindow, WMU_MDIBACKGROUND, MDI_PALETTE_QUERY, 0);
+      return 0;
+    case WMU_ACTIVATED: OnActivated(hwnd); return 0;
+    case WMU_DESTROYWINDOW:
+      if (IsWindow((HWND)wp) && GetWindowThreadProcessId((HWND)wp, nullptr) == GetCurrentThreadId())
+        DestroyWindow((HWND)wp);
+      return 0;
+    case WMU_GETREGNUMBER: return RegistrySaveNum;
+    case WMU_GETTRAYICON: return 0;  // the notification-area icon: with the shell libraries
+    default: {
+      if (msg >= 0xC000) {
+        bool handled;
+        LRESULT r = OnRegisteredMessage(hwnd, msg, wp, lp, &handled);
+        if (handled) return r;
+      }
+      break;
+    }
   }
   return DefFrameProcA(hwnd, MdiClientWindow, msg, wp, lp);
 }
 
-bool FrameRegisterClass(HINSTANCE instance) {
+// ---- entry points ---------------------------------------------------------------------------
+
+int FrameRegisterClass(HINSTANCE instance) {
   WNDCLASSA wc = {};
   wc.lpfnWndProc = FrameProc;
   wc.hInstance = instance;
-  wc.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+  int icon = FrameIconId ? FrameIconId : 5;
+  wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(icon));
+  if (!wc.hIcon) wc.hIcon = LoadIconA(nullptr, IDI_APPLICATION);  // no icon resources yet
   wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   wc.hbrBackground = (HBRUSH)(COLOR_APPWORKSPACE + 1);
+  if (FindResourceA(instance, MAKEINTRESOURCEA(1), (LPCSTR)RT_MENU))
+    wc.lpszMenuName = MAKEINTRESOURCEA(1);
   wc.lpszClassName = FrameClassName;
-  return RegisterClassA(&wc) != 0;
+  if (RegisterClassA(&wc)) return 1;
+  TRACE0();
+  return 0;
 }
 
-HWND FrameCreate(int showCommand) {
-  FrameWindow = CreateWindowExA(0, FrameClassName, ProductName,
-                                WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                                CW_USEDEFAULT, CW_USEDEFAULT, 800, 600, nullptr,
-                                nullptr, AppInstance, nullptr);
-  if (!FrameWindow) return nullptr;
-  ShowWindow(FrameWindow, showCommand);
+int FrameCreate() {
+  HWND w = CreateWindowExA(0, FrameClassName, FrameTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
+                           nullptr, AppInstance, nullptr);
+  if (!w) return 0;
+  // The tool bars, the status bar and the resident list are made here with
+  // their modules.
+  ShowWindow(MdiClientWindow, SW_SHOW);
+  if (!FrameRectEmpty(FrameWindowRect))
+    SetWindowPos(w, nullptr, FrameWindowRect.left, FrameWindowRect.top, FrameWindowRect.right - FrameWindowRect.left,
+                 FrameWindowRect.bottom - FrameWindowRect.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+  return 1;
+}
+
+void FrameShow(int showMode) {
+  Frame.msgCommdlgHelp = RegisterWindowMessageA("commdlg_help");
+  Frame.msgToolbarCommand = RegisterWindowMessageA("toolbar_command");
+  if (!IsWindowsNT4())  // older systems send the wheel as a registered message
+    Frame.msgWheel = RegisterWindowMessageA("MSWHEEL_ROLLMSG");
+  if (!Frame.hook)
+    Frame.hook = SetWindowsHookExA(WH_MSGFILTER, MessageFilterHook, nullptr, GetCurrentThreadId());
+  InstallKeyFileMenuBar();
+  bool maximise = RestoreWindow && FrameMax;
+  if (StartResident) {
+    WINDOWPLACEMENT wp = {};
+    wp.length = sizeof wp;
+    GetWindowPlacement(FrameWindow, &wp);
+    wp.showCmd = SW_SHOWMINNOACTIVE;
+    if (maximise) wp.flags |= WPF_RESTORETOMAXIMIZED;
+    SetWindowPlacement(FrameWindow, &wp);
+    ResidentBV = 1;
+    if (AddTrayIcon() && IsWindows4()) ShowWindow(FrameWindow, SW_HIDE);
+    return;  // no document is opened
+  }
+  ShowWindow(FrameWindow, maximise ? SW_SHOWMAXIMIZED : showMode);
   UpdateWindow(FrameWindow);
-  return FrameWindow;
+  if (StartClipboard)
+    OpenClipboardDocument();
+  else
+    StartupOpenFiles();
+  if (ResidentBV) {
+    StartResident = 1;
+    AddTrayIcon();
+  }
+}
+
+void FrameDestroy() {
+  if (Frame.hook) UnhookWindowsHookEx(Frame.hook);
+  Frame.hook = nullptr;
+  if (FrameWindow && IsWindow(FrameWindow)) DestroyWindow(FrameWindow);
+}
+
+// ---- the documents of the command line ------------------------------------------------------
+
+void StartupOpenFiles() {
+  if (Frame.openedStartup) return;
+  Frame.openedStartup = 1;
+  if (IniErrorLog(nullptr)) {  // definition files had errors: show them instead
+    char log[WPATH_BUF + 16];
+    IniErrorLogName(log, (int)sizeof log);
+    OpenLogAsDocument(log);
+    return;
+  }
+  FileArgumentWalk walk;
+  FileArgumentsBegin(&walk);
+  FileArgument arg;
+  int opened = 0;
+  while (FileArgumentNext(&walk, &arg)) {
+    if (arg.invalid) continue;
+    OpenStartupFile(&arg);
+    opened++;
+  }
+  if (!opened && !StartMacro) OpenLastFileOrNew();
 }

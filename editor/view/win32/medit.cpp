@@ -1,14 +1,245 @@
-// medit -- the editor's entry: start-up in order, the main loop, shutdown.
-// Start-up steps that later modules need are added here in the order the
-// program brings its parts up; the loop is the one message loop of the run.
+// medit -- the editor's entry: start-up in its fixed order (EditorInit), the
+// main loop, and shutdown (WriteAllSettings, then EditorFree releasing in its
+// own order).  The steps that need no window are in ../medit.cpp.
+//
+// EditorInit's result says what the exit must undo: 0 nothing (handed over,
+// or failed before anything was made), 1 run the loop, 2 release only.
+// Steps whose modules are not built yet are named call sites that do nothing.
 #include <windows.h>
+#include <shellapi.h>
 
+#include <cstdio>
+#include <cstring>
+
+#include "editor/commands/cmdhost.h"
+#include "editor/commands/commands.h"
+#include "editor/commands/keyset.h"
+#include "editor/store/block.h"
+#include "editor/store/document.h"
+#include "editor/store/error.h"
+#include "editor/store/fold.h"
+#include "editor/store/saveload.h"
+#include "editor/store/sub.h"
+#include "editor/store/swapfile.h"
+#include "editor/view/frame.h"
+#include "editor/view/medit.h"
+#include "editor/view/settings.h"
 #include "editor/view/win32/view.h"
+#include "lib/ctl3d.h"
+#include "lib/debug.h"
 #include "lib/modid.h"
+#include "lib/wwindow.h"
 
 MODULE_ID("medit", 1);
 
 HINSTANCE AppInstance;
+
+static struct {
+  HANDLE instanceMutex;   // "MUTEXBV32#<set>", kept for the life of the process
+  HMODULE iconLibrary;    // "bvicon.dll", null when missing
+  int ctl3dLoaded;
+} Start;
+
+#define STEP(text) StartupStep(__LINE__, text)
+
+// ---- steps owned by modules not built yet -------------------------------------------
+static int RegisterUtilityClasses() { return 1; }   // dialog status bar, edit field, list box
+static void LoadMouseCursors() {}                   // mouse
+static int DocumentWindowRegisterClass() { return 1; }  // document windows
+static int ReadFormatSettings() { return 1; }       // format settings
+static void ApplyImeKindOption(int) {}              // Mode flag ATOK10
+static void LoadSystemLibraries() {}                // IMM32, COMCTL32
+static int CreateFonts() { return 1; }              // fonts
+static int CreateCutBuffers() { return 1; }         // selection and cut buffers
+static void LoadDictionaryLibrary() {}              // dictionary
+static void BuildPrintableKeyTable() {}             // main-loop key filter
+static void ReadKeywordFiles() {}                   // keyword colouring
+static void LoadDragLibrary() {}                    // drag and drop
+static void LoadShellLibrary() {}                   // bvlib95
+static void StartMacros() {}                        // macro library, AutoInit, -M
+static void AddMenuKeyNames() {}                    // menus
+static void ApplyMdiBackground() {}                 // tiled MDI background
+static void EnableIme() {}                          // IME helpers
+static void RememberMdiScrollBar() {}               // window commands
+static void RefreshResidentList(int) {}             // resident list
+static void LoadDialogIcon() {}                     // dialog wrapper
+static void HandOverCommandLine() {}                // single instance: to the running editor
+static void EndMacroLibrary() {}                    // macro library
+static void FreeOwnedElsewhere() {}                 // fonts, keyword sets, tags, key macro,
+                                                    // external commands, macro tables, menus,
+                                                    // outline list, brushes, printer fonts,
+                                                    // IMM32/COMCTL32, dictionary, bvdrag, bvlib95
+
+// ---- the command layer's window services ---------------------------------------------
+static WindowRef HostActiveDocWindow() { return AsWindowRef(ActiveDocumentWindow); }
+static WindowRef HostMdiClient() { return AsWindowRef(MdiClientWindow); }
+static int HostIsFrameOrClient(WindowRef w) {
+  return w && (AsHwnd(w) == FrameWindow || AsHwnd(w) == MdiClientWindow);
+}
+static int HostFrameExists() { return FrameWindow != nullptr; }
+static int HostIsWindow(WindowRef w) { return w && IsWindow(AsHwnd(w)); }
+
+static void InstallCommandHost() {
+  CommandHost h = {};
+  h.activeDocWindow = HostActiveDocWindow;
+  h.mdiClient = HostMdiClient;
+  h.isFrameOrClient = HostIsFrameOrClient;
+  h.frameExists = HostFrameExists;
+  h.isWindow = HostIsWindow;
+  h.beep = Beep;
+  h.iniErrorLog = IniErrorLogLine;
+  SetCommandHost(&h);
+}
+
+// ---- the settings store and the instance ---------------------------------------------
+static int RunningFrameSet() {
+  HWND w = FindWindowA(FrameClassName, nullptr);
+  if (!w) return -1;
+  DWORD_PTR answer = 0;
+  // A hung editor must not hold this one: no answer counts as no frame.
+  if (!SendMessageTimeoutA(w, WMU_GETREGNUMBER, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer)) return -1;
+  return (int)answer;
+}
+
+static void ClaimInstance(int set) {
+  char name[32];
+  snprintf(name, sizeof name, "MUTEXBV32#%u", (unsigned)set);
+  Start.instanceMutex = CreateMutexA(nullptr, FALSE, name);
+  if (Start.instanceMutex && GetLastError() == ERROR_ALREADY_EXISTS && !StartSecondEditor)
+    HandOverCommandLine();
+}
+
+static int Fail(const char *text, int traced, int result, unsigned line) {
+  MessageBoxPrintf("初期化", MB_ICONSTOP, "%s", text);
+  if (traced) ErrorTrace(ModuleId, line, nullptr);
+  return result;
+}
+#define FAIL(text, traced, result) Fail(text, traced, result, __LINE__)
+
+static const char InitFailed[] = "初期化に失敗しました";
+static const char NoMemory[] = "メモリが足りません";
+
+// ---- start-up ---------------------------------------------------------------------------
+
+int EditorInit(int showMode) {
+  // 1. Options and directories.
+  ModeAllSave = 1;
+  JapaneseMode = 1;
+  UseCtl3d = IsWindows4() ? 0 : 1;
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  ReadOptions();
+  SetDirectories();
+  if (DebugMode) DebugFindWindow();
+  InstallCommandHost();
+  STEP("options");
+
+  // 2. The settings store and the instance.
+  StoreProbes probes = {RunningFrameSet, RegistrySetExists};
+  ChooseSettingsStore(&probes);
+  ClaimInstance(RegistrySaveNum);
+  STEP("store");
+
+  // 3. Window classes.
+  if (!RegisterUtilityClasses()) return FAIL(InitFailed, 0, 0);
+  LoadMouseCursors();
+  if (!FrameRegisterClass(AppInstance) || !DocumentWindowRegisterClass())
+    return FAIL(InitFailed, 0, 0);
+  if (!ExStaticRegister(0)) return FAIL(InitFailed, 1, 0);
+  STEP("classes");
+
+  // 4. Memory that lives for the whole run.
+  if (!InitPathBuffers() || !InitWorkBuffers() || !AllocDocumentBuffers() ||
+      !AllocReadBuffers() || !KeyTablesCreate() || !CommandNameIndexCreate())
+    return FAIL(NoMemory, 1, 0);
+  CommandBindBuiltins();
+  STEP("buffers");
+
+  // 5. Icons.
+  HCURSOR arrow = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+  Start.iconLibrary = LoadLibraryA("bvicon.dll");
+
+  // 6. Settings, key file, format settings.
+  if (!ReadAllSettings() || !ReadKeyFile() || !ReadFormatSettings()) return FAIL(InitFailed, 1, 2);
+  STEP("settings");
+
+  // 7. Line-break sets, key rows, -I.
+  SetKinsokuChars(nullptr, nullptr);
+  KeyTablesResolve();
+  ApplyImeKindOption(ImeKindOption());
+
+  // 8. The frame.
+  if (!FrameCreate()) return FAIL(InitFailed, 1, 2);
+  STEP("frame");
+
+  // 9. System libraries.
+  if (IsWindows4() || IsWindowsNT351()) LoadSystemLibraries();
+
+  // 10. Fonts, the text pool, the cut buffers, the swap file.
+  if (!CreateFonts() || !TextPoolCreate(TextBuffer)) return FAIL(NoMemory, 1, 2);
+  if (!CreateCutBuffers() || !SwapOpen()) {
+    TRACE0();
+    return 2;
+  }
+  STEP("pool");
+
+  // 11. Dictionary and 3-D dialogs.
+  LoadDictionaryLibrary();
+  if (UseCtl3d) UseCtl3d = Start.ctl3dLoaded = Ctl3dLoad(AppInstance);
+
+  // 12. Keys, dropped files, keyword files, optional libraries.
+  BuildPrintableKeyTable();
+  DragAcceptFiles(FrameWindow, TRUE);
+  ReadKeywordFiles();
+  LoadDragLibrary();
+  LoadShellLibrary();
+
+  // 13. Macros.
+  StartMacros();
+  STEP("macros");
+
+  // 14. Show the frame and open the documents.
+  SetCursor(arrow);
+  FrameShow(showMode);
+  AddMenuKeyNames();
+
+  // 15. The settings of a missing registry set come from the files.
+  if (RegistryNoticeDue()) ShowRegistryNotice();
+
+  // 16. Last touches.
+  ApplyMdiBackground();
+  EnableIme();
+  RememberMdiScrollBar();
+  SetPopupActive(0);
+  if (ActiveDocumentWindow) UpdateWindow(ActiveDocumentWindow);
+  RefreshResidentList(9);
+  LastInputTime = GetTickCount();
+  LoadDialogIcon();
+  STEP("ready");
+  return 1;
+}
+
+// ---- shutdown -------------------------------------------------------------------------
+
+static void EditorFree() {
+  STEP("free");
+  ShowCursor(TRUE);
+  FrameDestroy();
+  TextPoolFree();  // the cut buffers' text goes with the pool
+  SwapClose();
+  FreeWorkBuffers();
+  FreePathBuffers();
+  if (Start.iconLibrary) FreeLibrary(Start.iconLibrary);
+  Start.iconLibrary = nullptr;
+  KeyTablesDestroy();
+  CommandNameIndexFree();
+  FreeReadBuffers();
+  FreeDocumentBuffers();
+  FreeKinsokuChars();
+  FreeOwnedElsewhere();
+  SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+  if (DebugMode) DebugFlag(0);
+  StartupReset();  // ArgVector, KeyFileName and the names
+}
 
 static int RunMessageLoop() {
   MSG msg;
@@ -20,9 +251,21 @@ static int RunMessageLoop() {
   return (int)msg.wParam;
 }
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showMode) {
   AppInstance = instance;
-  if (!FrameRegisterClass(instance)) return 1;
-  if (!FrameCreate(showCommand)) return 1;
-  return RunMessageLoop();
+  char modulePath[WPATH_MAX];
+  DWORD n = GetModuleFileNameA(nullptr, modulePath, sizeof modulePath);
+  if (n == 0 || n >= sizeof modulePath) modulePath[0] = 0;
+  if (!SplitCommandLine(GetCommandLineA(), modulePath)) return 0;
+  int start = EditorInit(showMode);
+  if (start == 1) {
+    RunMessageLoop();
+    EndMacroLibrary();
+    if (Start.ctl3dLoaded) Ctl3dFree(AppInstance);
+    Start.ctl3dLoaded = 0;
+    STEP("write settings");
+    WriteAllSettings();
+  }
+  if (start != 0) EditorFree();
+  return 0;
 }

@@ -1,19 +1,31 @@
-// view -- what the editor's window modules share: the program instance and
-// the frame and MDI client windows.
+// view -- what the editor's window modules share: the program instance, the
+// frame, its MDI client and the active document window, and the frame's
+// entry points for start-up and shutdown.
 #ifndef BV_VIEW_H
 #define BV_VIEW_H
 
 #include <windows.h>
 
-extern HINSTANCE AppInstance;   // the program's instance
-extern HWND FrameWindow;        // the MDI frame, class BVWclassframe32
-extern HWND MdiClientWindow;    // its MDI client
+#include "lib/bvcore.h"
+
+extern HINSTANCE AppInstance;        // the program's instance
+extern HWND FrameWindow;             // the MDI frame, class BVWclassframe32; null once destroyed
+extern HWND MdiClientWindow;         // its MDI client
+extern HWND ActiveDocumentWindow;    // the active document window, null none (set by the document windows)
 
 extern const char FrameClassName[];   // "BVWclassframe32"
 extern const char ChildClassName[];   // "BVWclasschild32"
 
-// frame: register the class, create the frame with its MDI client.
-bool FrameRegisterClass(HINSTANCE instance);
-HWND FrameCreate(int showCommand);
+inline WindowRef AsWindowRef(HWND w) { return (WindowRef)w; }
+inline HWND AsHwnd(WindowRef w) { return (HWND)w; }
+
+// frame: 1/0 (failures traced or reported as the start-up expects).
+int FrameRegisterClass(HINSTANCE instance);
+int FrameCreate();                  // frame, timer, MDI client; placed but hidden
+void FrameShow(int showMode);       // last step of start-up: hook, show, open the documents
+void FrameDestroy();                // hook off, frame destroyed when still a window
+void FrameRegionClear();
+void FrameRegionUpdate();
+void StartupOpenFiles();
 
 #endif

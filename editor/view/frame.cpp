@@ -1,0 +1,53 @@
+// frame -- the frame's settings, the last input time and the timer's
+// bookkeeping (see frame.h).  Invariant: a notice is due at most once for one
+// value of LastInputTime; times are tick counts compared by unsigned
+// difference, so the 49.7-day wrap of the count changes nothing.
+#include "editor/view/frame.h"
+
+#include "lib/modid.h"
+
+MODULE_ID("frame", 1);
+
+int32_t RestoreWindow = 1;
+int32_t FrameMax = 0;
+int32_t IconTopMost = 1;
+int32_t AppMaxHideCaption = 0;
+int32_t MdiScrollBar = 0;
+int32_t ResidentBV = 0;
+int32_t PrLineStatus = 0;
+int32_t LoadLastFile = 0;
+int32_t FreeReadSize = 0;
+int32_t IgnoreMenuKey = 0;
+int32_t ReplaceSpaceSkip = 0;
+
+FrameRectangle FrameWindowRect;
+uint32_t LastInputTime;
+FrameTimerState FrameTimer;
+
+static bool NoticeDue(int sent, uint32_t sentFor, uint32_t lastInput) {
+  return !sent || sentFor != lastInput;
+}
+
+unsigned FrameTimerDue(FrameTimerState *t, uint32_t now, uint32_t lastInput, int frameReady) {
+  unsigned due = 0;
+  t->ticks++;
+  if (now - t->lastClock > FRAME_CLOCK_MS) {
+    t->lastClock = now;
+    due |= TICK_CLOCK;
+  }
+  uint32_t idle = now - lastInput;
+  if (idle > FRAME_NOTICE1_MS && frameReady && NoticeDue(t->notice1Sent, t->notice1Input, lastInput)) {
+    t->notice1Sent = 1;
+    t->notice1Input = lastInput;
+    due |= TICK_NOTICE1;
+  }
+  if (idle > FRAME_NOTICE3_MS) {
+    due |= TICK_IDLE3;
+    if (frameReady && NoticeDue(t->notice3Sent, t->notice3Input, lastInput)) {
+      t->notice3Sent = 1;
+      t->notice3Input = lastInput;
+      due |= TICK_NOTICE3;
+    }
+  }
+  return due;
+}

@@ -1,0 +1,95 @@
+// frame -- what the frame window keeps apart from its window: the settings
+// it reads, the time of the last input, and the timer's bookkeeping, which
+// decides on each 300 ms tick which of the idle steps are due.  The window,
+// its messages and the message hook are in win32/frame.cpp.
+#ifndef BV_VIEW_FRAME_H
+#define BV_VIEW_FRAME_H
+
+#include <cstdint>
+
+enum {
+  FRAME_TIMER_ID = 1,
+  FRAME_TIMER_MS = 300,
+  FRAME_CLOCK_MS = 1000,    // clock, window-switch flag, comment state
+  FRAME_NOTICE1_MS = 1000,  // first idle notice to the resident list
+  FRAME_NOTICE3_MS = 3000,  // second idle notice, background reading
+  FRAME_READ_REPEAT_MS = 2000,  // LastInputTime after a background read: now - this
+};
+
+// The editor's private window messages.
+enum {
+  WMU_DIALOG_IDLE = 3024,   // posted to a dialog while the frame idles
+  WMU_ACTIVATED = 3026,     // the frame became active
+  WMU_DESTROYWINDOW = 3031, // destroy the window in wParam
+  WMU_OPENFILE = 3032,
+  WMU_RUNMACRO = 3034,
+  WMU_HELPREQUEST = 3035,
+  WMU_RESIDENTLIST = 3036,
+  WMU_TRAYICON = 3037,
+  WMU_GETREGNUMBER = 3039,  // answers RegistrySaveNum
+  WMU_GETTRAYICON = 3040,
+  WMU_REOPENLAST = 3042,
+  WMU_CANCELQUERY = 3043,
+  WMU_HELPCOMMAND = 3044,
+  WMU_MDIBACKGROUND = 4024, // to the MDI client; wParam 4661: realise the palette
+  MDI_PALETTE_QUERY = 4661,
+  ID_END_RESIDENT = 1033,   // "常駐解除(&Z)": leave the resident state and close
+  ID_COMMAND_FIRST = 1000,
+  ID_COMMAND_LAST = 7000,
+  ID_RECENT_FIRST = 7801,
+  ID_RECENT_LAST = 7815,
+  MDI_FIRST_CHILD_ID = 32513,
+};
+
+// Mode settings the frame reads (defaults as the settings table has them).
+extern int32_t RestoreWindow;      // place the frame at FrameWindowRect, maximise with FrameMax
+extern int32_t FrameMax;           // the frame was maximised at the last exit
+extern int32_t IconTopMost;        // the minimised frame stays on top
+extern int32_t AppMaxHideCaption;  // a maximised frame hides caption and menu bar
+extern int32_t MdiScrollBar;       // scroll bars on the MDI client
+extern int32_t ResidentBV;         // closing leaves the editor running
+extern int32_t PrLineStatus;       // line and column in the status bar's clock pane
+extern int32_t LoadLastFile;       // 0 reopen the last file, 1 new document, 2 nothing
+extern int32_t FreeReadSize;       // KB to read on while idle
+extern int32_t IgnoreMenuKey;      // Alt alone does nothing
+extern int32_t ReplaceSpaceSkip;   // Space in the replace question skips
+
+// The saved frame rectangle (section Mode, FrameWindowPos); all zero: let
+// the system place the frame.
+struct FrameRectangle {
+  int32_t left, top, right, bottom;
+};
+extern FrameRectangle FrameWindowRect;
+inline bool FrameRectEmpty(const FrameRectangle &r) {
+  return r.right <= r.left || r.bottom <= r.top;
+}
+
+// Milliseconds (the system's tick count) of the last key, click or scroll.
+extern uint32_t LastInputTime;
+
+// The timer's bookkeeping.
+struct FrameTimerState {
+  uint32_t ticks;          // ticks counted
+  uint32_t lastClock;      // time of the last clock step
+  uint32_t notice1Input;   // LastInputTime the 1-second notice was sent for
+  uint32_t notice3Input;   // ... the 3-second notice
+  int notice1Sent, notice3Sent;  // a notice was sent at all
+};
+extern FrameTimerState FrameTimer;
+
+// Steps of one tick (FrameTimerDue).
+enum {
+  TICK_CLOCK = 0x1,     // clock, window-switch flag, comment state
+  TICK_NOTICE1 = 0x2,   // ResidentListRefresh code 3
+  TICK_NOTICE3 = 0x4,   // ResidentListRefresh code 7
+  TICK_IDLE3 = 0x8,     // 3 s idle: pointer, background reading
+};
+
+// Counts the tick and says which steps are due at now; the notices only when
+// frameReady (the enabled foreground frame without mouse capture), and each
+// once per input.  Marks the steps it returns as done.
+unsigned FrameTimerDue(FrameTimerState *t, uint32_t now, uint32_t lastInput, int frameReady);
+// After a background read the next one follows one idle second later.
+inline uint32_t InputTimeAfterRead(uint32_t now) { return now - FRAME_READ_REPEAT_MS; }
+
+#endif

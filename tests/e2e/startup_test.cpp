@@ -1,0 +1,267 @@
+// bvw32.exe start-up and shutdown end to end: options, the profile written
+// at exit, the notices of missing files and registry sets, BVINIERR.LOG, the
+// frame's answer to message 3039 and its command routing.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "tests/e2e/driver.h"
+
+namespace {
+
+const char kFrame[] = "BVWclassframe32";
+
+std::string Exe() { return E2eBuildPath("editor/view/bvw32.exe"); }
+
+// A fresh folder for one test, as a Windows path (Z: is the Unix root).
+std::string TestDir(const char *name) {
+  const char *bin = std::getenv("BV_BINARY_DIR");
+  std::string unix = std::string(bin ? bin : "/tmp") + "/testtmp/e2e_startup/" + name;
+  E2eRunUnix(("/bin/rm -rf " + unix + "; /bin/mkdir -p " + unix).c_str(), 10000);
+  return "Z:" + unix;
+}
+
+std::string ProgramDir() {
+  std::string exe = Exe();
+  for (char &c : exe) if (c == '\\') c = '/';
+  return exe.substr(0, exe.rfind('/'));
+}
+
+bool WriteFile(const std::string &path, const std::string &text) {
+  FILE *f = fopen(path.c_str(), "wb");
+  if (!f) return false;
+  fwrite(text.data(), 1, text.size(), f);
+  return fclose(f) == 0;
+}
+
+std::string ReadFile(const std::string &path) {
+  std::string s;
+  FILE *f = fopen(path.c_str(), "rb");
+  if (!f) return s;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+  fclose(f);
+  return s;
+}
+
+bool Exists(const std::string &path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// The caption and the text of every child of a dialog, a line each.
+std::string DialogText(HWND dialog) {
+  char caption[256];
+  GetWindowTextA(dialog, caption, sizeof caption);
+  std::string all = std::string(caption) + "\n";
+  for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    char text[1024] = "";
+    // GetWindowText does not ask a window of another process for its text.
+    SendMessageA(c, WM_GETTEXT, sizeof text, (LPARAM)text);
+    all += text;
+    all += "\n";
+  }
+  return all;
+}
+
+// Waits for a dialog of the program, returns its text and presses OK.
+std::string AnswerDialog(E2eApp *app, DWORD timeoutMs) {
+  HWND box = E2eWaitWindow(app->pi.dwProcessId, "#32770", timeoutMs);
+  if (!box) return "";
+  Sleep(300);  // let the dialog fill its texts
+  std::string text = DialogText(box);
+  PostMessageA(box, WM_COMMAND, IDOK, 0);
+  // Wait until it is gone, so the next wait does not find it again.
+  for (int i = 0; i < 100 && IsWindow(box); i++) Sleep(50);
+  return text;
+}
+
+// Starts without waiting for the frame (a notice may come first).
+bool Launch(E2eApp *app, const std::string &args) {
+  std::string line = "\"" + Exe() + "\" " + args;
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  app->frame = nullptr;
+  if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &app->pi))
+    return false;
+  CloseHandle(app->pi.hThread);
+  return true;
+}
+
+DWORD WaitExit(E2eApp *app, DWORD timeoutMs) {
+  if (WaitForSingleObject(app->pi.hProcess, timeoutMs) != WAIT_OBJECT_0) return 99;
+  DWORD code = 99;
+  GetExitCodeProcess(app->pi.hProcess, &code);
+  CloseHandle(app->pi.hProcess);
+  app->pi.hProcess = nullptr;
+  return code;
+}
+
+const char kRegRoot[] = "Software\\tovelu\\BV\\";
+
+// A set's keys are one level deep: its sections below the set's own key.
+void DeleteSet(int n) {
+  std::string key = kRegRoot + std::to_string(n);
+  HKEY k;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_ALL_ACCESS, &k) != ERROR_SUCCESS) return;
+  char name[256];
+  DWORD size = sizeof name;
+  while (RegEnumKeyExA(k, 0, name, &size, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS) {
+    if (RegDeleteKeyA(k, name) != ERROR_SUCCESS) break;
+    size = sizeof name;
+  }
+  RegCloseKey(k);
+  RegDeleteKeyA(HKEY_CURRENT_USER, key.c_str());
+}
+
+void CreateSet(int n) {
+  std::string key = kRegRoot + std::to_string(n) + "\\System";
+  HKEY k;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k,
+                      nullptr) == ERROR_SUCCESS)
+    RegCloseKey(k);
+}
+
+std::string SetValue(int n, const char *section, const char *name) {
+  std::string key = kRegRoot + std::to_string(n) + "\\" + section;
+  char value[256] = "";
+  DWORD size = sizeof value, type = 0;
+  HKEY k;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return "";
+  if (RegQueryValueExA(k, name, nullptr, &type, (BYTE *)value, &size) != ERROR_SUCCESS) value[0] = 0;
+  RegCloseKey(k);
+  return value;
+}
+
+// A profile named with -P is read, kept and written back at exit with the
+// time of the save; the old one stays as .BAK; the exit code is 0.
+TEST(Startup, ProfileWrittenAtExit) {
+  std::string dir = TestDir("profile");
+  ASSERT_TRUE(WriteFile(dir + "/BVW.INI", "[Mode]\r\nTabSize=4\r\n"));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI -K", kFrame, 30000));
+  EXPECT_EQ(0, SendMessageA(app.frame, 3039, 0, 0));  // the profile files: set 0
+  DWORD code = 99;
+  ASSERT_TRUE(E2eClose(&app, 20000, &code));
+  EXPECT_EQ(0u, code);
+  std::string text = ReadFile(dir + "/BVW.INI");
+  EXPECT_EQ(0u, text.find("[Mode]\r\nTabSize=4\r\n[System]\r\ntime=")) << text;
+  EXPECT_EQ("[Mode]\r\nTabSize=4\r\n", ReadFile(dir + "/BVW.BAK"));
+}
+
+// A profile that does not exist yet: a notice, then the file at exit.
+TEST(Startup, MissingProfileIsANotice) {
+  std::string dir = TestDir("missing");
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(Launch(&app, "-p" + dir + "/new.ini -K"));
+  std::string text = AnswerDialog(&app, 30000);
+  EXPECT_NE(std::string::npos, text.find("指定されたプロファイルがありません")) << text;
+  app.frame = E2eWaitWindow(app.pi.dwProcessId, kFrame, 30000);
+  ASSERT_NE(nullptr, app.frame);
+  DWORD code = 99;
+  ASSERT_TRUE(E2eClose(&app, 20000, &code));
+  EXPECT_EQ(0u, code);
+  EXPECT_EQ(0u, ReadFile(dir + "/new.ini").find("[System]\r\ntime="));
+}
+
+// Errors in the key-definition file go to BVINIERR.LOG in the program
+// directory; the next start without errors deletes the log.
+TEST(Startup, KeyFileErrorsGoToTheLog) {
+  std::string dir = TestDir("keys");
+  std::string log = ProgramDir() + "/BVINIERR.LOG";
+  DeleteFileA(log.c_str());
+  ASSERT_TRUE(WriteFile(dir + "/BVW.INI", ""));
+  ASSERT_TRUE(WriteFile(dir + "/KEYS.INI", "[Key]\r\nCTRL B = NoSuchCommand\r\nCTRL A = Undo\r\n"));
+  {
+    E2eApp app;
+    E2eAppGuard guard{&app};
+    ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI -K" + dir + "/KEYS.INI", kFrame, 30000));
+    DWORD code = 99;
+    ASSERT_TRUE(E2eClose(&app, 20000, &code));
+    EXPECT_EQ(0u, code);
+  }
+  std::string text = ReadFile(log);
+  EXPECT_NE(std::string::npos, text.find("/KEYS.INI 2:CTRL B = NoSuchCommand\r\n")) << text;
+  EXPECT_EQ(std::string::npos, text.find("Undo"));
+  {
+    E2eApp app;
+    E2eAppGuard guard{&app};
+    ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI -K", kFrame, 30000));
+    DWORD code = 99;
+    ASSERT_TRUE(E2eClose(&app, 20000, &code));
+  }
+  EXPECT_FALSE(Exists(log));
+}
+
+// -7 while set 7 does not exist: the profile files are read (a notice for
+// the missing profile), the registry notice follows, and set 7 is written at
+// exit; the next start with -7 reads the set and says nothing.
+TEST(Startup, MissingRegistrySet) {
+  DeleteSet(7);
+  std::string profile = ProgramDir() + "/BVW.INI";
+  DeleteFileA(profile.c_str());
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(Launch(&app, "-7 -K"));
+  std::string first = AnswerDialog(&app, 30000);
+  EXPECT_NE(std::string::npos, first.find("指定されたプロファイルがありません")) << first;
+  std::string second = AnswerDialog(&app, 30000);
+  EXPECT_NE(std::string::npos, second.find("レジストリ番号7がありませんので")) << second;
+  app.frame = E2eWaitWindow(app.pi.dwProcessId, kFrame, 30000);
+  ASSERT_NE(nullptr, app.frame);
+  EXPECT_EQ(7, SendMessageA(app.frame, 3039, 0, 0));
+  DWORD code = 99;
+  ASSERT_TRUE(E2eClose(&app, 20000, &code));
+  EXPECT_EQ(0u, code);
+  EXPECT_EQ(17u, SetValue(7, "System", "time").size());
+  EXPECT_FALSE(Exists(profile));  // written to the set, not to the file
+
+  E2eApp again;
+  E2eAppGuard guard2{&again};
+  ASSERT_TRUE(E2eStart(&again, Exe(), "-7 -K", kFrame, 30000));
+  EXPECT_EQ(7, SendMessageA(again.frame, 3039, 0, 0));
+  ASSERT_TRUE(E2eClose(&again, 20000, &code));
+  EXPECT_EQ(0u, code);
+  DeleteSet(7);
+}
+
+// A start without a set number takes the set of the running editor; -Q
+// starts it as a second editor.
+TEST(Startup, SecondStartTakesTheRunningSet) {
+  CreateSet(4);
+  E2eApp first;
+  E2eAppGuard guard{&first};
+  ASSERT_TRUE(E2eStart(&first, Exe(), "-4 -K", kFrame, 30000));
+  E2eApp second;
+  E2eAppGuard guard2{&second};
+  ASSERT_TRUE(E2eStart(&second, Exe(), "-K -Q", kFrame, 30000));
+  EXPECT_EQ(4, SendMessageA(second.frame, 3039, 0, 0));
+  DWORD code = 99;
+  ASSERT_TRUE(E2eClose(&second, 20000, &code));
+  EXPECT_EQ(0u, code);
+  ASSERT_TRUE(E2eClose(&first, 20000, &code));
+  EXPECT_EQ(0u, code);
+  DeleteSet(4);
+}
+
+// Menu commands reach the dispatcher without a document window (a command
+// that cannot run is refused, the frame stays), and id 1033 ends the editor.
+TEST(Startup, CommandsAndEndResident) {
+  std::string dir = TestDir("commands");
+  ASSERT_TRUE(WriteFile(dir + "/BVW.INI", ""));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI -K", kFrame, 30000));
+  for (int id : {1001, 2731, 6001, 7000, 7801, 999})
+    SendMessageA(app.frame, WM_COMMAND, id, 0);
+  EXPECT_EQ(0, SendMessageA(app.frame, 3039, 0, 0));  // still answering
+  PostMessageA(app.frame, WM_COMMAND, 1033, 0);
+  EXPECT_EQ(0u, WaitExit(&app, 20000));
+  EXPECT_EQ(0u, ReadFile(dir + "/BVW.INI").find("[System]\r\ntime="));
+}
+
+}  // namespace

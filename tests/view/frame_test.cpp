@@ -1,0 +1,68 @@
+// The frame timer's bookkeeping: which idle steps each 300 ms tick runs.
+#include <gtest/gtest.h>
+
+#include "editor/view/frame.h"
+
+namespace {
+
+// Ticks from t0 every 300 ms up to t0 + ms with no input after `input`;
+// returns the steps due on each tick, or'ed per kind into counts.
+struct Counts {
+  int clock = 0, notice1 = 0, notice3 = 0, idle3 = 0;
+};
+Counts Ticks(FrameTimerState *t, uint32_t t0, uint32_t ms, uint32_t input, int ready) {
+  Counts c;
+  for (uint32_t now = t0; now <= t0 + ms; now += FRAME_TIMER_MS) {
+    unsigned due = FrameTimerDue(t, now, input, ready);
+    c.clock += !!(due & TICK_CLOCK);
+    c.notice1 += !!(due & TICK_NOTICE1);
+    c.notice3 += !!(due & TICK_NOTICE3);
+    c.idle3 += !!(due & TICK_IDLE3);
+  }
+  return c;
+}
+
+// Ten idle seconds after one input: the clock about once a second, each
+// notice once, the 3-second step on every tick after 3 s.
+TEST(FrameTimer, IdleNoticesOncePerInput) {
+  FrameTimerState t = {};
+  Counts c = Ticks(&t, 100000, 9900, 100000, 1);
+  EXPECT_EQ(34u, t.ticks);
+  EXPECT_GE(c.clock, 7);
+  EXPECT_LE(c.clock, 10);
+  EXPECT_EQ(1, c.notice1);
+  EXPECT_EQ(1, c.notice3);
+  EXPECT_EQ(23, c.idle3);  // ticks at 3300 .. 9900 ms
+
+  // A new input: both notices again.
+  c = Ticks(&t, 110200, 3300, 110200, 1);
+  EXPECT_EQ(1, c.notice1);
+  EXPECT_EQ(1, c.notice3);
+}
+
+// Notices wait while the frame is not the ready foreground window, then go.
+TEST(FrameTimer, NoticesWaitForTheFrame) {
+  FrameTimerState t = {};
+  Counts c = Ticks(&t, 5000, 6000, 5000, 0);
+  EXPECT_EQ(0, c.notice1);
+  EXPECT_EQ(0, c.notice3);
+  EXPECT_GT(c.idle3, 0);
+  c = Ticks(&t, 11300, 300, 5000, 1);
+  EXPECT_EQ(1, c.notice1);
+  EXPECT_EQ(1, c.notice3);
+}
+
+// A background read moves the input time back 2 s: the next read step comes
+// one idle second later, and the tick count may wrap.
+TEST(FrameTimer, ReadRepeatAndWrap) {
+  FrameTimerState t = {};
+  uint32_t now = 0xFFFFFF00u;  // the tick count wraps during the run
+  uint32_t input = now - 3100;
+  ASSERT_TRUE(FrameTimerDue(&t, now, input, 1) & TICK_IDLE3);
+  input = InputTimeAfterRead(now);
+  EXPECT_FALSE(FrameTimerDue(&t, now + 300, input, 1) & TICK_IDLE3);
+  EXPECT_FALSE(FrameTimerDue(&t, now + 900, input, 1) & TICK_IDLE3);
+  EXPECT_TRUE(FrameTimerDue(&t, now + 1200, input, 1) & TICK_IDLE3);
+}
+
+}  // namespace

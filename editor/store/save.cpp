@@ -790,10 +790,23 @@ static void reopenTarget(Document *doc, const char *path) {
   closeIfFileClose(doc);
 }
 
-static int saveFailed(Document *doc, const char *path, char *temp) {
+// After a failed save the document reads on from its own file, which is
+// still the one it was read from: the handle again, nothing else (its size
+// and time stay those of the read, so a changed file is still seen as such).
+// Never the target's handle: a failed save under another name would make
+// later reads splice that file's bytes in.
+static void reopenOwnFile(Document *doc) {
+  closeDocHandle(doc);
+  if (doc->newFile || doc->fullyRead || !doc->path[0]) return;
+  doc->fileHandle = WOpen(doc->path, WOPEN_READ | (unsigned)ShareMode);
+  if (doc->fileHandle == BV_NO_FILE) TRACE("%s %d", doc->path, (int)LastError());
+  closeIfFileClose(doc);
+}
+
+static int saveFailed(Document *doc, char *temp) {
   journalUndo();
   deleteTemp(temp);
-  if (fileExists(path)) reopenTarget(doc, path);
+  reopenOwnFile(doc);
   MessageDialogPrintf(TITLE_SAVE, MD_OK, HELP_FAILED, "%s", FAILED_TEXT);
   return SAVE_FAILED;
 }
@@ -853,7 +866,7 @@ int SaveDocument(Document *doc, const char *path) {
   int written = WriteTempFile(doc, target, temp, &size, WRITE_SAVE, marks);
   restorePointer();
   closeIfFileClose(doc);
-  if (!written) return saveFailed(doc, target, temp);
+  if (!written) return saveFailed(doc, temp);
 
   closeDocHandle(doc);
   bool existed = fileExists(target);
@@ -861,11 +874,11 @@ int SaveDocument(Document *doc, const char *path) {
   if (existed) {
     if (!MakeBackup(doc, target, backup, 0)) {
       TRACE("%s %d", target, (int)LastError());
-      return saveFailed(doc, target, temp);
+      return saveFailed(doc, temp);
     }
     backedUp = true;
   }
-  if (!journalRename(temp, target)) return saveFailed(doc, target, temp);
+  if (!journalRename(temp, target)) return saveFailed(doc, temp);
 
   // The access list of the file replaced, never the source's on a new file.
   waitCursor();
@@ -876,11 +889,11 @@ int SaveDocument(Document *doc, const char *path) {
       CopyFileSecurity(backup, target);
   }
   restorePointer();
-  if (!journalDeleteHeld()) return saveFailed(doc, target, temp);
+  if (!journalDeleteHeld()) return saveFailed(doc, temp);
   if (backedUp && Backupn == 0 && DeleteFileRetry(backup) != 0) {
     // No generations kept: the backup goes too, the last of all.
     TRACE("%s %d", backup, (int)LastError());
-    return saveFailed(doc, target, temp);
+    return saveFailed(doc, temp);
   }
   journalEnd();
   afterSave(doc, target, size, marks);

@@ -216,6 +216,25 @@ TEST_F(SaveTest, PartlyReadFileChangedOnDiskIsNotSpliced) {
   EXPECT_EQ(tempFilesLeft(), 0);
 }
 
+// A failed save under another name leaves a partly read document reading on
+// from its own file: the rest read later is its own, never the target's.
+TEST_F(SaveTest, FailedSaveAsReadsOnFromItsOwnFile) {
+  std::string original = numberedLines(20000);
+  std::string p = put("own.txt", original);
+  std::string other = put("other.txt", numberedLines(20000, 7));
+  ASSERT_TRUE(load(p, LOAD_PART));
+  ASSERT_FALSE(doc->fullyRead);
+  FaultInject(FAULT_RENAME, 1, BVERR_ACCESS_DENIED, -1);
+  EXPECT_EQ(SaveDocument(doc, other.c_str()), SAVE_FAILED);
+  FaultReset();
+  ASSERT_EQ(EnsureLinesLoaded(doc, LOAD_ALL), 1);
+  Backupn = 0;
+  ASSERT_EQ(SaveDocument(doc, path("copy.txt").c_str()), SAVE_OK);
+  EXPECT_EQ(ReadWholeFile(path("copy.txt")) == original, true);
+  EXPECT_EQ(ReadWholeFile(other), numberedLines(20000, 7));
+  EXPECT_EQ(tempFilesLeft(), 0);
+}
+
 // ---- the fault matrix --------------------------------------------------------------
 
 // One save's files: the target and its backups, before and after.

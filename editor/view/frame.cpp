@@ -30,7 +30,6 @@ static bool NoticeDue(int sent, uint32_t sentFor, uint32_t lastInput) {
 
 unsigned FrameTimerDue(FrameTimerState *t, uint32_t now, uint32_t lastInput, int frameReady) {
   unsigned due = 0;
-  t->ticks++;
   if (now - t->lastClock > FRAME_CLOCK_MS) {
     t->lastClock = now;
     due |= TICK_CLOCK;

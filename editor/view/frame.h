@@ -69,7 +69,7 @@ extern uint32_t LastInputTime;
 
 // The timer's bookkeeping.
 struct FrameTimerState {
-  uint32_t ticks;          // ticks counted
+  uint32_t ticks;          // ticks counted (by the frame's timer)
   uint32_t lastClock;      // time of the last clock step
   uint32_t notice1Input;   // LastInputTime the 1-second notice was sent for
   uint32_t notice3Input;   // ... the 3-second notice
@@ -85,7 +85,7 @@ enum {
   TICK_IDLE3 = 0x8,     // 3 s idle: pointer, background reading
 };
 
-// Counts the tick and says which steps are due at now; the notices only when
+// Says which steps of a tick are due at now; the notices only when
 // frameReady (the enabled foreground frame without mouse capture), and each
 // once per input.  Marks the steps it returns as done.
 unsigned FrameTimerDue(FrameTimerState *t, uint32_t now, uint32_t lastInput, int frameReady);

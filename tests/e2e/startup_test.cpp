@@ -264,4 +264,26 @@ TEST(Startup, CommandsAndEndResident) {
   EXPECT_EQ(0u, ReadFile(dir + "/BVW.INI").find("[System]\r\ntime="));
 }
 
+// -V traces every start-up and shutdown step to BVWERROR.LOG; the end of a
+// Windows session writes the settings at once.
+TEST(Startup, VerboseStepsAndEndOfSession) {
+  std::string dir = TestDir("verbose");
+  std::string log = ProgramDir() + "/BVWERROR.LOG";
+  DeleteFileA(log.c_str());
+  ASSERT_TRUE(WriteFile(dir + "/BVW.INI", ""));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, Exe(), "-V -P" + dir + "/BVW.INI -K", kFrame, 30000));
+  EXPECT_NE(0, SendMessageA(app.frame, WM_QUERYENDSESSION, 0, 0));
+  SendMessageA(app.frame, WM_ENDSESSION, TRUE, 0);
+  EXPECT_EQ(0u, ReadFile(dir + "/BVW.INI").find("[System]\r\ntime="));
+  DWORD code = 99;
+  ASSERT_TRUE(E2eClose(&app, 20000, &code));
+  EXPECT_EQ(0u, code);
+  std::string trace = ReadFile(log);
+  for (const char *step : {"options", "store", "frame", "ready", "write settings", "free"})
+    EXPECT_NE(std::string::npos, trace.find(std::string("\r\n") + step + "\r\n")) << step;
+  EXPECT_NE(std::string::npos, trace.find("@(#)medit version=1"));
+}
+
 }  // namespace

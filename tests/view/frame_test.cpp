@@ -27,7 +27,6 @@ Counts Ticks(FrameTimerState *t, uint32_t t0, uint32_t ms, uint32_t input, int r
 TEST(FrameTimer, IdleNoticesOncePerInput) {
   FrameTimerState t = {};
   Counts c = Ticks(&t, 100000, 9900, 100000, 1);
-  EXPECT_EQ(34u, t.ticks);
   EXPECT_GE(c.clock, 7);
   EXPECT_LE(c.clock, 10);
   EXPECT_EQ(1, c.notice1);

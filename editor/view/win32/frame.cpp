@@ -17,8 +17,11 @@
 #include "editor/commands/commands.h"
 #include "editor/commands/keyset.h"
 #include "editor/commands/cmdhost.h"
+#include "editor/store/document.h"
 #include "editor/store/error.h"
 #include "editor/store/hooks.h"
+#include "editor/store/save.h"
+#include "editor/store/saveload.h"
 #include "editor/store/sub.h"
 #include "editor/store/swapfile.h"
 #include "editor/view/frame.h"
@@ -71,7 +74,10 @@ static void OpenClipboardDocument() {}                 // document slots
 static void OpenLogAsDocument(const char *) {}         // document slots
 static void OpenStartupFile(const FileArgument *) {}   // document slots, go to line
 static void OpenLastFileOrNew() {}                     // recent files, document slots
-static void TimerIdleWork(unsigned) {}                 // function keys, clock, idle notices, reading
+static void TimerInputWork() {}   // pointer, function-key buttons, Caps/Kana pane, tooltips, dictionary
+static void TimerClockWork() {}   // window-switch flag, clock pane, comment state
+static void ResidentListNotice(int) {}                 // resident list
+static void PollCapturedCommand() {}                   // external commands
 
 // ---- transparent frame -----------------------------------------------------------
 // Region mode is switched on by the MDI background; until it exists the
@@ -319,10 +325,38 @@ static int FrameReadyForNotices(HWND hwnd) {
   return GetForegroundWindow() == hwnd && IsWindowEnabled(hwnd) && !GetCapture();
 }
 
+// The Document shown in the active document window, when it has the focus.
+static Document *FocusedDocument() {
+  if (!ActiveDocumentWindow || GetFocus() != ActiveDocumentWindow) return nullptr;
+  for (int slot = 0; slot < DOC_SLOTS; slot++)
+    if (DocumentTable[slot].firstWindow == AsWindowRef(ActiveDocumentWindow))
+      return &DocumentTable[slot];
+  return nullptr;
+}
+
+// A partly read document is read on, one part per idle second.
+static void ReadMoreWhileIdle(uint32_t now) {
+  Document *doc = FocusedDocument();
+  if (!doc || doc->fullyRead || DocReadStopped(doc)) return;
+  if (doc->bytesInMemory >= (uint32_t)FreeReadSize * 1024u) return;
+  EnsureLinesLoaded(doc, 1);
+  LastInputTime = InputTimeAfterRead(now);
+}
+
 static void FrameTimerTick(HWND hwnd) {
-  unsigned due = FrameTimerDue(&FrameTimer, GetTickCount(), LastInputTime,
-                               FrameReadyForNotices(hwnd));
-  TimerIdleWork(due);
+  uint32_t now = GetTickCount();
+  FrameTimer.ticks++;
+  TimerInputWork();
+  if (Backup && IsWindowEnabled(hwnd) && AutoBackupTick((now - LastInputTime) / 1000)) return;
+  unsigned due = FrameTimerDue(&FrameTimer, now, LastInputTime, FrameReadyForNotices(hwnd));
+  if (due & TICK_CLOCK) TimerClockWork();
+  if (due & TICK_NOTICE1) ResidentListNotice(3);
+  if (due & TICK_NOTICE3) ResidentListNotice(7);
+  if (due & TICK_IDLE3) {
+    ShowMousePointer();
+    ReadMoreWhileIdle(now);
+  }
+  PollCapturedCommand();
 }
 
 // ---- the message hook ---------------------------------------------------------------------

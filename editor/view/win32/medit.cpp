@@ -18,6 +18,8 @@
 #include "editor/store/document.h"
 #include "editor/store/error.h"
 #include "editor/store/fold.h"
+#include "editor/store/hooks.h"
+#include "editor/store/save.h"
 #include "editor/store/saveload.h"
 #include "editor/store/sub.h"
 #include "editor/store/swapfile.h"
@@ -79,7 +81,13 @@ static int HostIsFrameOrClient(WindowRef w) {
 static int HostFrameExists() { return FrameWindow != nullptr; }
 static int HostIsWindow(WindowRef w) { return w && IsWindow(AsHwnd(w)); }
 
-static void InstallCommandHost() {
+// Message boxes belong to the frame's last active pop-up.
+static WindowRef MessageOwner() {
+  return FrameWindow ? AsWindowRef(GetLastActivePopup(FrameWindow)) : nullptr;
+}
+
+static void InstallServices() {
+  StoreHook.messageOwner = MessageOwner;
   CommandHost h = {};
   h.activeDocWindow = HostActiveDocWindow;
   h.mdiClient = HostMdiClient;
@@ -130,7 +138,7 @@ int EditorInit(int showMode) {
   ReadOptions();
   SetDirectories();
   if (DebugMode) DebugFindWindow();
-  InstallCommandHost();
+  InstallServices();
   STEP("options");
 
   // 2. The settings store and the instance.
@@ -173,6 +181,7 @@ int EditorInit(int showMode) {
 
   // 9. System libraries.
   if (IsWindows4() || IsWindowsNT351()) LoadSystemLibraries();
+  if (DebugMode) UpdateVersion = UpdateTime = 1;
 
   // 10. Fonts, the text pool, the cut buffers, the swap file.
   if (!CreateFonts() || !TextPoolCreate(TextBuffer)) return FAIL(NoMemory, 1, 2);

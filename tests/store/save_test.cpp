@@ -593,6 +593,47 @@ TEST_F(SaveTest, AutomaticBackupReplacesTheOldOne) {
   EXPECT_FALSE(fs::exists(path("auto.tx~")));
 }
 
+// The timer's automatic backup: the first document due (enough edits while
+// idle long enough, or any edit after the minutes), one per tick; the
+// commands back up the modified documents only.
+TEST_F(SaveTest, AutomaticBackupTickAndCommands) {
+  Document *b = &DocumentTable[1];
+  std::string pa = put("ta.txt", "a\n"), pb = put("tb.txt", "b\n");
+  ASSERT_TRUE(load(pa));
+  doc->firstWindow = (WindowRef)(intptr_t)0x100;
+  std::swap(doc, b);
+  ASSERT_TRUE(load(pb));
+  doc->firstWindow = (WindowRef)(intptr_t)0x101;
+  std::swap(doc, b);
+  BackupCount = 3;
+  BackupSec = 30;
+  BackupMin = 5;
+  ASSERT_TRUE(editFirstByte("1"));
+  doc->editCounter = 2;
+  b->modified = 1;
+  b->editCounter = 3;
+  EXPECT_EQ(AutoBackupTick(10), 0);          // not idle long enough
+  EXPECT_EQ(AutoBackupTick(30), 1);          // b: enough edits
+  EXPECT_TRUE(fs::exists(path("tb.tx~")));
+  EXPECT_FALSE(fs::exists(path("ta.tx~")));
+  EXPECT_EQ(b->editCounter, 0);
+  EXPECT_EQ(AutoBackupTick(30), 0);          // a: too few edits
+  EXPECT_EQ(AutoBackupTick(300), 1);         // a: any edit after 5 minutes
+  EXPECT_EQ(ReadWholeFile(path("ta.tx~")), "1a\n");
+
+  fs::remove(path("ta.tx~"));
+  fs::remove(path("tb.tx~"));
+  b->modified = 0;
+  EXPECT_EQ(FileBackup(b), 0);
+  EXPECT_FALSE(fs::exists(path("tb.tx~")));
+  EXPECT_EQ(FileBackupAll(), 0);
+  EXPECT_TRUE(fs::exists(path("ta.tx~")));
+  EXPECT_FALSE(fs::exists(path("tb.tx~")));
+  BackupCount = 1000;
+  WClose(b->fileHandle);
+  b->fileHandle = BV_NO_FILE;
+}
+
 // ---- a large document over the smallest pool -------------------------------------
 
 // 10 MB through a pool of 10 buffers and the real swap file: edited at both

@@ -237,41 +237,61 @@ TEST_F(SwapTest, LowSpaceWarnsOnceThenChecksAfterFourAllocations) {
 }
 
 // The pool over the real file: 10 pool buffers, a document of many blocks;
-// every line reads back.  Then one block's read fails and the user gives
-// up: that block turns into "?" lines, every other block is intact.
-TEST_F(SwapTest, PoolEvictsThroughTheFileAndALostBlockHurtsNoOther) {
+// every line reads back.  Then one transfer fails while a swapped block is
+// locked -- its read, or the write of the block evicted for it -- with
+// either answer: Yes loses nothing; No loses exactly the one block (its
+// lines read "?"), and every other block is intact.
+TEST_F(SwapTest, PoolOverTheFileLosesOnlyTheBlockGivenUp) {
   ASSERT_EQ(SwapOpen(), 1);
   Document *doc = &DocumentTable[0];
   std::vector<std::string> lines;
   for (int i = 0; i < 12000; i++) lines.push_back("line " + std::to_string(i) + std::string(i % 40, 'x'));
-  ASSERT_TRUE(StoreTestFill(doc, lines));
-  ASSERT_GT(doc->blocksUsed, 10);
-  auto got = StoreTestLines(doc);
-  ASSERT_EQ(got.size(), lines.size());
-  for (size_t i = 0; i < lines.size(); i++) ASSERT_EQ(got[i].text, lines[i]) << i;
+  static const struct {
+    const char *id;
+    int kind, answer;
+  } cases[] = {
+      {"read, yes", FAULT_READ, ANSWER_YES},
+      {"read, no", FAULT_READ, ANSWER_NO},
+      {"write, yes", FAULT_WRITE, ANSWER_YES},
+      {"write, no", FAULT_WRITE, ANSWER_NO},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.id);
+    BlockTableFree(doc);
+    SwapErrorFlag = false;
+    ASSERT_TRUE(StoreTestFill(doc, lines));
+    ASSERT_GT(doc->blocksUsed, 10);
+    auto got = StoreTestLines(doc);
+    ASSERT_EQ(got.size(), lines.size());
+    for (size_t i = 0; i < lines.size(); i++) ASSERT_EQ(got[i].text, lines[i]) << i;
 
-  int victim = -1;  // a swapped block
-  for (int i = 0; i < doc->blocksUsed && victim < 0; i++)
-    if (doc->blocks[i].slot & BLOCK_SWAPPED) victim = i;
-  ASSERT_GE(victim, 0);
-  int first = 0;
-  for (int i = 0; i < victim; i++) first += doc->blocks[i].records;
-  int count = doc->blocks[victim].records;
-  ScriptAnswers({ANSWER_NO});
-  FaultInject(FAULT_READ, 1, BVERR_READ_FAULT);
-  ASSERT_NE(BlockLock(doc, &doc->blocks[victim]), nullptr);
-  FaultReset();
-  EXPECT_TRUE(SwapErrorFlag);
-  got = StoreTestLines(doc);
-  ASSERT_EQ(got.size(), lines.size());
-  for (int i = 0; i < (int)lines.size(); i++) {
-    if (i >= first && i < first + count) {
-      ASSERT_EQ(got[i].text, "?") << i;
-    } else {
-      ASSERT_EQ(got[i].text, lines[i]) << i;
+    int victim = -1;  // a swapped block
+    for (int i = 0; i < doc->blocksUsed && victim < 0; i++)
+      if (doc->blocks[i].slot & BLOCK_SWAPPED) victim = i;
+    ASSERT_GE(victim, 0);
+    ScriptAnswers({c.answer});
+    FaultInject(c.kind, 1, BVERR_WRITE_FAULT);
+    ASSERT_NE(BlockLock(doc, &doc->blocks[victim]), nullptr);
+    FaultReset();
+    EXPECT_EQ(AskedCount(RETRY), 1);
+    EXPECT_EQ(SwapErrorFlag, c.answer == ANSWER_NO);
+
+    got = StoreTestLines(doc);
+    ASSERT_EQ(got.size(), lines.size());
+    int line = 0, lostBlocks = 0;
+    for (int b = 0; b < doc->blocksUsed; b++) {
+      int bad = 0, n = doc->blocks[b].records;
+      for (int k = 0; k < n; k++, line++)
+        if (got[line].text != lines[line]) {
+          EXPECT_EQ(got[line].text, "?") << line;
+          bad++;
+        }
+      EXPECT_TRUE(bad == 0 || bad == n) << "block " << b << " partly lost";
+      lostBlocks += bad ? 1 : 0;
     }
+    EXPECT_EQ(lostBlocks, c.answer == ANSWER_NO ? 1 : 0);
+    EXPECT_EQ(BlockTableCheck(doc, __LINE__), 1);
   }
-  EXPECT_EQ(BlockTableCheck(doc, __LINE__), 1);
 }
 
 }  // namespace

@@ -46,6 +46,23 @@ struct StoreHooks {
   // Shell library: moves a file ('\' separators) to the recycle bin; < 0 on
   // failure.  Null: the library does not offer it.
   int (*deleteToRecycleBin)(const char *name);
+  // Window: repaints display rows first..last of the document's window
+  // (both panes); last -1: down to the bottom; first -1: the whole window.
+  // Null: nothing (no window).
+  void (*invalidateRows)(Document *doc, int32_t first, int32_t last);
+  // Key macros: records typed text as an insert (kind 1) or overwrite (2)
+  // step while a key macro is being recorded.  Null: nothing is recorded.
+  void (*keyMacroText)(int kind, const char *text, int length);
+  // Settings of the command layer: ReplaceSel (typing replaces a finished
+  // selection).  Null: on, its default.
+  const int *replaceSel;
+  // Drag and drop: 1 while a drag of text is under way.  Null: never.
+  int (*dragUnderWay)();
+  // Clipboard: writes the cut buffer's text to the clipboard.  Null: nothing.
+  void (*cutBufferToClipboard)(Document *cut);
+  // Document slots: opens a window on a document by name (type 2 cut buffer,
+  // 3 box cut buffer).  Null: nothing opens.
+  int (*openDocWindow)(const char *name, int type);
 };
 extern StoreHooks StoreHook;
 

@@ -80,15 +80,55 @@ static void ResidentListNotice(int) {}                 // resident list
 static void PollCapturedCommand() {}                   // external commands
 
 // ---- transparent frame -----------------------------------------------------------
-// Region mode is switched on by the MDI background; until it exists the
-// frame keeps its plain rectangle.
+// Region mode is switched on by the MDI background ("*transparent*"): the
+// frame then shows only its own border, caption, bars and the document
+// windows, and the desktop shows through the empty MDI client.
+
+void FrameSetRegionMode(int on) {
+  Frame.regionMode = on ? 1 : 0;
+  if (on)
+    FrameRegionUpdate();
+  else if (FrameWindow)
+    SetWindowRgn(FrameWindow, nullptr, TRUE);
+}
+
 void FrameRegionClear() {
   if (!Frame.regionMode || !FrameWindow) return;
   SetWindowRgn(FrameWindow, nullptr, TRUE);
 }
 
+// Adds the window rectangle of every visible child of parent (but skip) to
+// rgn, in frame-window coordinates.
+static void AddChildRects(HRGN rgn, HWND parent, HWND skip, const RECT &frame) {
+  for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    if (c == skip || !IsWindowVisible(c)) continue;
+    RECT r;
+    GetWindowRect(c, &r);
+    OffsetRect(&r, -frame.left, -frame.top);
+    HRGN part = CreateRectRgnIndirect(&r);
+    CombineRgn(rgn, rgn, part, RGN_OR);
+    DeleteObject(part);
+  }
+}
+
 void FrameRegionUpdate() {
-  if (!Frame.regionMode || !FrameWindow) return;
+  if (!Frame.regionMode || !FrameWindow || !MdiClientWindow) return;
+  if (ActiveDocumentWindow && IsZoomed(ActiveDocumentWindow)) {
+    SetWindowRgn(FrameWindow, nullptr, TRUE);
+    return;
+  }
+  RECT frame, client;
+  GetWindowRect(FrameWindow, &frame);
+  GetClientRect(MdiClientWindow, &client);
+  MapWindowPoints(MdiClientWindow, nullptr, (POINT *)&client, 2);
+  OffsetRect(&client, -frame.left, -frame.top);
+  HRGN rgn = CreateRectRgn(0, 0, frame.right - frame.left, frame.bottom - frame.top);
+  HRGN hole = CreateRectRgnIndirect(&client);
+  CombineRgn(rgn, rgn, hole, RGN_DIFF);
+  DeleteObject(hole);
+  AddChildRects(rgn, MdiClientWindow, nullptr, frame);    // the document windows
+  AddChildRects(rgn, FrameWindow, MdiClientWindow, frame);  // bars and the resident list
+  if (!SetWindowRgn(FrameWindow, rgn, TRUE)) DeleteObject(rgn);  // the system owns it once set
 }
 
 static LRESULT CALLBACK MdiClientSubclass(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {

@@ -24,6 +24,7 @@ int FrameRegisterClass(HINSTANCE instance);
 int FrameCreate();                  // frame, timer, MDI client; placed but hidden
 void FrameShow(int showMode);       // last step of start-up: hook, show, open the documents
 void FrameDestroy();                // hook off, frame destroyed when still a window
+void FrameSetRegionMode(int on);   // the MDI background's "*transparent*"
 void FrameRegionClear();
 void FrameRegionUpdate();
 void StartupOpenFiles();

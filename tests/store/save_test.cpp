@@ -77,6 +77,9 @@ class SaveTest : public ::testing::Test {
     Backupn = 1;
     BackupDir[0] = 0;
     UpdateVersion = UpdateTime = 1;
+    // A fresh record's handle is 0, which is no file of ours (on the host,
+    // standard input): mark them closed.
+    for (Document &d : DocumentTable) d.fileHandle = BV_NO_FILE;
     doc = &DocumentTable[0];
     ScriptAnswers({});
   }

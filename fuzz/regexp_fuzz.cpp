@@ -84,6 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     int s = -1, len = -1;
     bool hit = MatchLine(codes.data(), &s, &len);
     if (hit && (s < 0 || len < 0 || (size_t)(s + len) > tlen)) abort();
+    if (hit && !LineMayMatch(line.data(), (int)tlen, SearchOptions.caseSensitive)) abort();
     // half a character (a lead byte that ends the text stands alone, as no
     // stored line ends)
     if (hit && s > 0 && (size_t)s < tlen && CharKindAt(line.data(), s) == 2) abort();

@@ -14,6 +14,8 @@
 // beep of the escape reader (search.cpp).
 #include "editor/search/regexp.h"
 
+#include <cstring>
+
 #include "editor/search/search.h"
 #include "editor/store/sub.h"
 #include "lib/modid.h"
@@ -287,6 +289,30 @@ bool MatchLine(const PatternCode *codes, int *start, int *length) {
     }
   }
   return false;
+}
+
+// The bytes that can begin the code c (at most two); 0 when any can.
+static int startBytes(PatternCode c, int caseSensitive, int *alt) {
+  *alt = -1;
+  if (c == 0 || c >= PC_SPECIAL) return -1;  // ?, *, $, lone bytes
+  if (c == PC_NUL) return 0;
+  if (c >= 256) {
+    // a double-byte code needs its lead byte, unless the map may bring it
+    return SearchOptions.equivalence && EquivalenceTable ? -1 : c >> 8;
+  }
+  int small = c + 0x20;  // the small letter that folds to c
+  if (!caseSensitive && small <= 0xFF && FoldByte(small) == c) *alt = small;
+  return c;
+}
+
+bool LineMayMatch(const uint8_t *bytes, int n, int caseSensitive) {
+  if (n <= 0) return true;  // the anchors' rules for an empty text
+  bool anchored = PatternCodes[0] == PC_START;
+  int alt, b = startBytes(PatternCodes[anchored ? 1 : 0], caseSensitive, &alt);
+  if (b < 0) return true;
+  if (anchored) return bytes[0] == b || bytes[0] == alt;  // only the first position counts
+  return std::memchr(bytes, b, (size_t)n) ||
+         (alt >= 0 && std::memchr(bytes, alt, (size_t)n));
 }
 
 int FirstPatternCode() { return PatternCodes[0] < 256 ? PatternCodes[0] : 255; }

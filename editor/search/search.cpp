@@ -571,6 +571,7 @@ static bool rejectMatch(Document *doc, const ScanState *st, const uint8_t *text,
 static bool matchFrom(const uint8_t *text, int len, int from, int *at, int *n) {
   int count = len - from;
   if (count > LINE_CODES - 1) count = LINE_CODES - 1;  // a stored line is shorter
+  if (!LineMayMatch(text + from, count, SearchOptions.caseSensitive)) return false;
   LineToCodes(LineCodes, text + from, count, SearchOptions.caseSensitive);
   int s;
   if (!MatchLine(LineCodes, &s, n)) return false;

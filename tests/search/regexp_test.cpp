@@ -418,6 +418,12 @@ TEST_F(RegexpTest, AgreesWithBacktracking) {
     bool want = refMatch(pat, codes.data(), &rs, &re);
     bool got = MatchLine(codes.data(), &s, &n);
     ASSERT_EQ(got, want) << "pattern [" << pattern << "] text [" << text << "]";
+    // the pre-check never drops a line that matches
+    if (want) {
+      ASSERT_TRUE(LineMayMatch((const uint8_t *)text.data(), (int)text.size(),
+                               SearchOptions.caseSensitive))
+          << pattern << " / " << text;
+    }
     if (want) {
       hits++;
       ASSERT_EQ(s, bytesOf(codes, 0, rs)) << pattern << " / " << text;

@@ -177,8 +177,9 @@ void ReadOptions() {
       StartupOption.registryGiven = 1;
       continue;
     }
-    switch (a[1] | 0x20) {
-      case '#' | 0x20: FrameIconId = atoi(v); break;
+    char letter = a[1] >= 'A' && a[1] <= 'Z' ? (char)(a[1] + 32) : a[1];
+    switch (letter) {
+      case '#': FrameIconId = atoi(v); break;
       case 'c': StartClipboard = 1; break;
       case 'd':
         DebugMode = !DebugMode;  // as the command ModeDebug
@@ -497,7 +498,7 @@ int FileArgumentNext(FileArgumentWalk *w, FileArgument *out) {
       continue;
     }
     if (IsOption(a)) {
-      if ((a[1] | 0x20) == 'j' && a[1]) {
+      if (a[1] == 'J' || a[1] == 'j') {
         int32_t n = (int32_t)strtol(a + 2, nullptr, 10);
         if (n < 0) n = -n;
         w->pendingLine = n ? n - 1 : 0;

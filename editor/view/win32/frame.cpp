@@ -58,6 +58,7 @@ static void DestroyDocumentWindows() {}                // window commands
 static void StopKeyMacroRecording() {}                 // key macros
 static void RemoveTrayIcon() {}                        // shell libraries
 static int AddTrayIcon() { return 0; }                 // shell libraries: 1 when shown
+static int TrayIconShown() { return 0; }               // shell libraries
 static void RunAutoExitMacro() {}                      // auto macros
 static void EndHelp() {}                               // help
 static void HideDictionaryPopup() {}                   // dictionary
@@ -220,7 +221,7 @@ static void OnClose(HWND hwnd) {
   if (!AskDocumentWindowsToClose()) return;
   FrameRegionClear();
   DestroyDocumentWindows();
-  if (ResidentBV && (IsWindowsNT351() || AddTrayIcon())) {
+  if (ResidentBV && (IsWindowsNT351() || TrayIconShown())) {
     ShowWindow(hwnd, SW_MINIMIZE);
     if (IsWindows4()) ShowWindow(hwnd, SW_HIDE);
     return;  // the editor keeps running

@@ -264,6 +264,21 @@ TEST(Startup, CommandsAndEndResident) {
   EXPECT_EQ(0u, ReadFile(dir + "/BVW.INI").find("[System]\r\ntime="));
 }
 
+// -Z starts minimised and opens nothing; without a notification-area icon
+// the close box still ends the editor.
+TEST(Startup, ResidentStartIsMinimised) {
+  std::string dir = TestDir("resident");
+  ASSERT_TRUE(WriteFile(dir + "/BVW.INI", ""));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, Exe(), "-Z -P" + dir + "/BVW.INI -K", kFrame, 30000));
+  for (int i = 0; i < 40 && !IsIconic(app.frame); i++) Sleep(50);
+  EXPECT_TRUE(IsIconic(app.frame));
+  DWORD code = 99;
+  ASSERT_TRUE(E2eClose(&app, 20000, &code));
+  EXPECT_EQ(0u, code);
+}
+
 // -V traces every start-up and shutdown step to BVWERROR.LOG; the end of a
 // Windows session writes the settings at once.
 TEST(Startup, VerboseStepsAndEndOfSession) {

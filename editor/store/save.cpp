@@ -177,10 +177,9 @@ int Unescape(uint8_t *buffer, int length) {
 
 char *SaveSummaryText(Document *doc, char *out) {
   out[0] = 0;
-  if (doc->tabToSpace == 1) std::strcat(out, "sp→tab ");
-  if (doc->tabToSpace == 2) std::strcat(out, "tab→sp ");
+  if (doc->tabToSpace == 1) std::strcat(out, "sp→tab   ");
+  if (doc->tabToSpace == 2) std::strcat(out, "tab→sp   ");
   if (doc->delLastSp || doc->delLastZsp || doc->delLastTab) {
-    if (out[0]) std::strcat(out, "  ");
     char del[24] = "Del";
     if (doc->delLastSp) std::strcat(del, ",Sp");
     if (doc->delLastZsp) std::strcat(del, ",Zsp");

@@ -539,8 +539,12 @@ TEST_F(SaveTest, ConversionsAndTheirQuestion) {
   doc->delLastZsp = 0;
   doc->delLastTab = 1;
   EXPECT_STREQ(SaveSummaryText(doc, out), "tab→sp   Del Sp,Tab");
-  doc->tabToSpace = 0;
   doc->delLastSp = doc->delLastTab = 0;
+  EXPECT_STREQ(SaveSummaryText(doc, out), "tab→sp   ");
+  doc->tabToSpace = 0;
+  doc->delLastZsp = 1;
+  EXPECT_STREQ(SaveSummaryText(doc, out), "Del Zsp");
+  doc->delLastZsp = 0;
   EXPECT_STREQ(SaveSummaryText(doc, out), "");
 }
 

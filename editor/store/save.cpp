@@ -272,8 +272,11 @@ static int outLine(OutBuffer *o, const Document *doc, const uint8_t *t, int n, i
   uint8_t *dst = o->p + o->n;
   if (doc->code == DOC_CODE_EUC) {
     o->n += EucEncode(dst, t, n);
-  } else {
-    o->n += IsJapaneseMode() ? UnescapeLineBytes(t, n, dst) : (std::memcpy(dst, t, (size_t)n), n);
+  } else if (IsJapaneseMode() && std::memchr(t, 0xFF, (size_t)n)) {
+    o->n += UnescapeLineBytes(t, n, dst);
+  } else {  // most lines hold no escape
+    std::memcpy(dst, t, (size_t)n);
+    o->n += n;
   }
   if (endKind == LINE_END_CRLF) o->p[o->n++] = '\r';
   if (endKind == LINE_END_CRLF || endKind == LINE_END_LF) o->p[o->n++] = '\n';

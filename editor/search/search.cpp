@@ -29,8 +29,10 @@
 #include "editor/store/document.h"
 #include "editor/store/error.h"
 #include "editor/store/hooks.h"
+#include "editor/store/letter.h"
 #include "editor/store/rows.h"
 #include "editor/store/saveload.h"
+#include "editor/store/selection.h"
 #include "editor/store/sub.h"
 #include "editor/store/swapfile.h"
 #include "lib/modid.h"
@@ -66,8 +68,6 @@ enum {
   BVMODE_NO_MARK_BEEP = 0x80,
   GOTO_FLAGS = 0x15,
   GOTO_NO_JUMP = 0x8000,
-  LANG_ASM = 2,                       // the two languages with extra word characters
-  LANG_BASIC = 4,
 };
 
 // ---- the escape reader -----------------------------------------------------------
@@ -374,62 +374,19 @@ bool IsEscapePressed() {
   return PlatformPollEscape(SearchHook.activeDocWindow ? SearchHook.activeDocWindow() : nullptr) != 0;
 }
 
-// The editor's word characters by language, for when no editing module has
-// installed its own test.
-static int searchWordChar(Document *doc, int c) {
-  bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-  if (!doc || letter) return letter;
-  switch (doc->language) {
-    case LANG_ASM:
-      return c == '_' || c == '@' || c == '?' || c == '$';
-    case LANG_BASIC:
-      return c == '_' || c == '@' || c == '$' || (c >= 0xA1 && c <= 0xDF);
-    case 0:
-      if (!IsJapaneseMode()) return c == '_' || (c >= 0xC0 && c <= 0xFF && c != 0xD7 && c != 0xF7);
-      return c == '_';
-    default:
-      return c == '_';
-  }
-}
-
-static bool wordChar(Document *doc, int c) {
-  if (c > 255) c = 255;
-  return (SearchHook.isWordChar ? SearchHook.isWordChar(doc, c) : searchWordChar(doc, c)) != 0;
-}
+static bool wordChar(Document *doc, int c) { return IsWordChar(doc, c > 255 ? 255 : c); }
 
 // ---- cursor and rows -------------------------------------------------------------------
 
-// The cursor's line and the line index where the cursor's row starts.
+// The cursor's row and line, and the line index where the row starts.
 static bool cursorLine(Document *doc, int32_t *line, int32_t *rowStart, RowInfo *cur) {
   if (!GetRows(doc, doc->cursorRow, 1, cur, nullptr) || !cur->text) return false;
   *line = cur->line;
-  int32_t at = 0;
-  for (int32_t r = 1; r <= cur->rowInLine; r++) {
-    RowInfo x;
-    if (!GetRows(doc, doc->cursorRow - r, 1, &x, nullptr) || !x.text) return false;
-    at += x.length;
-  }
-  *rowStart = at;
+  *rowStart = OffsetToIndex(0, cur);
   return true;
 }
 
 static bool lastRowOfLine(const RowInfo &x) { return x.rowInLine + 1 >= RecRows(x.record); }
-
-// The display row holding byte `index` of the line whose first row is
-// `first`, and the offset in that row; past the end, the last row's end.
-static bool rowOfIndex(Document *doc, int32_t first, int32_t index, int32_t *row,
-                       int32_t *offset) {
-  for (int32_t r = first;; r++) {
-    RowInfo x;
-    if (!GetRows(doc, r, 1, &x, nullptr) || !x.text) return false;
-    if (index < x.length || lastRowOfLine(x)) {
-      *row = r;
-      *offset = index < x.length ? index : x.length;
-      return true;
-    }
-    index -= x.length;
-  }
-}
 
 static void gotoRow(Document *doc, int32_t row, unsigned flags) {
   if (SearchHook.gotoRow)
@@ -454,8 +411,8 @@ static void gotoLineStart(Document *doc, int32_t line, unsigned flags) {
 static void selectMatch(Document *doc, int32_t n) {
   if (doc->selectionState != 0) return;
   int32_t r = doc->cursorRow, left = doc->cursorOffsetInRow + n;
+  RowInfo x;
   for (int i = 0;; i++, r++) {
-    RowInfo x;
     if (i > MATCH_ROWS || !GetRows(doc, r, 1, &x, nullptr) || !x.text) return;
     if (left <= x.length || lastRowOfLine(x)) {
       if (left > x.length) left = x.length;
@@ -466,15 +423,17 @@ static void selectMatch(Document *doc, int32_t n) {
   doc->matchShown = 1;
   doc->anchorRow = r;
   doc->anchorOffset = left;
-  doc->anchorColumn = SearchHook.rowColumn ? SearchHook.rowColumn(doc, r, left) : left;
+  doc->anchorColumn = ColumnOfOffset(doc, &x, left);
   if (SearchHook.showMatch) SearchHook.showMatch(doc, n == 0);
 }
 
 // The cursor to the match at byte `index` of `line` and the match shown.
 static int showFound(Document *doc, int32_t line, int32_t index, int32_t n, unsigned flags) {
   LastSearchLine = line;
-  int32_t row, offset, first = LineToRow(doc, line);
-  if (first < 0 || !rowOfIndex(doc, first, index, &row, &offset)) return SEARCH_ERROR;
+  int32_t k, first = LineToRow(doc, line);
+  int32_t offset = first < 0 ? -1 : IndexToRowOffset(doc, index, first, &k);
+  if (offset < 0) return SEARCH_ERROR;
+  int32_t row = first + k;
   doc->cursorOffsetInRow = 0;
   doc->wantedColumn = 0;
   doc->cursorColumn = 0;
@@ -509,12 +468,8 @@ static bool beginScan(Document *doc, int kind, ScanState *st) {
   st->firstWord = wordChar(doc, FirstPatternCode());
   st->lastWord = wordChar(doc, LastPatternCode());
   LastSearchKind = kind;
-  if (doc->selectionState == 1 || doc->selectionState == 3 || doc->selectionState == 5) {
-    if (SearchHook.selectionEnd)
-      SearchHook.selectionEnd(doc);
-    else
-      doc->selectionState = 0;
-  }
+  if (doc->selectionState == 1 || doc->selectionState == 3 || doc->selectionState == 5)
+    SelectionEnd(doc);
   return LineCodes != nullptr;  // a scan cannot run without its buffer
 }
 

@@ -24,22 +24,14 @@ struct SearchHooks {
                        const char *value);
   // Start-up: every section is to be written at exit.  Null: not so.
   int (*forceSectionWrite)();
-  // Word characters by the document's language.  Null: the editor's rule
-  // for the language (searchWordChar in search.cpp).
-  int (*isWordChar)(Document *doc, int c);
   // Cursor: go to a display row or to the start of a line (GotoRow and
   // GotoLine flags).  Null: only the cursor row is set.
   void (*gotoRow)(Document *doc, int32_t row, unsigned flags);
   void (*gotoLine)(Document *doc, int32_t line, unsigned flags);
-  // Selection: ends it (null: the state becomes 0); leaves the temporary
-  // line-selection display (null: nothing).
-  void (*selectionEnd)(Document *doc);
+  // Leaves the temporary line-selection display.  Null: nothing.
   void (*endLineSelectDisplay)(Document *doc);
   // Caret of the document's window.  Null: nothing.
   void (*destroyCaret)(Document *doc);
-  // Display column of byte `offset` of a row, for the selection anchor.
-  // Null: the offset itself.
-  int32_t (*rowColumn)(Document *doc, int32_t row, int32_t offset);
   // A match was selected: repaint it, or invert one cell when it is empty.
   void (*showMatch)(Document *doc, int empty);
   // Pointer: shows it, with the wait cursor when `wait` is set; puts back

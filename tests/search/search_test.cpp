@@ -219,6 +219,18 @@ TEST_F(SearchTest, Anchors) {
   expectMatch(0, 8, 0, 8);
 }
 
+// The anchor of a match keeps the display column of its end: tabs count
+// to the next tab stop.
+TEST_F(SearchTest, AnchorColumn) {
+  doc->tabWidth = 8;
+  lines({"\tab\tcd"});
+  find("ab?c");
+  cursor(0, 0);
+  ASSERT_EQ(SearchDown(doc, nullptr, 0), SEARCH_FOUND);
+  expectMatch(0, 1, 0, 5);
+  EXPECT_EQ(doc->anchorColumn, 17);
+}
+
 // Whole words: a word character on either side rejects a match; a trail
 // byte that looks like a letter does not; the language decides the rest.
 TEST_F(SearchTest, WholeWords) {

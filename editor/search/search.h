@@ -83,7 +83,8 @@ bool IsEscapePressed();
 int ReadPatternChar(const char **p);
 // Escapes the metacharacters of a text in place (see search.cpp).
 void EscapeFindText(char *text, int size);
-// The bytes a replacement text stands for; -1 on a bad escape.
+// The bytes a replacement text stands for (out needs 2 * strlen(text)
+// bytes; no terminator is written); -1 on a bad escape.
 int UnescapeText(const char *text, char *out);
 // ReadPatternChar with the case folding chosen by the caller.
 int ReadPatternCharFold(const char **p, int fold);

@@ -392,6 +392,39 @@ TEST_F(ListTest, NiftyLogAndThreads) {
   EXPECT_EQ(OutlineListState.count, 0);
 }
 
+// NIFTY mail items: a "TO:" mail completed by its "SUB:" line, a "題名："
+// mail with the sender of the line before, and one through "INET GATE"
+// whose sender comes from a later "From: " line.
+TEST_F(ListTest, NiftyMailItems) {
+  fill({"TO:INET:a@b.jp", "TO:GCB05678", "CC:x", "SDATE:970603", "SUB:件名  です",
+        "00010 GCA01234 山田太郎 97/06/03", "題名：お知らせ",
+        "00011 GCA00000 INET GATE", "題名：ゲート経由", "本文", "From: someone@x.jp",
+        "TO:GCC00001", "本文だけ"});
+  ListThreadOrdering = 0;
+  EXPECT_EQ(scan(LIST_FUNCTION, LANG_NIFTY),
+            (std::vector<std::string>{"     1:SEND 件名 です●a@b.jp, GCB05678",
+                                      "     6:MAIL お知らせ●山田太郎 97/06/03",
+                                      "     8:MAIL ゲート経由●someone@x.jp"}));
+  for (int i = 0; i < 3; i++) {
+    EXPECT_EQ(OutlineListState.threads[i].message, 0) << i;
+    EXPECT_EQ(OutlineListState.threads[i].subject, 1) << i;  // "メール"
+  }
+}
+
+// PCVAN mail ("#" and six or more digits, "発信者：", "受信者：", "文書名：")
+// and Internet articles ("Article", then "Subject:" within 14 lines).
+TEST_F(ListTest, PcvanMailAndArticles) {
+  fill({"#1234567 山田太郎", "日付 97/06/03", "発信者：ABC12345 鈴木", "受信者：XYZ",
+        "その他", "文書名：会議の件", "Article 4711 (12 more) in fj.test:", "From: x",
+        "Date: y", "Subject: テスト", "#123456", "発信者：違う位置"});
+  ListThreadOrdering = 0;
+  EXPECT_EQ(scan(LIST_FUNCTION, LANG_PCVAN),
+            (std::vector<std::string>{"      :- MAIL -", "     3:会議の件●ABC12345 鈴木 山田太郎",
+                                      "      :- fj.test -", "     7:#12:テスト"}));
+  EXPECT_EQ(1, PcvanLine("#0012/0034 x", 12, -1));  // the test form
+  EXPECT_EQ(0, PcvanLine("#12 x", 5, -1));
+}
+
 // Replies deeper down a tree: "┣" for a sibling that follows, "┃" through
 // the lines of a deeper reply.
 TEST_F(ListTest, ThreadTreeDrawing) {

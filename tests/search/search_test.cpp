@@ -266,6 +266,20 @@ TEST_F(SearchTest, WholeWords) {
   cursor(0, 7);
   ASSERT_EQ(SearchUp(doc, 1), SEARCH_FOUND);
   EXPECT_EQ(doc->cursorOffsetInRow, 3);
+
+  // a match rejected at a double-byte character goes on after the whole
+  // character: from its trail byte 0x81 ("ａ" is 0x82 0x81) the rest would
+  // read as other characters and "??b" would match inside "ａ"
+  append("ａybb");
+  SearchOptions.word = 1;
+  find("??b");
+  cursor(4, 0);
+  ASSERT_EQ(SearchDown(doc, nullptr, 0), SEARCH_FOUND);
+  EXPECT_EQ(doc->cursorRow, 4);
+  EXPECT_EQ(doc->cursorOffsetInRow, 2);
+  cursor(4, 5);
+  ASSERT_EQ(SearchUp(doc, 1), SEARCH_FOUND);
+  EXPECT_EQ(doc->cursorOffsetInRow, 2);
 }
 
 // Case folding and the equivalence mark in the report.

@@ -6,8 +6,8 @@
 //       it have a non-empty key and a variable;
 //   (2) no key appears twice in section Mode (tables and hand keys together);
 //   (3) a flag default is 0 or 1; an integer row has min <= max;
-//   (4) a text row's size is above 0 and no larger than its buffer;
-//   (5) a format integer row has var8 exactly when its maximum is below 100.
+//   (4) a text row's size is above 0 and no larger than its buffer.
+// (The format settings' tables are checked by FormatTablesCheck.)
 // The tables never change at run time.  The variables belong to the modules
 // that use them (see mode.h); this module only fills and stores them.
 // Section rule: each table's first row names the section, every later row

@@ -85,10 +85,10 @@ extern const ProfileTextKey ModeTextKeys[];
 // The integer row of a Mode key (for the spin buttons' ranges), null none.
 const ProfileIntKey *ModeIntKeyOf(const char *key);
 
-// 0 when every table of this module is well formed: a non-empty key on every
-// row before the end row, no key twice within the Mode section, flag
-// defaults 0 or 1, min <= max, text sizes above 0, format integers of the
-// width their maximum asks.  Else the number of the rule broken.
+// 0 when the Mode tables are well formed: a non-empty key on every row
+// before the end row, no key twice within the section, flag defaults 0 or 1,
+// min <= max, text sizes above 0 and within their buffers.  Else the number
+// of the rule broken (see mode.cpp).
 int ModeTablesCheck();
 
 // The settings store this library writes through.  The window layer installs

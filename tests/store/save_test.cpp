@@ -191,6 +191,12 @@ TEST_F(SaveTest, PartlyReadLargeFileKeepsItsRest) {
   EXPECT_EQ(ReadWholeFile(p) == want, true);
   EXPECT_EQ(doc->modified, 0);
   EXPECT_EQ(doc->fileSize, want.size());
+  // Still partly read: the next save copies the rest from the new file.
+  ASSERT_FALSE(doc->fullyRead);
+  ASSERT_TRUE(editFirstByte("Y"));
+  ASSERT_EQ(SaveDocument(doc, nullptr), SAVE_OK);
+  want = "Y" + want;
+  EXPECT_EQ(ReadWholeFile(p) == want, true);
   ASSERT_EQ(EnsureLinesLoaded(doc, LOAD_ALL), 1);
   EXPECT_EQ(doc->bytesInMemory, want.size());
   ASSERT_EQ(SaveDocument(doc, nullptr), SAVE_OK);

@@ -1,0 +1,70 @@
+// font (window side) -- making fonts with GDI, the measuring DC, document
+// fonts, the printer's width table and the fonts of the tool bars and of the
+// resident list.  The settings, the width tables and TextWidth are in
+// editor/view/font.h.
+#ifndef BV_VIEW_WIN32_FONT_H
+#define BV_VIEW_WIN32_FONT_H
+
+#include <windows.h>
+
+#include "editor/view/font.h"
+
+// The measuring DC: a memory DC compatible with the screen holding the
+// system fixed font.  Create measures the system fixed font and installs the
+// GDI measurer and TextWidth as the folding's width; 1, or 0 (traced) when
+// the DC cannot be made.  Delete undoes it.
+int MeasureDCCreate();
+void MeasureDCDelete();
+// Selects the document's font into the measuring DC (the system fixed font
+// for a document without one) and returns the DC; Release selects the system
+// fixed font back.
+HDC MeasureDCSelect(Document *doc);
+void MeasureDCRelease();
+
+// Makes a font of face and height (clamped to 10..99) and reports its
+// average width, height and whether it is fixed-pitch.  No face: no font (null)
+// and the system fixed font's metrics.  forceSjis: the Shift-JIS character
+// set even outside Japanese mode.
+HFONT CreateFontFor(HDC dc, const char *face, int height, int *cellWidth, int *charHeight,
+                    int *fixed, int forceSjis);
+// The first character set other than Shift-JIS among the face's fonts, 0 when
+// none; whether the DC knows the face at all.
+int FaceCharset(HDC dc, const char *face);
+int FaceExists(HDC dc, const char *face);
+
+// The document's font and metrics (dc null: the measuring DC); the width
+// table for a proportional font.  1, or 0 when the width table could not be
+// made (the font is kept, measuring goes to the system).
+int DocumentFontCreate(Document *doc, HDC dc, const char *face, int height);
+// Deletes the document's font and table; the system fixed font's metrics.
+void DocumentFontReset(Document *doc);
+// A new font for the document's window, with refolding and a new layout.
+void ViewFontSet(Document *doc, const char *face, int height);
+void ViewFontRecreate(Document *doc);
+
+// Printing: the printer's font and width table for one print run.
+int PrinterWidthsBegin(HDC printer, HFONT font);
+void PrinterWidthsEnd();
+
+// The tool-bar and resident-list fonts (null: the system fixed font) and
+// their metrics.
+extern HFONT ToolBarFont;
+extern int ToolBarCellWidth, ToolBarCharHeight;
+extern HFONT ListFont;
+extern int ListCellWidth, ListCharHeight;
+void ToolBarFontCreate(HDC dc);
+void ToolBarFontSet(const char *face, int height);
+void ListFontCreate();
+void ListFontSet(const char *face, int height);
+void ToolBarFontReset();
+
+// What a new font asks of the window around the document; null entries do
+// nothing (no window yet).
+struct FontHooks {
+  void (*windowMetrics)(Document *doc);  // rows and columns of the window
+  void (*resizeCaret)(Document *doc);
+  void (*relayout)(Document *doc);       // scroll ranges, window size, repaint
+};
+extern FontHooks FontHook;
+
+#endif

@@ -120,11 +120,17 @@ static uint32_t bufferBytes(Document *buf) {
   return n;
 }
 
+// The final empty line of a buffer that has no text.  A buffer has no file
+// to read it from: it is made here, and the buffer counts as fully read.
+static bool finalLine(Document *buf) {
+  buf->fullyRead = 1;
+  if (DocLineCount(buf) == 0 && !InsertLineAt(buf, 0, nullptr, 0, LINE_END_NONE)) return false;
+  return DocLineCount(buf) >= 1;
+}
+
 // Empties a buffer document down to its final empty line.
 static bool emptyBuffer(Document *buf) {
-  if (!ClearDocText(buf)) return false;
-  EnsureLinesLoaded(buf, 100);
-  return DocLineCount(buf) >= 1;
+  return ClearDocText(buf) && finalLine(buf);
 }
 
 static void collapseCounter(Document *doc, uint16_t before) {
@@ -144,7 +150,10 @@ bool CutBuffersCreate() {
     const char *name = BufferNames[s - DOC_CUT_SLOT];
     if (doc->path) std::snprintf(doc->path, DOC_PATH_SIZE, "%s", name);
     if (doc->name) std::snprintf(doc->name, DOC_PATH_SIZE, "%s", name);
-    EnsureLinesLoaded(doc, 100);
+    if (!finalLine(doc)) {
+      TRACE("%d", s);
+      return false;
+    }
   }
   return true;
 }
@@ -222,6 +231,7 @@ void CutBufferFromText(const char *text) {
   LoadMemoryText(text ? text : "", text ? (uint32_t)std::strlen(text) : 0);
   if (ClearDocText(cut)) EnsureLinesLoaded(cut, 200);
   LoadMemoryText(nullptr, 0);
+  finalLine(cut);
   repaintAll(cut);
   DropLargeCutUndo();
   CutBufferWholeLines = 0;
@@ -391,27 +401,33 @@ static void recordLargeCut(Document *doc, int32_t sl, int32_t si, int32_t el) {
   put16(p + 4, endFlags);
 }
 
+// After a primitive edit: the first one that was made opens the command's
+// undo step, the rest join it (grouping set only once an edit is recorded,
+// or the first would join the step before).  Returns ok; a failure is traced.
+static int edited(Document *doc, int ok) {
+  if (ok) doc->undoGrouping = 1;
+  else TRACE0();
+  return ok;
+}
+
 // Deletes the range over several lines; the start line then holds its head
 // and the end line's rest.
 static void deleteLines(Document *doc, int32_t sl, int32_t si, int32_t el, int32_t ei) {
   int32_t line = sl;
   if (si > 0) {
     int n = lineLength(doc, sl, nullptr);
-    if (n > si && !ReplaceInLine(doc, LineToRow(doc, sl), si, n - si, nullptr, 0, LINE_FLAGS_KEEP))
-      TRACE("line %d", (int)sl);
+    if (n > si) edited(doc, ReplaceInLine(doc, LineToRow(doc, sl), si, n - si, nullptr, 0,
+                                          LINE_FLAGS_KEEP));
     line = sl + 1;
   }
   int32_t count = el - line;
   for (int32_t k = 0; k < count; k++) {
-    if (!DeleteLineAt(doc, LineToRow(doc, line))) {
-      TRACE("line %d", (int)line);
-      return;
-    }
+    if (!edited(doc, DeleteLineAt(doc, LineToRow(doc, line)))) return;
     if (k && k % COPY_PROGRESS_LINES == 0) ShowBlockProgress(0, k, count - 1, "削除中");
     if (swapTrouble()) return;
   }
-  if (ei > 0 && !ReplaceInLine(doc, LineToRow(doc, line), 0, ei, nullptr, 0, LINE_FLAGS_KEEP))
-    TRACE("line %d", (int)line);
+  if (ei > 0) edited(doc, ReplaceInLine(doc, LineToRow(doc, line), 0, ei, nullptr, 0,
+                                        LINE_FLAGS_KEEP));
   if (si > 0 && !JoinLineWithNext(doc, sl)) TRACE("join %d", (int)sl);
 }
 
@@ -439,7 +455,6 @@ void CutSelection(Document *doc, int append, int deleteOnly) {
       recordLargeCut(doc, sl, si, el);
       UndoMode = UNDO_MODE_CUT;
     }
-    doc->undoGrouping = 1;
     deleteLines(doc, sl, si, el, ei);
     if (++cutCount % 4 == 0) CompactBlocks(doc);
   }
@@ -483,8 +498,9 @@ static void pasteLines(Document *doc, Document *buf, int32_t line, int32_t i, in
     if (k == 0 && i > 0) {
       uint16_t flags = 0;
       lineLength(doc, line, &flags);
-      ok = SplitLineAt(doc, line, i, (flags & ~LINE_END_MASK) | pastedEnd(doc, end)) &&
-           ReplaceInLine(doc, LineToRow(doc, line), i, 0, text, n, LINE_FLAGS_KEEP);
+      ok = SplitLineAt(doc, line, i, (flags & ~LINE_END_MASK) | pastedEnd(doc, end));
+      if (ok) doc->undoGrouping = 1;
+      ok = ok && ReplaceInLine(doc, LineToRow(doc, line), i, 0, text, n, LINE_FLAGS_KEEP);
       tail = line + 1;
       *endLine = last ? tail : line;
       *endIndex = last ? 0 : i + n;
@@ -502,6 +518,7 @@ static void pasteLines(Document *doc, Document *buf, int32_t line, int32_t i, in
       TRACE("line %d", (int)k);
       return;
     }
+    doc->undoGrouping = 1;  // the first edit opened the step; the rest join it
     if (k && k % PASTE_PROGRESS_LINES == 0) {
       CompactBlocks(doc);
       ShowBlockProgress(0, k, lines - 1, "貼り付け中");
@@ -551,12 +568,13 @@ static void pasteCore(Document *doc, int slot, bool replay) {
     bool large = bufferBytes(buf) > LARGE_EDIT_BYTES &&
                  !(StoreHook.dragUnderWay && StoreHook.dragUnderWay());
     if (large) UndoMode = replaying() ? UNDO_MODE_REPLAY_PASTE : UNDO_MODE_PASTE;
-    doc->undoGrouping = 1;
     int32_t endLine, endIndex;
+    int opened = doc->undoGrouping;  // whether this step already has a record
     pasteLines(doc, buf, line, i, lines, &endLine, &endIndex);
     CursorToLineIndex(doc, endLine, endIndex);
     UndoMode = savedMode;
     if (large) {
+      doc->undoGrouping = opened;  // the paste's one record opens its own step
       uint8_t *p = UndoRecordAs(doc, line, startFlags, UNDO_LARGE_PASTE,
                                 UNDO_LARGE_PASTE_PAYLOAD, wasModified);
       if (p) {
@@ -908,6 +926,7 @@ void BlockPaste(Document *doc) {
   if (CutBufferClipboard) {
     Document *cut = DocAt(DOC_CUT_SLOT);
     if (ClearDocText(cut)) EnsureLinesLoaded(cut, 200);
+    finalLine(cut);
     repaintAll(cut);
     DropLargeCutUndo();
     CutBufferWholeLines = 0;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -26,8 +28,31 @@ typedef std::vector<MLine> MDoc;
 
 inline std::string ShowModel(const MDoc &m) {
   std::string s;
-  for (const MLine &l : m) s += "[" + l.text + "]" + std::to_string(l.end) + "\n";
+  for (const MLine &l : m) {
+    s += "[";
+    for (unsigned char c : l.text) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, c < 0x20 || c >= 0x7F ? "\\x%02X" : "%c", c);
+      s += hex;
+    }
+    s += "]" + std::to_string(l.end) + "\n";
+  }
   return s;
+}
+
+// The first line where two models differ, with a few lines around it.
+inline ::testing::AssertionResult SameModel(const MDoc &got, const MDoc &want) {
+  size_t n = std::max(got.size(), want.size()), i = 0;
+  while (i < n && i < got.size() && i < want.size() && got[i] == want[i]) i++;
+  if (i == n) return ::testing::AssertionSuccess();
+  auto around = [i](const MDoc &m) {
+    MDoc part;
+    for (size_t k = i >= 2 ? i - 2 : 0; k < m.size() && k < i + 3; k++) part.push_back(m[k]);
+    return ShowModel(part);
+  };
+  return ::testing::AssertionFailure() << "lines " << got.size() << " vs " << want.size()
+                                       << ", first difference at line " << i << "\ngot:\n"
+                                       << around(got) << "want:\n" << around(want);
 }
 
 // Every line of a document with its line end.

@@ -231,6 +231,15 @@ void ViewFontRecreate(Document *doc) {
   ViewFontSet(doc, name, doc->fontSize);
 }
 
+void DefaultFontMetrics() {
+  int height = 0, cell = 0, charHeight = 0, fixed = 0;
+  const char *face = FontTextSetting(&height);
+  HFONT font = CreateFontFor(MeasureDC, face, height, &cell, &charHeight, &fixed, 0);
+  if (font) DeleteObject(font);
+  DefaultFontHeight = ClampFontHeight(height);
+  DefaultCellWidth = cell;
+}
+
 // ---- printing ---------------------------------------------------------------------------------
 
 static int measurePrinterContext(void *, const uint8_t *text, int length, int32_t *width) {

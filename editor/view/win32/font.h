@@ -42,6 +42,11 @@ void DocumentFontReset(Document *doc);
 void ViewFontSet(Document *doc, const char *face, int height);
 void ViewFontRecreate(Document *doc);
 
+// The default text font (TextName, TextHeight) gives new documents their
+// font size (DefaultFontHeight: TextHeight held to 10..99) and cell width
+// (DefaultCellWidth, measured).  After the settings and the measuring DC.
+void DefaultFontMetrics();
+
 // Printing: the printer's font and width table for one print run.
 int PrinterWidthsBegin(HDC printer, HFONT font);
 void PrinterWidthsEnd();

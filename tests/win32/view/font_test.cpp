@@ -261,6 +261,24 @@ TEST_F(GdiFontTest, PrinterWidths) {
   DeleteObject(f);
 }
 
+TEST_F(GdiFontTest, DefaultTextFontMetrics) {
+  FontSettingsFree();
+  std::strcpy(FontSetting.textName, "IPAGothic");
+  std::strcpy(FontSetting.textHeight, "120");
+  DefaultFontMetrics();
+  EXPECT_EQ(99, DefaultFontHeight);
+  int cell = 0, height = 0, fixed = 0;
+  HFONT f = CreateFontFor(dc, "IPAGothic", 99, &cell, &height, &fixed, 0);
+  EXPECT_EQ(cell, DefaultCellWidth);
+  DeleteObject(f);
+  FontSettingsFree();  // no face: the system fixed font's cell
+  DefaultFontMetrics();
+  EXPECT_EQ(18, DefaultFontHeight);
+  EXPECT_EQ(SystemFixedWidth, DefaultCellWidth);
+  DefaultFontHeight = 18;
+  DefaultCellWidth = 8;
+}
+
 TEST_F(GdiFontTest, BarAndListFonts) {
   FontSettingsFree();
   ToolBarFontCreate(nullptr);

@@ -236,9 +236,9 @@ static const char *subjectText(int i) {
 
 // ---- shared entry forms -----------------------------------------------------------------
 
-// "%5ld:" and the line.
-static int plainEntry(char *out, int32_t number, const char *line, const char *form = "%5ld:") {
-  int n = std::snprintf(out, 16, form, (long)number);
+// The number in `width` columns, ":" and the line.
+static int plainEntry(char *out, int32_t number, const char *line, int width = 5) {
+  int n = std::snprintf(out, 16, "%*ld:", width, (long)number);
   int k = (int)std::strlen(line);
   std::memcpy(out + n, line, (size_t)k + 1);
   return n + k;
@@ -426,7 +426,8 @@ static void dropComments(char *s) {
 static int dropDeclspec(char *s) {
   char *p = std::strstr(s, "__declspec");
   if (!p) return 0;
-  char *q = skipBlanks(p + 10) == p + 10 ? p + 10 : (char *)skipBlanks(p + 10);
+  char *q = p + 10;
+  while (isBlank(*q)) q++;
   if (*q == '(') {
     int level = 0;
     for (; *q; q++) {
@@ -579,7 +580,6 @@ static unsigned long readNumber(const char **p) {
 static struct {
   int32_t afterHeader;     // the line after a header: the entry index that may be answered, else -1
   char sender[LIST_ENTRY_MAX + 1];  // a possible sender line
-  int32_t senderNumber;
   // a "TO:" mail being collected
   int toActive;
   int32_t toNumber;
@@ -769,7 +769,8 @@ static void pcBoardSubject(const char *s) {
     while (c > head && c[-1] == ' ') c--;
     *c = 0;
   }
-  const char *p = std::strchr(head, '/') + 1;
+  const char *p = std::strchr(head, '/');
+  p = p ? p + 1 : head;
   for (int k = 0; k < 5 && isDigit((unsigned char)*p); k++) p++;
   while (*p == ' ' || starts(p, ZEN_SPACE)) p += *p == ' ' ? 1 : 2;
   pc.subject = SubjectIntern(p, -1);
@@ -1214,12 +1215,12 @@ static int lineEntry(const ScanLine *ln, char *out, bool *stop) {
       if (s[0] == '\t') return 0;
       switch (lang) {
         case LANG_ASM:
-          return IsProcLine(s) ? plainEntry(out, num, s, "%5u:") : 0;
+          return IsProcLine(s) ? plainEntry(out, num, s) : 0;
         case LANG_HELP:
           return ln->length >= 5 && (starts(s, ".topi") || starts(s, ".popu"))
-                     ? plainEntry(out, num, s, "%5u:") : 0;
+                     ? plainEntry(out, num, s) : 0;
         case LANG_INI:
-          return s[0] == '[' ? plainEntry(out, num, s, "%5u:") : 0;
+          return s[0] == '[' ? plainEntry(out, num, s) : 0;
         case LANG_MACRO: {
           char name[LIST_NAME_SIZE];
           return macroSubName(name, s) ? nameEntry(out, name, num, s) : 0;
@@ -1230,25 +1231,25 @@ static int lineEntry(const ScanLine *ln, char *out, bool *stop) {
         }
       }
     case LIST_MARK:
-      return (ln->flags & LINE_MARKED) ? plainEntry(out, num, s, "%5u:") : 0;
+      return (ln->flags & LINE_MARKED) ? plainEntry(out, num, s) : 0;
     case LIST_INCLUDE_DEFINE:
-      return includeDefineLine(s) ? plainEntry(out, num, s, "%5u:") : 0;
+      return includeDefineLine(s) ? plainEntry(out, num, s) : 0;
     case LIST_USER:
       for (int i = 0; i < userCount; i++)
         if (FindWordInLine(s, ln->length, userStrings[i]))
-          return plainEntry(out, num, stripLeading(s), "%5u:");
+          return plainEntry(out, num, stripLeading(s));
       return 0;
     case LIST_CASE:
       return caseEntry(out, num, s, ln->doc->tabWidth, stop);
     case LIST_STRUCT:
-      return structLine(s, lang) ? plainEntry(out, num, s, "%5u:") : 0;
+      return structLine(s, lang) ? plainEntry(out, num, s) : 0;
     case LIST_COMMENT:
-      return commentLine(s, lang) ? plainEntry(out, num, s, "%5u:") : 0;
+      return commentLine(s, lang) ? plainEntry(out, num, s) : 0;
     case LIST_CLANGUAGE:
       return controlEntry(out, num, s, ln->doc->tabWidth, stop);
     case LIST_CAPTION:
       return ListHeadingLevel && ListHeadingLevel(ln->doc, s, ln->length) >= 0
-                 ? plainEntry(out, num, s, "%6u:") : 0;
+                 ? plainEntry(out, num, s, 6) : 0;
   }
   return 0;
 }

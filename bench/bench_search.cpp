@@ -1,6 +1,7 @@
-// bench_search -- scanning a 100 MB Shift-JIS document for a literal and for
-// a pattern (anchors, a star and an any-character) that match only on its
-// last line, so each scan walks every line; beside the time of `grep -c` on
+// bench_search -- scanning a 100 MB Shift-JIS document for a literal, for a
+// pattern (anchors, a star and an any-character), for a pattern whose first
+// character stands in most lines, and for a literal with case folding, each
+// matching only on its last line, so each scan walks every line; beside the time of `grep -c` on
 // the same file with the same search, measured in the same run.
 //
 // The file is made under $BV_BINARY_DIR/bench_search (kept for the next
@@ -42,7 +43,7 @@ const char *const paragraph[] = {
     "フワフワした感じがあったばかりである。int main(void) { return 0; }",
     "",
 };
-const char LAST_LINE[] = "the end of the text: zq7";
+const char LAST_LINE[] = "the end of the text。 zq7";
 
 bool fileIsThere(const std::string &path, long size) {
   std::FILE *f = std::fopen(path.c_str(), "rb");
@@ -106,7 +107,7 @@ int main() {
   std::system(("mkdir -p '" + dir + "'").c_str());
   std::snprintf(ProgramDir, sizeof ProgramDir, "%s", dir.c_str());
   const size_t size = 100u << 20;
-  std::string path = dir + "/sjis100.txt";
+  std::string path = dir + "/sjis100e.txt";
   if (!fileIsThere(path, (long)(size * 9 / 10))) makeFile(path, size);
 
   SetSwapLayer(&MemSwap);
@@ -141,6 +142,15 @@ int main() {
   std::printf("search_pattern_100mb: %.1f MB/s\n", mb / pattern);
   std::printf("grep_c_pattern_100mb_time: %.3f s\n", grepPattern);
   std::printf("search_pattern_to_grep_ratio: %.2f x\n", pattern / grepPattern);
+
+  // a pattern whose first character ("。", lead byte 0x81) stands in most
+  // lines: they are converted and the star runs over them
+  double star = bestScan("。*zq?$");
+  double grepStar = bestShell("LC_ALL=C grep -c '。.*zq.\r\\?$'" + grepFile);
+  std::printf("search_common_star_100mb_time: %.3f s\n", star);
+  std::printf("search_common_star_100mb: %.1f MB/s\n", mb / star);
+  std::printf("grep_c_common_star_100mb_time: %.3f s\n", grepStar);
+  std::printf("search_common_star_to_grep_ratio: %.2f x\n", star / grepStar);
 
   SearchOptions.caseSensitive = 0;
   double folded = bestScan("ZQ7");

@@ -291,7 +291,8 @@ bool MatchLine(const PatternCode *codes, int *start, int *length) {
   return false;
 }
 
-// The bytes that can begin the code c (at most two); 0 when any can.
+// The byte that begins the plain code c in a text (and *alt, a second one
+// that folds to it, or -1); -1 for the codes that take no fixed byte.
 static int startBytes(PatternCode c, int caseSensitive, int *alt) {
   *alt = -1;
   if (c == 0 || c >= PC_SPECIAL) return -1;  // ?, *, $, lone bytes
@@ -307,12 +308,17 @@ static int startBytes(PatternCode c, int caseSensitive, int *alt) {
 
 bool LineMayMatch(const uint8_t *bytes, int n, int caseSensitive) {
   if (n <= 0) return true;  // the anchors' rules for an empty text
-  bool anchored = PatternCodes[0] == PC_START;
-  int alt, b = startBytes(PatternCodes[anchored ? 1 : 0], caseSensitive, &alt);
-  if (b < 0) return true;
-  if (anchored) return bytes[0] == b || bytes[0] == alt;  // only the first position counts
-  return std::memchr(bytes, b, (size_t)n) ||
-         (alt >= 0 && std::memchr(bytes, alt, (size_t)n));
+  int alt, b;
+  if (PatternCodes[0] == PC_START && (b = startBytes(PatternCodes[1], caseSensitive, &alt)) >= 0)
+    return bytes[0] == b || bytes[0] == alt;  // only the first position counts
+  // every plain code of the pattern takes an equal code of the text, so the
+  // first one that names its bytes must find them
+  for (int i = 0; PatternCodes[i]; i++) {
+    if ((b = startBytes(PatternCodes[i], caseSensitive, &alt)) < 0) continue;
+    return std::memchr(bytes, b, (size_t)n) ||
+           (alt >= 0 && std::memchr(bytes, alt, (size_t)n));
+  }
+  return true;
 }
 
 int FirstPatternCode() { return PatternCodes[0] < 256 ? PatternCodes[0] : 255; }

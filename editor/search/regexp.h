@@ -63,8 +63,8 @@ bool LineToCodes(PatternCode *codes, const uint8_t *bytes, int n, int caseSensit
 // byte length in the converted bytes.
 bool MatchLine(const PatternCode *codes, int *start, int *length);
 // False when n bytes of a line cannot hold a match of PatternCodes (they
-// lack every byte that could make its first code), so the scan need not
-// convert them; true otherwise.
+// lack every byte that could make one of its plain codes), so the scan need
+// not convert them; true otherwise.
 bool LineMayMatch(const uint8_t *bytes, int n, int caseSensitive);
 // The first or last code of PatternCodes when below 256, else 255 (the last
 // of an empty pattern is 0): for the whole-word test.

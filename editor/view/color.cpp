@@ -251,6 +251,66 @@ void GetDictionaryColors(uint32_t *color, uint32_t *back) {
 
 void ColorDebugHook(int) {}
 
+// ---- the colour page ----------------------------------------------------------------
+
+int ColorPageLastRow;
+ColorPageHooks ColorPageHook;
+
+static bool validRow(int row) { return row >= 0 && row < COLOR_PAGE_ROWS; }
+
+void ColorPageBegin(ColorPageState *page) {
+  std::memcpy(page->color, Colors.color, sizeof page->color);
+  std::memcpy(page->bold, Colors.bold, sizeof page->bold);
+}
+
+void ColorPageSetColor(ColorPageState *page, int row, int background, uint32_t color) {
+  if (!validRow(row)) return;
+  int index = background ? ColorPageRows[row].back : ColorPageRows[row].color;
+  if (index >= 0) page->color[index] = color;
+}
+
+void ColorPageSetBold(ColorPageState *page, int row, int on) {
+  if (!validRow(row)) return;
+  int index = ColorPageRows[row].color;
+  if (IsBoldable(index)) page->bold[index] = on ? 1 : 0;  // (2)
+}
+
+void ColorPageReset(ColorPageState *page) {
+  std::memcpy(page->color, Colors.asRead, sizeof page->color);
+}
+
+int ColorPageApply(const ColorPageState *page) {
+  int how = COLOR_APPLY_NOTHING;
+  if (std::memcmp(page->color, Colors.color, sizeof Colors.color) != 0) how = COLOR_APPLY_COLORS;
+  else if (std::memcmp(page->bold, Colors.bold, sizeof Colors.bold) != 0) how = COLOR_APPLY_BOLD;
+  if (how == COLOR_APPLY_NOTHING) return how;
+  std::memcpy(Colors.bold, page->bold, sizeof Colors.bold);
+  if (how == COLOR_APPLY_COLORS) std::memcpy(Colors.color, page->color, sizeof Colors.color);
+  if (ColorPageHook.colorsChanged) ColorPageHook.colorsChanged(how);
+  return how;
+}
+
+void ColorPageSample(const ColorPageState *page, int row, uint32_t *color, uint32_t *back) {
+  if (!validRow(row)) return;
+  const ColorPageRow &r = ColorPageRows[row];
+  *color = page->color[r.color];
+  if (r.color == COLOR_MODIFY || r.color == COLOR_MODIFY2 || r.color == COLOR_MARK)
+    *back = *color;  // a mark is a solid block
+  else
+    *back = page->color[r.back >= 0 ? (int)r.back : (int)COLOR_TEXT_BACK];
+}
+
+int PaletteIndexOf(uint32_t color) {
+  for (int i = 0; i < COLOR_PALETTE_SIZE; i++)
+    if (Colors.palette[i] == color) return i;
+  return -1;
+}
+
+uint32_t PaletteFrameColor(int entry) {
+  int n = entry + 1;  // counted from 1
+  return n == 1 || n == 2 || (n >= 9 && n <= 16) ? RgbColor(255, 255, 255) : 0;
+}
+
 // ---- comment state --------------------------------------------------------------
 
 // Bytes of the character at i: a lead byte with its trail, and in Japanese

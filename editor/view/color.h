@@ -87,6 +87,49 @@ void GetDictionaryColors(uint32_t *color, uint32_t *back);
 // Debug mode calls it with 1 at start-up and 0 at exit; it does nothing.
 void ColorDebugHook(int on);
 
+// ---- the colour page (dialog 237) --------------------------------------------------
+// The page edits a working copy; OK copies it into Colors.
+struct ColorPageState {
+  uint32_t color[COLOR_COUNT];
+  uint8_t bold[COLOR_COUNT];
+};
+// The row selected when the page was last used (0 at first).
+extern int ColorPageLastRow;
+
+enum {
+  COLOR_APPLY_NOTHING = 0,   // nothing differed
+  COLOR_APPLY_BOLD = 1,      // only bold flags differed: copied
+  COLOR_APPLY_COLORS = 2,    // colours differed: colours and bold flags copied
+};
+
+void ColorPageBegin(ColorPageState *page);
+// Sets the row's colour (background: its background; a row without one is
+// left alone).
+void ColorPageSetColor(ColorPageState *page, int row, int background, uint32_t color);
+// Sets the bold flag of the row's colour when it is boldable.
+void ColorPageSetBold(ColorPageState *page, int row, int on);
+// The colours as read at start-up; bold flags stay.
+void ColorPageReset(ColorPageState *page);
+// Copies what differs into Colors: a COLOR_APPLY_* code.
+int ColorPageApply(const ColorPageState *page);
+// The sample's colours for a row: rows without a background use TextBack,
+// the mark rows show their colour on itself.
+void ColorPageSample(const ColorPageState *page, int row, uint32_t *color, uint32_t *back);
+// The palette entry (0..19) equal to a colour, -1 none.
+int PaletteIndexOf(uint32_t color);
+// The frame of a selected palette item: white on entries 1, 2 and 9-16
+// (counted from 1), black on the others.
+uint32_t PaletteFrameColor(int entry);
+
+// What the windows do when the page's OK changed the table (paint objects,
+// mark strips, repainting); null: nothing.
+struct ColorPageHooks {
+  void (*colorsChanged)(int how);  // a COLOR_APPLY_* code other than NOTHING
+};
+extern ColorPageHooks ColorPageHook;
+
+// The page's dialog procedure, ColorPageProc, is in win32/color.h.
+
 // The Windows colour chooser (win32/color.cpp): starts from *color, with the
 // 16 custom colours; 1 and *color set when one was chosen, 0 on cancel.
 // title: the chooser's caption, null for the system's.

@@ -196,6 +196,79 @@ TEST(ColorTable, SampleColorsAndAccessors) {
   Colors = saved;
 }
 
+// ---- the colour page's working copy -----------------------------------------------
+
+int PageChanges, PageHow;
+void CountPageChange(int how) {
+  PageChanges++;
+  PageHow = how;
+}
+
+// OK copies only what differs, and reports only a real change: without
+// changes no window is repainted.
+TEST(ColorPage, WorkingCopyAndApply) {
+  ColorTable saved = Colors;
+  Colors = ColorTable();
+  std::memcpy(Colors.color, ColorDefaults, sizeof Colors.color);
+  std::memcpy(Colors.asRead, ColorDefaults, sizeof Colors.asRead);
+  std::memcpy(Colors.palette, PaletteDefaults, sizeof Colors.palette);
+  Colors.asRead[COLOR_TAB] = RgbColor(1, 2, 3);
+  ColorPageHook.colorsChanged = CountPageChange;
+  PageChanges = 0;
+
+  ColorPageState page;
+  ColorPageBegin(&page);
+  EXPECT_EQ(COLOR_APPLY_NOTHING, ColorPageApply(&page));
+  EXPECT_EQ(0, PageChanges);
+
+  ColorPageSetColor(&page, 2, 1, RgbColor(9, 9, 9));   // "タブ" has no background
+  ColorPageSetBold(&page, 0, 1);                       // Text is not boldable
+  ColorPageSetColor(&page, 40, 0, RgbColor(9, 9, 9));  // no such row
+  EXPECT_EQ(COLOR_APPLY_NOTHING, ColorPageApply(&page));
+  EXPECT_EQ(0, PageChanges);
+
+  ColorPageSetBold(&page, 17, 1);  // "コメント"
+  EXPECT_EQ(COLOR_APPLY_BOLD, ColorPageApply(&page));
+  EXPECT_EQ(1, Colors.bold[COLOR_COMMENT]);
+  EXPECT_EQ(1, PageChanges);
+  EXPECT_EQ(COLOR_APPLY_BOLD, PageHow);
+
+  ColorPageSetColor(&page, 17, 1, RgbColor(0, 0, 1));
+  ColorPageSetColor(&page, 11, 0, RgbColor(0, 0, 2));  // "キーワード1"
+  EXPECT_EQ(COLOR_APPLY_COLORS, ColorPageApply(&page));
+  EXPECT_EQ(RgbColor(0, 0, 1), Colors.color[COLOR_COMMENT_BACK]);
+  EXPECT_EQ(RgbColor(0, 0, 2), Colors.color[COLOR_WORD1]);
+  EXPECT_EQ(2, PageChanges);
+
+  // Reset takes the colours as read; bold flags stay.
+  ColorPageReset(&page);
+  EXPECT_EQ(RgbColor(1, 2, 3), page.color[COLOR_TAB]);
+  EXPECT_EQ(ColorDefaults[COLOR_WORD1], page.color[COLOR_WORD1]);
+  EXPECT_EQ(1, page.bold[COLOR_COMMENT]);
+
+  // The sample: the row's background, TextBack without one, marks solid.
+  uint32_t fg = 0, bg = 0;
+  ColorPageSample(&page, 17, &fg, &bg);
+  EXPECT_EQ(page.color[COLOR_COMMENT], fg);
+  EXPECT_EQ(page.color[COLOR_COMMENT_BACK], bg);
+  ColorPageSample(&page, 2, &fg, &bg);
+  EXPECT_EQ(page.color[COLOR_TEXT_BACK], bg);
+  for (int row : {8, 9, 10}) {
+    ColorPageSample(&page, row, &fg, &bg);
+    EXPECT_EQ(fg, bg) << row;
+    EXPECT_EQ(page.color[ColorPageRows[row].color], fg) << row;
+  }
+
+  EXPECT_EQ(7, PaletteIndexOf(RgbColor(255, 255, 255)));
+  EXPECT_EQ(-1, PaletteIndexOf(RgbColor(1, 2, 3)));
+  for (int e = 0; e < COLOR_PALETTE_SIZE; e++) {
+    bool white = e == 0 || e == 1 || (e >= 8 && e <= 15);
+    EXPECT_EQ(white ? RgbColor(255, 255, 255) : 0u, PaletteFrameColor(e)) << e;
+  }
+  ColorPageHook = ColorPageHooks();
+  Colors = saved;
+}
+
 // ---- the one-line scanner ----------------------------------------------------------
 
 int Scan(const std::string &s, int in) {

@@ -1,0 +1,173 @@
+// Tests of the colour page's dialog procedure under Wine, on a dialog made
+// from an in-memory template with the page's controls: rows, palettes,
+// what is shown per row, the sample's colours and OK.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "editor/view/win32/color.h"
+
+namespace {
+
+// An in-memory dialog template, built item by item.
+struct TemplateBuilder {
+  std::vector<WORD> w;
+  void align() {
+    if (w.size() % 2) w.push_back(0);  // DWORD alignment of each item
+  }
+  void dword(DWORD v) {
+    w.push_back(LOWORD(v));
+    w.push_back(HIWORD(v));
+  }
+  void text(const wchar_t *s) {
+    for (; *s; s++) w.push_back((WORD)*s);
+    w.push_back(0);
+  }
+  void begin(int items) {
+    dword(WS_POPUP | WS_CAPTION | DS_SETFONT);
+    dword(0);
+    w.push_back((WORD)items);
+    w.push_back(0), w.push_back(0), w.push_back(300), w.push_back(200);
+    w.push_back(0);  // no menu
+    w.push_back(0);  // the dialog class
+    text(L"color");
+    w.push_back(9);
+    text(L"MS Shell Dlg");
+  }
+  void item(WORD atom, DWORD style, int id, short x, short y, short cx, short cy) {
+    align();
+    dword(style | WS_CHILD | WS_VISIBLE);
+    dword(0);
+    w.push_back((WORD)x), w.push_back((WORD)y), w.push_back((WORD)cx), w.push_back((WORD)cy);
+    w.push_back((WORD)id);
+    w.push_back(0xFFFF);
+    w.push_back(atom);
+    w.push_back(0);  // no title
+    w.push_back(0);  // no creation data
+  }
+};
+
+const WORD BUTTON = 0x80, STATIC = 0x82, LISTBOX = 0x83;
+
+HWND MakePage() {
+  TemplateBuilder t;
+  t.begin(11);
+  t.item(LISTBOX, LBS_NOTIFY | LBS_MULTICOLUMN | WS_HSCROLL, IDC_COLOR_ROWS, 5, 5, 180, 100);
+  t.item(LISTBOX, LBS_NOTIFY | LBS_OWNERDRAWFIXED | WS_VSCROLL, IDC_COLOR_FORE, 190, 5, 40, 100);
+  t.item(LISTBOX, LBS_NOTIFY | LBS_OWNERDRAWFIXED | WS_VSCROLL, IDC_COLOR_BACK, 240, 5, 40, 100);
+  t.item(STATIC, SS_LEFT, IDC_COLOR_SAMPLE, 5, 110, 100, 20);
+  t.item(STATIC, SS_LEFT, IDC_COLOR_BACK_LABEL, 240, 110, 40, 10);
+  t.item(BUTTON, BS_PUSHBUTTON, IDC_COLOR_RESET, 5, 140, 40, 14);
+  t.item(BUTTON, BS_PUSHBUTTON, IDC_COLOR_FORE_CUSTOM, 190, 120, 40, 14);
+  t.item(BUTTON, BS_PUSHBUTTON, IDC_COLOR_BACK_CUSTOM, 240, 120, 40, 14);
+  t.item(BUTTON, BS_AUTOCHECKBOX, IDC_COLOR_BOLD, 110, 110, 60, 14);
+  t.item(BUTTON, BS_DEFPUSHBUTTON, IDOK, 200, 180, 40, 14);
+  t.item(BUTTON, BS_PUSHBUTTON, IDCANCEL, 250, 180, 40, 14);
+  return CreateDialogIndirectParamA(GetModuleHandleA(nullptr), (LPCDLGTEMPLATEA)t.w.data(),
+                                    nullptr, ColorPageProc, 0);
+}
+
+void SelectRow(HWND page, int row) {
+  SendDlgItemMessageA(page, IDC_COLOR_ROWS, LB_SETCURSEL, (WPARAM)row, 0);
+  SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_COLOR_ROWS, LBN_SELCHANGE),
+               (LPARAM)GetDlgItem(page, IDC_COLOR_ROWS));
+}
+
+void PickPalette(HWND page, int list, int entry) {
+  SendDlgItemMessageA(page, list, LB_SETCURSEL, (WPARAM)entry, 0);
+  SendMessageA(page, WM_COMMAND, MAKEWPARAM(list, LBN_SELCHANGE), (LPARAM)GetDlgItem(page, list));
+}
+
+bool Shown(HWND page, int id) { return (GetWindowLongA(GetDlgItem(page, id), GWL_STYLE) & WS_VISIBLE) != 0; }
+
+int Changes;
+void CountChange(int) { Changes++; }
+
+struct ColorPageWin : ::testing::Test {
+  ColorTable saved;
+  void SetUp() override {
+    saved = Colors;
+    Changes = 0;
+    ColorPageHook.colorsChanged = CountChange;
+    ColorPageLastRow = 0;
+  }
+  void TearDown() override {
+    ColorPageHook = ColorPageHooks();
+    Colors = saved;
+  }
+};
+
+TEST_F(ColorPageWin, RowsPalettesAndOk) {
+  HWND page = MakePage();
+  ASSERT_NE(nullptr, page);
+  EXPECT_EQ(COLOR_PAGE_ROWS, SendDlgItemMessageA(page, IDC_COLOR_ROWS, LB_GETCOUNT, 0, 0));
+  EXPECT_EQ(COLOR_PALETTE_SIZE, SendDlgItemMessageA(page, IDC_COLOR_FORE, LB_GETCOUNT, 0, 0));
+  EXPECT_EQ(0, SendDlgItemMessageA(page, IDC_COLOR_ROWS, LB_GETCURSEL, 0, 0));
+  EXPECT_EQ(7, SendDlgItemMessageA(page, IDC_COLOR_FORE, LB_GETCURSEL, 0, 0)) << "Text is white";
+
+  SelectRow(page, 2);  // "タブ": no background, not boldable
+  EXPECT_FALSE(Shown(page, IDC_COLOR_BACK));
+  EXPECT_FALSE(Shown(page, IDC_COLOR_BACK_LABEL));
+  EXPECT_FALSE(Shown(page, IDC_COLOR_BACK_CUSTOM));
+  EXPECT_FALSE(Shown(page, IDC_COLOR_BOLD));
+  EXPECT_EQ(8, SendDlgItemMessageA(page, IDC_COLOR_FORE, LB_GETCURSEL, 0, 0)) << "192 192 192";
+
+  SelectRow(page, 17);  // "コメント"
+  EXPECT_TRUE(Shown(page, IDC_COLOR_BACK));
+  EXPECT_TRUE(Shown(page, IDC_COLOR_BOLD));
+  PickPalette(page, IDC_COLOR_FORE, 4);
+  PickPalette(page, IDC_COLOR_BACK, 10);
+  CheckDlgButton(page, IDC_COLOR_BOLD, BST_CHECKED);
+  SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_COLOR_BOLD, BN_CLICKED), 0);
+
+  // The sample shows the working colours.
+  HWND sample = GetDlgItem(page, IDC_COLOR_SAMPLE);
+  HDC dc = GetDC(sample);
+  SendMessageA(page, WM_CTLCOLORSTATIC, (WPARAM)dc, (LPARAM)sample);
+  EXPECT_EQ(Colors.palette[4], GetTextColor(dc));
+  EXPECT_EQ(Colors.palette[10], GetBkColor(dc));
+  ReleaseDC(sample, dc);
+  EXPECT_EQ(saved.color[COLOR_COMMENT], Colors.color[COLOR_COMMENT]) << "not before OK";
+
+  SendMessageA(page, WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(Colors.palette[4], Colors.color[COLOR_COMMENT]);
+  EXPECT_EQ(Colors.palette[10], Colors.color[COLOR_COMMENT_BACK]);
+  EXPECT_EQ(1, Colors.bold[COLOR_COMMENT]);
+  EXPECT_EQ(1, Changes);
+  DestroyWindow(page);
+
+  // Opened again: the last row is selected; OK without changes repaints nothing.
+  page = MakePage();
+  EXPECT_EQ(17, SendDlgItemMessageA(page, IDC_COLOR_ROWS, LB_GETCURSEL, 0, 0));
+  EXPECT_EQ(4, SendDlgItemMessageA(page, IDC_COLOR_FORE, LB_GETCURSEL, 0, 0));
+  SendMessageA(page, WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(1, Changes);
+
+  // Reset takes the colours as read.
+  SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_COLOR_RESET, BN_CLICKED), 0);
+  EXPECT_EQ(PaletteIndexOf(Colors.asRead[COLOR_COMMENT]),
+            SendDlgItemMessageA(page, IDC_COLOR_FORE, LB_GETCURSEL, 0, 0));
+  SendMessageA(page, WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(Colors.asRead[COLOR_COMMENT], Colors.color[COLOR_COMMENT]);
+  EXPECT_EQ(2, Changes);
+  DestroyWindow(page);
+}
+
+// The palette items are drawn in their colours (a pixel inside the frame).
+TEST_F(ColorPageWin, PaletteItemsAreDrawnInTheirColours) {
+  HWND page = MakePage();
+  ASSERT_NE(nullptr, page);
+  ShowWindow(page, SW_SHOW);
+  UpdateWindow(page);
+  HWND list = GetDlgItem(page, IDC_COLOR_FORE);
+  RECT r = {};
+  ASSERT_NE(LB_ERR, SendMessageA(list, LB_GETITEMRECT, 1, (LPARAM)&r));
+  EXPECT_GT(r.bottom - r.top, 4) << "item height from the dialog font";
+  HDC dc = GetDC(list);
+  EXPECT_EQ(Colors.palette[1], GetPixel(dc, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+  ReleaseDC(list, dc);
+  DestroyWindow(page);
+}
+
+}  // namespace

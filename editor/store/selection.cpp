@@ -363,9 +363,10 @@ bool CopySelection(Document *doc, int append, int checkJoin, int measureOnly) {
     } else if (!append && !emptyBuffer(cut)) {
       return false;
     }
-    // Replacing the buffer outdates the undo records that paste it back;
-    // during a replay the history being replayed is left alone.
-    if (!replaying()) DropLargeCutUndo();
+    // Replacing the buffer outdates the undo records that paste it back,
+    // also during a replay (an undo of a large paste cuts into the buffer):
+    // the history then finds its entries again by position.
+    DropLargeCutUndo();
   }
   LastBlock = {sl, si, el, ei, dir};
   if (dir == 0) {

@@ -520,3 +520,68 @@ TEST_F(SelectionTest, CutBufferFromAMemoryText) {
 }
 
 }  // namespace
+
+namespace {
+
+// An undo that cuts into the cut buffer (the undo of a large paste) outdates
+// another document's large cut, whose undo would paste the wrong text back.
+TEST_F(SelectionTest, UndoOfALargePasteDropsOtherLargeCuts) {
+  MDoc m;
+  for (int i = 0; i < 200; i++) m.push_back({std::string(50, (char)('a' + i % 26)), 0});
+  m.push_back({"", 2});
+  ASSERT_TRUE(OpenModel(doc, m));
+  Document *other = &DocumentTable[1];
+  ASSERT_TRUE(OpenModel(other, m));
+  // the box buffer: 200 lines of 48 columns
+  PlaceAnchor(doc, 0, 1);
+  doc->anchorColumn = 1;
+  doc->cursorRow = 199;
+  doc->cursorOffsetInRow = 49;
+  doc->selectionState = SEL_BOX;
+  BlockCopy(doc);
+  ASSERT_GT(modelBytes(bufferModel(box)), (uint32_t)LARGE_EDIT_BYTES);
+  selectStream(other, 10, 5, 190, 7, SEL_STREAM);
+  BlockCut(other);  // a large cut in the other document
+  ASSERT_EQ(CanUndo(other), 1);
+  PlaceCursor(doc, 3, 2);
+  BlockBoxPaste2(doc);  // a large paste
+  MDoc pasted = ReadModel(doc);
+  Undo(doc);
+  EXPECT_TRUE(SameModel(ReadModel(doc), m));
+  EXPECT_EQ(CanUndo(other), 0);
+  UndoUndo(doc);
+  EXPECT_TRUE(SameModel(ReadModel(doc), pasted));
+}
+
+}  // namespace
+
+namespace {
+
+// The same in the document itself: its earlier large cut cannot be undone
+// once the cut buffer holds other text.
+TEST_F(SelectionTest, UndoOfALargePasteDropsItsOwnEarlierLargeCut) {
+  MDoc m;
+  for (int i = 0; i < 200; i++) m.push_back({std::string(50, (char)('a' + i % 26)), 0});
+  m.push_back({"", 2});
+  ASSERT_TRUE(OpenModel(doc, m));
+  PlaceAnchor(doc, 0, 1);
+  doc->anchorColumn = 1;
+  doc->cursorRow = 199;
+  doc->cursorOffsetInRow = 49;
+  doc->selectionState = SEL_BOX;
+  BlockCopy(doc);  // a large box buffer
+  selectStream(doc, 10, 5, 190, 7, SEL_STREAM);
+  BlockCut(doc);
+  MDoc afterCut = ReadModel(doc);
+  PlaceCursor(doc, 3, 2);
+  BlockBoxPaste2(doc);
+  ASSERT_EQ(CanUndo(doc), 2);
+  Undo(doc);
+  EXPECT_TRUE(SameModel(ReadModel(doc), afterCut));
+  EXPECT_EQ(CanUndo(doc), 0);  // the cut's record would paste the box text
+  Undo(doc);
+  EXPECT_TRUE(SameModel(ReadModel(doc), afterCut));
+  EXPECT_TRUE(BlockTableCheck(doc, __LINE__));
+}
+
+}  // namespace

@@ -670,13 +670,19 @@ static void boxSpan(Document *doc, const RowInfo *ri, int32_t left, int32_t righ
   *to = i < *from ? *from : i;
 }
 
+BoxConvertFn BoxConvertSegment;
+
 bool BoxOperation(Document *doc, int type, int append) {
-  if (!doc->selectionState || (type != BOX_COPY && type != BOX_CUT)) return false;
-  if (type == BOX_CUT && (doc->readOnly || doc->kind != DOC_KIND_FILE)) return false;
+  bool convert = type >= BOX_CONVERT_FIRST && type <= BOX_CONVERT_LAST;
+  if (!doc->selectionState || (!convert && type != BOX_COPY && type != BOX_CUT)) return false;
+  if (convert && !BoxConvertSegment) return false;
+  if ((type == BOX_CUT || convert) && (doc->readOnly || doc->kind != DOC_KIND_FILE)) return false;
   Document *box = DocAt(DOC_BOX_CUT_SLOT);
   uint16_t counter = doc->editCounter;
-  if (!append && !collecting && !emptyBuffer(box)) return false;
-  repaintAll(box);
+  if (!convert) {
+    if (!append && !collecting && !emptyBuffer(box)) return false;
+    repaintAll(box);
+  }
   RowInfo ri;
   if (!readRow(doc, doc->anchorRow, &ri)) return false;
   int32_t anchorLine = ri.line;
@@ -699,17 +705,23 @@ bool BoxOperation(Document *doc, int type, int append) {
   int32_t firstCut = -1;
   int cutOffset = 0, cursorCutOffset = -1;
   uint8_t text[LINE_MAX_LENGTH];
+  uint8_t *work = convert ? (uint8_t *)GetWorkBuffer() : nullptr;
+  if (convert && !work) return false;
   for (int32_t line = first; line <= last; line++) {
     int32_t row = LineToRow(doc, line);
     if (!readRow(doc, row, &ri)) break;
     int from, to;
     boxSpan(doc, &ri, left, right, &from, &to);
+    if (convert) {
+      uint16_t c = doc->editCounter;
+      if (to > from) BoxConvertSegment(doc, row, from, to, line, work, type);
+      if (doc->editCounter != c) doc->undoGrouping = 1;
+      continue;
+    }
     std::memcpy(text, ri.text + from, (size_t)(to - from));
     if (!CutBufferAppendLine(DOC_BOX_CUT_SLOT, text, to - from, LINE_END_CRLF)) break;
-    if (type == BOX_CUT && to > from) {
-      ReplaceInLine(doc, row, from, to - from, nullptr, 0, LINE_FLAGS_KEEP);
-      doc->undoGrouping = 1;
-    }
+    if (type == BOX_CUT && to > from)
+      edited(doc, ReplaceInLine(doc, row, from, to - from, nullptr, 0, LINE_FLAGS_KEEP));
     if (firstCut < 0) {
       firstCut = line;
       cutOffset = from;
@@ -719,10 +731,18 @@ bool BoxOperation(Document *doc, int type, int append) {
       ShowBlockProgress(first, line, last, type == BOX_CUT ? "削除中" : "コピー中");
     if (swapTrouble()) break;
   }
+  ReleaseWorkBuffer((char *)work);
   int state = doc->selectionState;
-  if (BlockCopyReset || state == SEL_BOX_EXTEND || type == BOX_CUT) SelectionEnd(doc);
-  else repaintAll(doc);
-  CompactBlocks(box);
+  bool toLineStart = type == BOX_TO_LINE_START_A || type == BOX_TO_LINE_START_B;
+  if (BlockCopyReset || state == SEL_BOX_EXTEND || type == BOX_CUT || toLineStart)
+    SelectionEnd(doc);
+  else
+    repaintAll(doc);
+  if (!convert) CompactBlocks(box);
+  if (toLineStart) {
+    doc->cursorOffsetInRow = 0;
+    doc->wantedColumn = -1;
+  }
   if (type == BOX_CUT) {
     CompactBlocks(doc);
     if (anchorAbove && cursorCutOffset >= 0) CursorToLineIndex(doc, cursorLine, cursorCutOffset);

@@ -19,8 +19,12 @@ enum {
 };
 
 enum {
-  BOX_COPY = 0,            // BoxOperation types (2-7: the block conversions)
+  BOX_COPY = 0,            // BoxOperation types
   BOX_CUT = 1,
+  BOX_CONVERT_FIRST = 2,   // 2-7: the block conversions
+  BOX_TO_LINE_START_A = 4, // conversions after which the cursor goes to offset 0
+  BOX_TO_LINE_START_B = 5,
+  BOX_CONVERT_LAST = 7,
   LARGE_EDIT_BYTES = 8192, // cuts and pastes above this are one undo record
 };
 
@@ -50,6 +54,13 @@ bool CopySelection(Document *doc, int append, int checkJoin, int measureOnly);
 void CutSelection(Document *doc, int append, int deleteOnly);
 void PasteBuffer(Document *doc, int slot);
 bool BoxOperation(Document *doc, int type, int append);
+// The block conversions' converter of one segment, bytes [start, end) of the
+// line `line` whose first display row is `row` (types 2-7 of BoxOperation);
+// work is a scratch buffer of WORK_BUFFER_SIZE bytes.  The conversions
+// install it; while it is null those types do nothing.
+typedef bool (*BoxConvertFn)(Document *doc, int32_t row, int32_t start, int32_t end,
+                             int32_t line, uint8_t *work, int type);
+extern BoxConvertFn BoxConvertSegment;
 void BoxPaste(Document *doc);
 
 // Appends a line in front of the buffer's final empty line (in collect mode

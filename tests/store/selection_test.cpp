@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -582,6 +583,39 @@ TEST_F(SelectionTest, UndoOfALargePasteDropsItsOwnEarlierLargeCut) {
   Undo(doc);
   EXPECT_TRUE(SameModel(ReadModel(doc), afterCut));
   EXPECT_TRUE(BlockTableCheck(doc, __LINE__));
+}
+
+}  // namespace
+
+namespace {
+
+// A conversion of a box runs the installed converter on each line's part of
+// the box, as one undo step.
+bool UpperCase(Document *doc, int32_t row, int32_t start, int32_t end, int32_t, uint8_t *work,
+               int) {
+  RowInfo ri;
+  if (!GetRows(doc, row, 1, &ri, nullptr)) return false;
+  const uint8_t *t = RecText(ri.record);
+  for (int i = start; i < end; i++) work[i - start] = (uint8_t)std::toupper(t[i]);
+  return ReplaceInLine(doc, row, start, end - start, work, end - start, LINE_FLAGS_KEEP) != 0;
+}
+
+TEST_F(SelectionTest, BoxConversionThroughTheConverter) {
+  ASSERT_TRUE(OpenModel(doc, {{"abcdef", 0}, {"ghijkl", 0}, {"mn", 0}, {"", 2}}, 80, 1));
+  PlaceAnchor(doc, 0, 1);
+  PlaceCursor(doc, 2, 4);  // column 4 of a row that is 2 long
+  doc->cursorOffsetInRow = 4;
+  doc->selectionState = SEL_BOX;
+  EXPECT_FALSE(BoxOperation(doc, 3, 0));  // no converter yet
+  BoxConvertSegment = UpperCase;
+  uint16_t counter = doc->editCounter;
+  EXPECT_TRUE(BoxOperation(doc, 3, 0));
+  BoxConvertSegment = nullptr;
+  EXPECT_TRUE(SameModel(ReadModel(doc), {{"aBCDef", 0}, {"gHIJkl", 0}, {"mN", 0}, {"", 2}}));
+  EXPECT_EQ(doc->editCounter, (uint16_t)(counter + 1));
+  EXPECT_EQ(doc->selectionState, 0);
+  Undo(doc);
+  EXPECT_TRUE(SameModel(ReadModel(doc), {{"abcdef", 0}, {"ghijkl", 0}, {"mn", 0}, {"", 2}}));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "editor/store/document.h"
 #include "editor/store/error.h"
 #include "editor/store/hooks.h"
+#include "editor/store/openfile.h"
 #include "editor/store/save.h"
 #include "editor/store/saveload.h"
 #include "editor/store/sub.h"
@@ -71,10 +72,6 @@ static void RestoreIme() {}                            // IME helpers
 static void InstallKeyFileMenuBar() {}                 // menus from the key file
 static void OpenDroppedFiles(HDROP) {}                 // file commands
 static void OpenRecentFile(int) {}                     // recent files
-static void OpenClipboardDocument() {}                 // document slots
-static void OpenLogAsDocument(const char *) {}         // document slots
-static void OpenStartupFile(const FileArgument *) {}   // document slots, go to line
-static void OpenLastFileOrNew() {}                     // recent files, document slots
 static void TimerInputWork() {}   // pointer, function-key buttons, Caps/Kana pane, tooltips, dictionary
 static void TimerClockWork() {}   // window-switch flag, clock pane, comment state
 static void ResidentListNotice(int) {}                 // resident list
@@ -506,6 +503,26 @@ static LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
   }
   return DefFrameProcA(hwnd, MdiClientWindow, msg, wp, lp);
+}
+
+// ---- opening documents ----------------------------------------------------------------------
+
+// -C: a new document; the clipboard's text is pasted into it with the
+// clipboard commands.
+static void OpenClipboardDocument() { OpenDocWindow(UntitledName, OPENDOC_SJIS, 0); }
+
+static void OpenLogAsDocument(const char *path) { OpenDocWindow(path, OPENDOC_FILE, -1); }
+
+// A pattern goes to the file selector, and the cursor jump to the line and
+// column comes with the go-to-line module.
+static int OpenStartupFile(const FileArgument *arg) {
+  if (arg->pattern) return 0;
+  return OpenDocWindow(arg->path, OPENDOC_FILE, arg->line);
+}
+
+// LoadLastFile 0 reopens the most recent file with the recent-file list.
+static void OpenLastFileOrNew() {
+  if (LoadLastFile == 1) OpenDocWindow(UntitledName, OPENDOC_SJIS, 0);
 }
 
 // ---- entry points ---------------------------------------------------------------------------

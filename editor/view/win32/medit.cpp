@@ -47,14 +47,12 @@ static struct {
 // ---- steps owned by modules not built yet -------------------------------------------
 static int RegisterUtilityClasses() { return 1; }   // dialog status bar, edit field, list box
 static void LoadMouseCursors() {}                   // mouse
-static int DocumentWindowRegisterClass() { return 1; }  // document windows
 static int ReadFormatSettings() { return 1; }       // format settings
 static void ApplyImeKindOption(int) {}              // Mode flag ATOK10
 static void LoadSystemLibraries() {}                // IMM32, COMCTL32
 static int CreateFonts() { return 1; }              // fonts
 static int CreateCutBuffers() { return 1; }         // selection and cut buffers
 static void LoadDictionaryLibrary() {}              // dictionary
-static void BuildPrintableKeyTable() {}             // main-loop key filter
 static void ReadKeywordFiles() {}                   // keyword colouring
 static void LoadDragLibrary() {}                    // drag and drop
 static void LoadShellLibrary() {}                   // bvlib95
@@ -96,6 +94,7 @@ static void InstallServices() {
   h.isWindow = HostIsWindow;
   h.beep = Beep;
   h.iniErrorLog = IniErrorLogLine;
+  DocumentWindowServices(&h);
   SetCommandHost(&h);
 }
 
@@ -250,12 +249,36 @@ static void EditorFree() {
   StartupReset();  // ArgVector, KeyFileName and the names
 }
 
+// Messages for the tool bar's children (the search combo) skip the key filter.
+static bool ForToolBarChild(HWND w) {
+  (void)w;
+  return false;  // with the tool bars
+}
+
+// While a key macro plays, each time the queue is empty one step of it runs.
+static void PlayKeyMacro() {
+  MSG msg;
+  while (KeyMacroPlaying) {
+    LastInputTime = GetTickCount();
+    if (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) return;
+    if (!FrameWindow || !IsWindowEnabled(FrameWindow)) return;
+    DispatchInput(AsWindowRef(ActiveDocumentWindow), 0, INPUT_KEYMACRO_STEP);
+  }
+  // A window scrolled fast during the playing is refreshed with the scrolling module.
+}
+
 static int RunMessageLoop() {
   MSG msg;
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-    if (MdiClientWindow && TranslateMDISysAccel(MdiClientWindow, &msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
+    // The settings dialog's filter and the resident list's preview dialog
+    // take their messages first, with their modules.
+    if (ForToolBarChild(msg.hwnd) || MainLoopFilter(&msg)) {
+      if (!MdiClientWindow || !TranslateMDISysAccel(MdiClientWindow, &msg)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+      }
+    }
+    if (KeyMacroPlaying) PlayKeyMacro();
   }
   return (int)msg.wParam;
 }

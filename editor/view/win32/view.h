@@ -29,4 +29,20 @@ void FrameRegionClear();
 void FrameRegionUpdate();
 void StartupOpenFiles();
 
+// window: the document windows and the main loop's key filter.
+struct Document;
+struct CommandHost;
+int DocumentWindowRegisterClass();   // 1/0 (failure traced)
+void BuildPrintableKeyTable();       // once at start-up
+int MainLoopFilter(const MSG *m);    // 1 let the message go on, 0 swallow it
+int KeyDown(HWND w, int vk);         // 1 handled
+Document *ViewWindow(HWND w);        // the Document of a document window, null none
+void DocumentWindowCreated(HWND w, int slot);
+void DocumentWindowDestroyed(HWND w);
+void DeleteEmptyFile(Document *doc);
+void DebugKeys(HWND w, int key);
+// Fills the command layer's window and typing entries and the store's
+// window hooks (OpenDocWindow's window side among them).
+void DocumentWindowServices(CommandHost *h);
+
 #endif

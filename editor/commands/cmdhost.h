@@ -82,8 +82,8 @@ struct CommandHost {
   int (*autoKey)(int c);                 // -1: taken; else the value to use
   int (*autoVKey)(int vk);
   int (*runMacroCommand)(WindowRef w, int id);
-  int (*runMacroSpec)(const char *spec);
-  int (*registerMacroCommand)(const char *spec);  // id 6001.., 0 on failure
+  int (*runMacroSpec)(const char *macro);
+  int (*registerMacroCommand)(const char *macro);  // id 6001.., 0 on failure
   int (*runKeyMacroFile)(const char *name);
   int (*keyMacroStep)(WindowRef w);
   void (*keyMacroRecord)(const char *name);

@@ -24,7 +24,7 @@ enum : uint16_t {
   KEY_KIND = 0xE000,      // 0: a command
 };
 
-// One special-key row.  value: the text, key-macro file name or macro spec
+// One special-key row.  value: the text, key-macro file name or macro call
 // (allocated), null for a command row.  commandIndex: the command-table row;
 // for a macro row the negated macro command id once resolved; -1 for text
 // and key-macro-file rows.

@@ -22,10 +22,10 @@ std::vector<std::string> Registered;
 int HeldMask;  // 1 Shift, 2 Ctrl, 4 Alt
 
 void LogLine(const char *text) { Logged.push_back(text); }
-int RegisterMacro(const char *spec) {
+int RegisterMacro(const char *macro) {
   for (size_t i = 0; i < Registered.size(); i++)
-    if (Registered[i] == spec) return 6001 + (int)i;
-  Registered.push_back(spec);
+    if (Registered[i] == macro) return 6001 + (int)i;
+  Registered.push_back(macro);
   return 6000 + (int)Registered.size();
 }
 int Held(int vk) {

@@ -120,7 +120,8 @@ int WidthTableIndex(unsigned code) {
   return index < WIDTH_TABLE_SIZE ? (int)index : -1;
 }
 
-static uint8_t widthByte(int32_t w) { return (uint8_t)(w < 0 ? 0 : w > 255 ? 255 : w); }
+// A width the table can hold: 1..255 (0 means "not measured").
+static bool fitsTable(int32_t w) { return w > 0 && w <= 255; }
 
 uint8_t *WidthTableMake(WidthMeasureFn measure, void *context) {
   uint8_t *table = (uint8_t *)AllocZero(WIDTH_TABLE_SIZE);
@@ -128,11 +129,11 @@ uint8_t *WidthTableMake(WidthMeasureFn measure, void *context) {
   for (int c = 0; c < WIDTH_SINGLE_BYTES; c++) {
     uint8_t shown = c < 32 ? (uint8_t)(c + 64) : IsSjisLead((uint8_t)c) ? (uint8_t)'x' : (uint8_t)c;
     int32_t w = 0;
-    if (measure(context, &shown, 1, &w) != 0) {
-      std::free(table);
+    if (measure(context, &shown, 1, &w) != 0 || w < 0 || w > 255) {
+      std::free(table);  // a width past a byte (a huge printer font): measure directly
       return nullptr;
     }
-    table[c] = widthByte(w);
+    table[c] = (uint8_t)w;
   }
   return table;
 }
@@ -154,8 +155,8 @@ int WidthTableSum(uint8_t *table, const uint8_t *t, int n, WidthMeasureFn measur
         if (measure(context, t + i, 2, &w) != 0) {
           TRACE("%x", (unsigned)c << 8 | t[i + 1]);
           w = FONT_FAILED_WIDTH;
-        } else if (index >= 0) {
-          table[index] = widthByte(w);
+        } else if (index >= 0 && fitsTable(w)) {
+          table[index] = (uint8_t)w;
         }
         sum += w;
       }

@@ -58,8 +58,9 @@ int ClampFontHeight(int height);
 
 // ---- width tables -----------------------------------------------------------------
 // A width table: bytes 0..255 the widths of the single-byte characters, then a
-// cache of double-byte widths (0 = not measured yet).  Widths above 255
-// pixels are kept as 255.
+// cache of double-byte widths (0 = not measured yet).  A double-byte width
+// outside 1..255 pixels is not cached (measured every time); a font with a
+// single-byte width past 255 pixels gets no table.
 
 // Measures text in a font the caller's context stands for: 0 and *width, or
 // -1 when the system fails.
@@ -69,7 +70,8 @@ typedef int (*WidthMeasureFn)(void *context, const uint8_t *text, int length, in
 // every time.
 int WidthTableIndex(unsigned code);
 // A new zeroed table with its single-byte part measured (control characters
-// as character + 64, lead bytes as "x"); null when memory or measuring fails.
+// as character + 64, lead bytes as "x"); null when memory or measuring fails
+// or a width does not fit a byte.
 uint8_t *WidthTableMake(WidthMeasureFn measure, void *context);
 // The width of text by the table, measuring (and caching) double-byte
 // characters not measured yet; in Japanese mode an escape pair counts as the

@@ -187,6 +187,28 @@ TEST_F(FontTest, SumsAndTheDoubleByteCache) {
   EXPECT_EQ(2, Calls["\x81\x21"]);
 }
 
+// Widths past a byte (a large font on a fine printer): a double-byte width
+// is then measured every time, not cut to fit; a font whose single-byte
+// widths do not fit gets no table at all.
+TEST(WidthTable, WidthsPastAByte) {
+  auto huge = [](void *, const uint8_t *t, int n, int32_t *w) {
+    *w = n == 2 ? 300 : t[0] == 'W' ? 40 : 20;
+    return 0;
+  };
+  uint8_t *table = WidthTableMake(huge, nullptr);
+  ASSERT_NE(nullptr, table);
+  const uint8_t kana[] = {0x82, 0xA0};
+  EXPECT_EQ(300, WidthTableSum(table, kana, 2, huge, nullptr));
+  EXPECT_EQ(300, WidthTableSum(table, kana, 2, huge, nullptr)) << "the same on the second call";
+  EXPECT_EQ(0, table[WidthTableIndex(0x82A0)]);
+  std::free(table);
+  auto wide = [](void *, const uint8_t *t, int, int32_t *w) {
+    *w = t[0] == 'W' ? 256 : 20;
+    return 0;
+  };
+  EXPECT_EQ(nullptr, WidthTableMake(wide, nullptr));
+}
+
 TEST_F(FontTest, WithoutATableTheSystemMeasures) {
   EXPECT_EQ(3 + 14, width("iあ"));
   EXPECT_EQ(1, Calls["iあ"]);

@@ -120,11 +120,16 @@ bool ShowsSomething(const std::vector<unsigned char> &px) {
   return false;
 }
 
+HWND ActiveChild(HWND frame) {
+  return (HWND)SendMessageA(E2eFindChild(frame, "MDIClient"), WM_MDIGETACTIVE, 0, 0);
+}
+
+// Both files start with "漢字 kanji", in Shift-JIS (8A BF 8E 9A) and in
+// EUC-JP (B4 C1 BB FA): read in their codes, their first rows look the same.
 TEST(DocumentWindows, FilesOpenInSlotsOfTheirOwn) {
   std::string dir = TestDir("open");
-  // "漢字" in Shift-JIS (8A BF 8E 9A) and in EUC-JP (B4 C1 BB FA).
-  ASSERT_TRUE(WriteFile(dir + "/sjis.txt", "sjis \x8A\xBF\x8E\x9A\r\nline 2\r\n"));
-  ASSERT_TRUE(WriteFile(dir + "/euc.txt", "euc \xB4\xC1\xBB\xFA\nline 2\n"));
+  ASSERT_TRUE(WriteFile(dir + "/sjis.txt", "\x8A\xBF\x8E\x9A kanji\r\nline 2\r\n"));
+  ASSERT_TRUE(WriteFile(dir + "/euc.txt", "\xB4\xC1\xBB\xFA kanji\nline 2\n"));
   E2eApp app;
   E2eAppGuard guard{&app};
   ASSERT_TRUE(E2eStart(&app, Exe(),
@@ -133,27 +138,37 @@ TEST(DocumentWindows, FilesOpenInSlotsOfTheirOwn) {
   std::vector<HWND> docs = WaitDocumentWindows(app.frame, 2, 15000);
   ASSERT_EQ(2u, docs.size());
   Settle(app);
-  int seen = 0;
+  HWND sjis = nullptr, euc = nullptr;
   for (HWND w : docs) {
     std::string t = Title(w);
     WORD slot = (WORD)GetWindowWord(w, 0);
     if (t == "sjis.txt") {
       EXPECT_EQ(0, slot);
-      seen |= 1;
+      sjis = w;
     } else if (t == "euc.txt") {
       EXPECT_EQ(1, slot);
-      seen |= 2;
+      euc = w;
     } else {
       ADD_FAILURE() << "title " << t;
     }
-    // The first row shows its text.
-    EXPECT_TRUE(ShowsSomething(Capture(w, 0, FixedFontHeight() + 4))) << t;
   }
-  EXPECT_EQ(3, seen);
+  ASSERT_TRUE(sjis && euc);
+
+  // The last one opened is active; then the first is brought forward.
+  int h = FixedFontHeight();
+  ASSERT_EQ(euc, ActiveChild(app.frame));
+  std::vector<unsigned char> eucRow = Capture(euc, 0, h + 4);
+  EXPECT_TRUE(ShowsSomething(eucRow));
+  SendMessageA(E2eFindChild(app.frame, "MDIClient"), WM_MDIACTIVATE, (WPARAM)sjis, 0);
+  Settle(app);
+  ASSERT_EQ(sjis, ActiveChild(app.frame));
+  EXPECT_EQ(eucRow, Capture(sjis, 0, h + 4));
 
   // A document window closes on its own; the frame stays.
-  PostMessageA(docs[0], WM_CLOSE, 0, 0);
-  EXPECT_EQ(1u, WaitDocumentWindows(app.frame, 1, 10000).size());
+  PostMessageA(sjis, WM_CLOSE, 0, 0);
+  std::vector<HWND> left = WaitDocumentWindows(app.frame, 1, 10000);
+  ASSERT_EQ(1u, left.size());
+  EXPECT_EQ(euc, left[0]);
   EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(app.pi.hProcess, 0));
   DWORD code = 99;
   ASSERT_TRUE(E2eClose(&app, 20000, &code));

@@ -206,7 +206,6 @@ void WriteFormatTables(ProfileHandle *store, const char *section, const FormatFl
 }
 
 // ---- settings defined here -------------------------------------------------------
-// Zero until ReadModeSection gives them their values (or their defaults).
 
 int32_t ToolBar, StatusBar, ToolBarCheck, ToolBar1Line, FunctionKey, PrLineStatus;
 int32_t ToolBarIconName, StatusPosNormal;
@@ -378,6 +377,11 @@ const ProfileIntKey *ModeIntKeyOf(const char *key) {
   return nullptr;
 }
 
+// Until section Mode is read (and when start-up finds no profile to read it
+// from), every flag and integer of the tables holds its default.
+[[maybe_unused]] static const int DefaultsApplied =
+    (ReadProfileTables(nullptr, "", ModeFlagKeys, ModeIntKeys, nullptr), 1);
+
 // ---- section Mode ------------------------------------------------------------------
 
 static const char TopKinsokuDefault[] =
@@ -448,9 +452,10 @@ static_assert(sizeof TopKinsokuDefault <= KINSOKU_TEXT_SIZE &&
 void WriteModeSection(ProfileHandle *store) {
   WriteProfileTables(store, "Mode", ModeFlagKeys, ModeIntKeys, ModeTextKeys);
   SettingsStore.writeString(store, "", "Share", ShareText(ShareMode));
+  const ModeRect &r = FrameWindowRect;
   char text[64];
-  std::snprintf(text, sizeof text, "%d %d %d %d", (int)FrameWindowRect.left, (int)FrameWindowRect.top,
-                (int)(FrameWindowRect.right - FrameWindowRect.left), (int)(FrameWindowRect.bottom - FrameWindowRect.top));
+  std::snprintf(text, sizeof text, "%d %d %d %d", (int)r.left, (int)r.top,
+                (int)((int64_t)r.right - r.left), (int)((int64_t)r.bottom - r.top));
   SettingsStore.writeString(store, "", "FrameWindowPos", text);
 }
 

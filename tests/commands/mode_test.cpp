@@ -67,6 +67,13 @@ class ModeTest : public ::testing::Test {
   }
 };
 
+// First in the file, before any test reads a section: the values a run
+// without a profile keeps.
+TEST(ModeStart, FlagsAndIntegersStartAtTheirDefaults) {
+  for (const ProfileFlagKey *r = ModeFlagKeys; r->var; r++) EXPECT_EQ(*r->var, r->def) << r->key;
+  for (const ProfileIntKey *r = ModeIntKeys; r->var; r++) EXPECT_EQ(*r->var, r->def) << r->key;
+}
+
 TEST_F(ModeTest, TablesAreWellFormed) {
   EXPECT_EQ(ModeTablesCheck(), 0);
   ASSERT_NE(ModeIntKeyOf("OpenWidth"), nullptr);

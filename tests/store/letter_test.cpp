@@ -472,3 +472,52 @@ TEST_F(LetterTest, WordCharacters) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> macroSteps;
+void recordStep(int kind, const char *text, int length) {
+  macroSteps.push_back(std::to_string(kind) + ":" + std::string(text, (size_t)length));
+}
+std::vector<std::pair<int32_t, int32_t>> repaints;
+void recordRepaint(Document *, int32_t first, int32_t last) { repaints.push_back({first, last}); }
+
+// Typed text goes into a key macro being recorded (an insert or an
+// overwrite step, as typed); PutText does not record.
+TEST_F(LetterTest, KeyMacroSteps) {
+  macroSteps.clear();
+  StoreHook.keyMacroText = recordStep;
+  ASSERT_TRUE(OpenModel(doc, {{"abc|", 0}, {"", 2}}));
+  PlaceCursor(doc, 0, 0);
+  TypeText(doc, "xy", 2);
+  PutText(doc, "z", 1, 1);
+  doc->overwrite = 1;
+  RuleProtect = 1;
+  PlaceCursor(doc, 0, 4);  // "xyzabc|": the run is 2 bytes on
+  TypeText(doc, "1234", 4);
+  EXPECT_EQ(ReadModel(doc)[0].text, "xyza12|");
+  ASSERT_EQ(macroSteps.size(), 2u);
+  EXPECT_EQ(macroSteps[0], "1:xy");
+  EXPECT_EQ(macroSteps[1], "2:12");
+}
+
+// The rows repainted after an edit: from the cursor row in a line already
+// marked as changed, else from the line's first row; to the bottom when the
+// row count changed.
+TEST_F(LetterTest, RepaintedRows) {
+  repaints.clear();
+  StoreHook.invalidateRows = recordRepaint;
+  ASSERT_TRUE(OpenModel(doc, {{"0123456789012345678901234", 0}, {"", 2}}, 20, 1));
+  ASSERT_EQ(doc->totalRows, 3u);
+  PlaceCursor(doc, 0, 22);  // the second row of the line
+  TypeText(doc, "a", 1);
+  ASSERT_EQ(repaints.size(), 1u);
+  EXPECT_EQ(repaints[0], std::make_pair(0, 1));
+  repaints.clear();
+  TypeText(doc, std::string(20, 'b').c_str(), 20);  // marked now; one row more
+  ASSERT_EQ(repaints.size(), 2u);
+  EXPECT_EQ(repaints[0], std::make_pair(1, 2));
+  EXPECT_EQ(repaints[1], std::make_pair(1, -1));
+}
+
+}  // namespace

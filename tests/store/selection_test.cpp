@@ -619,3 +619,46 @@ TEST_F(SelectionTest, BoxConversionThroughTheConverter) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SelectionTest, StartToggleAndRange) {
+  ASSERT_TRUE(OpenModel(doc, {{"ab\tc", 0}, {"def", 0}, {"", 2}}));
+  doc->tabWidth = 4;
+  PlaceCursor(doc, 0, 3);
+  doc->cursorOffsetInRow = 5;  // past the end
+  EXPECT_TRUE(SelectionStart(doc));
+  EXPECT_EQ(doc->selectionState, SEL_STREAM_EXTEND);
+  EXPECT_EQ(doc->anchorOffset, 4);   // clamped to the row
+  EXPECT_EQ(doc->anchorColumn, 6);   // tab to 4, "c", then one past
+  EXPECT_EQ(doc->lineSelAnchorRow, doc->anchorRow);
+  int32_t sl, si, el, ei;
+  int dir;
+  PlaceCursor(doc, 1, 1);
+  ASSERT_TRUE(GetSelectionRange(doc, &sl, &si, &el, &ei, &dir));
+  EXPECT_EQ(dir, 1);
+  EXPECT_EQ(sl, 0);
+  EXPECT_EQ(si, 4);
+  EXPECT_EQ(el, 1);
+  EXPECT_EQ(ei, 1);
+  PlaceCursor(doc, 0, 1);
+  ASSERT_TRUE(GetSelectionRange(doc, &sl, &si, &el, &ei, &dir));
+  EXPECT_EQ(dir, -1);
+  EXPECT_EQ(si, 1);
+  EXPECT_EQ(ei, 4);
+  BlockSelect(doc);  // a toggle: the selection ends
+  EXPECT_EQ(doc->selectionState, 0);
+  BlockCopyReset = 0;  // a fixed selection then stays after a copy
+  selectStream(doc, 0, 0, 0, 2, SEL_STREAM);
+  BlockCopy(doc);
+  EXPECT_EQ(doc->selectionState, SEL_STREAM);
+  int32_t a, b, c, d;
+  GetLastBlockRange(&a, &b, &c, &d);
+  EXPECT_EQ(b, 0);
+  EXPECT_EQ(d, 2);
+  selectStream(doc, 0, 0, 0, 2, SEL_STREAM_EXTEND);
+  BlockCopy(doc);
+  EXPECT_EQ(doc->selectionState, 0);
+}
+
+}  // namespace

@@ -16,6 +16,7 @@
 #include "editor/store/document.h"
 #include "editor/store/error.h"
 #include "editor/store/fold.h"
+#include "editor/store/rows.h"
 #include "editor/store/sub.h"
 #include "lib/debug.h"
 #include "lib/modid.h"
@@ -210,6 +211,16 @@ void DocumentFontReset(Document *doc) {
   systemMetrics(doc);
 }
 
+// Refolds the document.  The comment state's pending rows are kept as lines
+// across it: the same row number names another line once the rows change.
+static void refold(Document *doc) {
+  int32_t first = doc->colorFirstRow >= 0 ? RowToLine(doc, doc->colorFirstRow) : -1;
+  int32_t last = doc->colorLastRow > 0 ? RowToLine(doc, doc->colorLastRow) : -1;
+  RefoldDocument(doc);
+  if (first >= 0) doc->colorFirstRow = LineToRow(doc, first);
+  if (last >= 0) doc->colorLastRow = LineToRow(doc, last);
+}
+
 void ViewFontSet(Document *doc, const char *face, int height) {
   char name[DOC_FONT_NAME_SIZE];
   std::snprintf(name, sizeof name, "%s", face && face[0] ? face : "FixedSys");
@@ -221,7 +232,7 @@ void ViewFontSet(Document *doc, const char *face, int height) {
   if (doc->fontName) std::snprintf(doc->fontName, DOC_FONT_NAME_SIZE, "%s", name);
   doc->fontSize = (uint8_t)height;
   doc->selectionState = 0;
-  if (doc->fixedCells != wasFixed || !doc->fixedCells) RefoldDocument(doc);
+  if (doc->fixedCells != wasFixed || !doc->fixedCells) refold(doc);
   if (FontHook.relayout) FontHook.relayout(doc);
 }
 

@@ -224,12 +224,16 @@ TEST_F(GdiFontTest, ProportionalFaceByMode) {
 // face and height follow, an empty face becomes FixedSys.
 TEST_F(GdiFontTest, ViewFontSetStoresAndRefolds) {
   std::string line(100, 'a');
-  ASSERT_TRUE(StoreTestAppend(doc, line, 0, 1));  // one row, as a wide font had it
+  for (int k = 0; k < 8; k++) ASSERT_TRUE(StoreTestAppend(doc, line, 0, 1));  // one row each, as a wide font had it
   doc->foldWidth = 40;
   doc->fixedCells = 0;
+  doc->colorFirstRow = 5;  // the comment state of line 5 on is pending
+  doc->colorLastRow = 6;
   ViewFontSet(doc, "", 5);
   EXPECT_EQ(3, StoreTestLines(doc).back().rows) << "fixed cells again: refolded";
-  EXPECT_EQ(3u, doc->totalRows);
+  EXPECT_EQ(24u, doc->totalRows);
+  EXPECT_EQ(15, doc->colorFirstRow) << "still line 5";
+  EXPECT_EQ(18, doc->colorLastRow) << "still line 6";
   EXPECT_STREQ("FixedSys", doc->fontName);
   EXPECT_EQ(10, doc->fontSize);
   EXPECT_EQ(1, doc->fixedCells);

@@ -24,7 +24,7 @@
 #include "editor/store/document.h"
 #include "editor/store/error.h"
 #include "editor/store/hooks.h"
-#include "editor/view/paths.h"
+#include "editor/store/paths.h"
 #include "editor/view/settings.h"
 #include "lib/ask.h"
 #include "lib/debug.h"
@@ -232,6 +232,7 @@ void SetDirectories() {
   snprintf(ProgramDir, sizeof ProgramDir, "%s", ProgramDirectory);  // the store's copy
   if (!WorkingDirectory[0] && !GetCurrentDir(WorkingDirectory, (int)sizeof WorkingDirectory))
     WorkingDirectory[0] = 0;
+  RememberedDirectory = WorkingDirectory;  // RestoreCurrentDir goes back here
 }
 
 static void InProgramDirectory(const char *name, char *out, int size) {

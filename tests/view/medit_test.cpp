@@ -9,8 +9,8 @@
 #include "editor/commands/cmdhost.h"
 #include "editor/commands/keyset.h"
 #include "editor/store/document.h"
+#include "editor/store/paths.h"
 #include "editor/view/medit.h"
-#include "editor/view/paths.h"
 #include "editor/view/settings.h"
 #include "tests/support/testutil.h"
 

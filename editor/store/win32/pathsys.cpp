@@ -1,20 +1,22 @@
-// paths, Windows side: the system's full path name and current directory.
-// Drive first: SetCurrentDirectory of "D:/x" also makes D: the current drive.
+// paths, Windows side: the system's full path name, current directory and
+// drive type.  Drive first: SetCurrentDirectory of "D:/x" also makes D: the
+// current drive.
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
 
-#include "editor/view/paths.h"
+#include "editor/store/paths.h"
 
-static void ToBackslashes(const char *in, char *out, int size) {
-  int i = 0;
-  for (; in[i] && i < size - 1; i++) out[i] = in[i] == '/' ? '\\' : in[i];
-  out[i] = 0;
+// The system's form of a path: '\' separators, cut to the buffer.
+static void SystemPath(const char *in, char *out, int size) {
+  snprintf(out, (size_t)size, "%s", in);
+  ToBackslashes(out);
 }
 
 uint32_t PlatformFullPath(const char *path, char *out, int size) {
   char system[MAX_PATH * 2];
-  ToBackslashes(path, system, (int)sizeof system);
+  SystemPath(path, system, (int)sizeof system);
   DWORD n = GetFullPathNameA(system, (DWORD)size, out, nullptr);
   if (n == 0) return GetLastError() ? GetLastError() : ERROR_INVALID_NAME;
   if (n >= (DWORD)size) return ERROR_FILENAME_EXCED_RANGE;
@@ -28,7 +30,9 @@ int PlatformGetCurrentDir(char *out, int size) {
 
 uint32_t PlatformSetCurrentDir(const char *path) {
   char system[MAX_PATH * 2];
-  ToBackslashes(path, system, (int)sizeof system);
+  SystemPath(path, system, (int)sizeof system);
   if (!SetCurrentDirectoryA(system)) return GetLastError() ? GetLastError() : ERROR_PATH_NOT_FOUND;
   return 0;
 }
+
+int PlatformDriveType(const char *root) { return (int)GetDriveTypeA(root); }

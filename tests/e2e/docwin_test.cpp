@@ -178,6 +178,7 @@ TEST(DocumentWindows, FilesOpenInSlotsOfTheirOwn) {
 // Characters posted to the document window are typed at the cursor (the
 // start of the first line): the first row changes and a row further down
 // does not.  A lead byte alone changes nothing until its trail byte comes.
+// Real keys take the way through the key filter and the translation.
 TEST(DocumentWindows, TypedCharactersReachTheText) {
   std::string dir = TestDir("type");
   ASSERT_TRUE(WriteFile(dir + "/t.txt", "x\r\n\r\n\r\n\r\nfifth line stays\r\nsixth line stays\r\n"));
@@ -208,6 +209,19 @@ TEST(DocumentWindows, TypedCharactersReachTheText) {
   E2ePostChars(w, "\xA0");
   Settle(app);
   EXPECT_NE(first1, first());
+  EXPECT_EQ(lower0, lower());
+
+  // Real keys: a letter becomes text through the system's translation;
+  // Ctrl with a letter is a key stroke and types nothing.
+  SetForegroundWindow(app.frame);
+  Settle(app);
+  std::vector<unsigned char> first2 = first();
+  ASSERT_TRUE(E2eXKeys("ctrl+b"));
+  Settle(app);
+  EXPECT_EQ(first2, first());
+  ASSERT_TRUE(E2eXKeys("y"));
+  Settle(app);
+  EXPECT_NE(first2, first());
   EXPECT_EQ(lower0, lower());
   E2eScreenshotPng((dir.substr(2) + "/typed.png").c_str());  // for a look by eye
 

@@ -2,6 +2,7 @@
 // defaults.  Invariant: every entry of Host is non-null after any call of
 // SetCommandHost and before the first (static initialisation).
 #include "editor/commands/cmdhost.h"
+#include "editor/commands/kmacro.h"
 #include "editor/store/sub.h"
 #include "lib/debug.h"
 #include "lib/modid.h"
@@ -47,8 +48,8 @@ int NewShell() { return IsWindows4() || IsWindowsNT351(); }
   X(deleteSelectionForTyping, NoDoc) X(compactBlocks, NoDoc) X(gotoRow, NoGoto) \
   X(estimatedLines, NoLines) X(autoKey, PassKey) X(autoVKey, PassKey)           \
   X(runMacroCommand, NoMacroCommand) X(runMacroSpec, NoSpec)                    \
-  X(registerMacroCommand, NoSpec) X(runKeyMacroFile, NoSpec)                    \
-  X(keyMacroStep, NoWindowArg) X(keyMacroRecord, NoText) X(beep, Beep)          \
+  X(registerMacroCommand, NoSpec) X(runKeyMacroFile, RunKeyMacroFile)           \
+  X(keyMacroStep, KeyMacroStep) X(keyMacroRecord, KeyMacroRecordName) X(beep, Beep) \
   X(debugLine, DebugLine) X(iniErrorLog, NoText) X(query, NoQuery)
 
 CommandHost DefaultHost() {

@@ -27,6 +27,7 @@
 #include "editor/commands/cmdhost.h"
 #include "editor/commands/commands.h"
 #include "editor/commands/keyset.h"
+#include "editor/commands/kmacro.h"
 #include "editor/commands/vkeys.h"
 #include "editor/store/document.h"
 #include "lib/modid.h"
@@ -89,6 +90,7 @@ void CommandBindBuiltins() {
   CommandBind(CMD_Dummy, DoNothing);
   CommandBind(CMD_Dummy2, BeepOnly);
   CommandBind(CMD_Repeat, CommandRepeat);
+  KeyMacroBindCommands();
 }
 
 const char *CurrentCommandName() { return StepName; }

@@ -5,6 +5,7 @@
 // through Host.query.
 #include "editor/commands/cmdhost.h"
 #include "editor/commands/commands.h"
+#include "editor/commands/kmacro.h"
 #include "editor/store/document.h"
 #include "lib/modid.h"
 
@@ -24,7 +25,7 @@ int Nth(uint32_t id, uint32_t first) { return (int)(id - first) / 2; }  // odd i
 
 // Conditions that hold with or without a Document.
 int AnyDocumentRule(uint32_t id) {
-  bool stored = Q(Q_KEYMACRO_STORED) != 0;
+  bool stored = KeyMacroStored() != 0;
   switch (id) {
     case IDM_FileOpen: case IDM_FileNew: return Rule(Q(Q_FREE_DOC_SLOT));
     case IDM_FileLastList: return Rule(Q(Q_RECENT_FILE));

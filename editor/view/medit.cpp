@@ -21,6 +21,7 @@
 
 #include "editor/commands/cmdhost.h"
 #include "editor/commands/keyset.h"
+#include "editor/commands/kmacro.h"
 #include "editor/store/document.h"
 #include "editor/store/error.h"
 #include "editor/store/hooks.h"
@@ -303,7 +304,6 @@ static int ReadPrintSections(ProfileHandle *) { return 1; }      // print format
 static int ReadColorSection(ProfileHandle *) { return 1; }       // colours
 static int ReadFontSection(ProfileHandle *) { return 1; }        // fonts
 static int ReadCommandSection(ProfileHandle *) { return 1; }     // external commands
-static void LoadLastKeyMacro() {}                                // key macros: "BVWKEYM"
 
 int ReadAllSettings() {
   if (RegistryLoadNum == 0 && !FileExists(ProfileFileName))
@@ -325,7 +325,7 @@ int ReadAllSettings() {
   }
   SettingsClose(h);
   if (!ok) return 0;
-  LoadLastKeyMacro();
+  KeyMacroLoadLast();
   return 1;
 }
 
@@ -373,7 +373,6 @@ static void WritePrintSections(ProfileHandle *) {}
 static void WriteColorSection(ProfileHandle *) {}
 static void WriteFontSection(ProfileHandle *) {}
 static void WriteCommandSection(ProfileHandle *) {}
-static void SaveLastKeyMacro() {}       // key macros: "BVWKEYM" when changed
 static void WriteFormatSettings() {}    // all ten format settings
 
 void WriteAllSettings() {
@@ -399,7 +398,7 @@ void WriteAllSettings() {
   WriteFontSection(h);
   WriteCommandSection(h);
   if (!SettingsCloseSave(h, ProfileFileName)) TRACE("%s", ProfileFileName);
-  SaveLastKeyMacro();
+  KeyMacroSaveLast();
   if (ForceSectionWrite) WriteFormatSettings();
 }
 

@@ -221,6 +221,12 @@ TEST_F(OpenFileTest, SecondViewsAndBuffers) {
   EXPECT_EQ(OPENDOC_FAILED, OpenDocWindow(nullptr, OPENDOC_BOX_CUT, 0));
   EXPECT_NE(nullptr, box.blocks);
   EXPECT_EQ(OPENDOC_FAILED, OpenDocWindow("x", 8, 0));  // no such type
+
+  // The line-delete buffer is slot 42.
+  win.fail = false;
+  ASSERT_TRUE(StoreTestFill(&DocumentTable[DOC_LINE_DEL_SLOT], {"line"}, "del"));
+  ASSERT_EQ(OPENDOC_OK, OpenDocWindow("行削除バッファ", OPENDOC_LINE_DEL, 0));
+  EXPECT_EQ(DOC_LINE_DEL_SLOT, win.created.back());
 }
 
 TEST(ComparePathNames, CaseOnlyForSingleByteLetters) {
@@ -239,6 +245,8 @@ TEST(ComparePathNames, CaseOnlyForSingleByteLetters) {
       {"trail 0x5C", "C:/\x95\x5C", "C:/\x95/", false},
       {"trail letter", "C:/\x83\x61", "C:/\x83\x41", false},  // trail 'a' vs 'A'
       {"empty", "", "", true},
+      {"lead byte at the end", "C:/\x82", "C:/\x82", true},
+      {"pair cut short", "C:/\x82\x60", "C:/\x82", false},
   };
   for (const auto &c : cases) {
     EXPECT_EQ(c.equal, ComparePathNames(c.a, c.b) == 0) << c.id;

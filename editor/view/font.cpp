@@ -23,6 +23,7 @@
 #include "editor/store/block.h"
 #include "editor/store/document.h"
 #include "editor/store/error.h"
+#include "editor/store/hooks.h"
 #include "editor/store/sub.h"
 #include "editor/view/settings.h"
 #include "lib/modid.h"
@@ -228,4 +229,77 @@ int DocumentWidthTable(Document *doc) {
 void DocumentWidthTableFree(Document *doc) {
   std::free(doc->widthCache);
   doc->widthCache = nullptr;
+}
+
+// ---- the font dialog's lists -----------------------------------------------------------
+
+static const char DevicePrefix[] = "◆";
+static const char PlainPrefix[] = "　";
+static_assert(sizeof DevicePrefix == 3 && sizeof PlainPrefix == 3, "two-byte prefixes");
+
+const int ScalableScreenSizes[8] = {12, 14, 16, 18, 20, 24, 32, 48};
+
+int FaceListAccepts(const FaceCandidate *c, int kind) {
+  bool vertical = c->name[0] == '@';
+  bool sjis = c->charset == 128;
+  if (IsJapaneseMode() ? !sjis : sjis) return 0;
+  if (c->proportional && !FontListPro) return 0;
+  if (vertical && (!FontListTate || c->proportional)) return 0;
+  if ((c->type & FONT_TYPE_LEFT_OUT) && !(ModeBits & 0x4000)) return 0;
+  if ((kind == FONT_KIND_TOOLBAR || kind == FONT_KIND_LIST) && (vertical || c->proportional))
+    return 0;
+  return 1;
+}
+
+const char *FaceListName(const FaceList *list, int index) { return list->shown[index] + 2; }
+
+int FaceListAdd(FaceList *list, const FaceCandidate *c, int kind, int printer) {
+  if (!c->name[0] || !FaceListAccepts(c, kind) || list->count >= FACE_LIST_MAX) return 0;
+  for (int i = 0; i < list->count; i++)
+    if (std::strcmp(FaceListName(list, i), c->name) == 0) return 0;
+  std::snprintf(list->shown[list->count++], FACE_SHOWN_SIZE, "%s%.*s",
+                printer && c->device ? DevicePrefix : PlainPrefix, FACE_NAME_SIZE - 1, c->name);
+  return 1;
+}
+
+static int compareShown(const void *pa, const void *pb) {
+  const char *a = (const char *)pa, *b = (const char *)pb;
+  bool da = std::memcmp(a, DevicePrefix, 2) == 0, db = std::memcmp(b, DevicePrefix, 2) == 0;
+  if (da != db) return da ? -1 : 1;
+  a += 2, b += 2;
+  bool va = *a == '@', vb = *b == '@';
+  int rc = std::strcmp(a + va, b + vb);
+  if (rc) return rc;
+  return (int)va - (int)vb;  // the horizontal face first
+}
+
+void FaceListSort(FaceList *list) {
+  std::qsort(list->shown, (size_t)list->count, FACE_SHOWN_SIZE, compareShown);
+}
+
+int FaceListFind(const FaceList *list, const char *face, int printer) {
+  if (!face || !face[0]) face = printer ? "ＭＳ 明朝" : FixedSysFace;
+  for (int i = 0; i < list->count; i++)
+    if (std::strcmp(FaceListName(list, i), face) == 0) return i;
+  return -1;
+}
+
+int SizeListPick(const int *sizes, int count, int current) {
+  int pick = 0;
+  for (int i = 0; i < count; i++)
+    if (sizes[i] <= current && sizes[i] >= sizes[pick]) pick = i;
+  return pick;
+}
+
+int FaceLooksVertical(const char *face) { return face && face[0] == '@'; }
+
+int FaceLooksProportional(const char *face) {
+  if (!face) return 0;
+  if (std::strstr(face, "System")) return 1;
+  static const char fullP[] = "Ｐ";
+  for (const char *p = face; *p;) {
+    if (std::memcmp(p, fullP, 2) == 0) return 1;
+    p += IsSjisLead((uint8_t)*p) && p[1] ? 2 : 1;  // whole characters only
+  }
+  return 0;
 }

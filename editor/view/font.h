@@ -103,6 +103,59 @@ int TextWidth(Document *doc, const uint8_t *text, int length);
 int DocumentWidthTable(Document *doc);
 void DocumentWidthTableFree(Document *doc);
 
+// ---- the font dialog's lists (dialog 213) -------------------------------------------
+enum {
+  FONT_KIND_TEXT = 213,       // the document font
+  FONT_KIND_TOOLBAR = 296,
+  FONT_KIND_LIST = 297,       // the resident list
+  FACE_NAME_SIZE = 32,        // a face name with its zero
+  FACE_SHOWN_SIZE = FACE_NAME_SIZE + 2,  // with the two-byte prefix
+  FACE_LIST_MAX = 512,
+  FONT_TYPE_LEFT_OUT = 0x100, // font type bit 8: listed only with BVMODE bit 0x4000
+  SIZE_LIST_MAX = 50,
+};
+
+// A face as the system enumerates it.
+struct FaceCandidate {
+  char name[FACE_NAME_SIZE];
+  int charset;
+  int proportional;
+  uint32_t type;        // the enumeration's font type bits
+  int device;           // a device (printer) font
+};
+
+// The faces listed, each shown with a two-byte prefix: "◆" for a device font
+// in printer mode, else a full-width blank.  No name twice.
+struct FaceList {
+  int count;
+  char shown[FACE_LIST_MAX][FACE_SHOWN_SIZE];
+};
+
+// Whether the dialog of that kind lists the face (Japanese mode, FontListPro,
+// FontListTate and BVMODE decide).
+int FaceListAccepts(const FaceCandidate *c, int kind);
+// Adds an accepted face once; 1 when added.
+int FaceListAdd(FaceList *list, const FaceCandidate *c, int kind, int printer);
+// Device fonts first, then by name without the prefix and a leading "@";
+// for equal names the horizontal face first.
+void FaceListSort(FaceList *list);
+// The index of the face (FixedSys for none; the printer's empty face is
+// "ＭＳ 明朝"), -1 when not listed.
+int FaceListFind(const FaceList *list, const char *face, int printer);
+// The name of an entry without its prefix.
+const char *FaceListName(const FaceList *list, int index);
+
+// The sizes offered for a scalable face on the screen, and the choice of the
+// current size: its index, or that of the largest size not above it (0 when
+// all are above).
+extern const int ScalableScreenSizes[8];
+int SizeListPick(const int *sizes, int count, int current);
+
+// The dialog's first guesses from the face: vertical writing (a leading "@")
+// and proportional (it holds "Ｐ" as a character, or "System").
+int FaceLooksVertical(const char *face);
+int FaceLooksProportional(const char *face);
+
 // The pixels between rows for the InterLine choice (window geometry uses it): 0-5 pixels, 6-9 the
 // character height / 5, 4, 3, 2, other choices 0.
 int LineSpacingPixels(int choice, int charHeight);

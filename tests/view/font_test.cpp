@@ -262,4 +262,73 @@ TEST_F(FontTest, FoldingMeasuresThroughTextWidth) {
       << "ten characters of 14 pixels";
 }
 
+// Which faces the font dialog lists, by kind and settings (Japanese mode).
+TEST(FaceList, AcceptsByKindAndSettings) {
+  const uint32_t TT = 4;
+  static const struct {
+    const char *id;
+    FaceCandidate c;
+    int pro, tate, kind, want;
+  } cases[] = {
+      {"fixed Japanese", {"IPAGothic", 128, 0, TT, 0}, 0, 0, FONT_KIND_TEXT, 1},
+      {"other charset", {"DejaVu Sans Mono", 0, 0, TT, 0}, 0, 0, FONT_KIND_TEXT, 0},
+      {"proportional", {"IPAPGothic", 128, 1, TT, 0}, 0, 0, FONT_KIND_TEXT, 0},
+      {"proportional allowed", {"IPAPGothic", 128, 1, TT, 0}, 1, 0, FONT_KIND_TEXT, 1},
+      {"vertical", {"@IPAGothic", 128, 0, TT, 0}, 0, 0, FONT_KIND_TEXT, 0},
+      {"vertical allowed", {"@IPAGothic", 128, 0, TT, 0}, 0, 1, FONT_KIND_TEXT, 1},
+      {"vertical proportional", {"@IPAPGothic", 128, 1, TT, 0}, 1, 1, FONT_KIND_TEXT, 0},
+      {"type bit 8", {"Odd", 128, 0, 0x100, 0}, 0, 0, FONT_KIND_TEXT, 0},
+      {"tool bar: vertical", {"@IPAGothic", 128, 0, TT, 0}, 1, 1, FONT_KIND_TOOLBAR, 0},
+      {"list: proportional", {"IPAPGothic", 128, 1, TT, 0}, 1, 1, FONT_KIND_LIST, 0},
+      {"list: fixed", {"IPAGothic", 128, 0, TT, 0}, 1, 1, FONT_KIND_LIST, 1},
+  };
+  for (const auto &c : cases) {
+    FontListPro = c.pro;
+    FontListTate = c.tate;
+    EXPECT_EQ(c.want, FaceListAccepts(&c.c, c.kind)) << c.id;
+  }
+  FaceCandidate odd = {"Odd", 128, 0, 0x100, 0};
+  ModeBits = 0x4000;
+  EXPECT_EQ(1, FaceListAccepts(&odd, FONT_KIND_TEXT)) << "BVMODE 0x4000 lists them";
+  ModeBits = 0;
+  FontListPro = FontListTate = 0;
+}
+
+TEST(FaceList, PrefixesOrderAndLookup) {
+  static FaceList list;
+  list.count = 0;
+  FontListPro = FontListTate = 1;
+  const FaceCandidate faces[] = {
+      {"@IPAGothic", 128, 0, 4, 0}, {"IPAMincho", 128, 0, 4, 0}, {"IPAGothic", 128, 0, 4, 0},
+      {"Printer Font", 128, 0, 2, 1}, {"IPAGothic", 128, 0, 4, 0}, {"", 128, 0, 4, 0},
+  };
+  int added = 0;
+  for (const FaceCandidate &f : faces) added += FaceListAdd(&list, &f, FONT_KIND_TEXT, 1);
+  EXPECT_EQ(4, added) << "no name twice, no empty name";
+  FaceListSort(&list);
+  ASSERT_EQ(4, list.count);
+  EXPECT_STREQ("◆Printer Font", list.shown[0]) << "device fonts first in printer mode";
+  EXPECT_STREQ("　IPAGothic", list.shown[1]);
+  EXPECT_STREQ("　@IPAGothic", list.shown[2]) << "after the horizontal face of its name";
+  EXPECT_STREQ("　IPAMincho", list.shown[3]);
+  EXPECT_STREQ("IPAMincho", FaceListName(&list, 3));
+  EXPECT_EQ(1, FaceListFind(&list, "IPAGothic", 0));
+  EXPECT_EQ(-1, FaceListFind(&list, "", 0)) << "FixedSys is not listed";
+  FaceCandidate fixedSys = {"FixedSys", 128, 0, 1, 0};
+  FaceListAdd(&list, &fixedSys, FONT_KIND_TEXT, 0);
+  EXPECT_EQ(4, FaceListFind(&list, nullptr, 0));
+  FontListPro = FontListTate = 0;
+
+  EXPECT_EQ(3, SizeListPick(ScalableScreenSizes, 8, 18));
+  EXPECT_EQ(3, SizeListPick(ScalableScreenSizes, 8, 19)) << "the largest not above";
+  EXPECT_EQ(0, SizeListPick(ScalableScreenSizes, 8, 5));
+  EXPECT_EQ(7, SizeListPick(ScalableScreenSizes, 8, 99));
+
+  EXPECT_EQ(1, FaceLooksProportional("ＭＳ Ｐゴシック"));
+  EXPECT_EQ(1, FaceLooksProportional("System"));
+  EXPECT_EQ(0, FaceLooksProportional("ＭＳ ゴシック"));
+  EXPECT_EQ(0, FaceLooksProportional("\x83\x82o")) << "a trail byte 0x82 and 'o' are no \"Ｐ\"";
+  EXPECT_EQ(1, FaceLooksVertical("@ＭＳ ゴシック"));
+}
+
 }  // namespace

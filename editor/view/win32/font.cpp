@@ -9,6 +9,7 @@
 //       (DocumentFontReset releases the DC first).
 #include "editor/view/win32/font.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "editor/store/document.h"
 #include "editor/store/error.h"
 #include "editor/store/fold.h"
+#include "editor/store/hooks.h"
 #include "editor/store/rows.h"
 #include "editor/store/sub.h"
 #include "lib/debug.h"
@@ -317,4 +319,205 @@ void ToolBarFontReset() {
   replaceFont(&ListFont, nullptr);
   ToolBarCellWidth = ListCellWidth = SystemFixedWidth;
   ToolBarCharHeight = ListCharHeight = SystemFixedHeight;
+}
+
+// ---- the font dialog -----------------------------------------------------------------------
+
+// The open dialog's state (one at a time).
+static struct {
+  FontDialogRun *run;
+  FaceList faces;
+  int sizes[SIZE_LIST_MAX];
+  int sizeCount;
+  HFONT sample;
+} Fd;
+
+static int CALLBACK faceProc(const LOGFONTA *lf, const TEXTMETRICA *tm, DWORD type, LPARAM) {
+  FaceCandidate c = {};
+  std::snprintf(c.name, sizeof c.name, "%s", lf->lfFaceName);
+  c.charset = lf->lfCharSet;
+  c.proportional = (tm->tmPitchAndFamily & TMPF_FIXED_PITCH) != 0;
+  c.type = type;
+  c.device = (type & DEVICE_FONTTYPE) != 0;
+  FaceListAdd(&Fd.faces, &c, Fd.run->kind, 0);
+  return 1;
+}
+
+static void fillFaces(HWND d) {
+  HDC dc = MeasureDCSelect(nullptr);
+  Fd.faces.count = 0;
+  LOGFONTA lf = {};
+  lf.lfCharSet = IsJapaneseMode() ? SHIFTJIS_CHARSET : DEFAULT_CHARSET;
+  EnumFontFamiliesExA(dc, &lf, (FONTENUMPROCA)faceProc, 0, 0);
+  FaceListSort(&Fd.faces);
+  HWND list = GetDlgItem(d, IDC_FONT_FACES);
+  SendMessageA(list, LB_RESETCONTENT, 0, 0);
+  for (int i = 0; i < Fd.faces.count; i++)
+    SendMessageA(list, LB_ADDSTRING, 0, (LPARAM)Fd.faces.shown[i]);
+  SendMessageA(list, LB_SETCURSEL, (WPARAM)FaceListFind(&Fd.faces, Fd.run->face, 0), 0);
+}
+
+static int selectedFace(HWND d, char *out) {
+  LRESULT i = SendDlgItemMessageA(d, IDC_FONT_FACES, LB_GETCURSEL, 0, 0);
+  if (i < 0 || i >= Fd.faces.count) return 0;
+  std::snprintf(out, FACE_NAME_SIZE, "%s", FaceListName(&Fd.faces, (int)i));
+  return 1;
+}
+
+static int CALLBACK sizeProc(const LOGFONTA *lf, const TEXTMETRICA *, DWORD type, LPARAM data) {
+  if (!(type & RASTER_FONTTYPE)) {
+    *(int *)data = 1;  // scalable
+    return 0;
+  }
+  int h = lf->lfHeight;
+  if (h < FONT_HEIGHT_MIN || Fd.sizeCount >= SIZE_LIST_MAX) return 1;
+  for (int i = 0; i < Fd.sizeCount; i++)
+    if (Fd.sizes[i] == h) return 1;
+  Fd.sizes[Fd.sizeCount++] = h;
+  return 1;
+}
+
+static void fillSizes(HWND d, const char *face) {
+  int scalable = 0;
+  Fd.sizeCount = 0;
+  EnumFontFamiliesA(MeasureDCSelect(nullptr), face, (FONTENUMPROCA)sizeProc, (LPARAM)&scalable);
+  if (scalable || Fd.sizeCount == 0) {
+    Fd.sizeCount = 8;
+    std::memcpy(Fd.sizes, ScalableScreenSizes, sizeof ScalableScreenSizes);
+  } else {
+    std::sort(Fd.sizes, Fd.sizes + Fd.sizeCount);
+  }
+  HWND combo = GetDlgItem(d, IDC_FONT_SIZE);
+  SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+  char text[8];
+  for (int i = 0; i < Fd.sizeCount; i++) {
+    std::snprintf(text, sizeof text, "%d", Fd.sizes[i]);
+    SendMessageA(combo, CB_ADDSTRING, 0, (LPARAM)text);
+  }
+  SendMessageA(combo, CB_SETCURSEL, (WPARAM)SizeListPick(Fd.sizes, Fd.sizeCount, Fd.run->height), 0);
+}
+
+static int currentSize(HWND d) {
+  char text[8] = "";
+  HWND combo = GetDlgItem(d, IDC_FONT_SIZE);
+  LRESULT i = SendMessageA(combo, CB_GETCURSEL, 0, 0);
+  if (i >= 0 && i < Fd.sizeCount) return Fd.sizes[i];
+  GetWindowTextA(combo, text, (int)sizeof text);
+  return std::atoi(text);
+}
+
+// The sample in the face and size chosen, and its real character height.
+static void showSample(HWND d) {
+  char face[FACE_NAME_SIZE];
+  if (!selectedFace(d, face)) return;
+  int cell = 0, height = 0, fixed = 0;
+  HFONT font = CreateFontFor(MeasureDCSelect(nullptr), face, currentSize(d), &cell, &height,
+                             &fixed, Fd.run->kind != FONT_KIND_TEXT);
+  SendDlgItemMessageA(d, IDC_FONT_SAMPLE, WM_SETFONT, (WPARAM)font, TRUE);
+  if (Fd.sample) DeleteObject(Fd.sample);
+  Fd.sample = font;
+  SetDlgItemInt(d, IDC_FONT_SIZE_TEXT, (UINT)height, FALSE);
+}
+
+static void faceChanged(HWND d) {
+  char face[FACE_NAME_SIZE];
+  if (selectedFace(d, face)) fillSizes(d, face);
+  showSample(d);
+}
+
+static void initFontDialog(HWND d, FontDialogRun *run) {
+  Fd.run = run;
+  Fd.sample = nullptr;
+  static const char *const titles[] = {"フォント設定", "ツールバー　フォント設定",
+                                       "常駐リスト　フォント設定"};
+  SetWindowTextA(d, titles[run->kind == FONT_KIND_TOOLBAR ? 1 : run->kind == FONT_KIND_LIST ? 2 : 0]);
+  SendDlgItemMessageA(d, IDC_FONT_SIZE, CB_LIMITTEXT, 2, 0);
+  SetDlgItemTextA(d, IDC_FONT_SAMPLE, "aAあ愛.IW");
+  FontListTate = FaceLooksVertical(run->face);
+  FontListPro = FaceLooksProportional(run->face);
+  CheckDlgButton(d, IDC_FONT_VERTICAL, FontListTate ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(d, IDC_FONT_PROPORTIONAL, FontListPro ? BST_CHECKED : BST_UNCHECKED);
+  fillFaces(d);
+  faceChanged(d);
+}
+
+static INT_PTR fontCommand(HWND d, int id, int code) {
+  switch (id) {
+    case IDC_FONT_FACES:
+      if (code == LBN_SELCHANGE) faceChanged(d);
+      return TRUE;
+    case IDC_FONT_SIZE:
+      if (code == CBN_SELCHANGE || code == CBN_EDITCHANGE) {
+        if (code == CBN_SELCHANGE) {
+          LRESULT i = SendDlgItemMessageA(d, IDC_FONT_SIZE, CB_GETCURSEL, 0, 0);
+          if (i >= 0 && i < Fd.sizeCount) Fd.run->height = Fd.sizes[i];
+        }
+        showSample(d);
+      }
+      return TRUE;
+    case IDC_FONT_VERTICAL:
+    case IDC_FONT_PROPORTIONAL:
+      FontListTate = IsDlgButtonChecked(d, IDC_FONT_VERTICAL) == BST_CHECKED;
+      FontListPro = IsDlgButtonChecked(d, IDC_FONT_PROPORTIONAL) == BST_CHECKED;
+      fillFaces(d);
+      faceChanged(d);
+      return TRUE;
+    case IDOK: {
+      char face[FACE_NAME_SIZE];
+      int size = currentSize(d);
+      if (selectedFace(d, face) && size > 0) {
+        std::snprintf(Fd.run->face, sizeof Fd.run->face, "%s", face);
+        Fd.run->height = ClampFontHeight(size);
+        EndDialog(d, IDOK);
+      }
+      return TRUE;
+    }
+    case IDCANCEL:
+      EndDialog(d, IDCANCEL);
+      return TRUE;
+  }
+  return FALSE;
+}
+
+INT_PTR CALLBACK FontDialogProc(HWND d, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      initFontDialog(d, (FontDialogRun *)lParam);
+      return TRUE;
+    case WM_COMMAND:
+      return fontCommand(d, LOWORD(wParam), HIWORD(wParam));
+    case WM_DESTROY:
+      SendDlgItemMessageA(d, IDC_FONT_SAMPLE, WM_SETFONT, 0, FALSE);
+      if (Fd.sample) DeleteObject(Fd.sample);
+      Fd.sample = nullptr;
+      return FALSE;
+  }
+  return FALSE;
+}
+
+int FontDialog(Document *doc, HWND owner, char *face, int *height, int kind) {
+  FontDialogRun run = {};
+  run.kind = kind;
+  std::snprintf(run.face, sizeof run.face, "%s", face ? face : "");
+  run.height = *height;
+  if (FontHook.imeClose) FontHook.imeClose(doc, 1);
+  INT_PTR rc = DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(FONT_DIALOG), owner,
+                               FontDialogProc, (LPARAM)&run);
+  if (FontHook.imeClose) FontHook.imeClose(doc, 0);
+  if (rc != IDOK) return 0;
+  std::snprintf(face, FACE_NAME_SIZE, "%s", run.face);
+  *height = run.height;
+  if (kind == FONT_KIND_TEXT) {  // the chosen font is the default text font too
+    std::snprintf(FontSetting.textName, FONT_SETTING_SIZE, "%s", run.face);
+    std::snprintf(FontSetting.textHeight, FONT_SETTING_SIZE, "%d", run.height);
+  }
+  return 1;
+}
+
+void FontCommand(Document *doc, HWND owner) {
+  if (!doc) return;
+  char face[FACE_NAME_SIZE];
+  std::snprintf(face, sizeof face, "%s", doc->fontName ? doc->fontName : "");
+  int height = doc->fontSize;
+  if (FontDialog(doc, owner, face, &height, FONT_KIND_TEXT)) ViewFontSet(doc, face, height);
 }

@@ -63,12 +63,40 @@ void ListFontCreate();
 void ListFontSet(const char *face, int height);
 void ToolBarFontReset();
 
+// ---- the font dialog (dialog 213) ---------------------------------------------------
+enum {
+  FONT_DIALOG = 213,
+  IDC_FONT_FACES = 21300,
+  IDC_FONT_SIZE = 21301,        // combo box, edit of 2 characters
+  IDC_FONT_SAMPLE = 21302,      // "aAあ愛.IW"
+  IDC_FONT_SIZE_LABEL = 21303,
+  IDC_FONT_SIZE_TEXT = 21304,   // the sample font's actual character height
+  IDC_FONT_VERTICAL = 21305,    // FontListTate
+  IDC_FONT_PROPORTIONAL = 21306,  // FontListPro
+};
+
+// Runs dialog 213 for kind FONT_KIND_TEXT, _TOOLBAR or _LIST on face (in and
+// out, FACE_NAME_SIZE bytes) and *height.  1 and both set on OK, 0 on cancel
+// (nothing changed).  For the document kind the choice also becomes the
+// default text font (TextName, TextHeight).
+int FontDialog(Document *doc, HWND owner, char *face, int *height, int kind);
+// The command Font: the dialog on the document's font, then ViewFontSet.
+void FontCommand(Document *doc, HWND owner);
+// The dialog procedure; lParam of WM_INITDIALOG: the FontDialogRun.
+struct FontDialogRun {
+  int kind;
+  char face[FACE_NAME_SIZE];
+  int height;
+};
+INT_PTR CALLBACK FontDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
 // What a new font asks of the window around the document; null entries do
 // nothing (no window yet).
 struct FontHooks {
   void (*windowMetrics)(Document *doc);  // rows and columns of the window
   void (*resizeCaret)(Document *doc);
   void (*relayout)(Document *doc);       // scroll ranges, window size, repaint
+  void (*imeClose)(Document *doc, int closed);  // the IME shut while a dialog runs
 };
 extern FontHooks FontHook;
 

@@ -4,51 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <vector>
 
 #include "editor/view/win32/color.h"
+#include "tests/support/dlgtemplate.h"
 
 namespace {
 
-// An in-memory dialog template, built item by item.
-struct TemplateBuilder {
-  std::vector<WORD> w;
-  void align() {
-    if (w.size() % 2) w.push_back(0);  // DWORD alignment of each item
-  }
-  void dword(DWORD v) {
-    w.push_back(LOWORD(v));
-    w.push_back(HIWORD(v));
-  }
-  void text(const wchar_t *s) {
-    for (; *s; s++) w.push_back((WORD)*s);
-    w.push_back(0);
-  }
-  void begin(int items) {
-    dword(WS_POPUP | WS_CAPTION | DS_SETFONT);
-    dword(0);
-    w.push_back((WORD)items);
-    w.push_back(0), w.push_back(0), w.push_back(300), w.push_back(200);
-    w.push_back(0);  // no menu
-    w.push_back(0);  // the dialog class
-    text(L"color");
-    w.push_back(9);
-    text(L"MS Shell Dlg");
-  }
-  void item(WORD atom, DWORD style, int id, short x, short y, short cx, short cy) {
-    align();
-    dword(style | WS_CHILD | WS_VISIBLE);
-    dword(0);
-    w.push_back((WORD)x), w.push_back((WORD)y), w.push_back((WORD)cx), w.push_back((WORD)cy);
-    w.push_back((WORD)id);
-    w.push_back(0xFFFF);
-    w.push_back(atom);
-    w.push_back(0);  // no title
-    w.push_back(0);  // no creation data
-  }
-};
-
-const WORD BUTTON = 0x80, STATIC = 0x82, LISTBOX = 0x83;
+const WORD BUTTON = TemplateBuilder::BUTTON, STATIC = TemplateBuilder::STATIC,
+           LISTBOX = TemplateBuilder::LISTBOX;
 
 HWND MakePage() {
   TemplateBuilder t;
@@ -64,8 +27,7 @@ HWND MakePage() {
   t.item(BUTTON, BS_AUTOCHECKBOX, IDC_COLOR_BOLD, 110, 110, 60, 14);
   t.item(BUTTON, BS_DEFPUSHBUTTON, IDOK, 200, 180, 40, 14);
   t.item(BUTTON, BS_PUSHBUTTON, IDCANCEL, 250, 180, 40, 14);
-  return CreateDialogIndirectParamA(GetModuleHandleA(nullptr), (LPCDLGTEMPLATEA)t.w.data(),
-                                    nullptr, ColorPageProc, 0);
+  return t.create(ColorPageProc);
 }
 
 void SelectRow(HWND page, int row) {

@@ -6,11 +6,13 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "editor/store/document.h"
 #include "editor/store/fold.h"
 #include "editor/view/win32/font.h"
 #include "lib/wstr.h"
+#include "tests/support/dlgtemplate.h"
 #include "tests/support/storetest.h"
 #include "tests/support/testutil.h"
 
@@ -300,6 +302,92 @@ TEST_F(GdiFontTest, BarAndListFonts) {
   EXPECT_EQ(nullptr, ToolBarFont);
   EXPECT_EQ(nullptr, ListFont);
   FontSettingsFree();
+}
+
+// The font dialog's procedure on a template with its controls: the faces
+// listed under the settings, the sizes of a scalable face, the sample and OK.
+HWND MakeFontDialog(FontDialogRun *run) {
+  TemplateBuilder t;
+  t.begin(9);
+  t.item(TemplateBuilder::LISTBOX, LBS_NOTIFY | WS_VSCROLL, IDC_FONT_FACES, 5, 5, 120, 100);
+  t.item(TemplateBuilder::COMBOBOX, CBS_DROPDOWN | WS_VSCROLL, IDC_FONT_SIZE, 130, 5, 40, 80);
+  t.item(TemplateBuilder::STATIC, SS_LEFT, IDC_FONT_SAMPLE, 5, 110, 200, 40);
+  t.item(TemplateBuilder::STATIC, SS_LEFT, IDC_FONT_SIZE_TEXT, 180, 5, 30, 10);
+  t.item(TemplateBuilder::BUTTON, BS_AUTOCHECKBOX, IDC_FONT_VERTICAL, 130, 30, 60, 12);
+  t.item(TemplateBuilder::BUTTON, BS_AUTOCHECKBOX, IDC_FONT_PROPORTIONAL, 130, 45, 60, 12);
+  t.item(TemplateBuilder::STATIC, SS_LEFT, IDC_FONT_SIZE_LABEL, 130, 60, 60, 10);
+  t.item(TemplateBuilder::BUTTON, BS_DEFPUSHBUTTON, IDOK, 200, 180, 40, 14);
+  t.item(TemplateBuilder::BUTTON, BS_PUSHBUTTON, IDCANCEL, 250, 180, 40, 14);
+  return t.create(FontDialogProc, (LPARAM)run);
+}
+
+std::vector<std::string> ListedFaces(HWND d) {
+  std::vector<std::string> out;
+  int n = (int)SendDlgItemMessageA(d, IDC_FONT_FACES, LB_GETCOUNT, 0, 0);
+  for (int i = 0; i < n; i++) {
+    char text[64] = "";
+    SendDlgItemMessageA(d, IDC_FONT_FACES, LB_GETTEXT, (WPARAM)i, (LPARAM)text);
+    out.push_back(text);
+  }
+  return out;
+}
+
+bool Listed(const std::vector<std::string> &faces, const char *name) {
+  for (const std::string &f : faces)
+    if (f == std::string("　") + name) return true;
+  return false;
+}
+
+TEST_F(GdiFontTest, FontDialogListsPicksAndReturns) {
+  FontDialogRun run = {};
+  run.kind = FONT_KIND_TEXT;
+  std::strcpy(run.face, "IPAゴシック");
+  run.height = 19;
+  HWND d = MakeFontDialog(&run);
+  ASSERT_NE(nullptr, d);
+  std::vector<std::string> faces = ListedFaces(d);
+  EXPECT_TRUE(Listed(faces, "IPAゴシック"));
+  EXPECT_TRUE(Listed(faces, "IPA明朝"));
+  EXPECT_FALSE(Listed(faces, "@IPAゴシック")) << "vertical faces only when asked for";
+  EXPECT_FALSE(Listed(faces, "DejaVu Sans")) << "not Shift-JIS in Japanese mode";
+  char text[64] = "";
+  LRESULT sel = SendDlgItemMessageA(d, IDC_FONT_FACES, LB_GETCURSEL, 0, 0);
+  SendDlgItemMessageA(d, IDC_FONT_FACES, LB_GETTEXT, (WPARAM)sel, (LPARAM)text);
+  EXPECT_STREQ("　IPAゴシック", text);
+  EXPECT_EQ(8, SendDlgItemMessageA(d, IDC_FONT_SIZE, CB_GETCOUNT, 0, 0)) << "a scalable face";
+  EXPECT_EQ(3, SendDlgItemMessageA(d, IDC_FONT_SIZE, CB_GETCURSEL, 0, 0)) << "18: largest not above 19";
+  EXPECT_GE((int)GetDlgItemInt(d, IDC_FONT_SIZE_TEXT, nullptr, FALSE), 18);
+  EXPECT_NE(0, SendDlgItemMessageA(d, IDC_FONT_SAMPLE, WM_GETFONT, 0, 0));
+
+  // Vertical faces on request.
+  CheckDlgButton(d, IDC_FONT_VERTICAL, BST_CHECKED);
+  SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDC_FONT_VERTICAL, BN_CLICKED), 0);
+  EXPECT_TRUE(Listed(ListedFaces(d), "@IPAゴシック"));
+  EXPECT_EQ(1, FontListTate);
+
+  SendDlgItemMessageA(d, IDC_FONT_SIZE, CB_SETCURSEL, 5, 0);
+  SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDC_FONT_SIZE, CBN_SELCHANGE), 0);
+  SendMessageA(d, WM_COMMAND, IDOK, 0);
+  EXPECT_STREQ("IPAゴシック", run.face);
+  EXPECT_EQ(24, run.height);
+  DestroyWindow(d);
+  FontListTate = 0;
+
+  // The list kinds list neither vertical nor proportional faces.
+  FontDialogRun list = {};
+  list.kind = FONT_KIND_LIST;
+  std::strcpy(list.face, "IPAゴシック");
+  list.height = 12;
+  FontListTate = 1;
+  d = MakeFontDialog(&list);
+  ASSERT_NE(nullptr, d);
+  CheckDlgButton(d, IDC_FONT_VERTICAL, BST_CHECKED);
+  SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDC_FONT_VERTICAL, BN_CLICKED), 0);
+  EXPECT_TRUE(Listed(ListedFaces(d), "IPAゴシック"));
+  EXPECT_FALSE(Listed(ListedFaces(d), "@IPAゴシック"));
+  EXPECT_EQ(0, SendDlgItemMessageA(d, IDC_FONT_SIZE, CB_GETCURSEL, 0, 0)) << "12";
+  DestroyWindow(d);
+  FontListTate = 0;
 }
 
 }  // namespace

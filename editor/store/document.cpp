@@ -19,6 +19,7 @@
 #include "editor/store/block.h"
 #include "editor/store/error.h"
 #include "editor/store/hooks.h"
+#include "editor/store/recent.h"
 #include "editor/store/sub.h"
 #include "lib/modid.h"
 #include "lib/wfile.h"
@@ -40,6 +41,7 @@ static const char DEFAULT_FONT[] = "FixedSys";
 static char *nameBlock;     // per record: path, then name
 static char *helpBlock;     // per record: five help files, then five prefixes
 static char *fontBlock;     // per record: the font name
+RecentFile *RecentFiles;    // the recent-file list (recent.cpp fills it)
 
 enum {
   NAME_BYTES = 2 * DOC_PATH_SIZE,
@@ -50,7 +52,8 @@ int AllocDocumentBuffers() {
   nameBlock = (char *)AllocZero((size_t)DOC_SLOTS * NAME_BYTES);
   helpBlock = (char *)AllocZero((size_t)DOC_SLOTS * HELP_BYTES);
   fontBlock = (char *)AllocZero((size_t)DOC_SLOTS * DOC_FONT_NAME_SIZE);
-  if (!nameBlock || !helpBlock || !fontBlock) {
+  RecentFiles = (RecentFile *)AllocZero(RECENT_FILES * sizeof(RecentFile));
+  if (!nameBlock || !helpBlock || !fontBlock || !RecentFiles) {
     TRACE0();
     FreeDocumentBuffers();
     return 0;
@@ -74,6 +77,8 @@ void FreeDocumentBuffers() {
   std::free(helpBlock);
   std::free(fontBlock);
   nameBlock = helpBlock = fontBlock = nullptr;
+  std::free(RecentFiles);
+  RecentFiles = nullptr;
   for (int i = 0; i < DOC_SLOTS; i++) {
     Document *d = &DocumentTable[i];
     d->path = d->name = d->fontName = nullptr;

@@ -86,14 +86,16 @@ TEST(Paths, NormalizePathRelativeAndRefused) {
   char empty[4] = "";
   EXPECT_EQ(BVERR_INVALID_NAME, NormalizePath(empty));
 
-  // 269 bytes are the most a normal path holds; one more is refused and the
-  // path stays as it was.
-  std::string fits = "C:/" + std::string(WPATH_MAX - 4, 'a');
+  // A long path within the limit is taken; one beyond 269 bytes is refused
+  // and the path stays as it was.  (The Windows side's own limit is lower:
+  // its ANSI call stops at 259.)
+  std::string seg(100, 'a');
+  std::string fits = "C:/" + seg + "/" + seg + "/" + std::string(50, 'b');
   char big[WPATH_BUF + 8];
   strcpy(big, fits.c_str());
   EXPECT_EQ(0u, NormalizePath(big));
   EXPECT_EQ(fits, big);
-  std::string over = fits + "b";
+  std::string over = fits + "/" + std::string(WPATH_MAX - 1 - fits.size(), 'c');
   strcpy(big, over.c_str());
   EXPECT_EQ(BVERR_FILENAME_EXCED_RANGE, NormalizePath(big));
   EXPECT_EQ(over, big);

@@ -32,11 +32,15 @@
 #include "editor/store/file.h"
 #include "editor/store/hooks.h"
 #include "editor/store/letter.h"
+#include "editor/store/paths.h"
+#include "editor/store/sub.h"
+#include "lib/ask.h"
 #include "lib/modid.h"
 #include "lib/wfile.h"
 #include "lib/wfnsplit.h"
 #include "lib/wopen.h"
 #include "lib/wstr.h"
+#include "lib/yerror.h"
 
 MODULE_ID("kmacro", 1);
 
@@ -430,9 +434,132 @@ void KeyMacroSaveLast() {
   if (Changed) KeyMacroSaveFile(LastMacroName, nullptr);
 }
 
+// ---- the load and save dialogs' work -------------------------------------------------
+
+// The first line of a file as the list shows it.
+static void FirstLineOf(const char *path, char *out, int size) {
+  out[0] = 0;
+  FileHandle h = WOpen(path, WOPEN_READ | WOPEN_DENYWRITE);
+  if (h == BV_NO_FILE) return;
+  char text[256];
+  int32_t n = WRead(h, text, 255);
+  WClose(h);
+  if (n < 0) n = 0;
+  text[n] = 0;
+  for (char *p = text; *p; p++) {
+    if (*p == '\t') *p = ' ';
+    else if ((unsigned char)*p < 0x20) *p = 0;
+    if (!*p) break;
+  }
+  SjisTruncate(text, size - 1);
+  std::snprintf(out, (size_t)size, "%s", text);
+}
+
+int KeyMacroListFiles(char (*entries)[KEYMACRO_ENTRY], int max) {
+  char pattern[WPATH_BUF + 16];
+  if (KeyMacroPath("*", pattern, (int)sizeof pattern)) return 0;
+  FindRecord rec;
+  int count = 0;
+  for (int rc = FindFirst(pattern, &rec); rc == 0 && count < max; rc = FindNext(&rec)) {
+    if (rec.attributes & (FATTR_DIRECTORY | 0x08)) continue;  // 0x08: a volume label
+    char name[sizeof rec.name], path[sizeof ProgramDir + sizeof rec.name + 2], line[81];
+    std::snprintf(path, sizeof path, "%s/%s", ProgramDir, rec.name);
+    std::memcpy(name, rec.name, sizeof name);
+    name[sizeof name - 1] = 0;
+    char *dot = std::strrchr(name, '.');
+    if (dot && EndsWithExt(dot)) *dot = 0;
+    SjisTruncate(name, KEYMACRO_NAME_COLUMN);
+    FirstLineOf(path, line, (int)sizeof line);
+    std::snprintf(entries[count++], KEYMACRO_ENTRY, "%-20.20s %.80s", name, line);  // both cut whole above
+  }
+  FindEnd();
+  return count;
+}
+
+void KeyMacroEntryParts(const char *entry, char *name, char *comment) {
+  int n = 0;
+  while (n < KEYMACRO_NAME_COLUMN && entry[n]) n++;
+  while (n > 0 && entry[n - 1] == ' ') n--;
+  std::memcpy(name, entry, (size_t)n);
+  name[n] = 0;
+  const char *rest = (int)std::strlen(entry) > KEYMACRO_NAME_COLUMN
+                         ? entry + KEYMACRO_NAME_COLUMN + 1 : "";
+  if (*rest == ';') rest++;
+  std::snprintf(comment, KEYMACRO_ENTRY, "%s", rest);
+}
+
+int KeyMacroLoadNamed(const char *name, int play) {
+  char path[WPATH_BUF + 16], error[FILE_ERROR_TEXT_SIZE];
+  KeyMacroPath(name, path, (int)sizeof path);
+  switch (KeyMacroLoadFile(name)) {
+    case KM_READ_FAILED:
+      MessageBoxPrintf("キーマクロの読み込み", ASK_ICONEXCLAMATION, "%s\n%s", path,
+                       FileErrorText(0, error));
+      return 0;
+    case KM_TOO_LARGE:
+      MessageBoxPrintf("キーマクロの読み込み", ASK_ICONEXCLAMATION, "%s\n%s", path,
+                       "キーマクロファイルが大きすぎます");
+      return 0;
+  }
+  if (play && Host.activeDocWindow() && KeyMacroStored()) {
+    StartPlaying(1);
+    return 1;
+  }
+  char text[128];
+  std::snprintf(text, sizeof text, "キーマクロ %s を読み込みました", name);
+  Host.statusSet(text);
+  return 1;
+}
+
+int KeyMacroSaveNamed(const char *name, const char *comment) {
+  if (!name || !*name) {
+    Host.beep();
+    return 0;
+  }
+  char path[WPATH_BUF + 16], error[FILE_ERROR_TEXT_SIZE];
+  uint32_t bad = 0;
+  if (std::strpbrk(name, "*?")) bad = BVERR_INVALID_NAME;
+  else if (HasNamePrefix(name)) bad = FILE_ERROR_BAD_NAME;
+  else if (KeyMacroPath(name, path, (int)sizeof path)) bad = BVERR_FILENAME_EXCED_RANGE;
+  if (bad) {
+    MessageBoxPrintf("キーマクロの保存", ASK_ICONEXCLAMATION, "%s\n%s", name,
+                     FileErrorText(bad, error));
+    return 0;
+  }
+  if (FileExists(path) &&
+      MessageBoxPrintf("キーマクロの保存", ASK_YESNO | ASK_ICONQUESTION,
+                       "%s はすでに存在します\n既存キーマクロを置き換えますが?", name) !=
+          ANSWER_YES)
+    return 0;
+  if (!KeyMacroSaveFile(name, comment)) {
+    MessageBoxPrintf("キーマクロの保存", ASK_ICONEXCLAMATION, "%s\n%s", path,
+                     FileErrorText(0, error));
+    return 0;
+  }
+  char text[128];
+  std::snprintf(text, sizeof text, "キーマクロ %s を保存しました", name);
+  Host.statusSet(text);
+  return 1;
+}
+
+int KeyMacroDeleteNamed(const char *name) {
+  char path[WPATH_BUF + 16];
+  if (!name || !*name || KeyMacroPath(name, path, (int)sizeof path)) return 0;
+  if (MessageBoxPrintf("キーマクロの削除", ASK_YESNO | ASK_ICONQUESTION,
+                       "%s\n削除します\nよろしいですか？", path) != ANSWER_YES)
+    return 0;
+  return DeleteFileToRecycle(path) == 0 ? 1 : 0;
+}
+
 // ---- the commands ------------------------------------------------------------------
 
 static void CmdKeyMacroLoad(Document *) {
+  char first[1][KEYMACRO_ENTRY];
+  if (KeyMacroListFiles(first, 1) == 0) {
+    Host.beep();
+    Host.statusSet("キーマクロは１つもありません");
+    return;
+  }
   if (KeyMacroDialog.loadDialog) KeyMacroDialog.loadDialog();
   else Host.beep();
 }

@@ -75,6 +75,31 @@ int KeyMacroChanged();
 // ".BKM" unless name ends in it (any case).  0, or -1 when it does not fit.
 int KeyMacroPath(const char *name, char *out, int size);
 
+// The work of the load and save dialogs, apart from their windows.
+enum {
+  KEYMACRO_LIST_MAX = 256,  // entries of the file list
+  KEYMACRO_NAME_COLUMN = 20,
+  KEYMACRO_ENTRY = KEYMACRO_NAME_COLUMN + 1 + 80 + 1,  // bytes of one entry
+};
+// One entry per ".BKM" file of the program directory: "%-20s %s" of the
+// name without its extension (cut to 20 bytes) and the file's first line
+// (cut at a control character other than TAB, TABs as blanks, at most 80
+// bytes).  Returns the count, at most max.
+int KeyMacroListFiles(char (*entries)[KEYMACRO_ENTRY], int max);
+// An entry's name column (name: KEYMACRO_NAME_COLUMN + 1 bytes, blanks
+// dropped) and the text after it without a leading ";" (comment:
+// KEYMACRO_ENTRY bytes).
+void KeyMacroEntryParts(const char *entry, char *name, char *comment);
+// Loads a file for the load dialog, saying what failed; play 1 starts
+// playing when a document window is active.  1 when loaded.
+int KeyMacroLoadNamed(const char *name, int play);
+// Saves for the save dialog: refuses empty and invalid names, asks before
+// replacing a file, says what failed.  1 when saved (the dialog closes).
+int KeyMacroSaveNamed(const char *name, const char *comment);
+// Deletes a file after asking (to the recycle bin when there is one).  1
+// when deleted.
+int KeyMacroDeleteNamed(const char *name);
+
 // The dialogs of KeyMacroExecN (the count, text of at most 3 digits, "2"
 // at first; 1 OK), KeyMacroLoad and KeyMacroSave, filled by the window
 // layer.  Null: the command beeps.

@@ -6,6 +6,7 @@
 // files and "BVWKEYM"; the ways playing ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -19,6 +20,7 @@
 #include "editor/store/document.h"
 #include "editor/store/file.h"
 #include "editor/store/hooks.h"
+#include "lib/ask.h"
 #include "lib/wfnsplit.h"
 #include "tests/store/editmodel.h"
 #include "tests/support/testutil.h"
@@ -37,6 +39,7 @@ struct Call {
 std::vector<Call> Calls;
 std::vector<std::string> MacroSpecs;
 int Beeps;
+std::string Status;
 
 int DocIndex(Document *doc) { return doc ? (int)(doc - DocumentTable) : -1; }
 
@@ -89,6 +92,7 @@ class KeyMacro : public ::testing::Test {
     Calls.clear();
     MacroSpecs.clear();
     Beeps = 0;
+    Status.clear();
     CommandHost h = {};
     h.viewWindow = View;
     h.activeDocWindow = [] { return WIN_A; };
@@ -99,6 +103,7 @@ class KeyMacro : public ::testing::Test {
     h.typeText = HostType;
     h.typeChar = HostTypeChar;
     h.beep = HostBeep;
+    h.statusSet = [](const char *text) { Status = text; };
     h.runMacroSpec = HostMacroSpec;
     h.query = [](int what, const Document *) { return what == Q_MACRO_LIBRARY ? 1 : 0; };
     SetCommandHost(&h);
@@ -471,6 +476,65 @@ TEST_F(KeyMacro, StatesExcludeEachOther) {
   PlayAll(WIN_B);
   EXPECT_EQ(Calls.size(), 1u);
   EXPECT_EQ(RunKeyMacroFile("NONE"), 0);
+}
+
+// The load and save dialogs' work: the file list, copying an entry back,
+// the checks and questions of saving, the messages of loading, deleting.
+TEST_F(KeyMacro, DialogWork) {
+  static char entries[KEYMACRO_LIST_MAX][KEYMACRO_ENTRY];
+  Command(WIN_A, IDM_KeyMacroLoad);  // no files: a beep and the status text
+  EXPECT_EQ(Beeps, 1);
+  EXPECT_EQ(Status, "キーマクロは１つもありません");
+
+  WriteWholeFile(dir + "/ONE.BKM", ";first\tcomment\r\nMoveUpChar\r\n");
+  WriteWholeFile(dir + "/a-name-longer-than-twenty.bkm", "MoveUpChar\r\n");
+  WriteWholeFile(dir + "/other.txt", "x");
+  int n = KeyMacroListFiles(entries, KEYMACRO_LIST_MAX);
+  ASSERT_EQ(n, 2);
+  std::vector<std::string> got(entries, entries + n);
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got[0], "ONE                  ;first comment");
+  EXPECT_EQ(got[1], "a-name-longer-than-t MoveUpChar");
+  char name[KEYMACRO_NAME_COLUMN + 1], comment[KEYMACRO_ENTRY];
+  KeyMacroEntryParts(got[0].c_str(), name, comment);
+  EXPECT_STREQ(name, "ONE");
+  EXPECT_STREQ(comment, "first comment");
+  EXPECT_EQ(KeyMacroListFiles(entries, 1), 1);
+
+  SetText("MoveUpChar\r\n");
+  Beeps = 0;
+  EXPECT_EQ(KeyMacroSaveNamed("", "c"), 0);
+  EXPECT_EQ(Beeps, 1);
+  ScriptAnswers({1, 1});
+  EXPECT_EQ(KeyMacroSaveNamed("a*b", "c"), 0);
+  EXPECT_EQ(KeyMacroSaveNamed("ab:c", "c"), 0);
+  EXPECT_EQ(AskedCount("ab:c"), 1);
+  ScriptAnswers({ANSWER_NO, ANSWER_YES});
+  EXPECT_EQ(KeyMacroSaveNamed("ONE", "new"), 0);  // No keeps the dialog and the file
+  EXPECT_EQ(AskedCount("ONE はすでに存在します"), 1);
+  EXPECT_EQ(ReadWholeFile(dir + "/ONE.BKM"), ";first\tcomment\r\nMoveUpChar\r\n");
+  EXPECT_EQ(KeyMacroSaveNamed("ONE", "new"), 1);
+  EXPECT_EQ(ReadWholeFile(dir + "/ONE.BKM"), ";new\r\nMoveUpChar\r\n");
+  EXPECT_EQ(Status, "キーマクロ ONE を保存しました");
+
+  ScriptAnswers({1, 1});
+  EXPECT_EQ(KeyMacroLoadNamed("NONE", 0), 0);
+  EXPECT_EQ(AskedCount("NONE.BKM"), 1);
+  WriteWholeFile(dir + "/BIG.BKM", std::string(8000, 'x'));
+  EXPECT_EQ(KeyMacroLoadNamed("BIG", 0), 0);
+  EXPECT_EQ(AskedCount("キーマクロファイルが大きすぎます"), 1);
+  EXPECT_EQ(KeyMacroLoadNamed("ONE", 0), 1);
+  EXPECT_EQ(Status, "キーマクロ ONE を読み込みました");
+  EXPECT_EQ(KeyMacroPlaying, 0);
+  EXPECT_EQ(KeyMacroLoadNamed("ONE", 1), 1);  // load and play
+  EXPECT_EQ(KeyMacroPlaying, 1);
+  PlayAll(WIN_B);
+  EXPECT_EQ(Calls.size(), 1u);
+
+  ScriptAnswers({ANSWER_NO, ANSWER_YES});
+  EXPECT_EQ(KeyMacroDeleteNamed("ONE"), 0);
+  EXPECT_EQ(KeyMacroDeleteNamed("ONE"), 1);
+  EXPECT_EQ(KeyMacroListFiles(entries, KEYMACRO_LIST_MAX), 3);  // BIG, SET, the long name
 }
 
 }  // namespace

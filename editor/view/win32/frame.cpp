@@ -16,6 +16,7 @@
 
 #include "editor/commands/commands.h"
 #include "editor/commands/keyset.h"
+#include "editor/commands/kmacro.h"
 #include "editor/commands/cmdhost.h"
 #include "editor/store/document.h"
 #include "editor/store/error.h"
@@ -56,7 +57,6 @@ static struct {
 // ---- steps owned by modules not built yet -------------------------------------------
 static int AskDocumentWindowsToClose() { return 1; }  // window commands: save questions
 static void DestroyDocumentWindows() {}                // window commands
-static void StopKeyMacroRecording() {}                 // key macros
 static void RemoveTrayIcon() {}                        // shell libraries
 static int AddTrayIcon() { return 0; }                 // shell libraries: 1 when shown
 static int TrayIconShown() { return 0; }               // shell libraries
@@ -214,7 +214,7 @@ static void OnClose(HWND hwnd) {
     Host.statusShow(1);
     return;
   }
-  StopKeyMacroRecording();
+  KeyMacroStop();
   if (!AskDocumentWindowsToClose()) return;
   FrameRegionClear();
   DestroyDocumentWindows();

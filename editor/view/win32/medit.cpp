@@ -14,6 +14,7 @@
 #include "editor/commands/cmdhost.h"
 #include "editor/commands/commands.h"
 #include "editor/commands/keyset.h"
+#include "editor/commands/kmacro.h"
 #include "editor/store/block.h"
 #include "editor/store/document.h"
 #include "editor/store/error.h"
@@ -65,7 +66,7 @@ static void RefreshResidentList(int) {}             // resident list
 static void LoadDialogIcon() {}                     // dialog wrapper
 static void HandOverCommandLine() {}                // single instance: to the running editor
 static void EndMacroLibrary() {}                    // macro library
-static void FreeOwnedElsewhere() {}                 // fonts, keyword sets, tags, key macro,
+static void FreeOwnedElsewhere() {}                 // fonts, keyword sets, tags,
                                                     // external commands, macro tables, menus,
                                                     // outline list, brushes, printer fonts,
                                                     // IMM32/COMCTL32, dictionary, bvdrag, bvlib95
@@ -243,6 +244,7 @@ static void EditorFree() {
   FreeReadBuffers();
   FreeDocumentBuffers();
   FreeKinsokuChars();
+  KeyMacroFree();
   FreeOwnedElsewhere();
   SetCursor(LoadCursorA(nullptr, IDC_ARROW));
   if (DebugMode) DebugFlag(0);

@@ -22,6 +22,7 @@
 
 #include "editor/commands/cmdhost.h"
 #include "editor/commands/commands.h"
+#include "editor/commands/kmacro.h"
 #include "editor/store/block.h"
 #include "editor/store/document.h"
 #include "editor/store/error.h"
@@ -94,7 +95,6 @@ static void RefreshRecentEntries() {}       // recent files
 static void RegisterDropTarget(HWND) {}     // drag and drop
 static void RevokeDropTarget(HWND) {}       // drag and drop
 static void RunCloseMacros(Document *) {}   // auto macros: AutoClosed, closed files, registered
-static void StopKeyMacroRecording() {}      // key macros
 static void FreeDocumentFonts(Document *) {}  // fonts
 static int MouseMessage(HWND, UINT, WPARAM, int, int) { return 0; }  // mouse
 static int WheelMessage(HWND, int, int, int) { return 0; }          // mouse
@@ -383,7 +383,7 @@ static void OnKillFocus(HWND w, HWND next) {
 static LRESULT OnClose(HWND w) {
   Document *doc = ViewWindow(w);
   if (VerboseTrace && doc) BlockTableCheck(doc, __LINE__);
-  StopKeyMacroRecording();
+  KeyMacroStop();
   DispatchInput(AsWindowRef(w), 0, INPUT_MAKE_CURRENT);
   if (doc && !doc->secondView && !SendMessageA(w, WM_QUERYENDSESSION, 0, 0)) return 0;
   return DefMDIChildProcA(w, WM_CLOSE, 0, 0);

@@ -50,13 +50,7 @@ class OpenFileTest : public ::testing::Test {
   void SetUp() override {
     dir = TestTempDir("openfile");
     StoreTestUp(160);
-    LoaderInstallHooks();
-    AllocReadBuffers();
-    OpenReadSize = 0;
-    FileClose = 0;
-    QueryOpenNew = 0;
-    QueryOpenBinary = 0;
-    ShareMode = 0;
+    StoreTestLoaderUp();
     win = Windows();
     OpenFileHook = OpenFileHooks();
     OpenFileHook.createWindow = createWindow;

@@ -11,6 +11,7 @@
 #include "editor/store/block.h"
 #include "editor/store/document.h"
 #include "editor/store/hooks.h"
+#include "editor/store/saveload.h"
 #include "editor/store/sub.h"
 #include "tests/support/swapdouble.h"
 
@@ -25,6 +26,19 @@ inline void StoreTestUp(int kilobytes = 160) {
   InitPathBuffers();
   AllocDocumentBuffers();
   TextPoolCreate(kilobytes);
+}
+
+// The loader installed with its read buffers, reading whole files and asking
+// nothing (no question about new or binary files, no sharing): opens go
+// straight through.  FreeReadBuffers takes the buffers back.
+inline void StoreTestLoaderUp() {
+  LoaderInstallHooks();
+  AllocReadBuffers();
+  OpenReadSize = 0;
+  FileClose = 0;
+  QueryOpenNew = 0;
+  QueryOpenBinary = 0;
+  ShareMode = 0;
 }
 
 // Frees every document's blocks and undo history, then the pool and buffers.

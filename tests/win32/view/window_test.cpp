@@ -74,13 +74,7 @@ struct DocumentWindowTest : ::testing::Test {
   void SetUp() override {
     dir = TestTempDir("docwindow");
     StoreTestUp(160);
-    LoaderInstallHooks();
-    AllocReadBuffers();
-    OpenReadSize = 0;
-    FileClose = 0;
-    QueryOpenNew = 0;
-    QueryOpenBinary = 0;
-    ShareMode = 0;
+    StoreTestLoaderUp();
     Delete0ByteFile = 0;
     CommandHost h = {};
     h.activeDocWindow = ActiveWindow;

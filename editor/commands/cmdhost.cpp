@@ -50,7 +50,8 @@ int NewShell() { return IsWindows4() || IsWindowsNT351(); }
   X(runMacroCommand, NoMacroCommand) X(runMacroSpec, NoSpec)                    \
   X(registerMacroCommand, NoSpec) X(runKeyMacroFile, RunKeyMacroFile)           \
   X(keyMacroStep, KeyMacroStep) X(keyMacroRecord, KeyMacroRecordName) X(beep, Beep) \
-  X(debugLine, DebugLine) X(iniErrorLog, NoText) X(query, NoQuery)
+  X(debugLine, DebugLine) X(iniErrorLog, NoText) X(query, NoQuery)            \
+  X(statusSecondPane, NoText)
 
 CommandHost DefaultHost() {
   CommandHost h;
@@ -73,4 +74,4 @@ void SetCommandHost(const CommandHost *h) {
 }
 
 // A field added to the record but not to the list would stay unset.
-static_assert(sizeof(CommandHost) == 41 * sizeof(void (*)()), "HOST_FIELDS lists every entry");
+static_assert(sizeof(CommandHost) == 42 * sizeof(void (*)()), "HOST_FIELDS lists every entry");

@@ -66,6 +66,7 @@ struct CommandHost {
   void (*statusShow)(int repaint);       // show the pending message in the pane
   void (*refreshStatusPosition)();
   int (*macroOwnsStatus)();              // a macro wrote a status text of its own
+  void (*statusSecondPane)(const char *text);  // the second pane (the clock's)
 
   // Editing and view services.
   void (*scrollCursorIntoView)(Document *doc);

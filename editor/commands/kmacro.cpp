@@ -197,6 +197,7 @@ static void CmdKeyMacroStart(Document *) {
   if (!NewBuffer()) return;
   KeyMacroRecording = 1;
   Host.statusSet("キーマクロ記録開始");
+  Host.statusSecondPane("ｷｰﾏｸﾛ");
 }
 
 // ---- playing -----------------------------------------------------------------------

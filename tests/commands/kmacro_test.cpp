@@ -39,7 +39,7 @@ struct Call {
 std::vector<Call> Calls;
 std::vector<std::string> MacroSpecs;
 int Beeps;
-std::string Status;
+std::string Status, Pane;
 
 int DocIndex(Document *doc) { return doc ? (int)(doc - DocumentTable) : -1; }
 
@@ -93,6 +93,7 @@ class KeyMacro : public ::testing::Test {
     MacroSpecs.clear();
     Beeps = 0;
     Status.clear();
+    Pane.clear();
     CommandHost h = {};
     h.viewWindow = View;
     h.activeDocWindow = [] { return WIN_A; };
@@ -104,6 +105,7 @@ class KeyMacro : public ::testing::Test {
     h.typeChar = HostTypeChar;
     h.beep = HostBeep;
     h.statusSet = [](const char *text) { Status = text; };
+    h.statusSecondPane = [](const char *text) { Pane = text; };
     h.runMacroSpec = HostMacroSpec;
     h.query = [](int what, const Document *) { return what == Q_MACRO_LIBRARY ? 1 : 0; };
     SetCommandHost(&h);
@@ -177,6 +179,8 @@ class KeyMacro : public ::testing::Test {
 // handler calls in the same order and the same text.
 TEST_F(KeyMacro, RecordThenReplayIntoAnotherDocument) {
   StartRecording();
+  EXPECT_EQ(Status, "キーマクロ記録開始");
+  EXPECT_EQ(Pane, "ｷｰﾏｸﾛ");
   DispatchInput(WIN_A, 'a', INPUT_CHAR);
   DispatchInput(WIN_A, 'b', INPUT_CHAR);
   DispatchInput(WIN_A, 0x8ABF, INPUT_CHAR);  // 漢 typed as one double-byte character
@@ -188,6 +192,7 @@ TEST_F(KeyMacro, RecordThenReplayIntoAnotherDocument) {
   Command(WIN_A, IDM_MoveRightChar);
   Command(WIN_A, IDM_KeyMacroStart);
   EXPECT_EQ(KeyMacroRecording, 0);
+  EXPECT_EQ(Status, "キーマクロ記録終了");
   EXPECT_EQ(Text(),
             "_Iab\x8A\xBF\r\nMoveUpChar\r\nMoveLine L,12\r\nModePrintTab 1\r\n_Ic\r\n"
             "MoveRightChar\r\n");

@@ -30,6 +30,10 @@
 #include "editor/commands/kmacro.h"
 #include "editor/commands/vkeys.h"
 #include "editor/store/document.h"
+#include "editor/store/file.h"
+#include "editor/store/hooks.h"
+#include "editor/store/save.h"
+#include "editor/store/selection.h"
 #include "lib/modid.h"
 #include "lib/wstr.h"
 
@@ -86,11 +90,51 @@ CommandHandler CommandHandlerOf(int row) {
 static void DoNothing(Document *) {}
 static void BeepOnly(Document *) { Host.beep(); }
 
+// The file commands report 0 done, 1 failed; like every file command they
+// clear CommandError on entry and leave it set on failure ("@Err").
+#define FILE_COMMAND(name, call)                 \
+  static void Run##name(Document *doc) {         \
+    CommandError = 0;                            \
+    if (call) CommandError = 1;                  \
+  }
+FILE_COMMAND(FileSave, FileSave(doc))
+FILE_COMMAND(FileSaveQuit, FileSaveQuit(doc))
+FILE_COMMAND(FileOriginal, FileOriginal(doc))
+FILE_COMMAND(FileAllSave, FileAllSave())
+FILE_COMMAND(FileAllSaveEnd, FileAllSaveEnd())
+FILE_COMMAND(FileBVEnd, FileBVEnd())
+FILE_COMMAND(FileClose, FileCloseWindow(doc))
+FILE_COMMAND(FileBackup, FileBackup(doc))
+FILE_COMMAND(FileBackupAll, FileBackupAll())
+#undef FILE_COMMAND
+
+// The store's commands and the flags they read, bound to their rows.
+static void BindStoreCommands() {
+  for (const StoreCommand *r = EditingCommands; r->name; r++) {
+    int row = CommandIndexByName(r->name);
+    if (row >= 0) CommandBind(row, r->handler);
+  }
+  CommandBind(CMD_FileSave, RunFileSave);
+  CommandBind(CMD_FileSaveQuit, RunFileSaveQuit);
+  CommandBind(CMD_FileOriginal, RunFileOriginal);
+  CommandBind(CMD_FileAllSave, RunFileAllSave);
+  CommandBind(CMD_FileAllSaveEnd, RunFileAllSaveEnd);
+  CommandBind(CMD_FileBVEnd, RunFileBVEnd);
+  CommandBind(CMD_FileClose, RunFileClose);
+  CommandBind(CMD_FileBackup, RunFileBackup);
+  CommandBind(CMD_FileBackupAll, RunFileBackupAll);
+  FileMacroRunning = &MacroRunning;
+  FileExitPending = &ExitPending;
+  FileRepaintAfterCommand = &RepaintAfterCommand;
+  StoreHook.replaceSel = &ReplaceSel;
+}
+
 void CommandBindBuiltins() {
   CommandBind(CMD_Dummy, DoNothing);
   CommandBind(CMD_Dummy2, BeepOnly);
   CommandBind(CMD_Repeat, CommandRepeat);
   KeyMacroBindCommands();
+  BindStoreCommands();
 }
 
 const char *CurrentCommandName() { return StepName; }

@@ -1,9 +1,11 @@
-// dlghelp -- formatted control texts, combo lists, key names and the copies
-// of a control's record, over the window calls of win32/dlghelpsys.cpp.
+// dlghelp -- formatted control texts, combo lists, key names, the copies of
+// a control's record and the MDI background's picture, over the window calls
+// of win32/dlghelpsys.cpp.
 //
-// Owns the one static buffer SetDlgItemPrintf and SetWindowPrintf format
-// into (good until the next call of either).  Enabling, the close label,
-// focus and the input-method guard are the platform side's alone.
+// Owns BackgroundHook and the one static buffer that SetDlgItemPrintf and
+// SetWindowPrintf format into (good until the next call of either).
+// Enabling, the close label, focus and the input-method guard are the
+// platform side's alone.
 #include "editor/store/dlghelp.h"
 
 #include <cstdarg>
@@ -75,4 +77,14 @@ int GetControlRecord(WindowRef control, void *record) {
   memcpy(record, p, sizeof(ExListRecord));
   PlatformUnlockControlRecord(control);
   return 1;
+}
+
+BackgroundHooks BackgroundHook;
+
+void SetBackgroundBitmap(const char *wallPaper) {
+  const char *name = wallPaper ? wallPaper : "";
+  WindowRef client = BackgroundHook.mdiClient ? BackgroundHook.mdiClient() : nullptr;
+  if (client) PlatformSendBackground(client, name);
+  if (BackgroundHook.setFrameRegionMode)
+    BackgroundHook.setFrameRegionMode(!strcmp(name, "*transparent*"));
 }

@@ -1,7 +1,7 @@
 // dlghelp -- small helpers for dialogs and controls: formatted texts, combo
 // lists, key names, enabling, the close label, the newly focused edit field,
-// the input-method guard of a field, and the records of the utility
-// library's list and edit controls.  The window calls are in
+// the input-method guard of a field, the records of the utility library's
+// list controls, and the MDI background's picture.  The window calls are in
 // win32/dlghelpsys.cpp; the POSIX side has no windows and does nothing.
 #ifndef BV_STORE_DLGHELP_H
 #define BV_STORE_DLGHELP_H
@@ -45,6 +45,18 @@ void SubclassImeOff(WindowRef control);
 int PutControlRecord(WindowRef control, const void *record);
 int GetControlRecord(WindowRef control, void *record);
 
+// What SetBackgroundBitmap needs of the frame.  Entries may be null.
+struct BackgroundHooks {
+  WindowRef (*mdiClient)();               // Null: no MDI client, nothing sent
+  void (*setFrameRegionMode)(int on);     // Null: no transparent frame
+};
+extern BackgroundHooks BackgroundHook;
+// Hands the WallPaper setting to the MDI client's background (message 4024,
+// word 0x1234: an empty name removes the picture); "*transparent*" turns the
+// frame's region mode on (the frame shows through where no document window
+// is), any other value turns it off.
+void SetBackgroundBitmap(const char *wallPaper);
+
 // The platform's side (posix/dlghelpsys.cpp, win32/dlghelpsys.cpp).
 void PlatformSetDlgItemText(WindowRef dialog, int id, const char *text);
 void PlatformComboAddString(WindowRef combo, const char *text);
@@ -54,5 +66,6 @@ int PlatformKeyName(int virtualKey, int extended, char *out, int size);
 // The record behind the lock message, or null; the release message.
 void *PlatformLockControlRecord(WindowRef control);
 void PlatformUnlockControlRecord(WindowRef control);
+void PlatformSendBackground(WindowRef mdiClient, const char *file);
 
 #endif

@@ -24,6 +24,25 @@ TEST(DlgHelp, KeyNameFallsBackToQuestionMarks) {
   EXPECT_STREQ("??", KeyNameText(0xFF, tiny, sizeof tiny)) << "cut to the buffer";
 }
 
+namespace {
+int regionMode = -1;
+void setRegionMode(int on) { regionMode = on; }
+}  // namespace
+
+TEST(DlgHelp, TransparentBackgroundTurnsTheFrameRegionOn) {
+  BackgroundHook = BackgroundHooks();
+  BackgroundHook.setFrameRegionMode = setRegionMode;
+  SetBackgroundBitmap("*transparent*");
+  EXPECT_EQ(1, regionMode);
+  SetBackgroundBitmap("C:/pic.bmp");
+  EXPECT_EQ(0, regionMode);
+  SetBackgroundBitmap("*TRANSPARENT*");  // the value is taken as it stands
+  EXPECT_EQ(0, regionMode);
+  SetBackgroundBitmap(nullptr);
+  EXPECT_EQ(0, regionMode);
+  BackgroundHook = BackgroundHooks();
+}
+
 #ifdef _WIN32
 #include <windows.h>
 
@@ -113,6 +132,32 @@ TEST_F(DlgHelpWin, ControlRecordInAndOut) {
   ASSERT_EQ(1, GetControlRecord(R(list_), &back));
   EXPECT_EQ(0, memcmp(&r, &back, sizeof r));
   EXPECT_EQ(0, GetControlRecord(R(label_), &back)) << "a control without a record";
+}
+
+WNDPROC staticProc;
+std::string backgroundSent;
+LRESULT CALLBACK BackgroundProbe(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == 4024 && wp == 0x1234) {
+    backgroundSent = (const char *)lp;
+    return 0;
+  }
+  return CallWindowProcA(staticProc, w, msg, wp, lp);
+}
+HWND probeWindow;
+WindowRef ProbeClient() { return (WindowRef)probeWindow; }
+
+TEST_F(DlgHelpWin, BackgroundPictureGoesToTheMdiClient) {
+  staticProc = (WNDPROC)SetWindowLongPtrA(label_, GWLP_WNDPROC, (LONG_PTR)BackgroundProbe);
+  probeWindow = label_;
+  BackgroundHook = BackgroundHooks();
+  BackgroundHook.mdiClient = ProbeClient;
+  backgroundSent = "-";
+  SetBackgroundBitmap("C:/tile.bmp");
+  EXPECT_EQ("C:/tile.bmp", backgroundSent);
+  SetBackgroundBitmap("");
+  EXPECT_EQ("", backgroundSent) << "an empty name removes the picture";
+  BackgroundHook = BackgroundHooks();
+  SetWindowLongPtrA(label_, GWLP_WNDPROC, (LONG_PTR)staticProc);
 }
 
 TEST_F(DlgHelpWin, KeyNamesFromTheSystem) {

@@ -7,6 +7,7 @@ void PlatformComboAddString(WindowRef, const char *) {}
 int PlatformKeyName(int, int, char *, int) { return 0; }
 void *PlatformLockControlRecord(WindowRef) { return nullptr; }
 void PlatformUnlockControlRecord(WindowRef) {}
+void PlatformSendBackground(WindowRef, const char *) {}
 
 void EnableDlgItem(WindowRef, int, int) {}
 void SetCancelToClose(WindowRef) {}

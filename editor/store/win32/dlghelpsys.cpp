@@ -1,6 +1,6 @@
 // dlghelp, Windows side: control texts, combo strings, key names, enabling,
-// the close label, the newly focused edit field, the input-method guard and
-// the record lock of the utility library's controls.
+// the close label, the newly focused edit field, the input-method guard, the
+// record lock of the utility library's controls and the MDI background.
 #include <windows.h>
 
 #include <cstring>
@@ -31,6 +31,13 @@ void *PlatformLockControlRecord(WindowRef control) {
 
 void PlatformUnlockControlRecord(WindowRef control) {
   SendMessageA(H(control), EXLM_UNLOCK, 0, 0);
+}
+
+// The tiled background's message and its "load this picture" word.
+enum { MDI_BACKGROUND_MESSAGE = 4024, MDI_BACKGROUND_FILE = 0x1234 };
+
+void PlatformSendBackground(WindowRef mdiClient, const char *file) {
+  SendMessageA(H(mdiClient), MDI_BACKGROUND_MESSAGE, MDI_BACKGROUND_FILE, (LPARAM)file);
 }
 
 void EnableDlgItem(WindowRef dialog, int id, int enable) {

@@ -328,9 +328,16 @@ static struct {
   FontDialogRun *run;
   FaceList faces;
   int sizes[SIZE_LIST_MAX];
+  int heights[SIZE_LIST_MAX];  // printer mode: each size's device height
   int sizeCount;
+  bool scalable;
   HFONT sample;
 } Fd;
+
+static const int ScalablePrinterSizes[14] = {4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 24};
+
+// The DC whose faces the dialog lists.
+static HDC listDC() { return Fd.run->printer ? Fd.run->printer : MeasureDCSelect(nullptr); }
 
 static int CALLBACK faceProc(const LOGFONTA *lf, const TEXTMETRICA *tm, DWORD type, LPARAM) {
   FaceCandidate c = {};
@@ -339,12 +346,12 @@ static int CALLBACK faceProc(const LOGFONTA *lf, const TEXTMETRICA *tm, DWORD ty
   c.proportional = (tm->tmPitchAndFamily & TMPF_FIXED_PITCH) != 0;
   c.type = type;
   c.device = (type & DEVICE_FONTTYPE) != 0;
-  FaceListAdd(&Fd.faces, &c, Fd.run->kind, 0);
+  FaceListAdd(&Fd.faces, &c, Fd.run->kind, Fd.run->printer != nullptr);
   return 1;
 }
 
 static void fillFaces(HWND d) {
-  HDC dc = MeasureDCSelect(nullptr);
+  HDC dc = listDC();
   Fd.faces.count = 0;
   LOGFONTA lf = {};
   lf.lfCharSet = IsJapaneseMode() ? SHIFTJIS_CHARSET : DEFAULT_CHARSET;
@@ -354,7 +361,8 @@ static void fillFaces(HWND d) {
   SendMessageA(list, LB_RESETCONTENT, 0, 0);
   for (int i = 0; i < Fd.faces.count; i++)
     SendMessageA(list, LB_ADDSTRING, 0, (LPARAM)Fd.faces.shown[i]);
-  SendMessageA(list, LB_SETCURSEL, (WPARAM)FaceListFind(&Fd.faces, Fd.run->face, 0), 0);
+  SendMessageA(list, LB_SETCURSEL,
+               (WPARAM)FaceListFind(&Fd.faces, Fd.run->face, Fd.run->printer != nullptr), 0);
 }
 
 static int selectedFace(HWND d, char *out) {
@@ -364,28 +372,46 @@ static int selectedFace(HWND d, char *out) {
   return 1;
 }
 
-static int CALLBACK sizeProc(const LOGFONTA *lf, const TEXTMETRICA *, DWORD type, LPARAM data) {
-  if (!(type & RASTER_FONTTYPE)) {
-    *(int *)data = 1;  // scalable
+// Screen: each height of at least 10; printer: up to 50 sizes in points (at
+// least 2) with their device heights.  No size twice.
+static int CALLBACK sizeProc(const LOGFONTA *lf, const TEXTMETRICA *, DWORD type, LPARAM) {
+  if (!(type & RASTER_FONTTYPE) && !(type & DEVICE_FONTTYPE)) {
+    Fd.scalable = true;
     return 0;
   }
   int h = lf->lfHeight;
-  if (h < FONT_HEIGHT_MIN || Fd.sizeCount >= SIZE_LIST_MAX) return 1;
+  if (h < 0) h = -h;
+  int size = h;
+  if (Fd.run->printer) {
+    size = (int)((int64_t)Fd.run->scale * h * 100 / 3514);
+    if (size < 2) return 1;
+  } else if (size < FONT_HEIGHT_MIN) {
+    return 1;
+  }
+  if (Fd.sizeCount >= SIZE_LIST_MAX) return 0;
   for (int i = 0; i < Fd.sizeCount; i++)
-    if (Fd.sizes[i] == h) return 1;
-  Fd.sizes[Fd.sizeCount++] = h;
+    if (Fd.sizes[i] == size) return 1;
+  Fd.heights[Fd.sizeCount] = h;
+  Fd.sizes[Fd.sizeCount++] = size;
   return 1;
 }
 
 static void fillSizes(HWND d, const char *face) {
-  int scalable = 0;
+  Fd.scalable = false;
   Fd.sizeCount = 0;
-  EnumFontFamiliesA(MeasureDCSelect(nullptr), face, (FONTENUMPROCA)sizeProc, (LPARAM)&scalable);
-  if (scalable || Fd.sizeCount == 0) {
-    Fd.sizeCount = 8;
-    std::memcpy(Fd.sizes, ScalableScreenSizes, sizeof ScalableScreenSizes);
+  EnumFontFamiliesA(listDC(), face, (FONTENUMPROCA)sizeProc, 0);
+  if (Fd.scalable || Fd.sizeCount == 0) {
+    Fd.scalable = true;
+    const int *list = Fd.run->printer ? ScalablePrinterSizes : ScalableScreenSizes;
+    Fd.sizeCount = Fd.run->printer ? 14 : 8;
+    std::memcpy(Fd.sizes, list, sizeof(int) * Fd.sizeCount);
   } else {
-    std::sort(Fd.sizes, Fd.sizes + Fd.sizeCount);
+    // sizes ascending, each with its device height
+    for (int i = 1; i < Fd.sizeCount; i++)
+      for (int k = i; k > 0 && Fd.sizes[k] < Fd.sizes[k - 1]; k--) {
+        std::swap(Fd.sizes[k], Fd.sizes[k - 1]);
+        std::swap(Fd.heights[k], Fd.heights[k - 1]);
+      }
   }
   HWND combo = GetDlgItem(d, IDC_FONT_SIZE);
   SendMessageA(combo, CB_RESETCONTENT, 0, 0);
@@ -394,7 +420,8 @@ static void fillSizes(HWND d, const char *face) {
     std::snprintf(text, sizeof text, "%d", Fd.sizes[i]);
     SendMessageA(combo, CB_ADDSTRING, 0, (LPARAM)text);
   }
-  SendMessageA(combo, CB_SETCURSEL, (WPARAM)SizeListPick(Fd.sizes, Fd.sizeCount, Fd.run->height), 0);
+  int current = Fd.run->height >= 10000 ? Fd.run->height - 10000 : Fd.run->height;
+  SendMessageA(combo, CB_SETCURSEL, (WPARAM)SizeListPick(Fd.sizes, Fd.sizeCount, current), 0);
 }
 
 static int currentSize(HWND d) {
@@ -406,17 +433,50 @@ static int currentSize(HWND d) {
   return std::atoi(text);
 }
 
+// The printer sample: height -2 x size, with the Japanese check of
+// CreateFontFor (one unit taller, at most 3 tries).
+static HFONT printerSample(const char *face, int size) {
+  HDC dc = MeasureDCSelect(nullptr);
+  HFONT font = nullptr;
+  for (int tries = 0; tries < 3; tries++, size++) {
+    LOGFONTA lf = {};
+    lf.lfHeight = -2 * size;
+    lf.lfCharSet = IsJapaneseMode() ? SHIFTJIS_CHARSET : (BYTE)FaceCharset(dc, face);
+    lf.lfQuality = PROOF_QUALITY;
+    std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", face);
+    font = CreateFontIndirectA(&lf);
+    TEXTMETRICA tm = {};
+    if (!font || !metricsOf(dc, font, &tm) || !IsJapaneseMode() ||
+        tm.tmMaxCharWidth == 2 * tm.tmAveCharWidth || isProportional(tm) || tries == 2)
+      break;
+    DebugPrint("bad font %d %d\n", (int)tm.tmMaxCharWidth, (int)tm.tmAveCharWidth);
+    DeleteObject(font);
+  }
+  return font;
+}
+
 // The sample in the face and size chosen, and its real character height.
 static void showSample(HWND d) {
   char face[FACE_NAME_SIZE];
   if (!selectedFace(d, face)) return;
-  int cell = 0, height = 0, fixed = 0;
-  HFONT font = CreateFontFor(MeasureDCSelect(nullptr), face, currentSize(d), &cell, &height,
-                             &fixed, Fd.run->kind != FONT_KIND_TEXT);
+  int cell = 0, height = 0, fixed = 0, size = currentSize(d);
+  HFONT font;
+  if (Fd.run->printer) {
+    // points 2..99 shown at twice their size; the size box in millimetres
+    size = size < 2 ? 2 : size > 99 ? 99 : size;
+    font = printerSample(face, size);
+    unsigned tenths = (unsigned)size * 3514 / 1000;
+    char text[16];
+    std::snprintf(text, sizeof text, "%u.%umm", tenths / 10, tenths % 10);
+    SetDlgItemTextA(d, IDC_FONT_SIZE_TEXT, text);
+  } else {
+    font = CreateFontFor(MeasureDCSelect(nullptr), face, size, &cell, &height, &fixed,
+                         Fd.run->kind != FONT_KIND_TEXT);
+    SetDlgItemInt(d, IDC_FONT_SIZE_TEXT, (UINT)height, FALSE);
+  }
   SendDlgItemMessageA(d, IDC_FONT_SAMPLE, WM_SETFONT, (WPARAM)font, TRUE);
   if (Fd.sample) DeleteObject(Fd.sample);
   Fd.sample = font;
-  SetDlgItemInt(d, IDC_FONT_SIZE_TEXT, (UINT)height, FALSE);
 }
 
 static void faceChanged(HWND d) {
@@ -467,7 +527,14 @@ static INT_PTR fontCommand(HWND d, int id, int code) {
       int size = currentSize(d);
       if (selectedFace(d, face) && size > 0) {
         std::snprintf(Fd.run->face, sizeof Fd.run->face, "%s", face);
-        Fd.run->height = ClampFontHeight(size);
+        if (Fd.run->printer) {
+          LRESULT i = SendDlgItemMessageA(d, IDC_FONT_SIZE, CB_GETCURSEL, 0, 0);
+          bool device = !Fd.scalable && i >= 0 && i < Fd.sizeCount && Fd.sizes[i] == size;
+          Fd.run->height = device ? size + 10000 : size;
+          Fd.run->deviceHeight = device ? Fd.heights[i] : 0;
+        } else {
+          Fd.run->height = ClampFontHeight(size);
+        }
         EndDialog(d, IDOK);
       }
       return TRUE;
@@ -520,4 +587,21 @@ void FontCommand(Document *doc, HWND owner) {
   std::snprintf(face, sizeof face, "%s", doc->fontName ? doc->fontName : "");
   int height = doc->fontSize;
   if (FontDialog(doc, owner, face, &height, FONT_KIND_TEXT)) ViewFontSet(doc, face, height);
+}
+
+int PrintFontDialog(HWND owner, char *face, int *size, HDC printer, int scale,
+                    int *deviceHeight) {
+  FontDialogRun run = {};
+  run.kind = FONT_KIND_TEXT;
+  std::snprintf(run.face, sizeof run.face, "%s", face ? face : "");
+  run.height = *size;
+  run.printer = printer;
+  run.scale = scale;
+  INT_PTR rc = DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(FONT_DIALOG), owner,
+                               FontDialogProc, (LPARAM)&run);
+  if (rc != IDOK) return 0;
+  std::snprintf(face, FACE_NAME_SIZE, "%s", run.face);
+  *size = run.height;
+  *deviceHeight = run.deviceHeight;
+  return 1;
 }

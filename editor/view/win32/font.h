@@ -86,8 +86,16 @@ void FontCommand(Document *doc, HWND owner);
 struct FontDialogRun {
   int kind;
   char face[FACE_NAME_SIZE];
-  int height;
+  int height;         // printer mode: the size in points, + 10000 for a device size
+  HDC printer;        // printer mode: the printer's DC, else null
+  int scale;          // printer mode: device units to points (x 100 / 3514)
+  int deviceHeight;   // printer mode, out: the device height of a device size
 };
+// Dialog 213 in printer mode: the printer's faces ("◆" device fonts first)
+// and sizes in points.  1 on OK with face, *size (+ 10000 for a listed size
+// of a device face) and *deviceHeight set; 0 on cancel.
+int PrintFontDialog(HWND owner, char *face, int *size, HDC printer, int scale,
+                    int *deviceHeight);
 INT_PTR CALLBACK FontDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // What a new font asks of the window around the document; null entries do

@@ -390,4 +390,40 @@ TEST_F(GdiFontTest, FontDialogListsPicksAndReturns) {
   FontListTate = 0;
 }
 
+// Printer mode lists the printer DC's faces (a memory DC stands in: no
+// device fonts) with the printer's sizes in points and shows millimetres.
+TEST_F(GdiFontTest, PrintFontDialogMode) {
+  HDC printer = CreateCompatibleDC(nullptr);
+  FontDialogRun run = {};
+  run.kind = FONT_KIND_TEXT;
+  std::strcpy(run.face, "IPA明朝");
+  run.height = 10;
+  run.printer = printer;
+  run.scale = 100;
+  HWND d = MakeFontDialog(&run);
+  ASSERT_NE(nullptr, d);
+  EXPECT_TRUE(Listed(ListedFaces(d), "IPA明朝"));
+  EXPECT_EQ(14, SendDlgItemMessageA(d, IDC_FONT_SIZE, CB_GETCOUNT, 0, 0)) << "4 .. 24 points";
+  EXPECT_EQ(6, SendDlgItemMessageA(d, IDC_FONT_SIZE, CB_GETCURSEL, 0, 0));
+  char text[32] = "";
+  GetDlgItemTextA(d, IDC_FONT_SIZE_TEXT, text, sizeof text);
+  EXPECT_STREQ("3.5mm", text) << "10 points";
+  SendMessageA(d, WM_COMMAND, IDOK, 0);
+  EXPECT_STREQ("IPA明朝", run.face);
+  EXPECT_EQ(10, run.height) << "a scalable face: no device size";
+  EXPECT_EQ(0, run.deviceHeight);
+  DestroyWindow(d);
+
+  // An empty face stands for "ＭＳ 明朝", which the prefix lacks: none selected.
+  run.face[0] = 0;
+  run.height = 7;
+  d = MakeFontDialog(&run);
+  EXPECT_EQ(LB_ERR, SendDlgItemMessageA(d, IDC_FONT_FACES, LB_GETCURSEL, 0, 0));
+  SendMessageA(d, WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(7, run.height) << "OK without a face does nothing";
+  EXPECT_STREQ("", run.face);
+  DestroyWindow(d);
+  DeleteDC(printer);
+}
+
 }  // namespace

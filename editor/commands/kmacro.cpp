@@ -252,14 +252,28 @@ static int NextLine(char *out) {
     ReadPos += n + 1;
     if (ReadPos < Used && Buffer[ReadPos] == '\n') ReadPos++;
     if (n > 0 && p[0] == ';') continue;
-    if (n > KEYMACRO_STEP - 1) return -1;
+    // Recorded lines hold no zero byte and fit the step buffer; a line of a
+    // file that does not is skipped rather than run cut.
+    if (n > KEYMACRO_STEP - 1 || std::memchr(p, 0, (size_t)n)) return -1;
     std::memcpy(out, p, (size_t)n);
     out[n] = 0;
-    return (int)std::strlen(out);  // a zero byte from a file ends the line
+    return n;
   }
   if (--RepeatLeft <= 0) StopPlaying();
   ReadPos = 0;
   return 0;
+}
+
+// Bytes of text up to its last whole character: a lead byte that a file
+// left without its trail byte would pair with the text after the cursor.
+static int WholeText(const char *text) {
+  int n = (int)std::strlen(text), i = 0;
+  while (i < n) {
+    bool lead = IsJapaneseMode() && IsSjisLead((unsigned char)text[i]);
+    if (lead && i + 1 >= n) return i;
+    i += lead ? 2 : 1;
+  }
+  return n;
 }
 
 // "_I"/"_O" text and "!I"/"!O" zero bytes, put at the cursor.
@@ -271,7 +285,7 @@ static int PlayText(WindowRef window, const char *line) {
   if (mode == 'I' || mode == 'O') {
     bool zero = line[0] == '!';
     const char *text = zero ? "" : line + 2;
-    int n = zero ? 1 : (int)std::strlen(text);
+    int n = zero ? 1 : WholeText(text);
     if (mode == 'I') PutTextInsert(doc, text, n, 1);
     else PutTextOverwrite(doc, text, n, 1);
   }

@@ -421,6 +421,24 @@ TEST_F(KeyMacro, PlayingRules) {
   EXPECT_EQ(Calls.size(), 1u);
 }
 
+// Bytes a recording never writes: a line holding a zero byte is not run,
+// and a lead byte without its trail byte is not put before the text after
+// the cursor, where it would pair with the next character.
+TEST_F(KeyMacro, FileBytesCheckedBeforeTheyRun) {
+  SetText(std::string("MoveUpChar\0X\r\n_I\x8A\xBF\0MoveUpChar\r\n", 31) +
+          "_Iab\x8A\r\nMoveRightChar\r\n");
+  Document *d = &DocumentTable[1];
+  ASSERT_TRUE(OpenModel(d, {{"\x8A\xBFz", 0}, {"", 2}}));
+  d->windowRows = 20;
+  d->firstWindow = WIN_B;
+  PlaceCursor(d, 0, 0);
+  Command(WIN_B, IDM_KeyMacroExec);
+  PlayAll(WIN_B);
+  const std::vector<Call> want = {{CMD_MoveRightChar, 1, ""}};
+  EXPECT_EQ(Calls, want);
+  EXPECT_EQ(ReadModel(d)[0].text, "ab\x8A\xBFz");
+}
+
 // Playing ends with Esc (the window code clears the flag), with
 // KeyMacroExec again, and with a failed search; a refused command only sets
 // CommandError and playing goes on.

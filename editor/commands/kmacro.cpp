@@ -174,10 +174,30 @@ void KeyMacroRecordName(const char *name) {
   if (name && *name) KeyMacroRecord(0, "%s", name);
 }
 
-// The store's typing (TypeText and the insertion core).
+// The store's typing (TypeText and the insertion core).  A long text (a
+// replacement, a drop) goes in pieces that the line buffer holds whole, and
+// a zero byte inside it as the zero-byte line, so that nothing of it is lost.
 static void RecordTyped(int kind, const char *text, int length) {
   if (!KeyMacroRecording || length < 0) return;
-  KeyMacroRecord(kind == 2 ? 2 : 1, "%.*s", length, text ? text : "");
+  int type = kind == 2 ? 2 : 1;
+  if (!text || length == 0) {
+    KeyMacroRecord(type, "%s", "");
+    return;
+  }
+  while (length > 0 && KeyMacroRecording) {
+    const char *zero = (const char *)std::memchr(text, 0, (size_t)length);
+    int k = zero ? (int)(zero - text) : length;
+    if (k > 0) {
+      k = WholeBytes(text, k, 500);
+      if (k == 0) k = 1;
+      KeyMacroRecord(type, "%.*s", k, text);
+    } else {
+      KeyMacroRecord(type, "%s", "");
+      k = 1;
+    }
+    text += k;
+    length -= k;
+  }
 }
 
 void KeyMacroStop() {
@@ -235,8 +255,8 @@ static void CmdKeyMacroExecN(Document *) {
 static void StopPlaying() { KeyMacroPlaying = 0; }
 
 // The next line to play into out (KEYMACRO_STEP bytes): its length, 0 when
-// there is none (the pass ended, or playing stopped), -1 for a line too long
-// for the step buffer (skipped).
+// there is none (the pass ended, or playing stopped), -1 for a line that
+// does not fit the step buffer or holds a zero byte (skipped).
 static int NextLine(char *out) {
   out[0] = 0;
   if (!KeyMacroStored()) return 0;

@@ -280,6 +280,25 @@ TEST_F(KeyMacro, LongTextSplitsAtCharacters) {
   EXPECT_EQ(ReadModel(&DocumentTable[1])[0].text, text + "xyz");
 }
 
+// Typed text from the store longer than one formatted line, with a zero
+// byte inside, is recorded whole and replays the same.
+TEST_F(KeyMacro, LongTypedTextKeepsEveryByte) {
+  std::string text;
+  for (int i = 0; i < 350; i++) text += i % 3 ? "\x8A\xBF" : "q";
+  text += std::string(1, '\0') + "tail";
+  StartRecording();
+  ASSERT_TRUE(StoreHook.keyMacroText);
+  StoreHook.keyMacroText(1, text.data(), (int)text.size());
+  KeyMacroStop();
+  std::string t = Text();
+  EXPECT_NE(t.find("\r\n!I\r\n_Itail\r\n"), std::string::npos);
+  for (size_t at = 0, end; (end = t.find("\r\n", at)) != std::string::npos; at = end + 2)
+    EXPECT_LE(end - at, (size_t)KEYMACRO_STEP - 1);
+  Command(WIN_B, IDM_KeyMacroExec);
+  PlayAll(WIN_B);
+  EXPECT_EQ(ReadModel(&DocumentTable[1])[0].text, text + "xyz");
+}
+
 // The buffer stays below 8000 bytes: the step that would reach the limit is
 // refused with the message, recording ends, and what came before stays.
 TEST_F(KeyMacro, RecordingStopsAtTheLimit) {

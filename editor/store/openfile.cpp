@@ -9,8 +9,8 @@
 //       has a window;
 //   (2) a document has a second view exactly while its secondView is set,
 //       and the record is freed when no second window came of it.
-// The window layer (OpenFileHook) makes the window; the recent-file list,
-// the go-to-line step and the input-method state join with their modules.
+// The window layer (OpenFileHook) makes the window; a file's recent-file
+// entry gives the placement, cursor, jump list and marks it had.
 #include "editor/store/openfile.h"
 
 #include <cstdlib>
@@ -20,6 +20,9 @@
 #include "editor/store/document.h"
 #include "editor/store/error.h"
 #include "editor/store/hooks.h"
+#include "editor/store/letter.h"
+#include "editor/store/recent.h"
+#include "editor/store/rows.h"
 #include "editor/store/saveload.h"
 #include "editor/store/sub.h"
 #include "lib/modid.h"
@@ -30,6 +33,10 @@ MODULE_ID("openfile", 1);
 
 OpenFileHooks OpenFileHook;
 const char UntitledName[] = "(無題)";
+int32_t RestoreChildWindow;
+int32_t RestoreCursor;
+
+enum { READ_AHEAD_ROWS = 300 };  // read past the remembered cursor line
 
 static bool HasWindow(const Document *doc) {
   return doc->firstWindow && doc->firstWindow != DOC_BUFFER_NO_WINDOW;
@@ -118,8 +125,9 @@ static bool FileReadable(const char *path) {
   return true;
 }
 
-// Types 0, 1, 5 and 6: the slot loaded, or a result to return.
-static int LoadIntoSlot(const char *path, int type, int *slotOut) {
+// Types 0, 1, 5 and 6: the slot loaded, or a result to return.  *entry gets
+// a copy of the file's recent-file entry (its path empty when none).
+static int LoadIntoSlot(const char *path, int type, int *slotOut, RecentFile *entry) {
   if (std::strcmp(path, UntitledName) != 0) {
     int open = FindDocByPath(path);
     if (open >= 0) {
@@ -127,6 +135,8 @@ static int LoadIntoSlot(const char *path, int type, int *slotOut) {
       return OPENDOC_OK;
     }
   }
+  int known = RecentFiles ? FindRecentEntry(path) : -1;
+  if (known >= 0) *entry = RecentFiles[known];  // opening reorders the list
   int slot;
   if (!CountFreeDocSlots(&slot)) return OPENDOC_NO_SLOT;
   if (type == OPENDOC_EXISTING && !FileReadable(path)) return OPENDOC_MISSING;
@@ -160,9 +170,90 @@ static int PrepareSecondView(int n) {
   return -1;
 }
 
+// ---- restoring a remembered cursor ----------------------------------------------------
+
+static int32_t LastLine(Document *doc) {
+  int32_t n = DocLineCount(doc);
+  return n > 0 ? n - 1 : 0;
+}
+
+void ApplyRecentMarks(Document *doc, const RecentFile *entry, int noReading) {
+  int32_t highest = entry->cursorLine;
+  for (int i = 0; i < RECENT_MARKS && entry->marks[i] >= 0; i++)
+    if (entry->marks[i] > highest) highest = entry->marks[i];
+  while (!noReading && !doc->fullyRead && DocLineCount(doc) <= highest) {
+    int32_t before = DocLineCount(doc);
+    if (!EnsureLinesLoaded(doc, highest + READ_AHEAD_ROWS) || DocLineCount(doc) == before) break;
+  }
+  for (int i = 0; i < RECENT_MARKS && entry->marks[i] >= 0; i++) {
+    if (entry->marks[i] > LastLine(doc)) break;
+    LineIterator it;
+    LineRecord *rec = LineIterBegin(doc, entry->marks[i], &it);
+    if (rec) LineSetFlags(doc, rec, LINE_MARKED);
+  }
+  doc->markChangeCounter = 0;
+}
+
+// The remembered byte offset in the cursor line as a row and an offset in it.
+static void RestoreCursorOffset(Document *doc, int32_t line, int32_t offset) {
+  int32_t lineRow = LineToRow(doc, line);
+  if (lineRow < 0) return;
+  int32_t rowInLine = 0;
+  int32_t off = IndexToRowOffset(doc, offset < 0 ? 0 : offset, lineRow, &rowInLine);
+  if (off < 0) return;
+  doc->cursorRow = lineRow + rowInLine;
+  RowInfo row;
+  if (GetRows(doc, doc->cursorRow, 1, &row, nullptr) && row.text) {
+    if (off > row.length) off = row.length;
+    if (off > 0 && CharKindAt(row.text, off) == 2) off--;  // not inside a character
+  }
+  doc->cursorOffsetInRow = off;
+  doc->wantedColumn = -1;
+}
+
+// Where the file stood when it was last edited: top line, cursor, last edit
+// line, jump list and marks.  A requested line (line >= 0) wins over the cursor.
+static void RestoreRemembered(Document *doc, WindowRef w, int type, int32_t line, RecentFile *e) {
+  if (OpenFileHook.beforeRestore && !OpenFileHook.beforeRestore(w)) return;
+  if (line >= 0 || doc->newFile || type == OPENDOC_EXISTING)
+    e->topLine = e->cursorLine = e->cursorOffset = 0;
+  // A file that shrank (or a read that failed) ends before the cursor line:
+  // both lines are clamped to the last line.
+  int noReading = 0;
+  if (!EnsureLinesLoaded(doc, e->cursorLine + READ_AHEAD_ROWS) || e->cursorLine > LastLine(doc)) {
+    int32_t last = LastLine(doc);
+    if (e->topLine > last) e->topLine = last;
+    if (e->cursorLine > last) {
+      e->cursorLine = last;
+      e->cursorOffset = 0;
+    }
+    noReading = 1;
+  }
+  if (line < 0 && RestoreCursor) {
+    int32_t top = LineToRow(doc, e->topLine < 0 ? 0 : e->topLine);
+    int32_t cur = LineToRow(doc, e->cursorLine < 0 ? 0 : e->cursorLine);
+    bool both = top >= 0 && cur >= 0 && e->topLine <= LastLine(doc) && e->cursorLine <= LastLine(doc);
+    doc->topRow = both ? top : 0;
+    doc->cursorRow = both ? cur : 0;
+  } else if (line >= 0 && StoreHook.gotoLine) {
+    StoreHook.gotoLine(doc, line, 0, 0x8002);
+  }
+  doc->lastEditLine = e->lastEditLine;
+  for (int i = 0; i < DOC_JUMPS && i < RECENT_JUMPS; i++) doc->jumpList[i] = e->jumpList[i];
+  int32_t lastRow = doc->totalRows ? (int32_t)doc->totalRows - 1 : 0;
+  if (doc->topRow > lastRow) doc->topRow = lastRow;
+  if (doc->cursorRow > lastRow) doc->cursorRow = lastRow;
+  if (line < 0 && RestoreCursor && e->cursorLine >= 0 && e->cursorLine <= LastLine(doc))
+    RestoreCursorOffset(doc, e->cursorLine, e->cursorOffset);
+  ApplyRecentMarks(doc, e, noReading);
+  if (OpenFileHook.afterRestore) OpenFileHook.afterRestore(w);
+}
+
 int OpenDocWindow(const char *path, int type, int n) {
   if (OpenFileHook.markResidentListStale) OpenFileHook.markResidentListStale();
   int slot = -1;
+  RecentFile entry;
+  entry.path[0] = 0;
   switch (type) {
     case OPENDOC_CUT:
     case OPENDOC_BOX_CUT:
@@ -187,7 +278,7 @@ int OpenDocWindow(const char *path, int type, int n) {
     case OPENDOC_EUC:
     case OPENDOC_SJIS: {
       if (!path) return OPENDOC_FAILED;
-      int rc = LoadIntoSlot(path, type, &slot);
+      int rc = LoadIntoSlot(path, type, &slot, &entry);
       if (rc >= 0) return rc;
       break;
     }
@@ -197,7 +288,10 @@ int OpenDocWindow(const char *path, int type, int n) {
   }
 
   Document *doc = &DocumentTable[slot];
-  WindowRef w = OpenFileHook.createWindow ? OpenFileHook.createWindow(doc, slot, type) : nullptr;
+  bool remembered = entry.path[0] != 0;
+  const int32_t *placement = remembered && RestoreChildWindow ? &entry.left : nullptr;
+  WindowRef w = OpenFileHook.createWindow ? OpenFileHook.createWindow(doc, slot, type, placement)
+                                          : nullptr;
   if (!w) {
     if (type == OPENDOC_SECOND_VIEW) {  // restores (2)
       std::free(doc->secondView);
@@ -209,5 +303,7 @@ int OpenDocWindow(const char *path, int type, int n) {
     return OPENDOC_FAILED;
   }
   if (OpenFileHook.windowOpened) OpenFileHook.windowOpened(doc, w, type);
+  if (remembered) RestoreRemembered(doc, w, type, n, &entry);
+  if (OpenFileHook.openDone) OpenFileHook.openDone(doc, w);
   return OPENDOC_OK;
 }

@@ -40,12 +40,21 @@ struct OpenFileHooks {
   // Re-creates a buffer document's font before its window opens.  Null: nothing.
   void (*recreateFont)(Document *doc);
   // Makes the MDI child of class BVWclasschild32 for the document in slot
-  // (its creation parameter), titled and sized; the window's creation records
-  // it in the document.  Null result: no window.  Null entry: never a window.
-  WindowRef (*createWindow)(Document *doc, int slot, int type);
-  // After a window came: focus, update, input method, the AutoOpened
-  // macros.  Null: nothing.
+  // (its creation parameter), titled and sized; placement (left, top, width,
+  // height) when a remembered one replaces the default.  The window's
+  // creation records it in the document.  Null result: no window.  Null
+  // entry: never a window.
+  WindowRef (*createWindow)(Document *doc, int slot, int type, const int32_t *placement);
+  // After a window came: tool bar, focus, update, input method.  Null: nothing.
   void (*windowOpened)(Document *doc, WindowRef w, int type);
+  // Around restoring a remembered cursor: the dispatcher's snapshot for the
+  // window (0: no current document, the restoring is skipped) and, after it,
+  // the status message cleared, the repaint against the snapshot and the
+  // window repainted.  Null: go on / nothing.
+  int (*beforeRestore)(WindowRef w);
+  void (*afterRestore)(WindowRef w);
+  // The last step: the pop-up flag cleared, the AutoOpened macros.  Null: nothing.
+  void (*openDone)(Document *doc, WindowRef w);
 };
 extern OpenFileHooks OpenFileHook;
 
@@ -63,6 +72,17 @@ int ComparePathNames(const char *a, const char *b);
 // Slot 0..39 of the open document whose path equals name brought into the
 // on-disk letter case; -1 none.
 int FindDocByPath(const char *name);
+
+struct RecentFile;
+// Sets the marks saved in a recent-file entry on the document's lines
+// (reading on to the highest of them unless noReading) and resets the mark
+// change counter.
+void ApplyRecentMarks(Document *doc, const RecentFile *entry, int noReading);
+
+// Settings of section Mode owned here: a remembered window placement and a
+// remembered cursor are restored on opening.
+extern int32_t RestoreChildWindow;
+extern int32_t RestoreCursor;
 
 // The name every routine that needs a file treats as no file.
 extern const char UntitledName[];

@@ -12,6 +12,8 @@
 
 #include "editor/store/document.h"
 #include "editor/store/openfile.h"
+#include "editor/store/recent.h"
+#include "editor/store/rows.h"
 #include "editor/store/saveload.h"
 #include "lib/ask.h"
 #include "lib/wopen.h"
@@ -28,9 +30,11 @@ struct Windows {
   std::vector<int> created;  // slots, in order
   std::vector<WindowRef> raised;
   int stale = 0, fonts = 0, opened = 0;
+  int32_t placement = -1;  // left of the last placement given, -1 none
 } win;
 
-WindowRef createWindow(Document *doc, int slot, int type) {
+WindowRef createWindow(Document *doc, int slot, int type, const int32_t *placement) {
+  win.placement = placement ? placement[0] : -1;
   if (win.fail) return nullptr;
   WindowRef w = (WindowRef)(intptr_t)win.next++;
   if (type == OPENDOC_SECOND_VIEW)
@@ -40,6 +44,9 @@ WindowRef createWindow(Document *doc, int slot, int type) {
   win.created.push_back(slot);
   return w;
 }
+std::vector<int32_t> gotoLines;
+void gotoLine(Document *, int32_t line, int32_t, unsigned) { gotoLines.push_back(line); }
+
 void raiseWindow(WindowRef w) { win.raised.push_back(w); }
 void markStale() { win.stale++; }
 void recreateFont(Document *) { win.fonts++; }
@@ -52,6 +59,9 @@ class OpenFileTest : public ::testing::Test {
     StoreTestUp(160);
     StoreTestLoaderUp();
     win = Windows();
+    gotoLines.clear();
+    RestoreCursor = 1;
+    RestoreChildWindow = 1;
     OpenFileHook = OpenFileHooks();
     OpenFileHook.createWindow = createWindow;
     OpenFileHook.raiseWindow = raiseWindow;
@@ -221,6 +231,105 @@ TEST_F(OpenFileTest, SecondViewsAndBuffers) {
   ASSERT_TRUE(StoreTestFill(&DocumentTable[DOC_LINE_DEL_SLOT], {"line"}, "del"));
   ASSERT_EQ(OPENDOC_OK, OpenDocWindow("行削除バッファ", OPENDOC_LINE_DEL, 0));
   EXPECT_EQ(DOC_LINE_DEL_SLOT, win.created.back());
+}
+
+// A recent-file entry for path: top line 2, cursor line 4 at offset 3,
+// last edit line 1, jumps 0 and 3, marks 1, 5 and 50, placed at left 11.
+RecentFile Remembered(const std::string &path) {
+  RecentFile e = {};
+  e.left = 11;
+  e.top = 12;
+  e.width = 300;
+  e.height = 200;
+  e.topLine = 2;
+  e.cursorLine = 4;
+  e.cursorOffset = 3;
+  e.lastEditLine = 1;
+  for (int32_t &j : e.jumpList) j = -1;
+  e.jumpList[0] = 0;
+  e.jumpList[1] = 3;
+  for (int32_t &m : e.marks) m = -1;
+  e.marks[0] = 1;
+  e.marks[1] = 5;
+  e.marks[2] = 50;
+  std::snprintf(e.path, sizeof e.path, "%s", path.c_str());
+  return e;
+}
+
+std::vector<int> MarkedLines(Document *doc) {
+  std::vector<int> out;
+  auto lines = StoreTestLines(doc);
+  for (size_t i = 0; i < lines.size(); i++)
+    if (lines[i].flags & LINE_MARKED) out.push_back((int)i);
+  return out;
+}
+
+std::string TenLines() {
+  std::string text;
+  for (int i = 0; i < 10; i++) text += "ab\x82\xA0" "cd\r\n";  // "abあcd"
+  return text;
+}
+
+TEST_F(OpenFileTest, ARememberedFileOpensWhereItStood) {
+  std::string a = put("a.txt", TenLines());
+  ASSERT_NE(nullptr, RecentFiles);
+  RecentFiles[0] = Remembered(a);
+  ASSERT_EQ(OPENDOC_OK, OpenDocWindow(a.c_str(), OPENDOC_FILE, -1));
+  Document &d = DocumentTable[0];
+  EXPECT_EQ(11, win.placement);
+  EXPECT_EQ(2, d.topRow);
+  EXPECT_EQ(4, d.cursorRow);
+  EXPECT_EQ(2, d.cursorOffsetInRow);  // offset 3 is inside "あ": moved back
+  EXPECT_EQ(-1, d.wantedColumn);
+  EXPECT_EQ(1, d.lastEditLine);
+  EXPECT_EQ(0, d.jumpList[0]);
+  EXPECT_EQ(3, d.jumpList[1]);
+  EXPECT_EQ(-1, d.jumpList[2]);
+  EXPECT_EQ((std::vector<int>{1, 5}), MarkedLines(&d));  // 50 is past the end
+  EXPECT_EQ(0, d.markChangeCounter);
+  EXPECT_TRUE(gotoLines.empty());
+}
+
+TEST_F(OpenFileTest, ARequestedLineOrNoSettingsLeaveTheCursor) {
+  StoreHook.gotoLine = gotoLine;
+  std::string a = put("a.txt", TenLines()), b = put("b.txt", TenLines());
+  RecentFiles[0] = Remembered(a);
+  RecentFiles[1] = Remembered(b);
+  ASSERT_EQ(OPENDOC_OK, OpenDocWindow(a.c_str(), OPENDOC_FILE, 7));
+  Document &d = DocumentTable[0];
+  EXPECT_EQ((std::vector<int32_t>{7}), gotoLines);
+  EXPECT_EQ(0, d.topRow);
+  EXPECT_EQ(0, d.cursorRow);
+  EXPECT_EQ(0, d.cursorOffsetInRow);
+  EXPECT_EQ(3, d.jumpList[1]);  // the jump list and the marks still come back
+  EXPECT_EQ((std::vector<int>{1, 5}), MarkedLines(&d));
+
+  // Without RestoreCursor and RestoreChildWindow: default place, no cursor.
+  RestoreCursor = 0;
+  RestoreChildWindow = 0;
+  ASSERT_EQ(OPENDOC_OK, OpenDocWindow(b.c_str(), OPENDOC_FILE, -1));
+  Document &e = DocumentTable[1];
+  EXPECT_EQ(-1, win.placement);
+  EXPECT_EQ(0, e.topRow);
+  EXPECT_EQ(0, e.cursorRow);
+  EXPECT_EQ((std::vector<int>{1, 5}), MarkedLines(&e));
+  EXPECT_EQ(1u, gotoLines.size());
+}
+
+TEST_F(OpenFileTest, ACursorPastTheEndOfAShrunkFileGoesToTheLastLine) {
+  std::string a = put("a.txt", "one\r\ntwo\r\nthree\r\n");
+  RecentFile e = Remembered(a);
+  e.topLine = 90;
+  e.cursorLine = 100;
+  e.cursorOffset = 2;
+  RecentFiles[0] = e;
+  ASSERT_EQ(OPENDOC_OK, OpenDocWindow(a.c_str(), OPENDOC_FILE, -1));
+  Document &d = DocumentTable[0];
+  int32_t last = DocLineCount(&d) - 1;  // the empty line after the last line end
+  EXPECT_EQ(LineToRow(&d, last), d.cursorRow);
+  EXPECT_EQ(LineToRow(&d, last), d.topRow);
+  EXPECT_EQ(0, d.cursorOffsetInRow);
+  EXPECT_EQ((std::vector<int>{1}), MarkedLines(&d));
 }
 
 TEST(ComparePathNames, CaseOnlyForSingleByteLetters) {

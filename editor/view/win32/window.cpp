@@ -30,6 +30,7 @@
 #include "editor/store/hooks.h"
 #include "editor/store/letter.h"
 #include "editor/store/openfile.h"
+#include "editor/store/recent.h"
 #include "editor/store/rows.h"
 #include "editor/store/save.h"
 #include "editor/store/saveload.h"
@@ -89,9 +90,6 @@ static void PlaceImeWindow(HWND) {}         // IME helpers
 static void MoveImeWindowAway() {}          // IME helpers
 static void DropImeString(HWND) {}          // IME helpers
 static void ResidentListRefresh(int) {}     // resident list
-static void RecentListFront(Document *) {}  // recent files
-static void RecentListRecord(Document *) {} // recent files
-static void RefreshRecentEntries() {}       // recent files
 static void RegisterDropTarget(HWND) {}     // drag and drop
 static void RevokeDropTarget(HWND) {}       // drag and drop
 static void RunCloseMacros(Document *) {}   // auto macros: AutoClosed, closed files, registered
@@ -215,7 +213,7 @@ void DocumentWindowCreated(HWND w, int slot) {
   } else {
     doc->firstWindow = AsWindowRef(w);
   }
-  RecentListFront(doc);
+  UpdateRecentList(doc, 1);
   if (VerboseTrace) BlockTableCheck(doc, __LINE__);
   ResidentListRefresh(4);
   RegisterDropTarget(w);
@@ -242,12 +240,6 @@ void DeleteEmptyFile(Document *doc) {
   Host.statusShow(1);
 }
 
-static void SetWindowTitleFor(HWND w, const Document *doc, int second) {
-  char title[DOC_PATH_SIZE + 8];
-  std::snprintf(title, sizeof title, second ? "%s:2" : "%s", doc->name ? doc->name : "");
-  SetWindowTextA(w, title);
-}
-
 // The document closes with its last window: text, file, history.
 static void CloseDocumentText(Document *doc) {
   BlockTableFree(doc);
@@ -271,7 +263,7 @@ void DocumentWindowDestroyed(HWND w) {
     doc->secondView = nullptr;
     doc->secondWindow = nullptr;
     if (doc->firstWindow && doc->firstWindow != DOC_BUFFER_NO_WINDOW)
-      SetWindowTitleFor(AsHwnd(doc->firstWindow), doc, 0);
+      SetDocTitle(doc->firstWindow, doc);
     SetPopupActive(0);
     RevokeDropTarget(w);
     return;
@@ -282,7 +274,7 @@ void DocumentWindowDestroyed(HWND w) {
   } else {
     if (!second && Backup && BackupDelClose) DeleteAutoBackup(doc);
     ResidentListRefresh(1);
-    RecentListRecord(doc);
+    UpdateRecentList(doc, 0);
     doc->firstWindow = nullptr;
     if (!second) CloseDocumentText(doc);
   }
@@ -297,14 +289,14 @@ void DocumentWindowDestroyed(HWND w) {
     doc->secondWindow = nullptr;
     std::free(doc->secondView);
     doc->secondView = nullptr;
-    SetWindowTitleFor(AsHwnd(doc->firstWindow), doc, 0);
+    SetDocTitle(doc->firstWindow, doc);
   } else {
     if (!buffer) UndoHistoryFree(doc);
     if (!buffer) DeleteEmptyFile(doc);
     FreeDocumentFonts(doc);
   }
   if (!buffer) {
-    RefreshRecentEntries();
+    RefreshRecentList();
     RunCloseMacros(doc);
   }
   ResidentListRefresh(6);
@@ -344,7 +336,7 @@ static void OnSize(HWND w, WPARAM kind) {
     MoveImeWindowAway();
     return;
   }
-  if (doc->iconic) SetWindowTitleFor(w, doc, second);
+  if (doc->iconic) SetDocTitle(AsWindowRef(w), doc);
   PlaceImeWindow(w);
   if (doc->vertical) InvalidateRect(w, nullptr, FALSE);
   RecalcRows(w, doc);
@@ -464,7 +456,7 @@ static void OnMdiActivate(HWND w, LPARAM lp) {
     Document *doc = ViewWindow(w);
     if (doc) {
       doc->activationNumber = (int16_t)++ActivationCounter;
-      RecentListFront(doc);
+      UpdateRecentList(doc, 1);
     }
   } else {
     DispatchInput(AsWindowRef(w), 0, INPUT_CANCEL_PREFIX);
@@ -576,14 +568,13 @@ static void SizeForOpenWidth(Document *doc, MDICREATESTRUCTA *mc) {
            (doc->showHScroll ? GetSystemMetrics(SM_CYHSCROLL) : 0);
 }
 
-static WindowRef CreateDocumentWindow(Document *doc, int slot, int type) {
+static WindowRef CreateDocumentWindow(Document *doc, int slot, int type, const int32_t *placement) {
   if (!MdiClientWindow) return nullptr;
   EnsureCellMetrics(doc);
   doc->lineSpacingPixels = (uint8_t)LineSpacingPixels(doc->lineSpacing, doc->charHeight);
   doc->rowHeight = (uint8_t)(doc->charHeight + doc->lineSpacingPixels);
-  char title[DOC_PATH_SIZE + 8];
-  std::snprintf(title, sizeof title, type == OPENDOC_SECOND_VIEW ? "%s:2" : "%s",
-                doc->name ? doc->name : "");
+  char title[DOC_TITLE_SIZE];
+  MakeDocTitle(doc, title, type == OPENDOC_SECOND_VIEW ? 2 : 0);
   MDICREATESTRUCTA mc = {};
   mc.szClass = ChildClassName;
   mc.szTitle = title;
@@ -593,23 +584,48 @@ static WindowRef CreateDocumentWindow(Document *doc, int slot, int type) {
   if ((!ActiveDocumentWindow && ChildMax) || (ActiveDocumentWindow && IsZoomed(ActiveDocumentWindow)))
     mc.style |= WS_MAXIMIZE;
   mc.lParam = slot;
-  SizeForOpenWidth(doc, &mc);
+  if (placement) {
+    mc.x = placement[0];
+    mc.y = placement[1];
+    mc.cx = placement[2];
+    mc.cy = placement[3];
+  } else {
+    SizeForOpenWidth(doc, &mc);
+  }
   FrameRegionClear();
   HWND w = (HWND)SendMessageA(MdiClientWindow, WM_MDICREATE, 0, (LPARAM)&mc);
   FrameRegionUpdate();
   return AsWindowRef(w);
 }
 
-static void DocumentWindowOpened(Document *, WindowRef ref, int) {
+static void DocumentWindowOpened(Document *doc, WindowRef ref, int type) {
   HWND w = AsHwnd(ref);
-  UpdateAllWindows();
+  if (type == OPENDOC_SECOND_VIEW) {  // both panes are numbered now
+    SetDocTitle(doc->firstWindow, doc);
+    SetDocTitle(ref, doc);
+  }
+  UpdateAllWindows();  // the tool bar's state joins here with the tool bars
   SetFocus(w);
   UpdateWindow(w);
   MSG m;
   PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE);
-  // The input method's OpenImeMode, the recent entry's cursor, marks and
-  // placement, and the AutoOpened macros join here with their modules.
+  // OpenImeMode closes or opens the input method here with the IME helpers.
+}
+
+static int BeforeRestore(WindowRef w) {
+  DispatchInput(w, 0, INPUT_BEFORE_EDIT);
+  return CurrentDocument != nullptr;
+}
+
+static void AfterRestore(WindowRef w) {
+  Host.statusClear(0);
+  DispatchInput(w, 0, INPUT_AFTER_EDIT);
+  InvalidateRect(AsHwnd(w), nullptr, FALSE);
+}
+
+static void OpenDone(Document *, WindowRef) {
   SetPopupActive(0);
+  // The AutoOpened macros run here with the macro host.
 }
 
 static void RaiseDocumentWindow(WindowRef ref) {
@@ -784,6 +800,18 @@ static void InvalidateDocRows(Document *doc, int32_t, int32_t) {
   HostInvalidate(doc->firstWindow);
 }
 
+// The documents of the document windows, the topmost first.
+static int DocumentsInWindowOrder(Document **out, int max) {
+  int n = 0;
+  HWND c = MdiClientWindow ? GetWindow(MdiClientWindow, GW_CHILD) : nullptr;
+  for (; c && n < max; c = GetWindow(c, GW_HWNDNEXT)) {
+    char cls[32];
+    if (!GetClassNameA(c, cls, sizeof cls) || std::strcmp(cls, ChildClassName) != 0) continue;
+    out[n++] = ViewWindow(c);
+  }
+  return n;
+}
+
 static int OpenByName(const char *name, int type) { return OpenDocWindow(name, type, 0); }
 static void OpenDropped(const char *name) { OpenDocWindow(name, OPENDOC_FILE, -1); }
 
@@ -798,7 +826,11 @@ void DocumentWindowServices(CommandHost *h) {
   StoreHook.invalidateRows = InvalidateDocRows;
   StoreHook.openDocWindow = OpenByName;
   FileHook.openDocWindow = OpenDropped;
+  RecentHook.documentWindows = DocumentsInWindowOrder;
   OpenFileHook.createWindow = CreateDocumentWindow;
   OpenFileHook.raiseWindow = RaiseDocumentWindow;
   OpenFileHook.windowOpened = DocumentWindowOpened;
+  OpenFileHook.beforeRestore = BeforeRestore;
+  OpenFileHook.afterRestore = AfterRestore;
+  OpenFileHook.openDone = OpenDone;
 }

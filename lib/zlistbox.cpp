@@ -150,7 +150,7 @@ static int LastCharBytes(const char *s, int len) {
 
 int ExListTypeAhead(ExListRecord *r, int c) {
   int len = (int)strlen(r->typed);
-  if (len >= EXLIST_TYPED - 1 || !r->items) return 0;
+  if (len >= EXLIST_TYPED - 1 || !r->items || (c & 0xFF) == 0) return 0;  // a NUL would end the text
   r->typed[len] = (char)(c & 0xFF);
   r->typed[len + 1] = 0;
   if (LastCharBytes(r->typed, len + 1) == 1) r->typed[len] = (char)Fold(c & 0xFF);  // no trail byte
@@ -162,6 +162,7 @@ int ExListTypeAhead(ExListRecord *r, int c) {
   if (found < 0) {
     int back = LastCharBytes(r->typed, len + 1);
     r->typed[len + 1 - back] = 0;  // restores (3)
+    r->caretColumn = r->typeColumn + len + 1 - back;  // a lead byte may have gone too
     return 0;
   }
   r->current = found;

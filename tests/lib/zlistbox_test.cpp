@@ -171,6 +171,21 @@ TEST(ExListTypeAheadTest, FindsForwardThenBackward) {
   EXPECT_STREQ("", o.r.typed);
 }
 
+// A trail byte that spoils the match takes its lead byte back out with it,
+// and the caret goes back with them.
+TEST(ExListTypeAheadTest, TrailWithoutMatchTakesLeadBack) {
+  Owner o({"漢字"}, 1, 1);
+  ExListResetTyped(&o.r);
+  const char *kanji = "漢字";
+  for (int i = 0; i < 3; i++) EXPECT_EQ(1, ExListTypeAhead(&o.r, (unsigned char)kanji[i]));
+  EXPECT_EQ(3, o.r.caretColumn);
+  EXPECT_EQ(0, ExListTypeAhead(&o.r, 0x40));  // lead of 字 with another trail
+  EXPECT_EQ(std::string(kanji, 2), o.r.typed);
+  EXPECT_EQ(2, o.r.caretColumn);
+  EXPECT_EQ(0, ExListTypeAhead(&o.r, 0));  // a NUL is never typed
+  EXPECT_EQ(2, o.r.caretColumn);
+}
+
 TEST(ExListTypeAheadTest, ColumnAndLimit) {
   Owner o({"12 alpha", "34 beta", "5"}, 1, 5);
   o.r.typeColumn = 3;

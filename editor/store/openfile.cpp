@@ -33,8 +33,10 @@ MODULE_ID("openfile", 1);
 
 OpenFileHooks OpenFileHook;
 const char UntitledName[] = "(無題)";
-int32_t RestoreChildWindow;
-int32_t RestoreCursor;
+const int32_t *RestoreChildWindowSetting;
+const int32_t *RestoreCursorSetting;
+
+static bool On(const int32_t *setting) { return setting && *setting; }
 
 enum { READ_AHEAD_ROWS = 300 };  // read past the remembered cursor line
 
@@ -229,7 +231,7 @@ static void RestoreRemembered(Document *doc, WindowRef w, int type, int32_t line
     }
     noReading = 1;
   }
-  if (line < 0 && RestoreCursor) {
+  if (line < 0 && On(RestoreCursorSetting)) {
     int32_t top = LineToRow(doc, e->topLine < 0 ? 0 : e->topLine);
     int32_t cur = LineToRow(doc, e->cursorLine < 0 ? 0 : e->cursorLine);
     bool both = top >= 0 && cur >= 0 && e->topLine <= LastLine(doc) && e->cursorLine <= LastLine(doc);
@@ -243,7 +245,7 @@ static void RestoreRemembered(Document *doc, WindowRef w, int type, int32_t line
   int32_t lastRow = doc->totalRows ? (int32_t)doc->totalRows - 1 : 0;
   if (doc->topRow > lastRow) doc->topRow = lastRow;
   if (doc->cursorRow > lastRow) doc->cursorRow = lastRow;
-  if (line < 0 && RestoreCursor && e->cursorLine >= 0 && e->cursorLine <= LastLine(doc))
+  if (line < 0 && On(RestoreCursorSetting) && e->cursorLine >= 0 && e->cursorLine <= LastLine(doc))
     RestoreCursorOffset(doc, e->cursorLine, e->cursorOffset);
   ApplyRecentMarks(doc, e, noReading);
   if (OpenFileHook.afterRestore) OpenFileHook.afterRestore(w);
@@ -289,7 +291,7 @@ int OpenDocWindow(const char *path, int type, int n) {
 
   Document *doc = &DocumentTable[slot];
   bool remembered = entry.path[0] != 0;
-  const int32_t *placement = remembered && RestoreChildWindow ? &entry.left : nullptr;
+  const int32_t *placement = remembered && On(RestoreChildWindowSetting) ? &entry.left : nullptr;
   WindowRef w = OpenFileHook.createWindow ? OpenFileHook.createWindow(doc, slot, type, placement)
                                           : nullptr;
   if (!w) {

@@ -79,10 +79,11 @@ struct RecentFile;
 // change counter.
 void ApplyRecentMarks(Document *doc, const RecentFile *entry, int noReading);
 
-// Settings of section Mode owned here: a remembered window placement and a
-// remembered cursor are restored on opening.
-extern int32_t RestoreChildWindow;
-extern int32_t RestoreCursor;
+// Settings of section Mode: a remembered window placement (RestoreChildWindow)
+// and a remembered cursor (RestoreCursor) are restored on opening.  The
+// window layer points these at the settings; null: off.
+extern const int32_t *RestoreChildWindowSetting;
+extern const int32_t *RestoreCursorSetting;
 
 // The name every routine that needs a file treats as no file.
 extern const char UntitledName[];

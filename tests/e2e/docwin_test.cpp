@@ -41,6 +41,17 @@ bool WriteFile(const std::string &path, const std::string &text) {
   return fclose(f) == 0;
 }
 
+std::string ReadFile(const std::string &path) {
+  std::string s;
+  FILE *f = fopen(path.c_str(), "rb");
+  if (!f) return s;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+  fclose(f);
+  return s;
+}
+
 std::vector<HWND> DocumentWindows(HWND frame) {
   std::vector<HWND> out;
   HWND client = E2eFindChild(frame, "MDIClient");
@@ -178,7 +189,8 @@ TEST(DocumentWindows, FilesOpenInSlotsOfTheirOwn) {
 // Characters posted to the document window are typed at the cursor (the
 // start of the first line): the first row changes and a row further down
 // does not.  A lead byte alone changes nothing until its trail byte comes.
-// Real keys take the way through the key filter and the translation.
+// Real keys take the way through the key filter and the translation; the
+// two-stroke Ctrl+K S saves the text typed.
 TEST(DocumentWindows, TypedCharactersReachTheText) {
   std::string dir = TestDir("type");
   ASSERT_TRUE(WriteFile(dir + "/t.txt", "x\r\n\r\n\r\n\r\nfifth line stays\r\nsixth line stays\r\n"));
@@ -224,6 +236,13 @@ TEST(DocumentWindows, TypedCharactersReachTheText) {
   EXPECT_NE(first2, first());
   EXPECT_EQ(lower0, lower());
   E2eScreenshotPng((dir.substr(2) + "/typed.png").c_str());  // for a look by eye
+
+  // Ctrl+K S (FileSave) writes what was typed.
+  const std::string saved = "ab\x82\xA0yx\r\n\r\n\r\n\r\nfifth line stays\r\nsixth line stays\r\n";
+  E2ePostChars(w, "\x0bs");
+  std::string text;
+  for (int i = 0; i < 50 && (text = ReadFile(dir + "/t.txt")) != saved; i++) Sleep(200);
+  EXPECT_EQ(saved, text);
 
   DWORD code = 99;
   ASSERT_TRUE(E2eClose(&app, 20000, &code));

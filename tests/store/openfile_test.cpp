@@ -44,6 +44,7 @@ WindowRef createWindow(Document *doc, int slot, int type, const int32_t *placeme
   win.created.push_back(slot);
   return w;
 }
+int32_t restoreCursor, restoreChildWindow;  // the settings the tests point at
 std::vector<int32_t> gotoLines;
 void gotoLine(Document *, int32_t line, int32_t, unsigned) { gotoLines.push_back(line); }
 
@@ -60,8 +61,9 @@ class OpenFileTest : public ::testing::Test {
     StoreTestLoaderUp();
     win = Windows();
     gotoLines.clear();
-    RestoreCursor = 1;
-    RestoreChildWindow = 1;
+    restoreCursor = restoreChildWindow = 1;
+    RestoreCursorSetting = &restoreCursor;
+    RestoreChildWindowSetting = &restoreChildWindow;
     OpenFileHook = OpenFileHooks();
     OpenFileHook.createWindow = createWindow;
     OpenFileHook.raiseWindow = raiseWindow;
@@ -81,6 +83,7 @@ class OpenFileTest : public ::testing::Test {
     FreeReadBuffers();
     ClearAskScript();
     OpenFileHook = OpenFileHooks();
+    RestoreCursorSetting = RestoreChildWindowSetting = nullptr;
   }
   std::string put(const char *name, const std::string &bytes) {
     std::string p = dir + "/" + name;
@@ -305,8 +308,7 @@ TEST_F(OpenFileTest, ARequestedLineOrNoSettingsLeaveTheCursor) {
   EXPECT_EQ((std::vector<int>{1, 5}), MarkedLines(&d));
 
   // Without RestoreCursor and RestoreChildWindow: default place, no cursor.
-  RestoreCursor = 0;
-  RestoreChildWindow = 0;
+  restoreCursor = restoreChildWindow = 0;
   ASSERT_EQ(OPENDOC_OK, OpenDocWindow(b.c_str(), OPENDOC_FILE, -1));
   Document &e = DocumentTable[1];
   EXPECT_EQ(-1, win.placement);

@@ -49,12 +49,13 @@
 
 MODULE_ID("window", 1);
 
-// Settings of section Mode owned here (the settings table reads and writes
-// them and gives their defaults).
-int32_t ChildMax;         // a first document window opens maximised
-int32_t OpenWidth;        // columns of a new window (> 19 to apply)
-int32_t OpenHeight;       // rows of a new window (> 4 to apply)
-int32_t Delete0ByteFile;  // offer to delete an empty file on closing
+// Settings of section Mode read here (the settings table holds them).
+extern int32_t ChildMax;            // a first document window opens maximised
+extern int32_t OpenWidth;           // columns of a new window (> 19 to apply)
+extern int32_t OpenHeight;          // rows of a new window (> 4 to apply)
+extern int32_t Delete0ByteFile;     // offer to delete an empty file on closing
+extern int32_t RestoreChildWindow;  // a remembered placement is restored
+extern int32_t RestoreCursor;       // a remembered cursor is restored
 
 enum {
   DOCUMENT_ICON = 8,
@@ -827,6 +828,8 @@ void DocumentWindowServices(CommandHost *h) {
   StoreHook.openDocWindow = OpenByName;
   FileHook.openDocWindow = OpenDropped;
   RecentHook.documentWindows = DocumentsInWindowOrder;
+  RestoreChildWindowSetting = &RestoreChildWindow;
+  RestoreCursorSetting = &RestoreCursor;
   OpenFileHook.createWindow = CreateDocumentWindow;
   OpenFileHook.raiseWindow = RaiseDocumentWindow;
   OpenFileHook.windowOpened = DocumentWindowOpened;

@@ -342,4 +342,31 @@ TEST_F(ExListWin, DrawsCellsGapsAndHighlight) {
   EXPECT_EQ(0, CountPixels(list_, x0, y0, x0 + 3 * cw_, y0 + ch_, hi));
 }
 
+// Multiple mode: every selected item in highlight colours; the current one
+// only while it is selected or nothing is.
+TEST_F(ExListWin, DrawsSelectionInMultipleMode) {
+  List(Names(4), 1, 4, 3, 4);
+  COLORREF hi = GetSysColor(COLOR_HIGHLIGHT);
+  ExListRecord r = Rec();
+  auto Lit = [&](int i) {
+    int y = r.margin + i * ch_;
+    return CountPixels(list_, r.margin + 1, y + 1, r.margin + 4 * cw_ - 1, y + ch_ - 1, hi) > 0;
+  };
+  SetFocus(list_);
+  Pump();
+  EXPECT_TRUE(Lit(0));  // nothing selected: the current item is lit
+  sel_[2] = 1;
+  InvalidateRect(list_, nullptr, FALSE);
+  EXPECT_FALSE(Lit(0));
+  EXPECT_TRUE(Lit(2));
+  EXPECT_FALSE(Lit(1));
+  sel_[0] = 1;
+  InvalidateRect(list_, nullptr, FALSE);
+  EXPECT_TRUE(Lit(0));
+  SetFocus(nullptr);
+  Pump();
+  EXPECT_TRUE(Lit(0));  // selected items stay lit without the focus
+  EXPECT_TRUE(Lit(2));
+}
+
 }  // namespace

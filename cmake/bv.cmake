@@ -23,7 +23,8 @@ endfunction()
 # bv_tests(dir [LIBS lib...] [SERIAL])
 # One test program per tests/<dir>/*_test.cpp, registered with CTest as
 # <dir>_<name>.  Windows test programs run through Wine (the cross-compiling
-# emulator).  SERIAL: the tests share the X display and must not overlap.
+# emulator).  SERIAL: the tests use the X display and its keyboard focus, so
+# they run alone.
 function(bv_tests dir)
   cmake_parse_arguments(A "SERIAL" "" "LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${dir}/*_test.cpp)
@@ -38,7 +39,7 @@ function(bv_tests dir)
       ENVIRONMENT "BV_SOURCE_DIR=${CMAKE_SOURCE_DIR};BV_BINARY_DIR=${CMAKE_BINARY_DIR}"
       TIMEOUT 300)
     if(A_SERIAL)
-      set_tests_properties(${t} PROPERTIES RESOURCE_LOCK display)
+      set_tests_properties(${t} PROPERTIES RUN_SERIAL TRUE)
     endif()
   endforeach()
 endfunction()

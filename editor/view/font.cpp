@@ -35,8 +35,6 @@ static const char Section[] = "Font";
 static const char FixedSysFace[] = "FixedSys";
 
 FontSettings FontSetting;
-int32_t FontListPro;
-int32_t FontListTate;
 int SystemFixedWidth = 8;
 int SystemFixedHeight = 16;
 FontMeasurer FontMeasure;

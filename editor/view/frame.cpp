@@ -1,5 +1,5 @@
-// frame -- the frame's settings, the last input time and the timer's
-// bookkeeping (see frame.h).  Invariant: a notice is due at most once for one
+// frame -- the last input time and the timer's bookkeeping (see frame.h);
+// the frame's settings belong to the settings tables.  Invariant: a notice is due at most once for one
 // value of LastInputTime; times are tick counts compared by unsigned
 // difference, so the 49.7-day wrap of the count changes nothing.
 #include "editor/view/frame.h"
@@ -8,19 +8,6 @@
 
 MODULE_ID("frame", 1);
 
-int32_t RestoreWindow = 1;
-int32_t FrameMax = 0;
-int32_t IconTopMost = 1;
-int32_t AppMaxHideCaption = 0;
-int32_t MdiScrollBar = 0;
-int32_t ResidentBV = 0;
-int32_t PrLineStatus = 0;
-int32_t LoadLastFile = 0;
-int32_t FreeReadSize = 0;
-int32_t IgnoreMenuKey = 0;
-int32_t ReplaceSpaceSkip = 0;
-
-FrameRectangle FrameWindowRect;
 uint32_t LastInputTime;
 FrameTimerState FrameTimer;
 

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "editor/commands/mode.h"
+
 enum {
   FRAME_TIMER_ID = 1,
   FRAME_TIMER_MS = 300,
@@ -41,25 +43,12 @@ enum {
   MDI_FIRST_CHILD_ID = 32513,
 };
 
-// Mode settings the frame reads (defaults as the settings table has them).
-extern int32_t RestoreWindow;      // place the frame at FrameWindowRect, maximise with FrameMax
-extern int32_t FrameMax;           // the frame was maximised at the last exit
-extern int32_t IconTopMost;        // the minimised frame stays on top
-extern int32_t AppMaxHideCaption;  // a maximised frame hides caption and menu bar
-extern int32_t MdiScrollBar;       // scroll bars on the MDI client
-extern int32_t ResidentBV;         // closing leaves the editor running
-extern int32_t PrLineStatus;       // line and column in the status bar's clock pane
-extern int32_t LoadLastFile;       // 0 reopen the last file, 1 new document, 2 nothing
-extern int32_t FreeReadSize;       // KB to read on while idle
-extern int32_t IgnoreMenuKey;      // Alt alone does nothing
-extern int32_t ReplaceSpaceSkip;   // Space in the replace question skips
-
-// The saved frame rectangle (section Mode, FrameWindowPos); all zero: let
-// the system place the frame.
-struct FrameRectangle {
-  int32_t left, top, right, bottom;
-};
-extern FrameRectangle FrameWindowRect;
+// The Mode settings the frame reads (RestoreWindow, FrameMax, IconTopMost,
+// AppMaxHideCaption, MdiScrollBar, ResidentBV, PrLineStatus, LoadLastFile,
+// FreeReadSize, IgnoreMenuKey, ReplaceSpaceSkip) and the saved frame
+// rectangle FrameWindowRect (all zero: the system places the frame) belong
+// to the settings tables.
+typedef ModeRect FrameRectangle;
 inline bool FrameRectEmpty(const FrameRectangle &r) {
   return r.right <= r.left || r.bottom <= r.top;
 }

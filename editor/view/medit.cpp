@@ -20,12 +20,21 @@
 #include <cstring>
 
 #include "editor/commands/cmdhost.h"
+#include "editor/commands/formatset.h"
+#include "editor/commands/mode.h"
 #include "editor/commands/keyset.h"
 #include "editor/commands/kmacro.h"
 #include "editor/store/document.h"
 #include "editor/store/error.h"
 #include "editor/store/hooks.h"
 #include "editor/store/paths.h"
+#include "editor/store/recent.h"
+#include "editor/store/saveload.h"
+#include "editor/store/selection.h"
+#include "editor/search/search.h"
+#include "editor/search/searchhost.h"
+#include "editor/view/color.h"
+#include "editor/view/font.h"
 #include "editor/view/settings.h"
 #include "lib/ask.h"
 #include "lib/debug.h"
@@ -59,7 +68,6 @@ int StartSecondEditor;
 const char *StartMacro;
 int FrameIconId;
 int UseCtl3d;
-int32_t TextBuffer = 2048;
 
 StartupOptionValues StartupOption;
 
@@ -295,15 +303,28 @@ void ShowRegistryNotice() {
 // The section readers, in their order.  Each gives 1, or 0 when it failed;
 // the ones whose modules are not built yet read nothing.
 static int ReadOpenDialogOptions(ProfileHandle *) { return 1; }  // file dialogs
-static int ReadSearchSection(ProfileHandle *) { return 1; }      // search engine
 static int ReadUserLists(ProfileHandle *) { return 1; }          // outline lists
 static int ReadOpenDialogLists(ProfileHandle *) { return 1; }    // file dialogs
 static int ReadLastEditSection(ProfileHandle *) { return 1; }    // recent files
-static int ReadModeSection(ProfileHandle *) { return 1; }        // settings tables
 static int ReadPrintSections(ProfileHandle *) { return 1; }      // print formats
-static int ReadColorSection(ProfileHandle *) { return 1; }       // colours
-static int ReadFontSection(ProfileHandle *) { return 1; }        // fonts
 static int ReadCommandSection(ProfileHandle *) { return 1; }     // external commands
+
+static int ForceSectionWriteNow() { return ForceSectionWrite; }
+
+void ConnectSubsystems() {
+  static const SettingsStoreCalls store = {SettingsOpenRead, SettingsOpenWrite,
+                                           SettingsReadString, SettingsWriteString,
+                                           SettingsCloseSave, SettingsClose};
+  SetSettingsStore(&store);
+  SearchHook.readSetting = SettingsReadString;
+  SearchHook.writeSetting = SettingsWriteString;
+  SearchHook.forceSectionWrite = ForceSectionWriteNow;
+  FormatStoreName = FormatFileName;
+  StoreHook.matchFileName = MatchFileName;
+  LoaderInstallHooks();
+  SelectionInstallUndoHooks();
+  RecentInstallHooks();
+}
 
 int ReadAllSettings() {
   if (RegistryLoadNum == 0 && !FileExists(ProfileFileName))
@@ -312,15 +333,15 @@ int ReadAllSettings() {
   ProfileHandle *h = SettingsOpenRead(ProfileFileName);
   if (!h) return 1;  // built-in defaults
   ReadOpenDialogOptions(h);
-  int ok = ReadSearchSection(h) && ReadUserLists(h) && ReadOpenDialogLists(h);
+  int ok = SearchLoadSettings(h) && ReadUserLists(h) && ReadOpenDialogLists(h);
   if (ok) {
     ReadLastEditSection(h);
     ReadModeSection(h);
     ok = ReadPrintSections(h);
   }
   if (ok) {
-    ReadColorSection(h);
-    ReadFontSection(h);
+    ReadColors(h);
+    FontSettingsRead(h);
     ok = ReadCommandSection(h);
   }
   SettingsClose(h);
@@ -364,16 +385,11 @@ int ReadKeyFile() {
 
 // The section writers, in their order (see the readers).
 static void WriteOpenDialogOptions(ProfileHandle *) {}
-static void WriteSearchSection(ProfileHandle *) {}
 static void WriteUserLists(ProfileHandle *) {}
 static void WriteOpenDialogLists(ProfileHandle *) {}
 static void WriteLastEditSection(ProfileHandle *) {}
-static void WriteModeSection(ProfileHandle *) {}
 static void WritePrintSections(ProfileHandle *) {}
-static void WriteColorSection(ProfileHandle *) {}
-static void WriteFontSection(ProfileHandle *) {}
 static void WriteCommandSection(ProfileHandle *) {}
-static void WriteFormatSettings() {}    // all ten format settings
 
 void WriteAllSettings() {
   if (!ModeAllSave) return;
@@ -388,14 +404,14 @@ void WriteAllSettings() {
   if (!h) return;
   WriteSystemTime(h);
   WriteOpenDialogOptions(h);
-  WriteSearchSection(h);
+  SearchSaveSettings(h);
   WriteUserLists(h);
   WriteOpenDialogLists(h);
   WriteLastEditSection(h);
   WriteModeSection(h);
   WritePrintSections(h);
-  WriteColorSection(h);
-  WriteFontSection(h);
+  WriteColors(h, ForceSectionWrite);
+  FontSettingsWrite(h, ForceSectionWrite);
   WriteCommandSection(h);
   if (!SettingsCloseSave(h, ProfileFileName)) TRACE("%s", ProfileFileName);
   KeyMacroSaveLast();

@@ -93,6 +93,10 @@ void ShowRegistryNotice();
 
 // Reading and writing every settings section in order.  Read: 1, or 0 when
 // a section reader failed.
+// Connects the subsystems below the windows to the settings store and to
+// each other (their hook tables); once, before any settings are read.
+void ConnectSubsystems();
+
 int ReadAllSettings();
 int ReadKeyFile();
 void WriteAllSettings();

@@ -136,7 +136,8 @@ std::string SetValue(int n, const char *section, const char *name) {
 }
 
 // A profile named with -P is read, kept and written back at exit with the
-// time of the save; the old one stays as .BAK; the exit code is 0.
+// settings and the time of the save; the old one stays as .BAK; the exit
+// code is 0.
 TEST(Startup, ProfileWrittenAtExit) {
   std::string dir = TestDir("profile");
   ASSERT_TRUE(WriteFile(dir + "/BVW.INI", "[Mode]\r\nTabSize=4\r\n"));
@@ -148,7 +149,11 @@ TEST(Startup, ProfileWrittenAtExit) {
   ASSERT_TRUE(E2eClose(&app, 20000, &code));
   EXPECT_EQ(0u, code);
   std::string text = ReadFile(dir + "/BVW.INI");
-  EXPECT_EQ(0u, text.find("[Mode]\r\nTabSize=4\r\n[System]\r\ntime=")) << text;
+  // Untouched keys stay where they were; the settings tables write the rest of
+  // section Mode after them, and the save time goes to section System.
+  EXPECT_EQ(0u, text.find("[Mode]\r\nTabSize=4\r\n")) << text;
+  EXPECT_NE(std::string::npos, text.find("\r\nToolBar=TRUE\r\n")) << text;
+  EXPECT_NE(std::string::npos, text.find("\r\n[System]\r\ntime=")) << text;
   EXPECT_EQ("[Mode]\r\nTabSize=4\r\n", ReadFile(dir + "/BVW.BAK"));
 }
 

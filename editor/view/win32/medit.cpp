@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "editor/commands/cmdhost.h"
+#include "editor/commands/formatset.h"
 #include "editor/commands/commands.h"
 #include "editor/commands/keyset.h"
 #include "editor/commands/kmacro.h"
@@ -22,11 +23,15 @@
 #include "editor/store/hooks.h"
 #include "editor/store/save.h"
 #include "editor/store/saveload.h"
+#include "editor/store/selection.h"
 #include "editor/store/sub.h"
 #include "editor/store/swapfile.h"
+#include "editor/search/keyword.h"
+#include "editor/view/font.h"
 #include "editor/view/frame.h"
 #include "editor/view/medit.h"
 #include "editor/view/settings.h"
+#include "editor/view/win32/font.h"
 #include "editor/view/win32/view.h"
 #include "lib/ctl3d.h"
 #include "lib/debug.h"
@@ -48,13 +53,9 @@ static struct {
 // ---- steps owned by modules not built yet -------------------------------------------
 static int RegisterUtilityClasses() { return 1; }   // dialog status bar, edit field, list box
 static void LoadMouseCursors() {}                   // mouse
-static int ReadFormatSettings() { return 1; }       // format settings
 static void ApplyImeKindOption(int) {}              // Mode flag ATOK10
 static void LoadSystemLibraries() {}                // IMM32, COMCTL32
-static int CreateFonts() { return 1; }              // fonts
-static int CreateCutBuffers() { return 1; }         // selection and cut buffers
 static void LoadDictionaryLibrary() {}              // dictionary
-static void ReadKeywordFiles() {}                   // keyword colouring
 static void LoadDragLibrary() {}                    // drag and drop
 static void LoadShellLibrary() {}                   // bvlib95
 static void StartMacros() {}                        // macro library, AutoInit, -M
@@ -66,10 +67,25 @@ static void RefreshResidentList(int) {}             // resident list
 static void LoadDialogIcon() {}                     // dialog wrapper
 static void HandOverCommandLine() {}                // single instance: to the running editor
 static void EndMacroLibrary() {}                    // macro library
-static void FreeOwnedElsewhere() {}                 // fonts, keyword sets, tags,
-                                                    // external commands, macro tables, menus,
-                                                    // outline list, brushes, printer fonts,
-                                                    // IMM32/COMCTL32, dictionary, bvdrag, bvlib95
+static void FreeOwnedElsewhere() {}                 // tags, external commands, macro
+                                                    // tables, menus, outline list, brushes,
+                                                    // printer fonts, IMM32/COMCTL32,
+                                                    // dictionary, bvdrag, bvlib95
+
+// The measuring DC, the default metrics and the bar and list fonts.
+static int CreateFonts() {
+  if (!MeasureDCCreate()) return 0;
+  DefaultFontMetrics();
+  ToolBarFontCreate(nullptr);
+  ListFontCreate();
+  return 1;
+}
+
+static void FreeFonts() {
+  ToolBarFontReset();
+  MeasureDCDelete();
+  FontSettingsFree();
+}
 
 // ---- the command layer's window services ---------------------------------------------
 static WindowRef HostActiveDocWindow() { return AsWindowRef(ActiveDocumentWindow); }
@@ -139,6 +155,7 @@ int EditorInit(int showMode) {
   SetDirectories();
   if (DebugMode) DebugFindWindow();
   InstallServices();
+  ConnectSubsystems();
   STEP("options");
 
   // 2. The settings store and the instance.
@@ -185,7 +202,7 @@ int EditorInit(int showMode) {
 
   // 10. Fonts, the text pool, the cut buffers, the swap file.
   if (!CreateFonts() || !TextPoolCreate(TextBuffer)) return FAIL(NoMemory, 1, 2);
-  if (!CreateCutBuffers() || !SwapOpen()) {
+  if (!CutBuffersCreate() || !SwapOpen()) {
     TRACE0();
     return 2;
   }
@@ -198,7 +215,7 @@ int EditorInit(int showMode) {
   // 12. Keys, dropped files, keyword files, optional libraries.
   BuildPrintableKeyTable();
   DragAcceptFiles(FrameWindow, TRUE);
-  ReadKeywordFiles();
+  LoadKeywordFiles();
   LoadDragLibrary();
   LoadShellLibrary();
 
@@ -233,7 +250,8 @@ static void EditorFree() {
   STEP("free");
   ShowCursor(TRUE);
   FrameDestroy();
-  TextPoolFree();  // the cut buffers' text goes with the pool
+  CutBuffersFree();
+  TextPoolFree();
   SwapClose();
   FreeWorkBuffers();
   FreePathBuffers();
@@ -245,6 +263,9 @@ static void EditorFree() {
   FreeDocumentBuffers();
   FreeKinsokuChars();
   KeyMacroFree();
+  FreeFonts();
+  FreeKeywordFiles();
+  FreeFormatSettings();
   FreeOwnedElsewhere();
   SetCursor(LoadCursorA(nullptr, IDC_ARROW));
   if (DebugMode) DebugFlag(0);

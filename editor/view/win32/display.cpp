@@ -381,6 +381,7 @@ static void FillRowBand(int x, int y, int w) { ViewFill(Pt.dc, x, y, w, Pt.l.pit
 static int DrawTextRun(int x, int y, const uint8_t *text, int n, int fillGap, int digits,
                        int bold) {
   if (n <= 0) return 0;
+  if (n > ROW_CELLS_MAX) n = ROW_CELLS_MAX;
   Document *doc = Pt.doc;
   HDC dc = Pt.mem ? Pt.mem : Pt.dc;
   int tx = Pt.mem ? 0 : x, ty = Pt.mem ? 0 : y;
@@ -388,29 +389,9 @@ static int DrawTextRun(int x, int y, const uint8_t *text, int n, int fillGap, in
     SetTextColor(Pt.mem, GetTextColor(Pt.dc));
     SetBkColor(Pt.mem, GetBkColor(Pt.dc));
   }
-  int width;
   int advance = digits && !doc->fixedCells ? doc->digitWidth : doc->cellWidth + doc->xDotSpace;
   bool spaced = (doc->fixedCells && doc->xDotSpace && !digits) || (digits && !doc->fixedCells);
-  static INT dx[ROW_CELLS_MAX + 1];
-  if (n > ROW_CELLS_MAX) n = ROW_CELLS_MAX;
-  for (int pass = 0; pass < (bold ? 2 : 1); pass++) {
-    int px = tx + pass;
-    if (Pt.mem && Pt.vertical) {  // the memory bitmap runs downward
-      px = 0;
-      ty = pass;
-    }
-    if (pass) SetBkMode(dc, TRANSPARENT);
-    if (spaced) {
-      for (int i = 0; i < n; i++) dx[i] = advance;
-      if (Pt.mem) ExtTextOutA(dc, px, ty, 0, nullptr, (const char *)text, (UINT)n, dx);
-      else ViewExtTextOut(dc, px, ty, (const char *)text, n, dx, advance);
-    } else if (Pt.mem) {
-      TextOutA(dc, px, ty, (const char *)text, n);
-    } else {
-      ViewTextOut(dc, px, ty, (const char *)text, n);
-    }
-    if (pass) SetBkMode(dc, OPAQUE);
-  }
+  int width;
   if (spaced) {
     width = n * advance;
   } else if (doc->fixedCells) {
@@ -419,6 +400,28 @@ static int DrawTextRun(int x, int y, const uint8_t *text, int n, int fillGap, in
     SIZE s = {0, 0};
     GetTextExtentPoint32A(dc, (const char *)text, n, &s);
     width = s.cx;  // the bold overprint's extra pixel stays inside the advance
+  }
+  // Turned faces do not fill their own background: the cells are filled
+  // first and the text drawn over them.
+  bool underlay = Pt.vertical && !Pt.mem;
+  if (underlay) {
+    HBRUSH b = CreateSolidBrush(GetBkColor(dc));
+    HGDIOBJ old = SelectObject(dc, b);
+    ViewFill(dc, x, y, width, Pt.h);
+    SelectObject(dc, old);
+    DeleteObject(b);
+  }
+  static INT dx[ROW_CELLS_MAX + 1];
+  if (spaced)
+    for (int i = 0; i < n; i++) dx[i] = advance;
+  for (int pass = 0; pass < (bold ? 2 : 1); pass++) {
+    int px = tx + pass;
+    if (pass || underlay) SetBkMode(dc, TRANSPARENT);
+    if (spaced && Pt.mem) ExtTextOutA(dc, px, ty, 0, nullptr, (const char *)text, (UINT)n, dx);
+    else if (spaced) ViewExtTextOut(dc, px, ty, (const char *)text, n, dx, advance);
+    else if (Pt.mem) TextOutA(dc, px, ty, (const char *)text, n);
+    else ViewTextOut(dc, px, ty, (const char *)text, n);
+    SetBkMode(dc, OPAQUE);
   }
   if (Pt.mem) ViewBlt(Pt.dc, x, y, width, Pt.h, Pt.mem, 0, 0);
   if (fillGap) FillLineGap(x, y, width);
@@ -692,21 +695,20 @@ static int DrawRow(int y, const RowInfo *ri, int32_t displayRow, int right, int 
 
 static void BeginTextBitmap(int width) {
   Pt.mem = nullptr;
-  if (!FlashLess) return;
+  // Vertical faces are drawn straight into the window: where a turned face
+  // puts its glyphs relative to a one-row bitmap depends on the face.
+  if (!FlashLess || Pt.vertical) return;
   HDC mem = CreateCompatibleDC(Pt.dc);
   if (!mem) return;
-  int saved = StripVertical;
-  StripVertical = Pt.vertical;
   Pt.memColor = Colors.useColorBitmap;
   Pt.memBitmap = ViewCreateBitmap(Pt.dc, width, Pt.h, Pt.memColor);
-  StripVertical = saved;
   if (!Pt.memBitmap) {
     DeleteDC(mem);
     return;
   }
   Pt.memOld = (HBITMAP)SelectObject(mem, Pt.memBitmap);
   Pt.memFont = SelectObject(mem, Pt.doc->font ? (HGDIOBJ)Pt.doc->font : GetStockObject(SYSTEM_FIXED_FONT));
-  SetTextAlign(mem, Pt.vertical ? TA_BOTTOM : TA_TOP);
+  SetTextAlign(mem, TA_TOP);
   if (!Pt.memColor) {  // black on white: the window DC's colours come in with the copy
     SetTextColor(mem, RGB(0, 0, 0));
     SetBkColor(mem, RGB(255, 255, 255));
@@ -764,6 +766,8 @@ static void PaintDocument(Document *doc, HDC dc, const RECT *paint) {
   HGDIOBJ oldFont = SelectObject(dc, doc->font ? (HGDIOBJ)doc->font : GetStockObject(SYSTEM_FIXED_FONT));
   HGDIOBJ oldBrush = SelectObject(dc, Obj.brush[BRUSH_TEXT_BACK]);
   int savedDC = SaveDC(dc);
+  SetTextAlign(dc, TA_TOP | TA_LEFT | TA_NOUPDATECP);  // text at the points given
+  SetBkMode(dc, OPAQUE);
   RECT r = RotatePaintRect(paint);
   BeginTextBitmap(r.right);
 

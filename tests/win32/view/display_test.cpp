@@ -72,6 +72,7 @@ struct PaintTest : ::testing::Test {
     doc->clientExtent = WIDTH;
     doc->windowRows = doc->partialWindowRows = 10;
     doc->cursorRow = doc->anchorRow = 0;
+    doc->lineNumberWidth = 0;
     ComputeRowLayout(doc, &l);
   }
   void paint() {
@@ -224,6 +225,32 @@ TEST_F(PaintTest, KeywordFoldedAboveTheWindow) {
   EXPECT_GT(count(0, 0, 4, c(COLOR_WORD1)) + count(0, 0, 4, c(COLOR_WORD1_BACK)), 40);
   EXPECT_EQ(0, count(1, 0, 1, c(COLOR_WORD1_BACK)));
   FreeKeywordFiles();
+}
+
+// Vertical writing: rows run from the right edge leftwards, text downwards;
+// each row's cells stand inside its band of one character height.
+TEST_F(PaintTest, VerticalRowsFromTheRight) {
+  open({{0, 1, "abc\x88\x9f"}, {0, 1, "de"}});
+  DocumentFontReset(doc);
+  DocumentFontCreate(doc, dc, "@IPAGothic", 16);
+  ASSERT_TRUE(doc->vertical);
+  doc->showBelowEof = 0;
+  ComputeRowLayout(doc, &l);
+  paint();
+  // Device pixels other than TextBack in columns [x1, x2) and lines [y1, y2).
+  auto ink = [&](int x1, int x2, int y1, int y2) {
+    int n = 0;
+    for (int x = x1; x < x2; x++)
+      for (int y = y1; y < y2; y++)
+        if (GetPixel(dc, x, y) != c(COLOR_TEXT_BACK)) n++;
+    return n;
+  };
+  int h = doc->charHeight, row0 = WIDTH - l.top - h, row1 = row0 - l.pitch;
+  int text0 = l.x0, text5 = l.x0 + 5 * l.cell;
+  EXPECT_GT(ink(row0, row0 + h, text0, text5), 40);              // "abc" and the kanji
+  EXPECT_GT(ink(row1, row1 + h, text0, l.x0 + 2 * l.cell), 20);  // "de"
+  EXPECT_EQ(0, ink(row0, row0 + h, text5 + l.cell, HEIGHT));     // after the line-end mark
+  EXPECT_EQ(0, ink(0, row1 - l.pitch, 0, HEIGHT));               // no rows further left
 }
 
 }  // namespace

@@ -50,6 +50,7 @@ static struct {
   HDC stripDC, tabDC;          // memory DCs A and B
   HBITMAP stripOld, tabOld;    // their own bitmaps, put back after a paint (3)
   HBRUSH brush[BRUSH_COUNT];
+  uint32_t brushColor[BRUSH_COUNT];  // the colours the brushes were made in
   int made;
 } Obj;
 
@@ -154,7 +155,10 @@ int CreatePaintObjects(HDC dc) {
   DeletePaintObjects();
   Obj.stripDC = CreateCompatibleDC(dc);
   Obj.tabDC = CreateCompatibleDC(dc);
-  for (int i = 0; i < BRUSH_COUNT; i++) Obj.brush[i] = CreateSolidBrush(Col(BrushColor[i]));
+  for (int i = 0; i < BRUSH_COUNT; i++) {
+    Obj.brushColor[i] = Col(BrushColor[i]);
+    Obj.brush[i] = CreateSolidBrush(Obj.brushColor[i]);
+  }
   Obj.made = Obj.stripDC && Obj.tabDC;
   for (int i = 0; i < BRUSH_COUNT; i++) Obj.made = Obj.made && Obj.brush[i];
   if (!Obj.made) TRACE0();
@@ -167,6 +171,13 @@ void DeletePaintObjects() {
   for (HBRUSH b : Obj.brush)
     if (b) DeleteObject(b);
   Obj = {};
+}
+
+// The colour page changed a colour the brushes were made in.
+static bool BrushesStale() {
+  for (int i = 0; i < BRUSH_COUNT; i++)
+    if (Obj.brushColor[i] != Col(BrushColor[i])) return true;
+  return false;
 }
 
 HBRUSH SetResidentListColors(HDC dc) {
@@ -746,8 +757,23 @@ static void TakeSelection(Document *doc) {
 
 // Paints the document's rows inside `paint` into dc; the window's part
 // (making the document current, the caret) is PaintDocumentWindow's.
+// A document whose font has not been measured yet is drawn in the system
+// fixed font's cells.
+static void EnsureMetrics(Document *doc, HDC dc) {
+  if (doc->cellWidth && doc->charHeight) return;
+  HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FIXED_FONT));
+  TEXTMETRICA tm;
+  if (GetTextMetricsA(dc, &tm)) {
+    doc->cellWidth = (uint8_t)tm.tmAveCharWidth;
+    doc->charHeight = (uint8_t)tm.tmHeight;
+    doc->rowHeight = (uint8_t)(tm.tmHeight + doc->lineSpacingPixels);
+  }
+  SelectObject(dc, old);
+}
+
 static void PaintDocument(Document *doc, HDC dc, const RECT *paint) {
-  if (!Obj.made && !CreatePaintObjects(dc)) return;
+  if ((!Obj.made || BrushesStale()) && !CreatePaintObjects(dc)) return;
+  EnsureMetrics(doc, dc);
   if (!StripsCurrent(doc) && !BuildMarkStrips(doc, dc)) return;
   Pt.dc = dc;
   Pt.doc = doc;
@@ -782,14 +808,14 @@ static void PaintDocument(Document *doc, HDC dc, const RECT *paint) {
   if (Pt.gap && doc->bandHeight + Pt.gap >= r.top)
     ViewFill(dc, r.left, doc->bandHeight, r.right - r.left, Pt.gap);
   int y = Pt.l.top + first * Pt.l.pitch;
-  if (doc->colorKeywords && doc->topRow + first > 0) {
+  int n = r.bottom - 1 < Pt.l.top ? 0 : (r.bottom - 1 - Pt.l.top) / Pt.l.pitch + 1;
+  if (doc->colorKeywords && n > first && doc->topRow + first > 0) {
     ViewExcludeAbove(dc, y, r.right);  // the row above is drawn only for its keyword carry
     first--;
     y -= Pt.l.pitch;
   }
-  int n = r.bottom - 1 < Pt.l.top ? 0 : (r.bottom - 1 - Pt.l.top) / Pt.l.pitch + 1;
-  if (n > PAINT_ROWS_MAX) n = PAINT_ROWS_MAX;
   int count = n - first;
+  if (count > PAINT_ROWS_MAX + 1) count = PAINT_ROWS_MAX + 1;  // Rows holds count + 1
   bool fetched = false;
   if (count > 0) {
     int32_t from = doc->topRow + first;

@@ -253,4 +253,58 @@ TEST_F(PaintTest, VerticalRowsFromTheRight) {
   EXPECT_EQ(0, ink(0, row1 - l.pitch, 0, HEIGHT));               // no rows further left
 }
 
+// The fold-width rule at the fold column and the vertical rules every
+// VertKeta columns right of the text, not on the fold column; a paint
+// rectangle inside the top band draws the band only.
+TEST_F(PaintTest, RulesAndTopBand) {
+  open({{0, 1, "ab"}, {0, 1, ""}});
+  doc->foldWidth = 20;
+  doc->showWidthRule = 1;
+  doc->vertRules = 1;
+  doc->vertColumns = 5;
+  paint();
+  EXPECT_GT(count(0, 20, 21, c(COLOR_NUM_LINE)), 8);
+  EXPECT_EQ(0, count(0, 20, 21, c(COLOR_VERT_RULE)));
+  EXPECT_GT(count(0, 5, 6, c(COLOR_VERT_RULE)), 3);
+  EXPECT_GT(count(0, 15, 16, c(COLOR_VERT_RULE)), 3);
+  EXPECT_EQ(0, count(0, 16, 20, c(COLOR_VERT_RULE)));
+  EXPECT_EQ(0, count(0, 25, 26, c(COLOR_VERT_RULE)));  // none past the fold column
+
+  doc->bandHeight = 20;
+  ComputeRowLayout(doc, &l);
+  HBRUSH grey = CreateSolidBrush(RGB(128, 128, 128));
+  RECT all = {0, 0, WIDTH, HEIGHT}, band = {0, 0, WIDTH, 10};
+  FillRect(dc, &all, grey);
+  DeleteObject(grey);
+  PaintDocumentForTest(doc, dc, &band);
+  EXPECT_EQ(c(COLOR_TEXT_BACK), GetPixel(dc, 100, 5));
+  EXPECT_EQ(RGB(128, 128, 128), GetPixel(dc, 100, l.top + 2));
+}
+
+// A proportional face: text measured by the face, tabs to the next stop
+// from the text origin, and the horizontal scroll by whole characters.
+TEST_F(PaintTest, ProportionalFace) {
+  open({{0, 1, "iiii\tW"}});
+  DocumentFontReset(doc);
+  // The prefix's Japanese faces are all fixed-pitch: a Western face, made
+  // directly as the font module does outside Japanese mode.
+  LOGFONTA lf = {};
+  lf.lfHeight = 16;
+  std::strcpy(lf.lfFaceName, "DejaVu Sans");
+  doc->font = CreateFontIndirectA(&lf);
+  ASSERT_NE(nullptr, doc->font);
+  doc->fixedCells = 0;
+  ASSERT_EQ(1, DocumentWidthTable(doc));
+  doc->showTabs = 1;
+  doc->lineNumberWidth = 0;
+  ComputeRowLayout(doc, &l);
+  paint();
+  int stop = 8 * l.cell;
+  EXPECT_GT(count(0, 0, 8, c(COLOR_TAB)), 3);                // the tab's arrow
+  EXPECT_GT(count(0, 0, l.x0 + stop + 2 * l.cell, c(COLOR_TEXT), l.x0 + stop), 10);  // "W" at the stop
+  doc->leftColumn = 8;
+  paint();
+  EXPECT_EQ(0, count(0, 0, 8, c(COLOR_TAB)));                // scrolled past the tab
+}
+
 }  // namespace

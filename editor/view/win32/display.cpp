@@ -871,5 +871,4 @@ void PaintDocumentWindow(HWND window, HDC dc, const RECT *paint) {
   if (focus) ShowDocCaret(doc);
 }
 
-// Tests paint a document into a memory DC without a window.
 void PaintDocumentForTest(Document *doc, HDC dc, const RECT *paint) { PaintDocument(doc, dc, paint); }

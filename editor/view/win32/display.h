@@ -15,6 +15,10 @@
 // between BeginPaint and EndPaint.
 void PaintDocumentWindow(HWND window, HDC dc, const RECT *paint);
 
+// The same for a document without a window (tests paint into a memory DC):
+// no document made current, no caret.
+void PaintDocumentForTest(Document *doc, HDC dc, const RECT *paint);
+
 // The two memory DCs and seven brushes every paint uses: made with the frame
 // (or by the first paint), made again when the colours change.  1/0.
 int CreatePaintObjects(HDC dc);

@@ -18,8 +18,6 @@
 #include "tests/support/storetest.h"
 #include "tests/support/testutil.h"
 
-void PaintDocumentForTest(Document *doc, HDC dc, const RECT *paint);
-
 namespace {
 
 enum { WIDTH = 480, HEIGHT = 240 };

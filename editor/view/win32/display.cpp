@@ -60,7 +60,14 @@ struct StripKey {
   int cell, height, vertical, colorBitmap;
   uint32_t colors[8];
 };
-static StripKey StripKeys[DOC_SLOTS];
+// The strips made for each slot, kept here as well: InitDocument clears the
+// record's pointers when a slot is used again, and these still free them.
+static struct {
+  HBITMAP ends, tabs;
+  StripKey key;
+} Strips[DOC_SLOTS];
+
+static bool InTable(const Document *doc) { return doc >= DocumentTable && doc < DocumentTable + DOC_SLOTS; }
 
 // One paint.
 static struct {
@@ -345,28 +352,42 @@ int BuildMarkStrips(Document *doc, HDC dc) {
   DeleteDC(mem);
   doc->lineEndStrip = ends;
   doc->tabStrip = tabs;
+  if (InTable(doc)) {
+    int slot = DocSlot(doc);
+    Strips[slot].ends = ends;
+    Strips[slot].tabs = tabs;
+    Strips[slot].key = key;
+  }
   if (!ends || !tabs) {
     TRACE("%d %d", key.cell, key.height);
     DeleteMarkStrips(doc);
     return 0;
   }
-  StripKeys[DocSlot(doc)] = key;
   return 1;
 }
 
+static void DeleteBitmap(void *b) {
+  if (b) DeleteObject((HBITMAP)b);
+}
+
 void DeleteMarkStrips(Document *doc) {
-  if (doc->lineEndStrip) DeleteObject((HBITMAP)doc->lineEndStrip);
-  if (doc->tabStrip) DeleteObject((HBITMAP)doc->tabStrip);
+  if (InTable(doc)) {
+    int slot = DocSlot(doc);
+    if (doc->lineEndStrip != Strips[slot].ends) DeleteBitmap(Strips[slot].ends);
+    if (doc->tabStrip != Strips[slot].tabs) DeleteBitmap(Strips[slot].tabs);
+    Strips[slot] = {};
+  }
+  DeleteBitmap(doc->lineEndStrip);
+  DeleteBitmap(doc->tabStrip);
   doc->lineEndStrip = doc->tabStrip = nullptr;
-  int slot = DocSlot(doc);
-  if (slot >= 0 && slot < DOC_SLOTS) StripKeys[slot] = StripKey();
 }
 
 static bool StripsCurrent(Document *doc) {
+  if (!doc->lineEndStrip || !doc->tabStrip || !InTable(doc)) return false;
   int slot = DocSlot(doc);
-  if (!doc->lineEndStrip || !doc->tabStrip || slot < 0 || slot >= DOC_SLOTS) return false;
   StripKey k = KeyOf(doc);
-  return std::memcmp(&k, &StripKeys[slot], sizeof k) == 0;
+  return doc->lineEndStrip == Strips[slot].ends && doc->tabStrip == Strips[slot].tabs &&
+         std::memcmp(&k, &Strips[slot].key, sizeof k) == 0;
 }
 
 // ---- colours and fills ---------------------------------------------------------------------

@@ -305,4 +305,24 @@ TEST_F(PaintTest, ProportionalFace) {
   EXPECT_EQ(0, count(0, 0, 8, c(COLOR_TAB)));                // scrolled past the tab
 }
 
+// The strips follow the font and colours, and a slot used again (its record
+// cleared by InitDocument) does not leak the strips made for it before.
+TEST_F(PaintTest, StripsMadeAgain) {
+  open({{0, 1, "a"}});
+  paint();
+  HGDIOBJ first = (HGDIOBJ)doc->lineEndStrip;
+  ASSERT_NE(nullptr, first);
+  paint();
+  EXPECT_EQ(first, (HGDIOBJ)doc->lineEndStrip);  // nothing changed: kept
+  Colors.color[COLOR_RETURN] = RGB(1, 2, 3);
+  paint();
+  EXPECT_NE(0u, (unsigned)GetObjectType((HGDIOBJ)doc->lineEndStrip));
+  EXPECT_EQ(0u, (unsigned)GetObjectType(first));  // the old strip freed
+  HGDIOBJ second = (HGDIOBJ)doc->lineEndStrip, tabs = (HGDIOBJ)doc->tabStrip;
+  doc->lineEndStrip = doc->tabStrip = nullptr;    // as InitDocument leaves a record
+  paint();
+  EXPECT_EQ(0u, (unsigned)GetObjectType(second));
+  EXPECT_EQ(0u, (unsigned)GetObjectType(tabs));
+}
+
 }  // namespace

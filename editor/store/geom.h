@@ -59,6 +59,11 @@ struct GeomHooks {
 };
 extern GeomHooks GeomHook;
 
+// Fills the entries the system itself answers (win32/geomsys.cpp: client
+// size, focus, repainting, scroll bars, caret, redraw, beep); the view fills
+// the font's and the painting's.  The POSIX side fills nothing.
+void GeomInstallSystem();
+
 // Settings of the command layer read here (section Mode); each null pointer
 // gives the default.
 struct GeomSettings {

@@ -24,6 +24,7 @@
 #include "editor/commands/mode.h"
 #include "editor/commands/keyset.h"
 #include "editor/commands/kmacro.h"
+#include "editor/commands/menu.h"
 #include "editor/store/document.h"
 #include "editor/store/error.h"
 #include "editor/store/hooks.h"
@@ -351,7 +352,9 @@ int ReadAllSettings() {
 }
 
 // The key-file sections owned elsewhere, in their order.
-static void ReadMenuSections(ProfileHandle *, const char *) {}     // menus
+static void ReadMenuSections(ProfileHandle *h, const char *name) {
+  for (int type = MENU_BAR; type < MENU_TYPES; type++) LoadMenuDefinition(h, type, name);
+}
 static void ReadToolBarSections(ProfileHandle *, const char *) {}  // tool bars, status bar
 static void ReadMacroSection(ProfileHandle *, const char *) {}     // auto macros
 

@@ -18,6 +18,7 @@
 #include "editor/commands/keyset.h"
 #include "editor/commands/kmacro.h"
 #include "editor/commands/cmdhost.h"
+#include "editor/commands/win32/menuwin.h"
 #include "editor/store/document.h"
 #include "editor/store/error.h"
 #include "editor/store/hooks.h"
@@ -64,12 +65,15 @@ static void RunAutoExitMacro() {}                      // auto macros
 static void EndHelp() {}                               // help
 static void HideDictionaryPopup() {}                   // dictionary
 static void CloseSearchComboList() {}                  // tool bars: the search combo
-static void UpdateMenuStates() {}                      // command enabling
+static void UpdateMenuStates() { MenuInitPopup(GetMenu(FrameWindow)); }
 static void ShowMousePointer() {}                      // mouse
 static void ShowMenuHelpLine(int) {}                   // status bar
 static void CheckFilesChangedOnDisk() {}               // file commands
 static void RestoreIme() {}                            // IME helpers
-static void InstallKeyFileMenuBar() {}                 // menus from the key file
+static void InstallKeyFileMenuBar() {
+  MenusBuild();
+  InstallMenuBar(FrameWindow, MdiClientWindow);
+}
 static void OpenDroppedFiles(HDROP) {}                 // file commands
 static void OpenRecentFile(int) {}                     // recent files
 static void TimerInputWork() {}   // pointer, function-key buttons, Caps/Kana pane, tooltips, dictionary

@@ -16,6 +16,7 @@
 #include "editor/commands/commands.h"
 #include "editor/commands/keyset.h"
 #include "editor/commands/kmacro.h"
+#include "editor/commands/win32/menuwin.h"
 #include "editor/store/block.h"
 #include "editor/store/document.h"
 #include "editor/store/error.h"
@@ -59,7 +60,7 @@ static void LoadDictionaryLibrary() {}              // dictionary
 static void LoadDragLibrary() {}                    // drag and drop
 static void LoadShellLibrary() {}                   // bvlib95
 static void StartMacros() {}                        // macro library, AutoInit, -M
-static void AddMenuKeyNames() {}                    // menus
+static void AddMenuKeyNames() { AddKeyNamesToMenus(); }
 static void ApplyMdiBackground() {}                 // tiled MDI background
 static void EnableIme() {}                          // IME helpers
 static void RememberMdiScrollBar() {}               // window commands
@@ -67,10 +68,13 @@ static void RefreshResidentList(int) {}             // resident list
 static void LoadDialogIcon() {}                     // dialog wrapper
 static void HandOverCommandLine() {}                // single instance: to the running editor
 static void EndMacroLibrary() {}                    // macro library
-static void FreeOwnedElsewhere() {}                 // tags, external commands, macro
+static void FreeOwnedElsewhere() {                  // tags, external commands, macro
                                                     // tables, menus, outline list, brushes,
                                                     // printer fonts, IMM32/COMCTL32,
                                                     // dictionary, bvdrag, bvlib95
+  DestroyMenus();
+  MenuDefinitionsFree();
+}
 
 // The measuring DC, the default metrics and the bar and list fonts.
 static int CreateFonts() {

@@ -1,0 +1,110 @@
+// The menu bar of the key-definition file end to end: the editor started
+// with a key file holding a MenuBar section shows that bar on its frame, with
+// the room it takes above the client area, and logs a refused menu line to BVINIERR.LOG.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "tests/e2e/driver.h"
+
+namespace {
+
+const char kFrame[] = "BVWclassframe32";
+
+std::string Exe() { return E2eBuildPath("editor/view/bvw32.exe"); }
+
+std::string TestDir(const char *name) {
+  const char *bin = std::getenv("BV_BINARY_DIR");
+  std::string unix = std::string(bin ? bin : "/tmp") + "/testtmp/e2e_menus/" + name;
+  E2eRunUnix(("/bin/rm -rf " + unix + "; /bin/mkdir -p " + unix).c_str(), 10000);
+  return "Z:" + unix;
+}
+
+std::string ProgramDir() {
+  std::string exe = Exe();
+  for (char &c : exe) if (c == '\\') c = '/';
+  return exe.substr(0, exe.rfind('/'));
+}
+
+bool WriteFile(const std::string &path, const std::string &text) {
+  FILE *f = fopen(path.c_str(), "wb");
+  if (!f) return false;
+  fwrite(text.data(), 1, text.size(), f);
+  return fclose(f) == 0;
+}
+
+std::string ReadFile(const std::string &path) {
+  std::string s;
+  FILE *f = fopen(path.c_str(), "rb");
+  if (!f) return s;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+  fclose(f);
+  return s;
+}
+
+// The frame's non-client height, and what it would be with a menu bar of one row.
+int NonClientHeight(HWND w) {
+  RECT wr, cr;
+  GetWindowRect(w, &wr);
+  GetClientRect(w, &cr);
+  return (wr.bottom - wr.top) - (cr.bottom - cr.top);
+}
+int HeightWithMenuBar(HWND w, BOOL menu) {
+  RECT r = {0, 0, 200, 200};
+  AdjustWindowRectEx(&r, (DWORD)GetWindowLongA(w, GWL_STYLE), menu, (DWORD)GetWindowLongA(w, GWL_EXSTYLE));
+  return (r.bottom - r.top) - 200;
+}
+
+TEST(Menus, MenuBarFromTheKeyFile) {
+  std::string dir = TestDir("bar");
+  std::string log = ProgramDir() + "/BVINIERR.LOG";
+  DeleteFileA(log.c_str());
+  ASSERT_TRUE(WriteFile(dir + "/BVW.INI", ""));
+  ASSERT_TRUE(WriteFile(dir + "/KEYS.INI",
+                        "[MenuBar]\r\n"
+                        "menubar \"*ファイル(&F)\"\r\n"
+                        "\"開く(&O)\" FileOpen\r\n"
+                        "\"まちがい\" NoSuchCommand\r\n"
+                        "separator\r\n"
+                        "\"上書き保存(&S)\" FileSave\r\n"
+                        "menubar \"!ウィンドウ(&W)\"\r\n"
+                        "\"重ねて表示\" WindowCascade\r\n"));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI -K" + dir + "/KEYS.INI", kFrame, 30000));
+  Sleep(500);
+  // The menus live in the editor's process (their items cannot be read from
+  // here under Wine); the bar is seen as the frame's menu and by the room it
+  // takes above the client area.
+  ASSERT_NE(nullptr, GetMenu(app.frame));
+  EXPECT_EQ(HeightWithMenuBar(app.frame, TRUE), NonClientHeight(app.frame));
+  DWORD code = 99;
+  ASSERT_TRUE(E2eClose(&app, 20000, &code));
+  EXPECT_EQ(0u, code);
+  std::string text = ReadFile(log);
+  EXPECT_NE(std::string::npos, text.find("/KEYS.INI 4:定義名が不正です NoSuchCommand\r\n")) << text;
+}
+
+// Without a MenuBar section the frame has no menu bar from the key file.
+TEST(Menus, NoSectionNoBar) {
+  std::string dir = TestDir("none");
+  ASSERT_TRUE(WriteFile(dir + "/BVW.INI", ""));
+  ASSERT_TRUE(WriteFile(dir + "/KEYS.INI", "[Key]\r\nCTRL A = Undo\r\n"));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI -K" + dir + "/KEYS.INI", kFrame, 30000));
+  Sleep(500);
+  EXPECT_EQ(nullptr, GetMenu(app.frame));
+  EXPECT_EQ(HeightWithMenuBar(app.frame, FALSE), NonClientHeight(app.frame));
+  DWORD code = 99;
+  ASSERT_TRUE(E2eClose(&app, 20000, &code));
+  EXPECT_EQ(0u, code);
+}
+
+}  // namespace

@@ -280,14 +280,17 @@ static HMENU BuiltinPopups() {
   return container;
 }
 
+// The frame's WM_INITMENU walks only its menu bar, so a popup of the
+// containers gets its states here.
 static void TrackAt(HMENU popup, HWND frame, POINT screen) {
   if (!popup) return;
+  MenuInitPopup(popup);
   TrackPopupMenu(popup, TPM_LEFTBUTTON, screen.x, screen.y, 0, frame, nullptr);
 }
 
-void TrackRightButtonMenu(HWND window, int x, int y) {
+int TrackRightButtonMenu(HWND window, int x, int y) {
   HWND frame = FrameOf();
-  if (!frame || !IsWindowEnabled(frame) || GetCapture()) return;
+  if (!frame || !IsWindowEnabled(frame) || GetCapture()) return 0;
   HMENU container = Menus.popups, builtin = nullptr;
   if (!container) container = builtin = BuiltinPopups();
   POINT p = {x, y};
@@ -298,6 +301,7 @@ void TrackRightButtonMenu(HWND window, int x, int y) {
   if (!popup) popup = GetSubMenu(container, 0);
   TrackAt(popup, frame, p);
   if (builtin) DestroyMenu(builtin);
+  return 1;
 }
 
 // Below the tool bar at the frame's client point (0, 0): the bar's height

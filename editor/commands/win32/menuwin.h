@@ -36,7 +36,8 @@ void RecentFilesMenu(HMENU menu);
 // Appends the bound keys to the items of the frame's menu bar.
 void AddKeyNamesToMenus();
 
-// The right-button menu of a document window at its client point (x, y).
-void TrackRightButtonMenu(HWND window, int x, int y);
+// The right-button menu of a document window at its client point (x, y);
+// 1 when it was shown (not while the frame is disabled or the mouse captured).
+int TrackRightButtonMenu(HWND window, int x, int y);
 
 #endif

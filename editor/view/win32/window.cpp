@@ -23,6 +23,7 @@
 #include "editor/commands/cmdhost.h"
 #include "editor/commands/commands.h"
 #include "editor/commands/kmacro.h"
+#include "editor/commands/win32/menuwin.h"
 #include "editor/store/block.h"
 #include "editor/store/document.h"
 #include "editor/store/error.h"
@@ -734,9 +735,11 @@ static int RightButtonDown(const MSG *m) {
   bool ours = IsFrameOrClient(m->hwnd) || parent == FrameWindow || parent == MdiClientWindow;
   if (!ours) return 1;
   LastInputTime = GetTickCount();
-  // The resident list's menu and the right-button menu join with their modules.
-  if (parent == MdiClientWindow && GetFocus() != m->hwnd) SetFocus(m->hwnd);
-  return 1;
+  // The resident list's menu joins with its module.
+  if (parent != MdiClientWindow) return 1;
+  if (GetFocus() != m->hwnd) SetFocus(m->hwnd);
+  POINT p = {(short)LOWORD(m->lParam), (short)HIWORD(m->lParam)};
+  return TrackRightButtonMenu(m->hwnd, p.x, p.y) ? 0 : 1;
 }
 
 int MainLoopFilter(const MSG *m) {

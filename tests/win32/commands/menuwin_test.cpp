@@ -146,6 +146,14 @@ TEST_F(MenuWin, InstalledWithKeyNames) {
   EXPECT_NE(keys[0], 0);
   EXPECT_EQ(Text(file, 0), std::string("コピー\t") + keys);
   PulldownMenuKey = 0;
+  // No right-button menu while the frame is disabled (a dialog is up) or
+  // the mouse is captured.
+  EnableWindow(frame, FALSE);
+  EXPECT_EQ(TrackRightButtonMenu(TestClient, 5, 5), 0);
+  EnableWindow(frame, TRUE);
+  SetCapture(frame);
+  EXPECT_EQ(TrackRightButtonMenu(TestClient, 5, 5), 0);
+  ReleaseCapture();
   DestroyWindow(frame);
   TestClient = nullptr;
 }

@@ -26,6 +26,17 @@ std::string SourcePath(const char *relative) {
   return (fs::path(src ? src : ".") / relative).generic_string();
 }
 
+std::string BuildPath(const char *relative) {
+  const char *bin = std::getenv("BV_BINARY_DIR");
+  std::string p = bin ? bin : ".";
+  if (!p.empty() && p[0] == '/') p = "Z:" + p;
+  p += "/";
+  p += relative;
+  for (char &c : p)
+    if (c == '/') c = '\\';
+  return p;
+}
+
 std::string ReadWholeFile(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream ss;

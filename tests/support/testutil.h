@@ -11,6 +11,10 @@ std::string TestTempDir(const char *name);
 
 // Path of a file below the source tree (BV_SOURCE_DIR), e.g. "tests/data/x".
 std::string SourcePath(const char *relative);
+// Path of a file below the build tree (BV_BINARY_DIR), e.g. "icons/bvicon.dll",
+// as Windows calls such as LoadLibrary take it: a Unix tree on drive Z:, with
+// backslashes.
+std::string BuildPath(const char *relative);
 
 std::string ReadWholeFile(const std::string &path);
 void WriteWholeFile(const std::string &path, const std::string &bytes);

@@ -433,10 +433,15 @@ static int DrawTextRun(int x, int y, const uint8_t *text, int n, int fillGap, in
     GetTextExtentPoint32A(dc, (const char *)text, n, &s);
     width = s.cx;  // the bold overprint's extra pixel stays inside the advance
   }
-  // Turned faces do not fill their own background: the cells are filled
-  // first and the text drawn over them.
-  bool underlay = Pt.vertical && !Pt.mem;
-  if (underlay) {
+  // The cells are filled first and the text drawn over them: a face lower
+  // than the row's character height (or a turned face, which fills nothing)
+  // would leave the rest of the cells as they were.
+  if (Pt.mem) {
+    HBRUSH b = CreateSolidBrush(Pt.memColor ? GetBkColor(dc) : RGB(255, 255, 255));
+    RECT cellRect = {0, 0, width + 1, Pt.h};
+    FillRect(dc, &cellRect, b);
+    DeleteObject(b);
+  } else {
     HBRUSH b = CreateSolidBrush(GetBkColor(dc));
     HGDIOBJ old = SelectObject(dc, b);
     ViewFill(dc, x, y, width, Pt.h);
@@ -448,7 +453,7 @@ static int DrawTextRun(int x, int y, const uint8_t *text, int n, int fillGap, in
     for (int i = 0; i < n; i++) dx[i] = advance;
   for (int pass = 0; pass < (bold ? 2 : 1); pass++) {
     int px = tx + pass;
-    if (pass || underlay) SetBkMode(dc, TRANSPARENT);
+    SetBkMode(dc, TRANSPARENT);
     if (spaced && Pt.mem) ExtTextOutA(dc, px, ty, 0, nullptr, (const char *)text, (UINT)n, dx);
     else if (spaced) ViewExtTextOut(dc, px, ty, (const char *)text, n, dx, advance);
     else if (Pt.mem) TextOutA(dc, px, ty, (const char *)text, n);

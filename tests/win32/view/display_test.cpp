@@ -325,4 +325,27 @@ TEST_F(PaintTest, StripsMadeAgain) {
   EXPECT_EQ(0u, (unsigned)GetObjectType(tabs));
 }
 
+// A row higher than its face (the settings' height over a smaller font):
+// the cells below the glyphs show TextBack, not what the bitmap held.
+TEST_F(PaintTest, RowTallerThanFace) {
+  static const struct { int flashLess, colorBitmap; } modes[] = {{1, 1}, {1, 0}, {0, 1}};
+  open({{0, 1, "abc_"}, {0, 1, ""}});
+  doc->charHeight = (uint8_t)(doc->charHeight + 6);
+  doc->rowHeight = (uint8_t)(doc->rowHeight + 6);
+  ComputeRowLayout(doc, &l);
+  for (const auto &m : modes) {
+    SCOPED_TRACE(m.flashLess * 10 + m.colorBitmap);
+    FlashLess = m.flashLess;
+    Colors.useColorBitmap = m.colorBitmap;
+    paint();
+    int bottom = l.top + doc->charHeight;
+    int ink = 0;
+    for (int y = bottom - 4; y < bottom; y++)
+      for (int x = l.x0; x < l.x0 + 4 * l.cell; x++)
+        if (GetPixel(dc, x, y) != c(COLOR_TEXT_BACK)) ink++;
+    EXPECT_EQ(0, ink);
+    EXPECT_GT(inked(0, l.x0, l.x0 + 4 * l.cell), 20);
+  }
+}
+
 }  // namespace

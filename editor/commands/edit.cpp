@@ -23,12 +23,16 @@
 // handler's Document, so the handler goes on with its own.
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "editor/commands/cmdhost.h"
 #include "editor/commands/commands.h"
 #include "editor/commands/keyset.h"
 #include "editor/commands/kmacro.h"
+#include "editor/commands/mode.h"
 #include "editor/commands/vkeys.h"
+#include "editor/store/convert.h"
+#include "editor/store/delete.h"
 #include "editor/store/document.h"
 #include "editor/store/file.h"
 #include "editor/store/hooks.h"
@@ -110,10 +114,13 @@ FILE_COMMAND(FileBackupAll, FileBackupAll())
 
 // The store's commands and the flags they read, bound to their rows.
 static void BindStoreCommands() {
-  for (const StoreCommand *r = EditingCommands; r->name; r++) {
-    int row = CommandIndexByName(r->name);
-    if (row >= 0) CommandBind(row, r->handler);
+  for (const StoreCommand *table : {EditingCommands, DeleteCommands, ConvertCommands}) {
+    for (const StoreCommand *r = table; r->name; r++) {
+      int row = CommandIndexByName(r->name);
+      if (row >= 0) CommandBind(row, r->handler);
+    }
   }
+  ZenHanClasses = {&ZenHanDigit, &ZenHanAlpha, &ZenHanKigou, &ZenHanSpace, &ZenHanKana};
   CommandBind(CMD_FileSave, RunFileSave);
   CommandBind(CMD_FileSaveQuit, RunFileSaveQuit);
   CommandBind(CMD_FileOriginal, RunFileOriginal);

@@ -318,6 +318,45 @@ TEST_F(DeleteTest, DeleteLineOnAWrappedRowTakesOnlyThatRow) {
   ASSERT_TRUE(PeekDeletedLine(&top));
 }
 
+// Row commands on the middle row of a line folded at 20 into 20, 20 and 5
+// bytes; the cursor given as row and offset.
+TEST_F(DeleteTest, RowCommandsOnAWrappedLine) {
+  const std::string a(20, 'a'), b(20, 'b'), c(5, 'c');
+  static const struct {
+    const char *id;
+    int32_t row, offset;
+    void (*command)(Document *);
+    int cut;     // bytes cut from the line: from, length
+    int length;
+    int32_t wantIndex;
+  } cases[] = {
+      {"end of row", 1, 3, DeleteEndLine, 23, 17, 23},
+      {"end of line", 1, 3, DeleteEndLineCr, 23, 22, 23},
+      {"start of row", 1, 3, DeleteStartLine, 20, 3, 20},
+      {"start of row, cursor beyond", 2, 9, DeleteStartLine, 40, 5, 40},
+      {"back over the fold", 1, 0, DeleteBack, 19, 1, 19},
+      {"delete at a row's end stays in the line", 0, 20, DeleteChar, 20, 1, 20},
+      {"word stops at the line's end, not the row's", 1, 0, DeleteWord, 20, 25, 20},
+  };
+  for (const auto &k : cases) {
+    SCOPED_TRACE(k.id);
+    ASSERT_TRUE(OpenModel(doc, {{a + b + c, 0}, {"next", 0}, {"", 2}}, 20, 1));
+    doc->cursorRow = k.row;
+    doc->cursorOffsetInRow = k.offset;
+    k.command(doc);
+    std::string want = a + b + c;
+    want.erase((size_t)k.cut, (size_t)k.length);
+    EXPECT_EQ(ShowModel(ReadModel(doc)), ShowModel({{want, 0}, {"next", 0}, {"", 2}}));
+    int32_t cl, ci;
+    CursorAt(doc, &cl, &ci);
+    EXPECT_EQ(cl, 0);
+    EXPECT_EQ(ci, k.wantIndex);
+    StoreTestDown();
+    StoreTestUp(160);
+    ASSERT_TRUE(CutBuffersCreate());
+  }
+}
+
 TEST_F(DeleteTest, PopPushInsertsAgainAndPopEmptiesTheTop) {
   ASSERT_TRUE(OpenModel(doc, {{"one", 0}, {"two", 1}, {"", 2}}, 80, 1));
   PlaceCursor(doc, 1, 0);

@@ -73,13 +73,6 @@ void ComputeBandHeight(Document *doc) {
   doc->bandHeight = (uint8_t)(h > 255 ? 255 : h);
 }
 
-int LineSpacingPixels(int choice, int charHeight) {
-  static const int divisors[] = {5, 4, 3, 2};  // choices 6..9
-  if (choice >= 0 && choice <= 5) return choice;
-  if (choice >= 6 && choice <= 9) return charHeight / divisors[choice - 6];
-  return 0;
-}
-
 // ---- repainting ----------------------------------------------------------------
 
 static void invalidateAll(WindowRef w) {

@@ -81,7 +81,7 @@ int TextLeftOffset(const Document *doc);
 int LineNumberAreaWidth(const Document *doc);
 int TextTopOffset(const Document *doc);
 void ComputeBandHeight(Document *doc);
-int LineSpacingPixels(int choice, int charHeight);
+// (LineSpacingPixels, the InterLine choice in pixels, is the font module's.)
 
 // Repainting: both panes.  InvalidateRows modes: 0 the row's line, 1 from the
 // row to its line's end, 2 from the row to the bottom.

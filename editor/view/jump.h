@@ -28,7 +28,8 @@ enum { GOTO_LINE_END = 0x7FFF };  // GotoLine column: after the line's last byte
 // What the jumps need of cursor movement and the windows.  Null entries do
 // what is written beside them.
 struct JumpHooks {
-  // Scroll the view by n rows, returning the rows scrolled.  Null: 0.
+  // Scroll the view (and the cursor with it) by n rows, returning the rows
+  // NOT scrolled.  Null: nothing scrolls (n is returned).
   int32_t (*scrollViewDown)(Document *doc, int32_t n);
   int32_t (*scrollViewUp)(Document *doc, int32_t n);
   // Move the cursor (and the view with it) by n rows.  Null: the cursor row

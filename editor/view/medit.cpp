@@ -36,6 +36,7 @@
 #include "editor/search/searchhost.h"
 #include "editor/view/color.h"
 #include "editor/view/font.h"
+#include "editor/view/jump.h"
 #include "editor/view/settings.h"
 #include "lib/ask.h"
 #include "lib/debug.h"
@@ -325,6 +326,7 @@ void ConnectSubsystems() {
   LoaderInstallHooks();
   SelectionInstallUndoHooks();
   RecentInstallHooks();
+  JumpInstallHooks();  // cursor visibility and the jumps for every layer
 }
 
 int ReadAllSettings() {

@@ -81,7 +81,7 @@ class GeomTest : public ::testing::Test {
   Document *doc = nullptr;
 };
 
-// The pixel layout: margins, gaps, line-number area, band and line spacing.
+// The pixel layout: margins, gaps, line-number area and band.
 TEST_F(GeomTest, LayoutOfTheTextArea) {
   doc->cellWidth = 10;
   EXPECT_EQ(8, MarginWidth(doc));
@@ -112,11 +112,6 @@ TEST_F(GeomTest, LayoutOfTheTextArea) {
   doc->lineSpacingPixels = 3;
   EXPECT_EQ(37, TextTopOffset(doc));
 
-  static const struct { int choice, height, want; } spacing[] = {
-      {0, 16, 0}, {5, 16, 5}, {6, 16, 3}, {7, 16, 4}, {8, 16, 5}, {9, 16, 8}, {10, 16, 0}, {-1, 16, 0},
-  };
-  for (const auto &c : spacing)
-    EXPECT_EQ(c.want, LineSpacingPixels(c.choice, c.height)) << "choice " << c.choice;
 }
 
 // Rows and columns that fit, from the client size.

@@ -29,6 +29,7 @@
 #include "editor/store/swapfile.h"
 #include "editor/view/frame.h"
 #include "editor/view/medit.h"
+#include "editor/view/win32/instance.h"
 #include "editor/view/win32/view.h"
 #include "lib/modid.h"
 #include "lib/wwindow.h"
@@ -495,6 +496,12 @@ static LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (IsWindow((HWND)wp) && GetWindowThreadProcessId((HWND)wp, nullptr) == GetCurrentThreadId())
         DestroyWindow((HWND)wp);
       return 0;
+    case WM_COPYDATA:
+    case WMU_OPENFILE:
+    case WMU_RUNMACRO:
+    case WMU_HELPREQUEST:
+    case WMU_REOPENLAST:
+    case WMU_HELPCOMMAND: return InstanceMessage(hwnd, msg, wp, lp);
     case WMU_GETREGNUMBER: return RegistrySaveNum;
     case WMU_GETTRAYICON: return 0;  // the notification-area icon: with the shell libraries
     default: {
@@ -510,10 +517,6 @@ static LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 // ---- opening documents ----------------------------------------------------------------------
-
-// -C: a new document; the clipboard's text is pasted into it with the
-// clipboard commands.
-static void OpenClipboardDocument() { OpenDocWindow(UntitledName, OPENDOC_SJIS, 0); }
 
 static void OpenLogAsDocument(const char *path) { OpenDocWindow(path, OPENDOC_FILE, -1); }
 

@@ -33,6 +33,7 @@
 #include "editor/view/medit.h"
 #include "editor/view/settings.h"
 #include "editor/view/win32/font.h"
+#include "editor/view/win32/instance.h"
 #include "editor/view/win32/view.h"
 #include "lib/ctl3d.h"
 #include "lib/debug.h"
@@ -44,7 +45,6 @@ MODULE_ID("medit", 1);
 HINSTANCE AppInstance;
 
 static struct {
-  HANDLE instanceMutex;   // "MUTEXBV32#<set>", kept for the life of the process
   HMODULE iconLibrary;    // "bvicon.dll", null when missing
   int ctl3dLoaded;
 } Start;
@@ -66,7 +66,6 @@ static void EnableIme() {}                          // IME helpers
 static void RememberMdiScrollBar() {}               // window commands
 static void RefreshResidentList(int) {}             // resident list
 static void LoadDialogIcon() {}                     // dialog wrapper
-static void HandOverCommandLine() {}                // single instance: to the running editor
 static void EndMacroLibrary() {}                    // macro library
 static void FreeOwnedElsewhere() {                  // tags, external commands, macro
                                                     // tables, menus, outline list, brushes,
@@ -129,12 +128,11 @@ static int RunningFrameSet() {
   return (int)answer;
 }
 
-static void ClaimInstance(int set) {
-  char name[32];
-  snprintf(name, sizeof name, "MUTEXBV32#%u", (unsigned)set);
-  Start.instanceMutex = CreateMutexA(nullptr, FALSE, name);
-  if (Start.instanceMutex && GetLastError() == ERROR_ALREADY_EXISTS && !StartSecondEditor)
-    HandOverCommandLine();
+// 1 when the command line went to the running editor of the set (-Q hands
+// over what comes before it and starts this editor as well).
+static int ClaimInstance(int set) {
+  HWND running = FindRunningInstance(set);
+  return running && HandOverCommandLine(running);
 }
 
 static int Fail(const char *text, int traced, int result, unsigned line) {
@@ -165,7 +163,7 @@ int EditorInit(int showMode) {
   // 2. The settings store and the instance.
   StoreProbes probes = {RunningFrameSet, RegistrySetExists};
   ChooseSettingsStore(&probes);
-  ClaimInstance(RegistrySaveNum);
+  if (ClaimInstance(RegistrySaveNum)) return 0;
   STEP("store");
 
   // 3. Window classes.

@@ -106,6 +106,28 @@ TEST(Instance, SecondStartHandsItsFileOver) {
   EXPECT_EQ(0u, code);
 }
 
+// -Q after a file argument: the running editor opens that file and a second
+// editor starts as well.
+TEST(Instance, QAfterAFileStartsASecondEditor) {
+  std::string dir = TestDir("q");
+  WriteText(dir + "/first.txt", "1\r\n");
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, Exe(), ProfileArgs(dir), kFrame, 30000));
+  E2eApp second;
+  E2eAppGuard guard2{&second};
+  ASSERT_TRUE(E2eStart(&second, Exe(), ProfileArgs(dir) + " " + dir + "/first.txt -Q", kFrame, 30000));
+  EXPECT_NE(app.frame, second.frame);
+  std::vector<std::string> titles = WaitTitles(app.frame, 1, 10000);
+  ASSERT_EQ(1u, titles.size());
+  EXPECT_TRUE(HasTitle(titles, "first.txt"));
+  DWORD code = 99;
+  ASSERT_TRUE(E2eClose(&second, 20000, &code));
+  EXPECT_EQ(0u, code);
+  ASSERT_TRUE(E2eClose(&app, 20000, &code));
+  EXPECT_EQ(0u, code);
+}
+
 // A second start with nothing to hand over makes the running editor reopen:
 // with LoadLastFile=1 a new untitled document.
 TEST(Instance, SecondStartWithoutFilesReopens) {
@@ -139,7 +161,7 @@ TEST(Instance, CopyDataOpensAndMalformedIsRefused) {
   E2eAppGuard guard{&app};
   ASSERT_TRUE(E2eStart(&app, Exe(), ProfileArgs(dir), kFrame, 30000));
 
-  std::string a = dir + "/a.txt,3";
+  std::string a = dir + "/a.txt,3,2";  // line 3, column 2
   EXPECT_EQ(1, E2eSendCopyData(app.frame, 3032, a.c_str(), (DWORD)a.size() + 1));
   std::vector<std::string> titles = WaitTitles(app.frame, 1, 10000);
   ASSERT_EQ(1u, titles.size());

@@ -10,8 +10,8 @@
 //       from outside never makes the frame read foreign memory;
 //   (2) 3044 frees only a copy that 3035 made and still lists as pending;
 //       anything else in its lParam is left alone.
-// Macros, settings pages, the command list, the file selector for patterns
-// and the column jump are not built yet: those requests are refused (a beep
+// Macros, settings pages, the command list and the file selector for
+// patterns are not built yet: those requests are refused (a beep
 // where the user asked for something) and nothing runs.
 #include "editor/view/win32/instance.h"
 
@@ -28,6 +28,7 @@
 #include "editor/store/sub.h"
 #include "editor/view/frame.h"
 #include "editor/view/instance.h"
+#include "editor/view/jump.h"
 #include "editor/view/medit.h"
 #include "editor/view/win32/view.h"
 #include "lib/modid.h"
@@ -204,13 +205,19 @@ void OpenClipboardDocument() {
   InvalidateRect(w, nullptr, TRUE);
 }
 
-// 3032 with a text: the file at its line.  A pattern would open the file
-// selector, and the column comes with the go-to-line jump.
+// 3032 with a text: the file at its line and column.  A pattern would open
+// the file selector, which is not built yet.
 static void OpenFileArgument(HWND hwnd, const char *text) {
   FileArgument arg;
   if (ParseOpenFileText(text, &arg) || arg.pattern) return;
   SetForegroundWindow(hwnd);
-  OpenDocWindow(arg.path, OPENDOC_FILE, arg.line);
+  if (OpenDocWindow(arg.path, OPENDOC_FILE, arg.line) != OPENDOC_OK) return;
+  HWND w = ActiveDocumentWindow;
+  Document *doc = w ? ViewWindow(w) : nullptr;
+  if (!doc || arg.line < 0 || arg.column <= 0) return;  // opening went to the line
+  DispatchInput(AsWindowRef(w), 0, INPUT_BEFORE_EDIT);
+  GotoLine(doc, arg.line, GOTO_NO_HISTORY | GOTO_INSIDE, arg.column - 1);
+  DispatchInput(AsWindowRef(w), 0, INPUT_AFTER_EDIT);
 }
 
 static void OnOpenFile(HWND hwnd, const char *text) {

@@ -38,7 +38,10 @@ static int mark2DotPlus() {
 static int statusKanjiCode() {
   return GeomSetting.statusKanjiCode ? *GeomSetting.statusKanjiCode : 0;
 }
-static int dragging() { return GeomHook.dragging && GeomHook.dragging(); }
+static int dragging() {
+  if (GeomHook.dragging) return GeomHook.dragging();
+  return StoreHook.dragUnderWay && StoreHook.dragUnderWay();
+}
 static int tabStop(const Document *doc) { return doc->tabWidth > 0 ? doc->tabWidth : 8; }
 static int cellPitch(const Document *doc) { return doc->cellWidth + doc->xDotSpace; }
 static int rowHeight(const Document *doc) { return doc->rowHeight > 0 ? doc->rowHeight : 1; }

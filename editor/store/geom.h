@@ -51,7 +51,7 @@ struct GeomHooks {
   void (*moveImeWindow)(Document *doc);
   // Redraws the in-window status line and ruler.  Null: nothing.
   void (*paintBand)(Document *doc);
-  // 1 while a drag of text is under way.  Null: never.
+  // 1 while a drag of text is under way.  Null: StoreHook.dragUnderWay.
   int (*dragging)();
   // Redraw of a window switched off (0) and on (1).  Null: nothing.
   void (*setRedraw)(WindowRef w, int on);

@@ -26,6 +26,7 @@
 #include "editor/store/letter.h"
 #include "editor/store/rows.h"
 #include "editor/store/saveload.h"
+#include "editor/view/color.h"
 #include "editor/view/font.h"
 #include "lib/modid.h"
 
@@ -318,6 +319,7 @@ void JumpInstallHooks() {
   SearchHook.gotoLine = searchGotoLine;
   GeomInstallSystem();
   GeomHook.textWidth = TextWidth;
+  ColorHook.invalidateDoc = InvalidateDoc;
   GeomSetting.cursorTypeDos = &CursorTypeDos;
   GeomSetting.mark2DotPlus = &Mark2DotPlus;
   GeomSetting.statusKanjiCode = &StatusKanjiCode;

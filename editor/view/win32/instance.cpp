@@ -318,6 +318,9 @@ static LRESULT OnCopyData(HWND hwnd, const COPYDATASTRUCT *cd) {
     free(text);
     return 0;
   }
+  // A help request releases its sender at once: the text is copied, and the
+  // 3035 below, sent within this thread, cannot reply for it.
+  if (cd->dwData == WMU_HELPREQUEST && rc == HANDOVER_TEXT) ReplyMessage(1);
   const char *outer = Inst.copyText;  // a nested hand-over (a message box pumps)
   Inst.copyText = rc == HANDOVER_TEXT ? text : nullptr;
   SendMessageA(hwnd, (UINT)cd->dwData, 0, (LPARAM)Inst.copyText);

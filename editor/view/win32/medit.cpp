@@ -31,8 +31,10 @@
 #include "editor/view/font.h"
 #include "editor/view/frame.h"
 #include "editor/view/medit.h"
+#include "editor/view/move.h"
 #include "editor/view/settings.h"
 #include "editor/view/win32/font.h"
+#include "editor/view/win32/move.h"
 #include "editor/view/win32/instance.h"
 #include "editor/view/win32/view.h"
 #include "lib/ctl3d.h"
@@ -115,6 +117,7 @@ static void InstallServices() {
   h.beep = Beep;
   h.iniErrorLog = IniErrorLogLine;
   DocumentWindowServices(&h);
+  MoveServices(&h);
   SetCommandHost(&h);
 }
 
@@ -179,6 +182,7 @@ int EditorInit(int showMode) {
       !AllocReadBuffers() || !KeyTablesCreate() || !CommandNameIndexCreate())
     return FAIL(NoMemory, 1, 0);
   CommandBindBuiltins();
+  MoveBindCommands();
   STEP("buffers");
 
   // 5. Icons.

@@ -40,6 +40,7 @@
 #include "editor/view/font.h"
 #include "editor/view/frame.h"
 #include "editor/view/medit.h"
+#include "editor/view/move.h"
 #include "editor/view/win32/view.h"
 #include "lib/ask.h"
 #include "lib/debug.h"
@@ -105,13 +106,13 @@ static int QueryCloseDocument(HWND) { return 1; }  // window commands: the save 
 
 static int SlotOfWindow(HWND w) { return (int)(uint16_t)GetWindowWord(w, 0); }
 
-// The Document of a document window (window word 0), null for other windows.
-// The exchange of the two panes' fields comes with the scrolling module.
+// The Document of a document window (window word 0), null for other windows;
+// the second pane's window exchanges the panes first (ViewDocumentOf).
 Document *ViewWindow(HWND w) {
   if (!w || !IsWindow(w)) return nullptr;
   char cls[32];
   if (!GetClassNameA(w, cls, sizeof cls) || std::strcmp(cls, ChildClassName) != 0) return nullptr;
-  return DocAt(SlotOfWindow(w));
+  return ViewDocumentOf(AsWindowRef(w), SlotOfWindow(w));
 }
 
 static bool IsDocumentWindowOf(const Document *doc, HWND w) {
@@ -253,7 +254,10 @@ static void CloseDocumentText(Document *doc) {
 void DocumentWindowDestroyed(HWND w) {
   FrameRegionUpdate();
   MoveImeWindowAway();
-  Document *doc = ViewWindow(w);
+  Document *doc = ViewWindow(w) ? DocAt(SlotOfWindow(w)) : nullptr;
+  // Serve the first pane again, so that the record freed below is the
+  // second pane's own.
+  if (doc && doc->secondView && doc->paneIsSecond) ViewSwapPane(doc);
   if (!IsDocumentWindowOf(doc, w)) {
     TRACE("%p", (void *)w);
     return;

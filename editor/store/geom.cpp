@@ -83,6 +83,10 @@ static void invalidateAll(WindowRef w) {
 }
 
 void InvalidateDoc(Document *doc) {
+  if (!GeomHook.invalidateRect) {  // no window side: the document windows' own repaint
+    if (StoreHook.invalidateRows) StoreHook.invalidateRows(doc, -1, -1);
+    return;
+  }
   invalidateAll(doc->secondWindow);
   invalidateAll(doc->firstWindow);
 }

@@ -312,12 +312,13 @@ static int hostGotoRow(Document *doc, int32_t row, int flags) {
 void JumpInstallHooks() {
   StoreHook.gotoLine = storeGotoLine;
   StoreHook.makeCursorVisible = storeMakeVisible;
-  StoreHook.computeBandHeight = ComputeBandHeight;
   FileHook.gotoRow = GotoRow;
   FileHook.makeCursorVisible = fileMakeVisible;
   SearchHook.gotoRow = GotoRow;
   SearchHook.gotoLine = searchGotoLine;
-  GeomInstallSystem();
+  // The window side (GeomInstallSystem: caret, scroll bars, repainting) is
+  // installed by the document windows once they set the scroll ranges and
+  // the band is painted; until then the arithmetic runs without a window.
   GeomHook.textWidth = TextWidth;
   ColorHook.invalidateDoc = InvalidateDoc;
   GeomSetting.cursorTypeDos = &CursorTypeDos;
@@ -330,11 +331,11 @@ void JumpInstallHooks() {
   CommandHost h = Host;  // the services in force, with these added
   h.makeCursorVisible = hostMakeVisible;
   h.gotoRow = hostGotoRow;
-  h.estimatedLines = EstimateLineCount;
   SetCommandHost(&h);
   CommandBind(CMD_MoveLastModify, moveLastModify);
   CommandBind(CMD_MoveLastJump, moveLastJump);
   CommandBind(CMD_ModeInsert, modeInsert);
+  JumpDialogBind();
   KeyMacroBindArg("MoveLine", macroStep);
   KeyMacroBindArg("MoveLineX", macroStep);
 }

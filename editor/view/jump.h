@@ -68,6 +68,10 @@ void MoveLastJump(Document *doc);
 // The key-macro step "MoveLine C,120": 1 when the step was one of these.
 int MoveLineMacroStep(Document *doc, const char *step);
 
+// Binds MoveLine and MoveLineX, the go-to-line dialog's commands (win32/
+// jumpdlg.cpp; the POSIX side binds nothing).
+void JumpDialogBind();
+
 // Fills the hook entries of the store, search and command layers.
 void JumpInstallHooks();
 

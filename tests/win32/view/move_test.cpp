@@ -96,6 +96,7 @@ TEST_F(MoveWindowTest, EachPaneMovesItsOwnCursor) {
   HWND first = AsHwnd(a.firstWindow);
   ASSERT_EQ(OPENDOC_OK, OpenDocWindow(nullptr, OPENDOC_SECOND_VIEW, 0));
   Pump();
+  ASSERT_EQ(&a, ViewWindow(first));  // served by the first pane: "second" is the new window
   HWND second = AsHwnd(a.secondWindow);
   ASSERT_TRUE(IsWindow(second));
 

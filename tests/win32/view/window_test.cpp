@@ -132,6 +132,7 @@ TEST_F(DocumentWindowTest, SlotWordAndSecondViews) {
 
   // A second view: its window carries the same slot; closing it keeps the document.
   ASSERT_EQ(OPENDOC_OK, OpenDocWindow(nullptr, OPENDOC_SECOND_VIEW, 0));
+  ASSERT_EQ(&a, ViewWindow(first));  // the record serves the first pane: its "second" is the new one
   HWND second = AsHwnd(a.secondWindow);
   ASSERT_TRUE(IsWindow(second));
   EXPECT_EQ(0, GetWindowWord(second, 0));
@@ -145,6 +146,7 @@ TEST_F(DocumentWindowTest, SlotWordAndSecondViews) {
 
   // With a second view, closing the first window hands the document over.
   ASSERT_EQ(OPENDOC_OK, OpenDocWindow(nullptr, OPENDOC_SECOND_VIEW, 0));
+  ASSERT_EQ(&a, ViewWindow(first));
   second = AsHwnd(a.secondWindow);
   close(first);
   EXPECT_FALSE(IsWindow(first));

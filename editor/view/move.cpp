@@ -709,46 +709,43 @@ static void wordMoved(Document *doc) {
   }
 }
 
-static void MoveLeftWord(Document *doc) {
+// Word movement: the rule, then `step` over the classified line.
+static void wordMove(Document *doc, void (*step)(Document *doc, const WordLine *w)) {
   MoveSelectionRule(doc);
   EndLineSelectDisplay(doc);
   WordLine w;
-  if (!wordLineOpen(doc, &w)) {
-    ReleaseWorkBuffer((char *)w.marks);
-    return;
-  }
-  if (w.index <= 1) {
-    CursorLeftChar(doc);
-  } else {
-    int32_t j = w.index - 1;
-    while (j > 0 && w.marks[j] != '#') j--;
-    wordLineGo(doc, &w, j);
+  if (wordLineOpen(doc, &w)) {
+    step(doc, &w);
+    wordMoved(doc);
   }
   ReleaseWorkBuffer((char *)w.marks);
-  wordMoved(doc);
 }
 
-static void MoveRightWord(Document *doc) {
-  MoveSelectionRule(doc);
-  EndLineSelectDisplay(doc);
-  WordLine w;
-  if (!wordLineOpen(doc, &w)) {
-    ReleaseWorkBuffer((char *)w.marks);
+static void wordLeft(Document *doc, const WordLine *w) {
+  if (w->index <= 1) {
+    CursorLeftChar(doc);
     return;
   }
-  if (w.index < w.length) {
-    int32_t j = w.index + 1;
-    while (j < w.length && w.marks[j] != '#') j++;
-    wordLineGo(doc, &w, j);
-  } else if (w.firstRow + w.rows <= lastRow(doc)) {
-    stepToRow(doc, w.firstRow + w.rows);  // the next line's start
+  int32_t j = w->index - 1;
+  while (j > 0 && w->marks[j] != '#') j--;
+  wordLineGo(doc, w, j);
+}
+
+static void wordRight(Document *doc, const WordLine *w) {
+  if (w->index < w->length) {
+    int32_t j = w->index + 1;
+    while (j < w->length && w->marks[j] != '#') j++;
+    wordLineGo(doc, w, j);
+  } else if (w->firstRow + w->rows <= lastRow(doc)) {
+    stepToRow(doc, w->firstRow + w->rows);  // the next line's start
     doc->cursorOffsetInRow = 0;
   } else {
     CursorRightChar(doc);
   }
-  ReleaseWorkBuffer((char *)w.marks);
-  wordMoved(doc);
 }
+
+static void MoveLeftWord(Document *doc) { wordMove(doc, wordLeft); }
+static void MoveRightWord(Document *doc) { wordMove(doc, wordRight); }
 
 static void MoveFileTop(Document *doc) {
   MoveSelectionRule(doc);

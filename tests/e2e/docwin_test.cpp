@@ -93,6 +93,27 @@ int FixedFontHeight() {
   return tm.tmHeight > 0 ? (int)tm.tmHeight : 16;
 }
 
+int FixedFontWidth() {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FIXED_FONT));
+  TEXTMETRICA tm = {};
+  GetTextMetricsA(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return tm.tmAveCharWidth > 0 ? (int)tm.tmAveCharWidth : 8;
+}
+
+// The pixels left of x of every row of a capture of `rows` rows (the
+// windows' widths may differ).
+std::vector<unsigned char> LeftPart(const std::vector<unsigned char> &px, int rows, int x) {
+  std::vector<unsigned char> out;
+  size_t width = rows > 0 ? px.size() / 4 / (size_t)rows : 0;
+  if ((size_t)x > width) x = (int)width;
+  for (size_t row = 0; row < (size_t)rows && width; row++)
+    out.insert(out.end(), px.begin() + row * width * 4, px.begin() + (row * width + x) * 4);
+  return out;
+}
+
 // The pixels of client rows y0..y1 of a window, read from the screen.
 std::vector<unsigned char> Capture(HWND w, int y0, int y1) {
   RECT r;
@@ -173,7 +194,10 @@ TEST(DocumentWindows, FilesOpenInSlotsOfTheirOwn) {
   SendMessageA(E2eFindChild(app.frame, "MDIClient"), WM_MDIACTIVATE, (WPARAM)sjis, 0);
   Settle(app);
   ASSERT_EQ(sjis, ActiveChild(app.frame));
-  EXPECT_EQ(eucRow, Capture(sjis, 0, h + 4));
+  // Compared left of the line-end marks, which tell CR LF from LF: the
+  // mark column, the gap and most of the ten cells of text.
+  int textRight = 10 * FixedFontWidth();
+  EXPECT_EQ(LeftPart(eucRow, h + 4, textRight), LeftPart(Capture(sjis, 0, h + 4), h + 4, textRight));
 
   // A document window closes on its own; the frame stays.
   PostMessageA(sjis, WM_CLOSE, 0, 0);
@@ -244,6 +268,53 @@ TEST(DocumentWindows, TypedCharactersReachTheText) {
   for (int i = 0; i < 50 && (text = ReadFile(dir + "/t.txt")) != saved; i++) Sleep(200);
   EXPECT_EQ(saved, text);
 
+  DWORD code = 99;
+  ASSERT_TRUE(E2eClose(&app, 20000, &code));
+  EXPECT_EQ(0u, code);
+}
+
+// Painting: the profile's section Color decides the colours on screen; the
+// tab's arrow in Tab, the CR LF marks in Return, the last line with no mark
+// (its PReturn colour nowhere) and "[EOF]" on the row after the marks.
+TEST(DocumentWindows, PaintedInTheProfilesColours) {
+  std::string dir = TestDir("paint");
+  ASSERT_TRUE(WriteFile(dir + "/BVW.INI",
+                        "[Color]\r\nText=0 0 0\r\nTextBack=255 255 255\r\nReturn=255 0 0\r\n"
+                        "Tab=0 0 255\r\nPReturn=0 160 0\r\n"));
+  ASSERT_TRUE(WriteFile(dir + "/p.txt", "a\tb\r\nsecond\r\nlast"));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, Exe(), ProfileArgs(dir) + " " + dir + "/p.txt", kFrame, 30000));
+  std::vector<HWND> docs = WaitDocumentWindows(app.frame, 1, 15000);
+  ASSERT_EQ(1u, docs.size());
+  Settle(app);
+  E2eScreenshotPng((dir.substr(2) + "/painted.png").c_str());  // for a look by eye
+  int h = FixedFontHeight();
+  RECT r;
+  GetClientRect(docs[0], &r);
+  std::vector<unsigned char> px = Capture(docs[0], 0, 6 * h);
+  // Pixels of 0xRRGGBB in client rows [y1, y2) (the capture is B, G, R, 0).
+  auto count = [&](int y1, int y2, uint32_t rgb) {
+    int n = 0;
+    for (int y = y1 < 0 ? 0 : y1; y < y2 && y < 6 * h; y++)
+      for (int x = 0; x < r.right; x++) {
+        const unsigned char *p = &px[((size_t)y * r.right + x) * 4];
+        if ((uint32_t)(p[2] << 16 | p[1] << 8 | p[0]) == rgb) n++;
+      }
+    return n;
+  };
+  int firstRed = -1, lastRed = -1;
+  for (int y = 0; y < 6 * h; y++)
+    if (count(y, y + 1, 0xFF0000)) {
+      if (firstRed < 0) firstRed = y;
+      lastRed = y;
+    }
+  ASSERT_GE(firstRed, 0) << "no line-end mark in Return";
+  EXPECT_LT(lastRed - firstRed, 3 * h) << "marks on two rows only";
+  EXPECT_GT(count(firstRed - h, firstRed + h, 0x0000FF), 3) << "the tab's arrow in Tab";
+  EXPECT_EQ(0, count(0, 6 * h, 0x00A000)) << "no mark on the last line";
+  EXPECT_GT(count(lastRed + h / 4 + 1, lastRed + h + h / 4, 0x000000), 20)
+      << "[EOF] on the row below the marks";
   DWORD code = 99;
   ASSERT_TRUE(E2eClose(&app, 20000, &code));
   EXPECT_EQ(0u, code);

@@ -41,6 +41,7 @@
 #include "editor/view/frame.h"
 #include "editor/view/medit.h"
 #include "editor/view/move.h"
+#include "editor/view/win32/display.h"
 #include "editor/view/win32/view.h"
 #include "lib/ask.h"
 #include "lib/debug.h"
@@ -162,37 +163,13 @@ static void RecalcRows(HWND w, Document *doc) {
   doc->clientExtent = (uint16_t)r.right;
 }
 
-// ---- painting (plain form) ---------------------------------------------------------------
-
-// The rows as plain text in the system fixed font; full painting (colours,
-// marks, selections, vertical writing) comes with its module.
-static void PaintRows(HWND w, HDC dc, Document *doc) {
-  DispatchInput(AsWindowRef(w), 0, INPUT_MAKE_CURRENT);
-  EnsureCellMetrics(doc);
-  int count = doc->partialWindowRows ? doc->partialWindowRows : 1;
-  EnsureLinesLoaded(doc, doc->topRow + count);
-  RECT client;
-  GetClientRect(w, &client);
-  FillRect(dc, &client, (HBRUSH)(COLOR_WINDOW + 1));
-  RowInfo *rows = (RowInfo *)AllocZero(sizeof(RowInfo) * (size_t)count);
-  if (!rows) return;
-  HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FIXED_FONT));
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-  if (GetRows(doc, doc->topRow, count, rows, nullptr)) {
-    int y = doc->bandHeight + doc->lineSpacingPixels;
-    for (int i = 0; i < count && rows[i].text; i++, y += doc->rowHeight)
-      TextOutA(dc, TEXT_LEFT_GAP, y, (const char *)rows[i].text, rows[i].length);
-  }
-  SelectObject(dc, old);
-  std::free(rows);
-}
+// ---- painting ---------------------------------------------------------------------------
 
 static void OnPaint(HWND w) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(w, &ps);
   Document *doc = ViewWindow(w);
-  if (!DiskBusyFlag && doc && doc->blocks) PaintRows(w, dc, doc);
+  if (!DiskBusyFlag && doc && doc->blocks) PaintDocumentWindow(w, dc, &ps.rcPaint);
   EndPaint(w, &ps);
 }
 

@@ -38,6 +38,8 @@
 #include "editor/store/hooks.h"
 #include "editor/store/save.h"
 #include "editor/store/selection.h"
+#include "editor/store/sub.h"
+#include "editor/store/undo.h"
 #include "lib/modid.h"
 #include "lib/wstr.h"
 
@@ -112,6 +114,8 @@ FILE_COMMAND(FileBackup, FileBackup(doc))
 FILE_COMMAND(FileBackupAll, FileBackupAll())
 #undef FILE_COMMAND
 
+static void RunTextCompare(Document *) { TextCompare(); }
+
 // The store's commands and the flags they read, bound to their rows.
 static void BindStoreCommands() {
   for (const StoreCommand *table : {EditingCommands, DeleteCommands, ConvertCommands}) {
@@ -121,6 +125,11 @@ static void BindStoreCommands() {
     }
   }
   ZenHanClasses = {&ZenHanDigit, &ZenHanAlpha, &ZenHanKigou, &ZenHanSpace, &ZenHanKana};
+  CommandBind(CMD_Undo, Undo);
+  CommandBind(CMD_UndoUndo, UndoUndo);
+  CommandBind(CMD_UndoClear, UndoClear);
+  CommandBind(CMD_UndoClearAll, UndoClearAll);
+  CommandBind(CMD_TextCompare, RunTextCompare);
   CommandBind(CMD_FileSave, RunFileSave);
   CommandBind(CMD_FileSaveQuit, RunFileSaveQuit);
   CommandBind(CMD_FileOriginal, RunFileOriginal);

@@ -25,7 +25,8 @@ TEST(Bind, StoreCommandsHaveHandlers) {
     bound++;
   }
   EXPECT_GT(bound, 10);
-  for (int row : {CMD_FileSave, CMD_FileSaveQuit, CMD_FileOriginal, CMD_FileAllSave,
+  for (int row : {CMD_Undo, CMD_UndoUndo, CMD_UndoClear, CMD_UndoClearAll, CMD_TextCompare,
+                  CMD_FileSave, CMD_FileSaveQuit, CMD_FileOriginal, CMD_FileAllSave,
                   CMD_FileAllSaveEnd, CMD_FileBVEnd, CMD_FileClose, CMD_FileBackup,
                   CMD_FileBackupAll})
     EXPECT_NE(nullptr, CommandHandlerOf(row)) << CommandName(row);
@@ -56,6 +57,12 @@ TEST(Bind, FileSaveSetsAndClearsCommandError) {
   save(doc);
   EXPECT_EQ(0, CommandError);
   EXPECT_EQ("xline\r\n", ReadWholeFile(path));
+
+  // Undo and redo run as commands too.
+  CommandHandlerOf(CMD_Undo)(doc);
+  EXPECT_EQ("line", StoreTestLines(doc)[0].text);
+  CommandHandlerOf(CMD_UndoUndo)(doc);
+  EXPECT_EQ("xline", StoreTestLines(doc)[0].text);
 
   if (doc->fileHandle > 0) WClose(doc->fileHandle);
   doc->fileHandle = BV_NO_FILE;

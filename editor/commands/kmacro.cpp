@@ -351,7 +351,7 @@ int KeyMacroStep(WindowRef window) {
 
 // ---- argument lines ------------------------------------------------------------------
 
-// "MACRO file,procedure": the rest, after the name and blanks, is a macro spec.
+// "MACRO file,procedure": the rest, after the name and blanks, is a macro call.
 static void PlayMacroLine(Document *, const char *line) {
   const char *p = line + 5;
   while (*p == ' ' || *p == '\t') p++;

@@ -41,13 +41,13 @@ enum {
   HELPREQ_NOTHING = 0,        // refused, or a name that is no command
   HELPREQ_SETTINGS_PAGE = 1,  // "IDD_...": the settings dialog on that page (name)
   HELPREQ_COMMAND = 2,        // "IDM_<name>" or "<name>": the table's command (command)
-  HELPREQ_MACRO = 3,          // "$<file>,<procedure>": a macro spec (macro points into the text)
+  HELPREQ_MACRO = 3,          // "$<file>,<procedure>": a macro call (macro points into the text)
   HELPREQ_COMMAND_LIST = 4,   // "#<name>": the command list with a command selected (name)
 };
 struct HelpRequest {
   int kind;
   uint32_t command;              // HELPREQ_COMMAND: an id of the command table
-  const char *macro;             // HELPREQ_MACRO: the spec, inside the parsed text
+  const char *macro;             // HELPREQ_MACRO: the call, inside the parsed text
   char name[HANDOVER_NAME_MAX];  // HELPREQ_SETTINGS_PAGE, HELPREQ_COMMAND_LIST
 };
 // Reads a help text.  Only names of the command table ever give

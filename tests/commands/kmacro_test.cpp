@@ -55,8 +55,8 @@ int NotHeld(int) { return 0; }
 void HostType(Document *doc, const char *text, int n) { TypeText(doc, text, n); }
 void HostTypeChar(Document *doc, int c) { TypeChar(doc, c); }
 void HostBeep() { Beeps++; }
-int HostMacroSpec(const char *spec) {
-  MacroSpecs.push_back(spec);
+int HostMacroSpec(const char *call) {
+  MacroSpecs.push_back(call);
   return 1;
 }
 
@@ -429,7 +429,7 @@ TEST_F(KeyMacro, PlayingRules) {
   EXPECT_EQ(KeyMacroPlaying, 0);
 
   // An argument line whose command is not built is refused; the MACRO line
-  // runs the rest as a macro spec.
+  // runs the rest as a macro call.
   Calls.clear();
   SetText("SearchString D,0,0,abc\r\nMACRO  a.mac,main\r\nMoveUpChar\r\n");
   Command(WIN_B, IDM_KeyMacroExec);

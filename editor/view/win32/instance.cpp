@@ -147,19 +147,19 @@ void HelpRunCommand(uint32_t id) {
   DispatchInput(AsWindowRef(w), (int)id, INPUT_COMMAND);
 }
 
-// The macro library is not built: a macro spec is refused.
-static void RunMacroSpecText(const char *spec) {
-  (void)spec;
+// The macro library is not built: a macro call is refused.
+static void RunMacroCallText(const char *call) {
+  (void)call;
   Beep();
 }
 
-void HelpRunMacro(const char *spec) {
+void HelpRunMacro(const char *call) {
   if (!FrameWindow || !IsWindowEnabled(FrameWindow)) {
     Beep();
     return;
   }
   SetForegroundWindow(FrameWindow);
-  RunMacroSpecText(spec);
+  RunMacroCallText(call);
 }
 
 int EndModalDialog() {

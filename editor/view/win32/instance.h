@@ -23,9 +23,9 @@ LRESULT SendCopyData(HWND frame, int number, const char *text);
 int EndModalDialog();
 // Beep when the frame is disabled; else the frame comes to the foreground
 // and the command runs (kind 3) in the active document window or the MDI
-// client, or the macro spec runs.
+// client, or the macro call runs.
 void HelpRunCommand(uint32_t id);
-void HelpRunMacro(const char *spec);
+void HelpRunMacro(const char *call);
 // A new untitled document holding the clipboard's text, not modified.
 void OpenClipboardDocument();
 // The frame procedure's cases WM_COPYDATA, 3032, 3034, 3035, 3042 and 3044.

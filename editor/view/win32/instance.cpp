@@ -344,7 +344,7 @@ LRESULT InstanceMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (HandOverText(lp, &text)) OnOpenFile(hwnd, text);
       return 0;
     case WMU_RUNMACRO:
-      if (HandOverText(lp, &text) && text) RunMacroSpecText(text);
+      if (HandOverText(lp, &text) && text) RunMacroCallText(text);
       return 0;
     case WMU_HELPREQUEST:
       if (HandOverText(lp, &text)) OnHelpRequest(hwnd, text);

@@ -52,11 +52,11 @@ void makeFile(const std::string &path, size_t size) {
                                       "12345 ", "\x8a\xbf\x8e\x9a", "abc "};
   std::string s;
   s.reserve(size + 256);
-  unsigned seed = 1;
+  unsigned lcg = 1;
   while (s.size() < size) {
-    seed = seed * 1103515245 + 12345;
-    int n = 3 + (seed >> 16) % 20;
-    for (int i = 0; i < n; i++) s += words[(seed >> (i % 13)) % 6];
+    lcg = lcg * 1103515245 + 12345;
+    int n = 3 + (lcg >> 16) % 20;
+    for (int i = 0; i < n; i++) s += words[(lcg >> (i % 13)) % 6];
     s += "\r\n";
   }
   std::FILE *f = std::fopen(path.c_str(), "wb");

@@ -61,9 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (total > LINE_MAX_LENGTH) total = LINE_MAX_LENGTH;
     if (rowBytes > total) rowBytes = total;
     // Short inputs stretch: the bytes given repeat over the row.
-    size_t seed = in.n < 16 ? in.n : 16;
-    for (int i = 0; i < total; i++) Row[i] = seed ? in.p[i % seed] : (uint8_t)'\t';
-    for (size_t i = 0; i < seed; i++) in.Byte();
+    size_t pattern = in.n < 16 ? in.n : 16;
+    for (int i = 0; i < total; i++) Row[i] = pattern ? in.p[i % pattern] : (uint8_t)'\t';
+    for (size_t i = 0; i < pattern; i++) in.Byte();
     int first = in.Byte() & 1;
     int c = ClassifyRow(&doc, Row, rowBytes, total, Text, Cells, first, in.Byte());
     int prepared = doc.fixedCells ? ROW_CELLS_FIXED : ROW_CELLS_MAX;

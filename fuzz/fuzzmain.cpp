@@ -6,7 +6,7 @@
 // of the inputs seen so far, until the time is up.  A crash or sanitizer
 // report names the input, which is also written to fuzz-crash-<name>.bin.
 //
-//   <target> [-seconds=N] [-seed=N] [-max_len=N] [file...]
+//   <target> [-seconds=N] [-random=N] [-max_len=N] [file...]
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -81,12 +81,12 @@ static std::vector<uint8_t> Mutate(std::vector<uint8_t> v, std::mt19937 &rng, si
 
 int main(int argc, char **argv) {
   double seconds = 20;
-  unsigned seed = 12345;
+  unsigned randomStart = 12345;
   size_t maxLen = 4096;
   std::vector<std::vector<uint8_t>> pool;
   for (int i = 1; i < argc; i++) {
     if (std::strncmp(argv[i], "-seconds=", 9) == 0) seconds = std::atof(argv[i] + 9);
-    else if (std::strncmp(argv[i], "-seed=", 6) == 0) seed = (unsigned)std::strtoul(argv[i] + 6, nullptr, 10);
+    else if (std::strncmp(argv[i], "-random=", 8) == 0) randomStart = (unsigned)std::strtoul(argv[i] + 8, nullptr, 10);
     else if (std::strncmp(argv[i], "-max_len=", 9) == 0) maxLen = std::strtoul(argv[i] + 9, nullptr, 10);
     else {
       std::ifstream in(argv[i], std::ios::binary);
@@ -99,7 +99,7 @@ int main(int argc, char **argv) {
 
   for (auto &in : pool) RunOne(in);
   if (pool.empty()) pool.push_back({});
-  std::mt19937 rng(seed);
+  std::mt19937 rng(randomStart);
   std::clock_t end = std::clock() + (std::clock_t)(seconds * CLOCKS_PER_SEC);
   unsigned long runs = 0;
   while (std::clock() < end) {

@@ -161,8 +161,8 @@ int ReferenceBoundary(const std::string &s, int n) {
 
 // Random byte strings rich in lead bytes and high trail bytes, so that the
 // fast path's shortcuts (n - 1, n - 2, n / 2) meet every mix of bytes.
-void CheckBoundaryAgainstWalk(uint32_t seed) {
-  std::mt19937 rng(seed);
+void CheckBoundaryAgainstWalk(uint32_t series) {
+  std::mt19937 rng(series);
   for (int iter = 0; iter < 4000; iter++) {
     int len = (int)(rng() % (iter % 10 == 0 ? 300 : 24));
     std::string s;
@@ -175,7 +175,7 @@ void CheckBoundaryAgainstWalk(uint32_t seed) {
     }
     for (int n = 0; n <= len + 1; n++) {
       ASSERT_EQ(SjisBoundary(s.c_str(), n), ReferenceBoundary(s, n))
-          << "seed " << seed << " iter " << iter << " n " << n;
+          << "series " << series << " iter " << iter << " n " << n;
     }
   }
 }

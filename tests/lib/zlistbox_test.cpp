@@ -86,12 +86,12 @@ TEST(ExListMoves, ArrowsTable) {
 
 TEST(ExListMoves, RandomKeysKeepInvariants) {
   static const int keys[] = {EXLK_DOWN, EXLK_UP, EXLK_LEFT, EXLK_RIGHT, EXLK_NEXT, EXLK_PRIOR};
-  unsigned seed = 7;
+  unsigned lcg = 7;
   for (int n : {1, 2, 5, 24, 25, 100}) {
     Owner o(Numbered(n), 4, 3);
     for (int step = 0; step < 500; step++) {
-      seed = seed * 1103515245 + 12345;
-      ExListMove(&o.r, keys[(seed >> 8) % 6], (seed >> 16) & 1);
+      lcg = lcg * 1103515245 + 12345;
+      ExListMove(&o.r, keys[(lcg >> 8) % 6], (lcg >> 16) & 1);
       o.Check();
     }
   }

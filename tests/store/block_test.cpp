@@ -191,8 +191,8 @@ void expectConsistent(std::vector<ModelDoc> &docs, int step) {
 // removals and saves; after every step the checks hold, and every line reads
 // back byte for byte through eviction and the swap double.
 TEST_F(BlockTest, ModelRunAgainstVectors) {
-  for (unsigned seed : {1u, 2u, 3u}) {
-    std::mt19937 rng(seed);
+  for (unsigned series : {1u, 2u, 3u}) {
+    std::mt19937 rng(series);
     std::vector<ModelDoc> docs;
     for (int slot : {0, 1, 7, (int)DOC_CUT_SLOT}) {
       Document *doc = &DocumentTable[slot];

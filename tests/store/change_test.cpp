@@ -230,9 +230,9 @@ bool randomEdit(std::mt19937 &rng, Document *doc, Model &m) {
 // after every step the text is the model's and the tables hold; undoing
 // everything gives the opening text back, unmodified, with its line flags.
 TEST_F(ChangeTest, ModelBasedEditsAndUndo) {
-  for (int seed = 1; seed <= 4; seed++) {
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 rng((unsigned)seed);
+  for (int series = 1; series <= 4; series++) {
+    SCOPED_TRACE("series " + std::to_string(series));
+    std::mt19937 rng((unsigned)series);
     Model start;
     for (int i = 0; i < 2000; i++) start.push_back({randomText(rng, randomLength(rng)), i % 2});
     if (doc->blocks) {
@@ -240,9 +240,9 @@ TEST_F(ChangeTest, ModelBasedEditsAndUndo) {
       UndoHistoryFree(doc);
     }
     ASSERT_TRUE(openWith(doc, start));
-    doc->foldWidth = (uint16_t)(seed % 2 ? 20 : 80);
-    doc->topKinsoku = doc->bottomKinsoku = seed % 3 == 0;
-    doc->wordWrap = seed % 4 == 0;
+    doc->foldWidth = (uint16_t)(series % 2 ? 20 : 80);
+    doc->topKinsoku = doc->bottomKinsoku = series % 3 == 0;
+    doc->wordWrap = series % 4 == 0;
     RefoldDocument(doc);
     std::vector<uint16_t> startFlags;
     for (const StoreTestLine &l : StoreTestLines(doc)) startFlags.push_back(l.flags);

@@ -140,14 +140,14 @@ std::string tabModel(const std::string &s, size_t a, size_t b, int type, int ts)
 struct ConvertRun {
   int foldWidth;
   int fixedCells;
-  unsigned seed;
+  unsigned series;
 };
 
 class ConvertModel : public ConvertTest, public ::testing::WithParamInterface<ConvertRun> {};
 
 TEST_P(ConvertModel, RandomConversionsUndoAndRedo) {
   const ConvertRun run = GetParam();
-  std::mt19937 rng(run.seed);
+  std::mt19937 rng(run.series);
   std::vector<PLine> lines(8);
   for (PLine &l : lines)
     for (int k = (int)(rng() % 16); k > 0; k--) l.push_back((int)(rng() % PIECES));

@@ -84,7 +84,7 @@ struct DeleteRun {
   int foldWidth;
   int fixedCells;
   bool rows;  // one row a line: the row commands run too
-  unsigned seed;
+  unsigned series;
 };
 
 class DeleteModel : public DeleteTest, public ::testing::WithParamInterface<DeleteRun> {};
@@ -93,7 +93,7 @@ TEST_P(DeleteModel, RandomDeletionsUndoAndRedo) {
   const DeleteRun run = GetParam();
   static const char *const pieces[] = {"a", "b", "_", " ", "\t", "漢", "字", "を", "ｱ",
                                        "-", "|", "、", "\xff\x80", "\x95\x5c", "━", "."};
-  std::mt19937 rng(run.seed);
+  std::mt19937 rng(run.series);
   auto randomLine = [&]() {
     std::string s;
     for (int k = (int)(rng() % 14); k > 0; k--) s += pieces[rng() % 16];

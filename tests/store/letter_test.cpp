@@ -115,7 +115,7 @@ std::string indentModel(const std::string &s, size_t idx, int autoIndent, bool z
 struct TypingRun {
   int foldWidth;
   int fixedCells;
-  unsigned seed;
+  unsigned series;
 };
 
 class TypingModel : public LetterTest, public ::testing::WithParamInterface<TypingRun> {};
@@ -125,7 +125,7 @@ TEST_P(TypingModel, RandomTypingNewlinesUndoAndRedo) {
   static const char *const pieces[] = {"a", "b", " ", "{", "漢", "字", "ｱ", "ー", "　"};
   MDoc m = {{"abc", 0}, {"  def {", 0}, {"漢字ｱ", 0}, {"\t x", 0}, {"", 2}};
   ASSERT_TRUE(OpenModel(doc, m, run.foldWidth, run.fixedCells));
-  std::mt19937 rng(run.seed);
+  std::mt19937 rng(run.series);
   for (int step = 0; step < 500; step++) {
     SCOPED_TRACE("step " + std::to_string(step));
     MDoc before = m;

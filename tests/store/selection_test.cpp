@@ -154,13 +154,13 @@ std::string randomText(std::mt19937 &rng, int maxPieces) {
 
 struct SelectionRun {
   int foldWidth;
-  unsigned seed;
+  unsigned series;
 };
 class SelectionModel : public SelectionTest, public ::testing::WithParamInterface<SelectionRun> {};
 
 TEST_P(SelectionModel, CopyCutDeletePasteUndoRedo) {
   const SelectionRun run = GetParam();
-  std::mt19937 rng(run.seed);
+  std::mt19937 rng(run.series);
   MDoc m;
   for (int i = 0; i < 200; i++) m.push_back({randomText(rng, 60), 0});
   m.push_back({"", 2});

@@ -24,9 +24,9 @@ namespace {
 int minimized = 0;
 void countMinimize() { minimized++; }
 
-std::vector<uint8_t> slotImage(int seed) {
+std::vector<uint8_t> slotImage(int tag) {
   std::vector<uint8_t> b(SWAP_SLOT_SIZE);
-  for (int i = 0; i < SWAP_SLOT_SIZE; i++) b[i] = (uint8_t)(seed * 31 + i * 7);
+  for (int i = 0; i < SWAP_SLOT_SIZE; i++) b[i] = (uint8_t)(tag * 31 + i * 7);
   return b;
 }
 

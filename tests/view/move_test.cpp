@@ -207,11 +207,11 @@ TEST_F(MoveTest, NeverInsideADoubleByteCharacter) {
   const uint32_t moves[] = {IDM_MoveRightChar, IDM_MoveRightWord, IDM_MoveLeftChar,
                             IDM_MoveLeftWord, IDM_MoveRightLine, IDM_MoveLeftLine,
                             IDM_MoveBeginningLine, IDM_MoveEndLine};
-  uint32_t seed = 7;
+  uint32_t lcg = 7;
   for (int step = 0; step < 400; step++) {
-    seed = seed * 1103515245u + 12345u;
+    lcg = lcg * 1103515245u + 12345u;
     LastInputTime += 1000;
-    Run(moves[(seed >> 16) % 8]);
+    Run(moves[(lcg >> 16) % 8]);
     RowInfo ri;
     ASSERT_TRUE(GetRows(doc, doc->cursorRow, 1, &ri, nullptr));
     int32_t i = 0;

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "bench/benchutil.h"
 #include "bench/memswap.h"
 #include "editor/search/keyword.h"
 #include "editor/store/block.h"
@@ -27,11 +28,6 @@
 #include "lib/wstr.h"
 
 namespace {
-
-double now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
 
 const char *const source[] = {
     "#include <stdio.h>",
@@ -79,9 +75,9 @@ std::string cText(size_t bytes) {
 }
 
 double shellTime(const std::string &command) {
-  double t = now();
+  double t = BenchNow();
   if (std::system(command.c_str()) != 0) return -1;
-  return now() - t;
+  return BenchNow() - t;
 }
 
 // The display text and basic classes of one row, as the painter makes them.
@@ -124,7 +120,7 @@ double classifyAll(uint64_t *bytes, uint64_t *keywordCells, bool color) {
   static CellAttribute cells[4200];
   RowInfo rows[128];
   *bytes = *keywordCells = 0;
-  double t = now();
+  double t = BenchNow();
   for (int32_t row = 0; row < (int32_t)doc->totalRows; row += 128) {
     if (!GetRows(doc, row, 128, rows, nullptr)) break;
     for (const RowInfo &r : rows) {
@@ -136,7 +132,7 @@ double classifyAll(uint64_t *bytes, uint64_t *keywordCells, bool color) {
       for (int i = 0; i < n; i++) *keywordCells += (cells[i] & CELL_CLASS) >= CELL_KEYWORD;
     }
   }
-  return now() - t;
+  return BenchNow() - t;
 }
 
 }  // namespace
@@ -151,14 +147,7 @@ int main() {
   if (fileBytes(path) < (long)size) writeFile(path, cText(size));
   writeFile(kw, keywords);
 
-  SetSwapLayer(&MemSwap);
-  InitWorkBuffers();
-  InitPathBuffers();
-  AllocDocumentBuffers();
-  TextPoolCreate(2048);
-  AllocReadBuffers();
-  LoaderInstallHooks();
-  QueryOpenBinary = 0;
+  BenchStoreUp();
   doc->firstWindow = DOC_BUFFER_NO_WINDOW;
   doc->code = DOC_CODE_SJIS;
   if (!LoadDocFile(path.c_str(), doc) || !EnsureLinesLoaded(doc, LOAD_ALL) || !doc->fullyRead) {

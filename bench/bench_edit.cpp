@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchutil.h"
 #include "bench/memswap.h"
 #include "editor/store/block.h"
 #include "editor/store/change.h"
@@ -29,11 +30,6 @@
 #include "editor/store/undo.h"
 
 namespace {
-
-double now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
 
 // A line of the test text: 60 bytes, its number first.
 std::string lineText(long i) {
@@ -98,27 +94,27 @@ void replaceAndRead() {
     rows[(size_t)i] = (int32_t)(rng() % doc->totalRows);
     offsets[(size_t)i] = (int32_t)(rng() % 60);
   }
-  double t = now();
+  double t = BenchNow();
   for (int i = 0; i < N; i++) {
     uint8_t c = (uint8_t)('a' + i % 26);
     ReplaceInLine(doc, rows[(size_t)i], offsets[(size_t)i], 1, &c, 1, LINE_FLAGS_KEEP);
   }
-  double store = (now() - t) / N * 1e6;
-  t = now();
+  double store = (BenchNow() - t) / N * 1e6;
+  t = BenchNow();
   for (int i = 0; i < N; i++)
     plain[(size_t)rows[(size_t)i]].replace((size_t)offsets[(size_t)i], 1, 1, (char)('a' + i % 26));
-  double vec = (now() - t) / N * 1e6;
+  double vec = (BenchNow() - t) / N * 1e6;
   print("replace_in_line_10000_blocks", store, vec, "us/op");
 
   RowInfo ri;
   long sum = 0;
-  t = now();
+  t = BenchNow();
   for (int i = 0; i < N; i++)
     if (GetRows(doc, rows[(size_t)(N - 1 - i)], 1, &ri, nullptr)) sum += ri.length;
-  store = (now() - t) / N * 1e6;
-  t = now();
+  store = (BenchNow() - t) / N * 1e6;
+  t = BenchNow();
   for (int i = 0; i < N; i++) sum += (long)plain[(size_t)rows[(size_t)(N - 1 - i)]].size();
-  vec = (now() - t) / N * 1e6;
+  vec = (BenchNow() - t) / N * 1e6;
   print("get_rows_10000_blocks", store, vec, "us/op");
   if (sum == 42) std::printf("\n");
   UndoReset(doc);
@@ -135,13 +131,13 @@ void readResident() {
   std::mt19937 rng(2);
   RowInfo ri;
   long sum = 0;
-  double t = now();
+  double t = BenchNow();
   for (int i = 0; i < N; i++)
     if (GetRows(doc, (int32_t)(rng() % doc->totalRows), 1, &ri, nullptr)) sum += ri.length;
-  double store = (now() - t) / N * 1e6;
-  t = now();
+  double store = (BenchNow() - t) / N * 1e6;
+  t = BenchNow();
   for (int i = 0; i < N; i++) sum += (long)plain[rng() % plain.size()].size();
-  double vec = (now() - t) / N * 1e6;
+  double vec = (BenchNow() - t) / N * 1e6;
   char name[64];
   std::snprintf(name, sizeof name, "get_rows_%d_resident_blocks", doc->blocksUsed);
   print(name, store, vec, "us/op");
@@ -156,7 +152,7 @@ void typeAtTheEnd() {
   std::string plainLine;
   std::vector<std::string> plain(1);
   const int N = 100000;
-  double t = now();
+  double t = BenchNow();
   for (int i = 0; i < N; i++) {
     int32_t row = (int32_t)doc->totalRows - 1;
     if (i % 70 == 69) {  // Enter: a new empty line at the end
@@ -168,8 +164,8 @@ void typeAtTheEnd() {
     uint8_t c = (uint8_t)('a' + i % 26);
     ReplaceInLine(doc, row, RecLength(ri.record), 0, &c, 1, LINE_FLAGS_KEEP);
   }
-  double store = (now() - t) / N * 1e6;
-  t = now();
+  double store = (BenchNow() - t) / N * 1e6;
+  t = BenchNow();
   for (int i = 0; i < N; i++) {
     if (i % 70 == 69) {
       plain.emplace_back();
@@ -177,7 +173,7 @@ void typeAtTheEnd() {
     }
     plain.back().push_back((char)('a' + i % 26));
   }
-  double vec = (now() - t) / N * 1e6;
+  double vec = (BenchNow() - t) / N * 1e6;
   print("typing_at_end_100mb", store, vec, "us/key");
   UndoReset(doc);
   BlockTableFree(doc);
@@ -198,17 +194,17 @@ void undoRedoStep() {
   for (int i = 0; i < doc->undoUsed; i++) records += doc->undo[i].records;
   std::printf("undo_step_records: %d records\n", records);
   std::printf("undo_step_entries: %d entries\n", (int)doc->undoUsed);
-  double t = now();
+  double t = BenchNow();
   Undo(doc);
-  double undo = (now() - t) * 1e3;
-  t = now();
+  double undo = (BenchNow() - t) * 1e3;
+  t = BenchNow();
   UndoUndo(doc);
-  double redo = (now() - t) * 1e3;
+  double redo = (BenchNow() - t) * 1e3;
   // the vector does the same inserts and takes them back
-  t = now();
+  t = BenchNow();
   for (int i = 0; i < N; i++) plain[(size_t)(i * step)].erase(0, 1);
   for (int i = 0; i < N; i++) plain[(size_t)(i * step)].insert(0, 1, 'x');
-  double vec = (now() - t) * 1e3 / 2;
+  double vec = (BenchNow() - t) * 1e3 / 2;
   print("undo_step_19000_records", undo, vec, "ms");
   print("redo_step_19000_records", redo, vec, "ms");
   UndoReset(doc);

@@ -22,15 +22,11 @@
 #include "editor/store/saveload.h"
 #include "editor/store/sub.h"
 #include "editor/store/swapfile.h"
+#include "bench/benchutil.h"
 #include "bench/memswap.h"
 #include "lib/wopen.h"
 
 namespace {
-
-double now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
 
 // ---- the files -------------------------------------------------------------------
 const char *const paragraph[] = {
@@ -82,9 +78,9 @@ double bestOf(int runs, double (*run)(const std::string &), const std::string &a
 }
 
 double shellTime(const std::string &command) {
-  double t = now();
+  double t = BenchNow();
   if (std::system(command.c_str()) != 0) return -1;
-  return now() - t;
+  return BenchNow() - t;
 }
 
 Document *doc = &DocumentTable[0];
@@ -99,26 +95,26 @@ void closeDoc() {
 int codeOf = DOC_CODE_SJIS;
 
 double fullLoad(const std::string &path) {
-  double t = now();
+  double t = BenchNow();
   doc->code = (uint8_t)codeOf;
   if (!LoadDocFile(path.c_str(), doc) || !EnsureLinesLoaded(doc, LOAD_ALL) || !doc->fullyRead) {
     std::fprintf(stderr, "bench_load: loading %s failed\n", path.c_str());
     std::exit(1);
   }
-  double s = now() - t;
+  double s = BenchNow() - t;
   closeDoc();
   return s;
 }
 
 double firstScreen(const std::string &path) {
-  double t = now();
+  double t = BenchNow();
   doc->code = DOC_CODE_DETECT;
   if (!LoadDocFile(path.c_str(), doc) || !EnsureLinesLoaded(doc, LOAD_PART) ||
       !EnsureRowsLoaded(doc, 60)) {
     std::fprintf(stderr, "bench_load: opening %s failed\n", path.c_str());
     std::exit(1);
   }
-  double s = now() - t;
+  double s = BenchNow() - t;
   closeDoc();
   return s;
 }
@@ -144,14 +140,7 @@ int main() {
     std::remove(lf.c_str());
   }
 
-  SetSwapLayer(&MemSwap);
-  InitWorkBuffers();
-  InitPathBuffers();
-  AllocDocumentBuffers();
-  TextPoolCreate(2048);
-  AllocReadBuffers();
-  LoaderInstallHooks();
-  QueryOpenBinary = 0;
+  BenchStoreUp();
   doc->firstWindow = DOC_BUFFER_NO_WINDOW;
 
   // Warm the page cache and the pool once.

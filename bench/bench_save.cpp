@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "bench/benchutil.h"
 #include "editor/store/block.h"
 #include "editor/store/change.h"
 #include "editor/store/document.h"
@@ -26,15 +27,10 @@
 
 namespace {
 
-double now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
 double shellTime(const std::string &command) {
-  double t = now();
+  double t = BenchNow();
   if (std::system(command.c_str()) != 0) return -1;
-  return now() - t;
+  return BenchNow() - t;
 }
 
 long fileBytes(const std::string &path) {
@@ -85,9 +81,9 @@ double timedSave(const std::string &path, int32_t target) {
   if (!LoadDocFile(path.c_str(), doc) || !EnsureLinesLoaded(doc, target)) fail("loading");
   doc->firstWindow = DOC_BUFFER_NO_WINDOW;
   if (!ReplaceInLine(doc, 0, 0, 0, (const uint8_t *)"x", 1, LINE_FLAGS_KEEP)) fail("the edit");
-  double t = now();
+  double t = BenchNow();
   if (SaveDocument(doc, nullptr) != SAVE_OK) fail("saving");
-  double s = now() - t;
+  double s = BenchNow() - t;
   closeDoc();
   return s;
 }

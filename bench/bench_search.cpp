@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/benchutil.h"
 #include "bench/memswap.h"
 #include "editor/search/regexp.h"
 #include "editor/search/search.h"
@@ -27,11 +28,6 @@
 #include "lib/wopen.h"
 
 namespace {
-
-double now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
 
 const char *const paragraph[] = {
     "吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。",
@@ -71,10 +67,10 @@ double scan(const char *pattern) {
   doc->cursorRow = 0;
   doc->cursorOffsetInRow = 0;
   doc->matchShown = 0;
-  double t = now();
+  double t = BenchNow();
   int32_t n;
   int rc = SearchDown(doc, &n, 0);
-  double s = now() - t;
+  double s = BenchNow() - t;
   if (rc != SEARCH_FOUND || (uint32_t)doc->cursorRow + 1 != doc->totalRows - 1) {
     std::fprintf(stderr, "bench_search: [%s] gave %d at row %ld of %lu\n", pattern, rc,
                  (long)doc->cursorRow, (unsigned long)doc->totalRows);
@@ -92,9 +88,9 @@ double bestScan(const char *pattern) {
 double bestShell(const std::string &command) {
   double best = 1e30;
   for (int i = 0; i < 3; i++) {
-    double t = now();
+    double t = BenchNow();
     if (std::system(command.c_str()) != 0) return -1;
-    best = std::min(best, now() - t);
+    best = std::min(best, BenchNow() - t);
   }
   return best;
 }
@@ -110,14 +106,7 @@ int main() {
   std::string path = dir + "/sjis100e.txt";
   if (!fileIsThere(path, (long)(size * 9 / 10))) makeFile(path, size);
 
-  SetSwapLayer(&MemSwap);
-  InitWorkBuffers();
-  InitPathBuffers();
-  AllocDocumentBuffers();
-  TextPoolCreate(2048);
-  AllocReadBuffers();
-  LoaderInstallHooks();
-  QueryOpenBinary = 0;
+  BenchStoreUp();
   doc->firstWindow = DOC_BUFFER_NO_WINDOW;
   doc->code = DOC_CODE_SJIS;
   if (!LoadDocFile(path.c_str(), doc) || !EnsureLinesLoaded(doc, LOAD_ALL) || !doc->fullyRead) {

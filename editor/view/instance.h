@@ -6,6 +6,7 @@
 #ifndef BV_VIEW_INSTANCE_H
 #define BV_VIEW_INSTANCE_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "editor/view/medit.h"
@@ -35,6 +36,11 @@ int CopyHandOverText(const void *data, uint32_t cbData, char *out, uint32_t size
 // one of WPATH_MAX bytes or more, BVERR_INVALID_NAME for a path that does not
 // normalise.
 uint32_t ParseOpenFileText(const char *text, FileArgument *out);
+
+// Tells the user that a file named on a command line or handed over is not
+// opened, and why (a path of n bytes: too long, or the system's reason it is
+// not a valid path).  The one text for every place that skips such a path.
+void ReportUnusablePath(const char *path, size_t n);
 
 // What a help request (3035) or its posted command (3044) asks for.
 enum {

@@ -47,7 +47,7 @@
 #include "lib/yerror.h"
 #include "lib/yprofile.h"
 
-MODULE_ID("medit", 2);
+MODULE_ID("medit", 1);
 
 char *ArgVector[ARG_TABLE_SIZE];
 int ArgCount;

@@ -28,6 +28,7 @@
 #include "editor/store/sub.h"
 #include "editor/view/frame.h"
 #include "editor/view/instance.h"
+#include "lib/wstr.h"
 #include "editor/view/jump.h"
 #include "editor/view/medit.h"
 #include "editor/view/win32/view.h"
@@ -209,7 +210,13 @@ void OpenClipboardDocument() {
 // the file selector, which is not built yet.
 static void OpenFileArgument(HWND hwnd, const char *text) {
   FileArgument arg;
-  if (ParseOpenFileText(text, &arg) || arg.pattern) return;
+  if (ParseOpenFileText(text, &arg)) {
+    const char *comma = SjisStrChr(text, ',');
+    size_t n = comma ? (size_t)(comma - text) : strlen(text);
+    if (n) ReportUnusablePath(text, n);
+    return;
+  }
+  if (arg.pattern) return;
   SetForegroundWindow(hwnd);
   if (OpenDocWindow(arg.path, OPENDOC_FILE, arg.line) != OPENDOC_OK) return;
   HWND w = ActiveDocumentWindow;

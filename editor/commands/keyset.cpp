@@ -21,8 +21,8 @@
 #include "editor/store/error.h"
 #include "lib/modid.h"
 #include "lib/wfile.h"
-#include "lib/yerror.h"
 #include "lib/wstr.h"
+#include "lib/yerror.h"
 #include "lib/yprofile.h"
 
 MODULE_ID("keyset", 2);

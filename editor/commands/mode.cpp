@@ -350,7 +350,8 @@ const ProfileIntKey ModeIntKeys[] = {
 static_assert(sizeof ModeIntKeys / sizeof ModeIntKeys[0] == 41 + 1, "41 integers and the end");
 
 // Columns: key, buffer, size.  BackupDir and SwapDir have longer buffers of
-// their own; the table keeps their values to its sizes.
+// their own; the table holds their values to its sizes (a longer value is
+// refused, see ReadTextSetting).
 const ProfileTextKey ModeTextKeys[] = {
     {"KeyWordFile", KeyWordFile, 128},     {"KeyWordFile2", KeyWordFile2, 128},
     {"KeyWordFile3", KeyWordFile3, 128},   {"BackupDir", BackupDir, 64},

@@ -59,7 +59,7 @@ uint32_t ParseOpenFileText(const char *text, FileArgument *out) {
   return rc ? (uint32_t)BVERR_INVALID_NAME : 0u;
 }
 
-void ReportUnusablePath(const char *path, size_t n) {
+void UnusablePathText(const char *path, size_t n, const char *separator, char *out) {
   char shown[WPATH_BUF];
   size_t k = n < sizeof shown - 1 ? n : sizeof shown - 1;
   memcpy(shown, path, k);
@@ -74,8 +74,14 @@ void ReportUnusablePath(const char *path, size_t n) {
     uint32_t rc = NormalizePath(copy);
     FileErrorText(rc ? rc : (uint32_t)BVERR_INVALID_NAME, reason);
   }
-  MessageBoxPrintf(OpenCaption, ASK_ICONEXCLAMATION, "%s%s\nこのファイルは開けません\n%s", shown,
-                   k < n ? "..." : "", reason);
+  snprintf(out, UNUSABLE_PATH_TEXT, "%s%s%sこのファイルは開けません%s%s", shown, k < n ? "..." : "",
+           separator, separator, reason);
+}
+
+void ReportUnusablePath(const char *path, size_t n) {
+  char text[UNUSABLE_PATH_TEXT];
+  UnusablePathText(path, n, "\n", text);
+  MessageBoxPrintf(OpenCaption, ASK_ICONEXCLAMATION, "%s", text);
 }
 
 static bool StartsWith(const char *s, const char *prefix) {

@@ -37,9 +37,13 @@ int CopyHandOverText(const void *data, uint32_t cbData, char *out, uint32_t size
 // normalise.
 uint32_t ParseOpenFileText(const char *text, FileArgument *out);
 
-// Tells the user that a file named on a command line or handed over is not
-// opened, and why (a path of n bytes: too long, or the system's reason it is
-// not a valid path).  The one text for every place that skips such a path.
+// The text that tells the user that a file (a path of n bytes) is not
+// opened, and why (too long, or the system's reason it is not a valid
+// path), its parts joined by `separator`: the one text for every place that
+// skips such a path.  out holds UNUSABLE_PATH_TEXT bytes.
+enum { UNUSABLE_PATH_TEXT = 400 };
+void UnusablePathText(const char *path, size_t n, const char *separator, char *out);
+// The same as a message box: for a path of the user's own command line.
 void ReportUnusablePath(const char *path, size_t n);
 
 // What a help request (3035) or its posted command (3044) asks for.

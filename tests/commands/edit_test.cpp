@@ -578,7 +578,9 @@ TEST_F(Dispatch, ReadOnlyDocumentSaysWhyTypingIsRefused) {
     bool notice = false;
     for (const std::string &t : R.status) notice |= t.find("編集禁止の文書です") != std::string::npos;
     EXPECT_EQ(c.refused, notice);
-    if (c.refused) EXPECT_TRUE(R.calls.empty());
+    if (c.refused) {
+      EXPECT_TRUE(R.calls.empty());
+    }
   }
   DocA()->readOnly = 0;
   R.beeps = 0;

@@ -202,6 +202,35 @@ TEST(Startup, KeyFileErrorsGoToTheLog) {
   EXPECT_FALSE(Exists(log));
 }
 
+// A key-definition file the reader cannot take says why in BVINIERR.LOG:
+// random bytes (no section of a key file), a line too long for the reader.
+TEST(Startup, UnreadableKeyFileIsExplainedInTheLog) {
+  std::string dir = TestDir("badkeys");
+  std::string log = ProgramDir() + "/BVINIERR.LOG";
+  ASSERT_TRUE(WriteFile(dir + "/BVW.INI", ""));
+  std::string noise;
+  for (int i = 0; i < 2000; i++) noise += (char)((i * 7919 + 13) % 251 + 1);
+  static const struct { const char *text; const char *want; } cases[] = {
+      {nullptr, "/NOISE.INI 0:キー定義のセクション"},
+      {"[Key]\r\nCTRL A = Undo\r\n", "/LONG.INI 3:行が長すぎます"},
+  };
+  for (const auto &c : cases) {
+    std::string name = c.text ? "LONG.INI" : "NOISE.INI";
+    std::string text = c.text ? std::string(c.text) + std::string(600, 'x') + "\r\n" : noise;
+    ASSERT_TRUE(WriteFile(dir + "/" + name, text));
+    DeleteFileA(log.c_str());
+    E2eApp app;
+    E2eAppGuard guard{&app};
+    ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI -K" + dir + "/" + name, kFrame, 30000));
+    DWORD code = 99;
+    ASSERT_TRUE(E2eClose(&app, 20000, &code));
+    EXPECT_EQ(0u, code);
+    std::string logged = ReadFile(log);
+    EXPECT_NE(std::string::npos, logged.find(c.want)) << logged;
+  }
+  DeleteFileA(log.c_str());
+}
+
 // A file argument whose path is too long for the system is not opened, and
 // the user is told which one and why; a file named after it still opens.
 TEST(Startup, OverlongPathArgumentIsReported) {

@@ -63,7 +63,9 @@ TEST_F(Defaults, EveryTextIsShiftJisWithCrLf) {
     ASSERT_FALSE(t.empty()) << name;
     EXPECT_EQ("\r\n", t.substr(t.size() - 2)) << name;
     for (size_t i = 0; i < t.size(); i++) {
-      if (t[i] == '\n') EXPECT_TRUE(i > 0 && t[i - 1] == '\r') << name << " byte " << i;
+      if (t[i] == '\n') {
+        EXPECT_TRUE(i > 0 && t[i - 1] == '\r') << name << " byte " << i;
+      }
     }
     EXPECT_EQ(std::string::npos, t.find("\xEF\xBB\xBF")) << name << ": no UTF-8 mark";
   }

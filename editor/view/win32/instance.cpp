@@ -20,6 +20,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "editor/commands/cmdhost.h"
 #include "editor/commands/commands.h"
 #include "editor/commands/mode.h"
 #include "editor/store/document.h"
@@ -211,9 +212,16 @@ void OpenClipboardDocument() {
 static void OpenFileArgument(HWND hwnd, const char *text) {
   FileArgument arg;
   if (ParseOpenFileText(text, &arg)) {
+    // Said in the status line with a beep: a message box here would hold
+    // the sender, which waits for this message to return.
     const char *comma = SjisStrChr(text, ',');
     size_t n = comma ? (size_t)(comma - text) : strlen(text);
-    if (n) ReportUnusablePath(text, n);
+    if (!n) return;
+    char notice[UNUSABLE_PATH_TEXT];
+    UnusablePathText(text, n, " ", notice);
+    Beep();
+    Host.statusSet(notice);
+    Host.statusShow(1);
     return;
   }
   if (arg.pattern) return;

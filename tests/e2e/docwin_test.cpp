@@ -156,6 +156,17 @@ HWND ActiveChild(HWND frame) {
   return (HWND)SendMessageA(E2eFindChild(frame, "MDIClient"), WM_MDIGETACTIVE, 0, 0);
 }
 
+// Starts the editor on dir/name (written with text first) and waits for its
+// one document window, settled; null when it does not come.
+HWND StartOnOneFile(E2eApp *app, const std::string &dir, const char *name, const std::string &text) {
+  if (!WriteFile(dir + "/" + name, text)) return nullptr;
+  if (!E2eStart(app, Exe(), ProfileArgs(dir) + " " + dir + "/" + name, kFrame, 30000)) return nullptr;
+  std::vector<HWND> docs = WaitDocumentWindows(app->frame, 1, 15000);
+  if (docs.size() != 1) return nullptr;
+  Settle(*app);
+  return docs[0];
+}
+
 // Both files start with "漢字 kanji", in Shift-JIS (8A BF 8E 9A) and in
 // EUC-JP (B4 C1 BB FA): read in their codes, their first rows look the same.
 TEST(DocumentWindows, FilesOpenInSlotsOfTheirOwn) {
@@ -217,14 +228,11 @@ TEST(DocumentWindows, FilesOpenInSlotsOfTheirOwn) {
 // two-stroke Ctrl+K S saves the text typed.
 TEST(DocumentWindows, TypedCharactersReachTheText) {
   std::string dir = TestDir("type");
-  ASSERT_TRUE(WriteFile(dir + "/t.txt", "x\r\n\r\n\r\n\r\nfifth line stays\r\nsixth line stays\r\n"));
   E2eApp app;
   E2eAppGuard guard{&app};
-  ASSERT_TRUE(E2eStart(&app, Exe(), ProfileArgs(dir) + " " + dir + "/t.txt", kFrame, 30000));
-  std::vector<HWND> docs = WaitDocumentWindows(app.frame, 1, 15000);
-  ASSERT_EQ(1u, docs.size());
-  HWND w = docs[0];
-  Settle(app);
+  HWND w = StartOnOneFile(&app, dir, "t.txt",
+                          "x\r\n\r\n\r\n\r\nfifth line stays\r\nsixth line stays\r\n");
+  ASSERT_NE(nullptr, w);
   int h = FixedFontHeight();
   auto first = [&] { return Capture(w, 0, h + 4); };
   auto lower = [&] { return Capture(w, 4 * h, 6 * h); };
@@ -268,6 +276,52 @@ TEST(DocumentWindows, TypedCharactersReachTheText) {
   for (int i = 0; i < 50 && (text = ReadFile(dir + "/t.txt")) != saved; i++) Sleep(200);
   EXPECT_EQ(saved, text);
 
+  DWORD code = 99;
+  ASSERT_TRUE(E2eClose(&app, 20000, &code));
+  EXPECT_EQ(0u, code);
+}
+
+// The editor's private message numbers, sent and posted by this test (a
+// process of its own) to the frame and to the document window with every
+// window of the editor in wParam: nothing closes, nothing opens, and the
+// document keeps what was typed into it, as its save then shows.  Only the
+// hand-over records (WM_COPYDATA, 3039, 3042) act for another process.
+TEST(DocumentWindows, ForeignPrivateMessagesChangeNothing) {
+  std::string dir = TestDir("foreign");
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  HWND w = StartOnOneFile(&app, dir, "f.txt", "kept\r\n");
+  ASSERT_NE(nullptr, w);
+  HWND client = E2eFindChild(app.frame, "MDIClient");
+  E2ePostChars(w, "ab");
+  Settle(app);
+
+  const HWND targets[] = {app.frame, w};
+  const WPARAM windows[] = {(WPARAM)w, (WPARAM)app.frame, (WPARAM)client, 0};
+  for (UINT m = 3020; m <= 3050; m++) {
+    if (m == 3039 || m == 3042) continue;  // the plain hand-over questions
+    for (HWND t : targets)
+      for (WPARAM wp : windows) {
+        DWORD_PTR answer;
+        SendMessageTimeoutA(t, m, wp, 0, SMTO_ABORTIFHUNG, 3000, &answer);
+        PostMessageA(t, m, wp, 0);
+      }
+  }
+  for (WPARAM wp : windows) {  // the document window's own numbers
+    PostMessageA(w, 1124, wp, 0);
+    PostMessageA(w, 3041, wp, 0);
+  }
+  Settle(app);
+  Sleep(500);
+  ASSERT_TRUE(IsWindow(app.frame));
+  EXPECT_TRUE(IsWindow(w));
+  EXPECT_EQ(1u, DocumentWindows(app.frame).size()) << "a document opened or closed";
+  EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(app.pi.hProcess, 0));
+
+  E2ePostChars(w, "\x0bs");  // Ctrl+K S
+  std::string text;
+  for (int i = 0; i < 50 && (text = ReadFile(dir + "/f.txt")) != "abkept\r\n"; i++) Sleep(200);
+  EXPECT_EQ("abkept\r\n", text);
   DWORD code = 99;
   ASSERT_TRUE(E2eClose(&app, 20000, &code));
   EXPECT_EQ(0u, code);

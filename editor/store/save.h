@@ -81,6 +81,13 @@ int CopyFileSecurity(const char *from, const char *to);
 int EucEncode(uint8_t *out, const uint8_t *text, int length);
 int Unescape(uint8_t *buffer, int length);
 
+// Names to the user the temporary files that saves which never finished
+// (the editor or the system stopped in the middle) left beside path or in
+// its backup directory: they may hold the only copy of a text.  Each such
+// file is named once per run; files in use are none.  SaveDocument calls it
+// for its target, opening a file for that file.
+void NoticeUnfinishedSaves(const char *path);
+
 // The name of a backup (automatic or not) of path, as MakeBackup makes it.
 void BackupName(const char *path, int automatic, char *out);
 

@@ -327,6 +327,45 @@ TEST(DocumentWindows, ForeignPrivateMessagesChangeNothing) {
   EXPECT_EQ(0u, code);
 }
 
+// The Unix permission bits of a file (a Z: path), as "644", read from the
+// Linux side; "" when they cannot be read.
+std::string UnixMode(const std::string &path) {
+  std::string unix = path.substr(2), out = unix + ".mode";
+  if (E2eRunUnix(("/usr/bin/stat -c %a " + unix + " > " + out).c_str(), 10000) != 0) return "";
+  std::string mode = ReadFile("Z:" + out);
+  while (!mode.empty() && (mode.back() == '\n' || mode.back() == '\r')) mode.pop_back();
+  return mode;
+}
+
+// A save through the editor under Wine keeps the file's own permission bits
+// (and its backup, the old file, keeps them too): a private file stays
+// private, a script stays runnable, nothing is widened.
+TEST(DocumentWindows, SaveKeepsThePermissionBits) {
+  std::string dir = TestDir("modes");
+  for (const char *mode : {"600", "644", "755", "640"}) {
+    SCOPED_TRACE(mode);
+    std::string name = std::string("m") + mode + ".txt", file = dir + "/" + name;
+    E2eApp app;
+    E2eAppGuard guard{&app};
+    HWND w = StartOnOneFile(&app, dir, name.c_str(), "text\r\n");
+    ASSERT_NE(nullptr, w);
+    ASSERT_EQ(0, E2eRunUnix(("/bin/chmod " + std::string(mode) + " " + file.substr(2)).c_str(),
+                            10000));
+    ASSERT_EQ(mode, UnixMode(file));
+    E2ePostChars(w, "z\x0bs");  // a letter, then Ctrl+K S
+    std::string text;
+    for (int i = 0; i < 50 && (text = ReadFile(file)) != "ztext\r\n"; i++) Sleep(200);
+    ASSERT_EQ("ztext\r\n", text);
+    EXPECT_EQ(mode, UnixMode(file));
+    std::string bak = dir + "/m" + mode + ".BAK";
+    EXPECT_EQ("text\r\n", ReadFile(bak));
+    EXPECT_EQ(mode, UnixMode(bak));
+    DWORD code = 99;
+    ASSERT_TRUE(E2eClose(&app, 20000, &code));
+    EXPECT_EQ(0u, code);
+  }
+}
+
 // Painting: the profile's section Color decides the colours on screen; the
 // tab's arrow in Tab, the CR LF marks in Return, the last line with no mark
 // (its PReturn colour nowhere) and "[EOF]" on the row after the marks.

@@ -128,6 +128,25 @@ TEST_F(OpenFileTest, FilesTakeTheLowestFreeSlotAndASecondOpenRaisesTheWindow) {
   EXPECT_EQ(4, win.stale);  // every call marks the resident list
 }
 
+// Opening a file beside the temporary files of a save that never finished
+// names them (with their folder) once; the file opens all the same.
+TEST_F(OpenFileTest, LeftoversOfAnUnfinishedSaveAreNamedOnOpening) {
+  std::string a = put("a.txt", "one\r\n");
+  std::string left = put("~~BVW01F.$$$", "half of a text");
+  const char NOTICE[] = "前に終わらなかった保存の一時ファイル";
+  ASSERT_EQ(OPENDOC_OK, OpenDocWindow(a.c_str(), OPENDOC_FILE, -1));
+  ASSERT_EQ(1, AskedCount(NOTICE));
+  std::string shown;
+  for (const std::string &q : AskedQuestions())
+    if (q.find(NOTICE) != std::string::npos) shown = q;
+  EXPECT_NE(shown.find(left), std::string::npos) << shown;
+  EXPECT_NE(shown.find("14"), std::string::npos) << shown;  // its size
+  std::string b = put("b.txt", "two\r\n");
+  ASSERT_EQ(OPENDOC_OK, OpenDocWindow(b.c_str(), OPENDOC_FILE, -1));
+  EXPECT_EQ(1, AskedCount(NOTICE)) << "named once";
+  EXPECT_EQ("half of a text", ReadWholeFile(left));  // left for the user to decide
+}
+
 TEST_F(OpenFileTest, TheFortyFirstFileFindsNoSlot) {
   for (int i = 0; i < DOC_FILE_SLOTS; i++) {
     char name[16];

@@ -285,7 +285,9 @@ TEST(DocumentWindows, TypedCharactersReachTheText) {
 // process of its own) to the frame and to the document window with every
 // window of the editor in wParam: nothing closes, nothing opens, and the
 // document keeps what was typed into it, as its save then shows.  Only the
-// hand-over records (WM_COPYDATA, 3039, 3042) act for another process.
+// hand-over records (WM_COPYDATA, 3039, 3042) act for another process; the
+// end of a session destroys documents only after they were asked
+// (WM_QUERYENDSESSION), as the system always does.
 TEST(DocumentWindows, ForeignPrivateMessagesChangeNothing) {
   std::string dir = TestDir("foreign");
   E2eApp app;
@@ -311,6 +313,9 @@ TEST(DocumentWindows, ForeignPrivateMessagesChangeNothing) {
     PostMessageA(w, 1124, wp, 0);
     PostMessageA(w, 3041, wp, 0);
   }
+  // The end of a session that nobody asked the documents about.
+  DWORD_PTR answer;
+  SendMessageTimeoutA(app.frame, WM_ENDSESSION, TRUE, 0, SMTO_ABORTIFHUNG, 3000, &answer);
   Settle(app);
   Sleep(500);
   ASSERT_TRUE(IsWindow(app.frame));

@@ -243,10 +243,23 @@ static LRESULT OnQueryOpen(HWND hwnd, WPARAM wp, LPARAM lp) {
   return DefFrameProcA(hwnd, MdiClientWindow, WM_QUERYOPEN, wp, lp);
 }
 
+// The documents agreed to the end of the session (every one saved or let
+// go by the user): set by WM_QUERYENDSESSION, taken by WM_ENDSESSION.  The
+// system always asks first; a WM_ENDSESSION from anywhere else, unasked,
+// destroys no document.
+static bool SessionEndAgreed;
+
+static LRESULT OnQueryEndSession(HWND hwnd) {
+  SessionEndAgreed = !MacroRunning && IsWindowEnabled(hwnd) && AskDocumentWindowsToClose();
+  return SessionEndAgreed ? 1 : 0;
+}
+
 // Windows ends: the settings are written and the swap file closed without
 // the normal freeing, for the process may not get further.
 static void OnEndSession(HWND hwnd, WPARAM ending) {
-  if (!ending) return;
+  bool agreed = SessionEndAgreed;
+  SessionEndAgreed = false;
+  if (!ending || !agreed) return;
   FrameMax = IsZoomed(hwnd) ? 1 : 0;
   DestroyDocumentWindows();
   WriteAllSettings();
@@ -505,8 +518,7 @@ static LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MOVE: RememberRectangle(hwnd); break;  // the IME window follows with its module
     case WM_SIZE: OnSize(hwnd, wp, lp); return 0;
     case WM_CLOSE: OnClose(hwnd); return 0;
-    case WM_QUERYENDSESSION:
-      return !MacroRunning && IsWindowEnabled(hwnd) ? AskDocumentWindowsToClose() : 0;
+    case WM_QUERYENDSESSION: return OnQueryEndSession(hwnd);
     case WM_QUERYOPEN: return OnQueryOpen(hwnd, wp, lp);
     case WM_ENDSESSION: OnEndSession(hwnd, wp); break;
     case WM_ACTIVATEAPP: OnActivateApp(hwnd, wp); return 0;

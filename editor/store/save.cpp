@@ -817,37 +817,28 @@ static void rememberTold(const char *path) {
 }
 
 // The leftovers in dir (with its separator) not yet named, as lines of the
-// notice; returns how many were added to list.
+// notice, until LEFTOVERS_LISTED are listed; returns how many were added.
 static int collectLeftovers(const char *dir, char *list, size_t size, int listed) {
   char pattern[WPATH_BUF + 16];
   if (std::snprintf(pattern, sizeof pattern, "%s~~BVW*.$$$", dir) >= WPATH_MAX) return 0;
-  struct Found {
-    char name[260];
-    uint32_t size;
-  } found[LEFTOVERS_LISTED];
-  int n = 0;
-  FindRecord rec;
-  for (int more = FindFirst(pattern, &rec) == 0; more && n < LEFTOVERS_LISTED;
-       more = FindNext(&rec) == 0) {
-    if (rec.attributes & FATTR_DIRECTORY) continue;
-    std::snprintf(found[n].name, sizeof found[n].name, "%s", rec.name);
-    found[n++].size = rec.size;
-  }
-  FindEnd();
   int added = 0;
-  for (int i = 0; i < n && listed + added < LEFTOVERS_LISTED; i++) {
+  FindRecord rec;
+  for (int more = FindFirst(pattern, &rec) == 0; more && listed + added < LEFTOVERS_LISTED;
+       more = FindNext(&rec) == 0) {
     char full[WPATH_BUF];
-    if (std::snprintf(full, sizeof full, "%s%s", dir, found[i].name) >= WPATH_MAX) continue;
-    if (toldBefore(full)) continue;
+    if ((rec.attributes & FATTR_DIRECTORY) ||
+        std::snprintf(full, sizeof full, "%s%s", dir, rec.name) >= WPATH_MAX || toldBefore(full))
+      continue;
     // A file another save (or a swap file) holds open is no leftover.
-    FileHandle h = WOpen(full, WOPEN_READ | 0x40);
+    FileHandle h = WOpen(full, WOPEN_READ | 0x40);  // 0x40: others may read and write
     if (h == BV_NO_FILE) continue;
     WClose(h);
     rememberTold(full);
     size_t at = std::strlen(list);
-    std::snprintf(list + at, size - at, "%s (%u バイト)\n", full, (unsigned)found[i].size);
+    std::snprintf(list + at, size - at, "%s (%u バイト)\n", full, (unsigned)rec.size);
     added++;
   }
+  FindEnd();
   return added;
 }
 

@@ -145,6 +145,18 @@ TEST_F(OpenFileTest, LeftoversOfAnUnfinishedSaveAreNamedOnOpening) {
   ASSERT_EQ(OPENDOC_OK, OpenDocWindow(b.c_str(), OPENDOC_FILE, -1));
   EXPECT_EQ(1, AskedCount(NOTICE)) << "named once";
   EXPECT_EQ("half of a text", ReadWholeFile(left));  // left for the user to decide
+
+  // Many at once: five to a notice, the rest at the next opening.
+  for (int i = 0; i < 7; i++) put(("~~BVW10" + std::to_string(i) + ".$$$").c_str(), "x");
+  ClearAskScript();
+  ScriptAnswers({});
+  ASSERT_EQ(OPENDOC_OK, OpenDocWindow(put("c.txt", "3\r\n").c_str(), OPENDOC_FILE, -1));
+  ASSERT_EQ(OPENDOC_OK, OpenDocWindow(put("d.txt", "4\r\n").c_str(), OPENDOC_FILE, -1));
+  ASSERT_EQ(OPENDOC_OK, OpenDocWindow(put("e.txt", "5\r\n").c_str(), OPENDOC_FILE, -1));
+  ASSERT_EQ(2, AskedCount(NOTICE));
+  std::string both = AskedQuestions()[0] + AskedQuestions()[1];
+  for (int i = 0; i < 7; i++)
+    EXPECT_NE(both.find("~~BVW10" + std::to_string(i) + ".$$$"), std::string::npos) << i;
 }
 
 TEST_F(OpenFileTest, TheFortyFirstFileFindsNoSlot) {

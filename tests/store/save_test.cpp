@@ -357,7 +357,8 @@ TEST_F(SaveTest, FaultMatrix) {
 // and the old text is still somewhere in the folder until the new one
 // stands.  What the stop left behind (temporary files) is named to the user
 // by the next save of that file, once, with where it lies; the next save
-// itself goes through.
+// itself goes through.  Where the file system has no links the backup is a
+// copy, stopped at every moment as well.
 TEST_F(SaveTest, StoppedAtEveryMomentTheNameHoldsOldOrNew) {
   std::string original = numberedLines(4000);  // ~120 KB, read in part
   OpenReadSize = 64;
@@ -366,11 +367,14 @@ TEST_F(SaveTest, StoppedAtEveryMomentTheNameHoldsOldOrNew) {
     const char *id;
     int backupn;
     std::vector<std::pair<const char *, const char *>> backups;
+    bool noLinks;
   } scenarios[] = {
-      {"no backup yet", 1, {}},
-      {"bak replaced", 1, {{"f.BAK", "old bak"}}},
-      {"three generations", 3, {{"f.BAK", "bak"}, {"f.BK2", "gen2"}, {"f.BK3", "gen3"}}},
-      {"none kept", 0, {{"f.BAK", "old bak"}}},
+      {"no backup yet", 1, {}, false},
+      {"bak replaced", 1, {{"f.BAK", "old bak"}}, false},
+      {"three generations", 3, {{"f.BAK", "bak"}, {"f.BK2", "gen2"}, {"f.BK3", "gen3"}}, false},
+      {"none kept", 0, {{"f.BAK", "old bak"}}, false},
+      {"backup copied", 1, {{"f.BAK", "old bak"}}, true},
+      {"generations copied", 3, {{"f.BAK", "bak"}, {"f.BK2", "gen2"}}, true},
   };
   const char NOTICE[] = "前に終わらなかった保存の一時ファイル";
   int stops = 0, leftovers = 0, tornSeen = 0;
@@ -392,6 +396,7 @@ TEST_F(SaveTest, StoppedAtEveryMomentTheNameHoldsOldOrNew) {
       ASSERT_FALSE(doc->fullyRead);
       ASSERT_TRUE(editFirstByte("X"));
       FaultStart();
+      if (sc.noLinks) FaultInject(FAULT_LINK, 1, BVERR_NOT_SUPPORTED, -1);
       if (total >= 0) FaultStopAfter(n);
       int rc = SaveDocument(doc, nullptr);
       int32_t calls = FaultTotal();
@@ -399,6 +404,9 @@ TEST_F(SaveTest, StoppedAtEveryMomentTheNameHoldsOldOrNew) {
       if (total < 0) {  // the first run is not stopped: it counts the calls
         ASSERT_EQ(rc, SAVE_OK);
         ASSERT_EQ(ReadWholeFile(path("f.txt")), newVersion);
+        ASSERT_EQ(ReadWholeFile(path("f.BAK")), sc.backups.empty() || sc.backupn ? original : "");
+        if (sc.noLinks)  // a copy, not the old file under a second name
+          EXPECT_NE(fs::hard_link_count(path("f.BAK")), 2u);
         total = calls;
         n = -1;
         continue;

@@ -952,20 +952,30 @@ static void reopenOwnFile(Document *doc) {
   closeIfFileClose(doc);
 }
 
+enum { FAILURE_DETAIL_SIZE = WPATH_BUF + SYSTEM_ERROR_TEXT_SIZE + 8 };
+
+// What follows the text of a failed save or backup: the file and the
+// system's reason for error code, on lines of their own; "" for code 0 (a
+// failure that is no system error, told by its own message before).
+static const char *failureDetail(const Document *doc, uint32_t code, char *out) {
+  out[0] = 0;
+  char reason[SYSTEM_ERROR_TEXT_SIZE];
+  if (code != 0)
+    std::snprintf(out, FAILURE_DETAIL_SIZE, "\r\n%s\r\n%s", doc->path,
+                  SystemErrorText(code, reason));
+  return out;
+}
+
 // The reason comes from the error of the step that failed, taken before the
-// undo's own calls can change it; a failure that is no system error (0) is
-// told by its own message before.
+// undo's own calls can change it.
 static int saveFailed(Document *doc, char *temp) {
   uint32_t code = LastError();
   journalUndo();
   deleteTemp(temp);
   reopenOwnFile(doc);
-  char reason[SYSTEM_ERROR_TEXT_SIZE];
-  if (code != 0)
-    MessageDialogPrintf(TITLE_SAVE, MD_OK, HELP_FAILED, "%s\n%s\n%s", FAILED_TEXT, doc->path,
-                        SystemErrorText(code, reason));
-  else
-    MessageDialogPrintf(TITLE_SAVE, MD_OK, HELP_FAILED, "%s", FAILED_TEXT);
+  char detail[FAILURE_DETAIL_SIZE];
+  MessageDialogPrintf(TITLE_SAVE, MD_OK, HELP_FAILED, "%s%s", FAILED_TEXT,
+                      failureDetail(doc, code, detail));
   return SAVE_FAILED;
 }
 
@@ -1089,6 +1099,7 @@ int AutoBackupDoc(Document *doc, int deleteOnly) {
   CompactBlocks(doc);
   doc->saveNoConvert = 1;
   journalStart();
+  SetLastErrorCode(0);  // the reason below
   int written = WriteTempFile(doc, doc->path, temp, &size, WRITE_AUTO_BACKUP, nullptr);
   doc->saveNoConvert = 0;
   restorePointer();
@@ -1103,10 +1114,13 @@ int AutoBackupDoc(Document *doc, int deleteOnly) {
       return 1;
     }
     TRACE("%s %s %d", temp, backup, (int)LastError());
-    journalEnd();
-    deleteTemp(temp);
   }
-  MessageBoxPrintf("自動バックアップ", ASK_OK, "バックアップできませんでした");
+  uint32_t code = LastError();
+  journalEnd();
+  if (written) deleteTemp(temp);
+  char detail[FAILURE_DETAIL_SIZE];
+  MessageBoxPrintf("自動バックアップ", ASK_OK, "バックアップできませんでした%s",
+                   failureDetail(doc, code, detail));
   return 0;
 }
 

@@ -781,6 +781,19 @@ TEST_F(SaveTest, AutomaticBackupReplacesTheOldOne) {
   EXPECT_EQ(tempFilesLeft(), 0);
   EXPECT_EQ(DeleteAutoBackup(doc), 1);
   EXPECT_FALSE(fs::exists(path("auto.tx~")));
+
+  // A failed one says why, and leaves nothing behind.
+  put("auto.tx~", "stale");
+  ClearAskScript();
+  ScriptAnswers({});
+  FaultInject(FAULT_RENAME, 1, BVERR_ACCESS_DENIED, -1);
+  EXPECT_EQ(AutoBackupDoc(doc, 0), 0);
+  FaultReset();
+  ASSERT_EQ(AskedQuestions().size(), 1u);
+  EXPECT_NE(AskedQuestions()[0].find("バックアップできませんでした"), std::string::npos);
+  EXPECT_NE(AskedQuestions()[0].find("(5)"), std::string::npos) << AskedQuestions()[0];
+  EXPECT_EQ(ReadWholeFile(path("auto.tx~")), "stale");
+  EXPECT_EQ(tempFilesLeft(), 0);
 }
 
 // The timer's automatic backup: the first document due (enough edits while

@@ -16,7 +16,7 @@
 #include "lib/wstr.h"
 #include "lib/wsys.h"
 
-MODULE_ID("wfile", 1);
+MODULE_ID("wfile", 2);
 
 static uint32_t lastError;     // see (2)
 static FindSearch openSearch;  // see (1)

@@ -11,7 +11,7 @@
 #include "lib/wfnsplit.h"
 #include "lib/wsys.h"
 
-MODULE_ID("wsys", 1);
+MODULE_ID("wsys", 2);
 
 void FileSysSetDriveRoot(const char *) {}
 

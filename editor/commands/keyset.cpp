@@ -399,7 +399,7 @@ void KeyFileCheck(ProfileHandle *profile, const char *path) {
 }
 
 void KeyFileUnreadable(const char *path, uint32_t error) {
-  char text[160];
+  char text[SYSTEM_ERROR_TEXT_SIZE + 64];
   FindRecord rec;
   bool tooLarge = false;
   if (error == 0 && FindFirst(path ? path : "", &rec) == 0) {
@@ -410,9 +410,9 @@ void KeyFileUnreadable(const char *path, uint32_t error) {
     std::snprintf(text, sizeof text, "ファイルが大きすぎます(%u バイト未満まで)",
                   (unsigned)PROFILE_MAX_FILE);
   } else {
-    char reason[FILE_ERROR_TEXT_SIZE];
+    char reason[SYSTEM_ERROR_TEXT_SIZE];
     std::snprintf(text, sizeof text, "ファイルを読めません(%s)",
-                  error ? FileErrorText(error, reason) : "メモリが足りません");
+                  error ? SystemErrorText(error, reason) : "メモリが足りません");
   }
   LogFileLine(path, 0, text);
 }

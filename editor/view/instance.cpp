@@ -65,14 +65,14 @@ void UnusablePathText(const char *path, size_t n, const char *separator, char *o
   memcpy(shown, path, k);
   shown[k] = 0;
   SjisTruncate(shown, (int)k);
-  char reason[FILE_ERROR_TEXT_SIZE];
+  char reason[SYSTEM_ERROR_TEXT_SIZE];
   if (n >= WPATH_MAX) {
     snprintf(reason, sizeof reason, "パス名が長すぎます(%d バイトまで)", WPATH_MAX - 1);
   } else {
     char copy[WPATH_BUF];
     memcpy(copy, shown, k + 1);
     uint32_t rc = NormalizePath(copy);
-    FileErrorText(rc ? rc : (uint32_t)BVERR_INVALID_NAME, reason);
+    SystemErrorText(rc ? rc : (uint32_t)BVERR_INVALID_NAME, reason);
   }
   snprintf(out, UNUSABLE_PATH_TEXT, "%s%s%sこのファイルは開けません%s%s", shown, k < n ? "..." : "",
            separator, separator, reason);

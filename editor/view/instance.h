@@ -41,7 +41,7 @@ uint32_t ParseOpenFileText(const char *text, FileArgument *out);
 // opened, and why (too long, or the system's reason it is not a valid
 // path), its parts joined by `separator`: the one text for every place that
 // skips such a path.  out holds UNUSABLE_PATH_TEXT bytes.
-enum { UNUSABLE_PATH_TEXT = 400 };
+enum { UNUSABLE_PATH_TEXT = 600 };
 void UnusablePathText(const char *path, size_t n, const char *separator, char *out);
 // The same as a message box: for a path of the user's own command line.
 void ReportUnusablePath(const char *path, size_t n);

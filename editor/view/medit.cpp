@@ -407,8 +407,8 @@ static void WriteCommandSection(ProfileHandle *) {}
 // The profile could not be written at exit: the user hears it and why, and
 // the error log keeps it.
 static void ReportSettingsNotSaved(const char *name) {
-  char reason[FILE_ERROR_TEXT_SIZE];
-  FileErrorText(LastError(), reason);
+  char reason[SYSTEM_ERROR_TEXT_SIZE];
+  SystemErrorText(LastError(), reason);
   TRACE("%s %s", name, reason);
   MessageBoxPrintf(SaveCaption, ASK_ICONEXCLAMATION, "%s\n設定を保存できませんでした\n%s", name,
                    reason);

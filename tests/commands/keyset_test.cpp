@@ -392,7 +392,8 @@ TEST_F(KeySet, FileProblemsAreLogged) {
   Logged.clear();
   KeyFileUnreadable(path.c_str(), 5);
   ASSERT_EQ(1u, Logged.size());
-  EXPECT_EQ(0u, Logged[0].find(path + " 0:ファイルを読めません(アクセスできません)")) << Logged[0];
+  EXPECT_EQ(0u, Logged[0].find(path + " 0:ファイルを読めません(")) << Logged[0];
+  EXPECT_NE(std::string::npos, Logged[0].find("(5))\r\n")) << "the system's text and the code";
 }
 
 }  // namespace

@@ -252,7 +252,7 @@ TEST_F(Startup, WritingTheSettings) {
     ASSERT_EQ(1u, AskedQuestions().size());
     const std::string &q = AskedQuestions()[0];
     EXPECT_NE(std::string::npos, q.find(dir + "/BVW.INI\n設定を保存できませんでした\n")) << q;
-    EXPECT_NE(std::string::npos, q.find(":112)")) << q;
+    EXPECT_NE(std::string::npos, q.find("(112)")) << q;
   }
   ClearAskScript();
 

@@ -55,6 +55,13 @@ int AskYes(HWND owner, const char *title, const char *format, ...) {
   return r == IDYES;
 }
 
+void ShortcutLink(const char *dir, char *out) {
+  size_t n = strlen(dir);
+  if (n == 0 || snprintf(out, WPATH_BUF, "%s%sBVエディタ.LNK", dir,
+                         dir[n - 1] == '\\' ? "" : "\\") >= WPATH_MAX)
+    out[0] = 0;
+}
+
 int SettingsOnly(void) { return Reinstall && !Options.forced; }
 
 // The options of the command line: words at blanks and tabs, a quoted word

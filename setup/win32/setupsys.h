@@ -37,6 +37,9 @@ int Tell(HWND owner, UINT type, const char *format, ...) __attribute__((format(p
 // 1 when the user answers yes.
 int AskYes(HWND owner, const char *title, const char *format, ...)
     __attribute__((format(printf, 3, 4)));
+// The shortcut's path in a folder (Send To, desktop): "" for "".
+void ShortcutLink(const char *dir, char *out);
+typedef int(WINAPI *GetSpecialDirectoryFn)(int, char *);
 // The settings-only reinstall: an installed editor whose settings alone change.
 int SettingsOnly(void);
 

@@ -34,8 +34,6 @@ static const HelpLine HelpLines[] = {
     {IDC_UNINSTALL_HELP, "詳しい説明を表示します"},
 };
 
-typedef int(WINAPI *GetSpecialDirectoryFn)(int, char *);
-
 // The Send To and desktop shortcuts' paths through bvlib95; "" when a
 // folder cannot be had.
 static void ShortcutPaths(char *sendTo, char *desktop) {
@@ -47,9 +45,7 @@ static void ShortcutPaths(char *sendTo, char *desktop) {
   int folders[] = {9, 16};
   for (int i = 0; i < 2 && get; i++) {
     char dir[WPATH_BUF] = "";
-    if (get(folders[i], dir) != 1) continue;
-    size_t n = strlen(dir);
-    snprintf(outs[i], WPATH_BUF, "%s%sBVエディタ.LNK", dir, n && dir[n - 1] == '\\' ? "" : "\\");
+    if (get(folders[i], dir) == 1) ShortcutLink(dir, outs[i]);
   }
   FreeLibrary(lib);
 }

@@ -33,7 +33,6 @@ static char Greeting[600];
 static HMODULE Lib95;
 static char SendToDir[WPATH_BUF], DesktopDir[WPATH_BUF];
 
-typedef int(WINAPI *GetSpecialDirectoryFn)(int, char *);
 typedef int(WINAPI *SetShortCutNameFn)(const char *, const char *, const char *);
 typedef int(WINAPI *BrowseForFolderFn)(HWND, const char *, char *);
 
@@ -292,9 +291,9 @@ static void MakeShortcut(const char *dir, const char *debugLine) {
   auto make = (SetShortCutNameFn)(void *)Lib95Entry("SetShortCutName");
   if (!make || !dir[0]) return;
   DebugPrint("%s", debugLine);
-  char link[WPATH_BUF + 32], editor[WPATH_BUF];
-  size_t n = strlen(dir);
-  snprintf(link, sizeof link, "%s%sBVエディタ.LNK", dir, n && dir[n - 1] == '\\' ? "" : "\\");
+  char link[WPATH_BUF], editor[WPATH_BUF];
+  ShortcutLink(dir, link);
+  if (!link[0]) return;
   snprintf(editor, sizeof editor, "%s", Paths.editor);
   ToBackslashes(editor);
   make(link, editor, "BVエディタ");

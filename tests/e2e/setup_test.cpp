@@ -318,6 +318,42 @@ TEST_F(Setup, InstallsThroughItsPagesAndUninstallsAgain) {
     EXPECT_TRUE(E2eClose(&ed, 20000, &code));
   }
 
+  // A second run finds the installation: settings only, pages 1-3 skipped,
+  // and with nothing chosen the summary has nothing to do.
+  {
+    E2eApp again = {};
+    E2eAppGuard againGuard{&again};
+    ASSERT_TRUE(E2eStart(&again, E2eBuildPath("dist/SETUP.exe"), "", "#32770", 30000));
+    DWORD apid = again.pi.dwProcessId;
+    HWND f2 = WaitTop(apid, InstallTitle, false);
+    ASSERT_TRUE(f2);
+    HWND p = ShownPage(f2, IDC_GREETING);
+    ASSERT_TRUE(p);
+    EXPECT_NE(Text(GetDlgItem(p, IDC_GREETING)).find(editor + "\nにすでにインストールされています"),
+              std::string::npos);
+    EXPECT_EQ(SendMessageA(GetDlgItem(p, IDC_SETTINGSONLY), BM_GETCHECK, 0, 0), BST_CHECKED);
+    Shot("reinstall");
+    Click(p, IDC_NEXT);
+    p = ShownPage(f2, IDC_STARTMENU);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(SendMessageA(GetDlgItem(p, IDC_STARTMENU), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    Click(p, IDC_NEXT);
+    p = ShownPage(f2, IDC_EXTENSIONS);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(Text(GetDlgItem(p, IDC_EXTENSIONS)), "");
+    Click(p, IDC_NEXT);
+    p = ShownPage(f2, IDC_SUMMARY);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(Text(GetDlgItem(p, IDC_SUMMARY)), "設定のみ行います\n\n\n変更項目がありません");
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(p, IDC_NEXT)));
+    Click(p, IDC_BACK);
+    p = ShownPage(f2, IDC_EXTENSIONS);
+    ASSERT_TRUE(p);
+    Click(p, IDC_CANCEL_PAGE);
+    Answer(apid, InstallTitle, "中止しますか？", IDYES);
+    EXPECT_EQ(WaitForSingleObject(again.pi.hProcess, 20000), WAIT_OBJECT_0);
+  }
+
   // Uninstall.
   E2eApp un = {};
   E2eAppGuard unGuard{&un};

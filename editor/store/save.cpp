@@ -806,6 +806,7 @@ static void reopenOwnFile(Document *doc) {
 }
 
 static int saveFailed(Document *doc, char *temp) {
+  BlockFileAbort(doc);
   journalUndo();
   deleteTemp(temp);
   reopenOwnFile(doc);
@@ -823,6 +824,7 @@ static void afterSave(Document *doc, const char *path, uint32_t size, const int3
   // bytes read: reading goes on from there.
   if (!doc->fullyRead) SetDocReadStopped(doc, 0);
   reopenTarget(doc, path);
+  BlockFileCommit(doc);
   doc->modified = 0;
   doc->editCounter = 0;
   if (!doc->saveNoConvert && SaveConversionSet(doc)) doc->conversionApplied = 1;
@@ -869,6 +871,9 @@ int SaveDocument(Document *doc, const char *path) {
   restorePointer();
   closeIfFileClose(doc);
   if (!written) return saveFailed(doc, temp);
+  // Blocks the pool left in the old file alone: found in the new one, or
+  // read back while the old one is still there.
+  if (!BlockFilePrepare(doc, temp)) return saveFailed(doc, temp);
 
   closeDocHandle(doc);
   bool existed = fileExists(target);

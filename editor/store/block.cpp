@@ -39,6 +39,7 @@
 #include "editor/store/swapfile.h"
 #include "lib/debug.h"
 #include "lib/modid.h"
+#include "lib/wfile.h"
 #include "lib/wopen.h"
 #include "lib/wstr.h"
 
@@ -61,7 +62,10 @@ struct BlockFileInfo {
   uint32_t bytes;   // raw bytes of its lines
   uint64_t hash;    // of the records as read (RecordsHash)
   uint8_t state;    // FILE_NONE; FILE_KNOWN resident or swapped; FILE_ONLY
+  uint16_t kept;    // FILE_ONLY: records with marks, pairs in `marks`
+  uint16_t *marks;  // record index, flags: the marks the file does not hold
 };
+enum { KEPT_MARKS_MAX = 256 };  // a block with more marked lines goes to swap
 static BlockFileInfo *fileInfo[DOC_SLOTS];
 // A save's new extents, between BlockFilePrepare and commit or abort.
 static BlockFileInfo *pendingInfo[DOC_SLOTS];
@@ -229,7 +233,11 @@ uint64_t RecordsHash(PoolBuffer *b, int records) {
   const uint8_t *end = b->text + b->used;
   LineRecord *r = PoolFirstRecord(b);
   for (int i = 0; i < records && r->head + LINE_HEADER_SIZE <= end; i++, r = RecNext(r)) {
-    mix(r->head, 4);  // flags and length; rows follow the fold rules of the day
+    // The line end and the text; the marks are kept beside a forgotten
+    // block, and rows follow the fold rules of the day.
+    uint8_t kind = (uint8_t)RecEndKind(r);
+    mix(&kind, 1);
+    mix(r->head + 2, 2);
     mix(RecText(r), RecLength(r));
   }
   mix((const uint8_t *)&records, sizeof records);
@@ -312,9 +320,41 @@ static BlockDescriptor *residentDescriptor(Document *owner, int slot) {
   return nullptr;
 }
 
-static void forgetToFile(Document *owner, BlockDescriptor *d) {
-  infoOf(owner, indexOf(owner, d))->state = FILE_ONLY;
+// The marks of buffer b's records (flags beyond the line end), kept for a
+// block that is forgotten: 1, or 0 when there are too many or no memory.
+static int keepMarks(BlockFileInfo *fi, PoolBuffer *b, int records) {
+  fi->kept = 0;
+  fi->marks = nullptr;
+  int n = 0;
+  LineRecord *r = PoolFirstRecord(b);
+  for (int i = 0; i < records; i++, r = RecNext(r)) n += (RecFlags(r) & ~LINE_END_MASK) != 0;
+  if (!n) return 1;
+  if (n > KEPT_MARKS_MAX) return 0;
+  fi->marks = (uint16_t *)std::malloc(sizeof(uint16_t) * 2 * (size_t)n);
+  if (!fi->marks) return 0;
+  r = PoolFirstRecord(b);
+  for (int i = 0; i < records; i++, r = RecNext(r))
+    if (RecFlags(r) & ~LINE_END_MASK) {
+      fi->marks[2 * fi->kept] = (uint16_t)i;
+      fi->marks[2 * fi->kept + 1] = RecFlags(r);
+      fi->kept++;
+    }
+  return 1;
+}
+
+static void dropMarks(BlockFileInfo *fi) {
+  std::free(fi->marks);
+  fi->marks = nullptr;
+  fi->kept = 0;
+}
+
+// Forgets a resident block its file holds: 1, or 0 (nothing changed).
+static int forgetToFile(Document *owner, BlockDescriptor *d, PoolBuffer *b) {
+  BlockFileInfo *fi = infoOf(owner, indexOf(owner, d));
+  if (!keepMarks(fi, b, d->records)) return 0;
+  fi->state = FILE_ONLY;
   d->slot = (uint16_t)((d->slot & BLOCK_MARK_ON_SWAP_IN) | BLOCK_SWAPPED | BLOCK_NO_SLOT);
+  return 1;
 }
 
 // The oldest buffer whose block its file still holds, or -1.  Only after a
@@ -355,10 +395,7 @@ static int evict(int mode) {
     internalError = true;
     return -1;
   }
-  if (fileHolds(owner, indexOf(owner, d), b)) {
-    forgetToFile(owner, d);
-    return oldest;
-  }
+  if (fileHolds(owner, indexOf(owner, d), b) && forgetToFile(owner, d, b)) return oldest;
   if (mode == EVICT_TRY) {
     int swapSlot = swapWrite(b);
     if (swapSlot >= 0 && swapSlot < SWAP_NO_SLOT) {
@@ -370,9 +407,9 @@ static int evict(int mode) {
   }
   int other = oldestInFile();
   if (other >= 0) {
-    Document *o = DocAt(TextPoolState.slots[other]->owner);
-    forgetToFile(o, residentDescriptor(o, other));
-    return other;
+    PoolBuffer *ob = TextPoolState.slots[other];
+    Document *o = DocAt(ob->owner);
+    if (forgetToFile(o, residentDescriptor(o, other), ob)) return other;
   }
   if (mode == EVICT_TRY) return -1;
   // The user gave up the retry: the block's text is lost.
@@ -440,6 +477,8 @@ int PoolTakeSlot() {
 // ---- block tables -------------------------------------------------------------
 
 static void freeFileInfo(int slot) {
+  Document *doc = &DocumentTable[slot];
+  for (int i = 0; fileInfo[slot] && i < doc->blockCapacity; i++) dropMarks(&fileInfo[slot][i]);
   std::free(fileInfo[slot]);
   fileInfo[slot] = nullptr;
   std::free(pendingInfo[slot]);
@@ -565,6 +604,7 @@ void BlockRemove(Document *doc, BlockDescriptor *d) {
   int index = (int)(d - doc->blocks);
   DebugPrint("dellman %d ", index);
   BlockRelease(d);
+  if (BlockFileInfo *fi = infoOf(doc, index)) dropMarks(fi);
   std::memmove(d, d + 1, sizeof(BlockDescriptor) * (size_t)(doc->blocksUsed - index - 1));
   shiftFileInfo(doc, index, -1);
   doc->blocksUsed--;
@@ -574,12 +614,12 @@ void BlockTableFree(Document *doc) {
   BlockIndexInvalidate(doc);  // a new table may come at the same address
   if (doc->blocks)
     for (int i = 0; i < doc->blocksUsed; i++) BlockRelease(&doc->blocks[i]);
+  int slot = DocSlot(doc);
+  if (slot >= 0 && slot < DOC_SLOTS) freeFileInfo(slot);
   std::free(doc->blocks);
   doc->blocks = nullptr;
   doc->blocksUsed = 0;
   doc->blockCapacity = 0;
-  int slot = DocSlot(doc);
-  if (slot >= 0 && slot < DOC_SLOTS) freeFileInfo(slot);
 }
 
 // The text of a block whose swap copy is lost: one "?" line (with the
@@ -619,7 +659,12 @@ static int bringIn(Document *doc, BlockDescriptor *d, int slot) {
       fillLostBlock(doc, d, b);
     } else {
       fi->state = FILE_KNOWN;
+      for (int k = 0; k < fi->kept; k++) {
+        LineRecord *r = PoolRecordAt(b, fi->marks[2 * k]);
+        RecSetFlags(r, fi->marks[2 * k + 1]);
+      }
     }
+    dropMarks(fi);
   } else {
     int swapSlot = d->slot & BLOCK_SLOT_MASK;
     if (swapSlot != BLOCK_NO_SLOT && !swapRead(b, swapSlot)) {
@@ -676,44 +721,52 @@ PoolBuffer *BlockLock(Document *doc, BlockDescriptor *d) {
 
 int BlockFilePrepare(Document *doc, const char *newPath) {
   int slot = DocSlot(doc);
-  if (slot < 0 || slot >= DOC_SLOTS || !fileInfo[slot]) return 1;
+  if (slot < 0 || slot >= DOC_SLOTS || !fileInfo[slot] || !StoreHook.readFileLines ||
+      doc->kind != DOC_KIND_FILE)
+    return 1;
   BlockFileAbort(doc);
   BlockFileInfo *fi = fileInfo[slot];
-  bool any = false, alone = false;
-  for (int i = 0; i < doc->blocksUsed; i++) {
-    any = any || fi[i].state != FILE_NONE;
-    alone = alone || fi[i].state == FILE_ONLY;
-  }
-  if (!any) return 1;
-  // From here until commit or abort nothing goes to either file alone
-  // unless the new one holds it too (fileHolds).
+  // From here until commit or abort a block goes to a file alone only when
+  // both files hold it (fileHolds).
   BlockFileInfo *pend =
       (BlockFileInfo *)AllocZero(sizeof(BlockFileInfo) * (size_t)doc->blockCapacity);
-  // The new file is read only when some block is in the old one alone;
-  // otherwise the blocks simply go to the swap file after the save.
-  PoolBuffer *scratch = alone ? (PoolBuffer *)AllocZero(sizeof(PoolBuffer)) : nullptr;
-  FileHandle h = scratch && StoreHook.readFileLines && newPath ? WOpen(newPath, WOPEN_READ)
-                                                               : BV_NO_FILE;
-  if (pend && scratch && h != BV_NO_FILE) {
-    uint32_t at = 0;
-    for (int i = 0; i < doc->blocksUsed; i++) {
-      int records = doc->blocks[i].records;
-      if (!records) continue;
-      uint32_t consumed = 0;
-      int got = StoreHook.readFileLines(doc, h, at, records, scratch, &consumed);
-      if (got != records) break;  // the rest of the new file is not the text
-      if (fi[i].state != FILE_NONE && RecordsHash(scratch, records) == fi[i].hash)
-        pend[i] = {at, consumed, fi[i].hash, FILE_KNOWN};
-      at += consumed;
+  PoolBuffer *scratch = (PoolBuffer *)AllocZero(sizeof(PoolBuffer));
+  FileHandle h = pend && scratch && newPath ? WOpen(newPath, WOPEN_READ) : BV_NO_FILE;
+  int ok = h != BV_NO_FILE;
+  if (!ok) TRACE("%s %d", newPath ? newPath : "", (int)LastError());
+  // The new file read as the loader reads it: where each block is, and
+  // whether it holds the block as it is.  A read error fails the save: a
+  // file that does not read back must not take the document's name.
+  uint32_t at = 0;
+  for (int i = 0; ok && i < doc->blocksUsed; i++) {
+    BlockDescriptor *d = &doc->blocks[i];
+    if (!d->records) continue;
+    uint32_t consumed = 0;
+    int got = StoreHook.readFileLines(doc, h, at, d->records, scratch, &consumed);
+    if (got < 0) {
+      TRACE("%s", newPath);
+      ok = 0;
+      break;
     }
+    if (got != d->records) break;  // the rest of the new file is not the text
+    uint64_t hash = RecordsHash(scratch, d->records);
+    uint64_t now = fi[i].state == FILE_ONLY ? fi[i].hash
+                   : d->slot & BLOCK_SWAPPED ? ~hash  // in the swap file: stays there
+                                             : RecordsHash(TextPoolState.slots[d->slot & BLOCK_SLOT_MASK],
+                                                           d->records);
+    if (now == hash) pend[i] = {at, consumed, hash, FILE_KNOWN, 0, nullptr};
+    at += consumed;
   }
   if (h != BV_NO_FILE) WClose(h);
   std::free(scratch);
   if (!pend) return 0;
   pendingInfo[slot] = pend;
+  if (!ok) {
+    BlockFileAbort(doc);
+    return 0;
+  }
   // What the new file does not hold comes back from the old one now, while
   // it is still there, and stays out of both from here on.
-  int ok = 1;
   for (int i = 0; i < doc->blocksUsed; i++) {
     if (pend[i].state == FILE_KNOWN) continue;
     if (fi[i].state == FILE_ONLY) {
@@ -722,7 +775,10 @@ int BlockFilePrepare(Document *doc, const char *newPath) {
     }
     fi[i].state = FILE_NONE;
   }
-  if (!ok) TRACE("%s", doc->path);
+  if (!ok) {
+    TRACE("%s", doc->path);
+    BlockFileAbort(doc);
+  }
   return ok;
 }
 
@@ -731,9 +787,11 @@ void BlockFileCommit(Document *doc) {
   if (slot < 0 || slot >= DOC_SLOTS || !fileInfo[slot]) return;
   BlockFileInfo *fi = fileInfo[slot], *pend = pendingInfo[slot];
   for (int i = 0; i < doc->blocksUsed; i++) {
-    if (pend && pend[i].state == FILE_KNOWN && fi[i].state != FILE_NONE) {
+    if (pend && pend[i].state == FILE_KNOWN) {
       fi[i].offset = pend[i].offset;
       fi[i].bytes = pend[i].bytes;
+      fi[i].hash = pend[i].hash;
+      if (fi[i].state != FILE_ONLY) fi[i].state = FILE_KNOWN;
     } else if (fi[i].state == FILE_ONLY) {
       // Only when the table changed shape since prepare: its old place is
       // all there is, and reading it back will tell.

@@ -56,12 +56,13 @@ static const SwapLayer *swapLayer = nullptr;  // null: nowhere to evict to
 
 // Where a block's text is in its document's file, see (6): one entry per
 // descriptor, at the same index, the same capacity.
-enum { FILE_NONE, FILE_KNOWN, FILE_ONLY };
+enum { FILE_NONE, FILE_KNOWN, FILE_ONLY, FILE_FRESH };
 struct BlockFileInfo {
   uint32_t offset;  // file offset of the block's first raw line
   uint32_t bytes;   // raw bytes of its lines
   uint64_t hash;    // of the records as read (RecordsHash)
-  uint8_t state;    // FILE_NONE; FILE_KNOWN resident or swapped; FILE_ONLY
+  uint8_t state;    // FILE_NONE; FILE_KNOWN resident or swapped; FILE_ONLY;
+                    // FILE_FRESH as the loader left it, no hash made yet
   uint16_t kept;    // FILE_ONLY: records with marks, pairs in `marks`
   uint16_t *marks;  // record index, flags: the marks the file does not hold
 };
@@ -69,6 +70,11 @@ enum { KEPT_MARKS_MAX = 256 };  // a block with more marked lines goes to swap
 static BlockFileInfo *fileInfo[DOC_SLOTS];
 // A save's new extents, between BlockFilePrepare and commit or abort.
 static BlockFileInfo *pendingInfo[DOC_SLOTS];
+
+// Per pool slot: 1 once the buffer was locked since it last held exactly what
+// the file gives (BlockFileRecord, a read back from the file).  Every writer
+// locks first, so a buffer not touched needs no hash to be known unchanged.
+static uint8_t *touched;
 
 static bool asking = false;       // a question of the pool is on screen, see (5)
 static bool swapFailed = false;   // the last eviction found the swap layer failing
@@ -183,6 +189,8 @@ int TextPoolCreate(int32_t kilobytes) {
   }
   TextPoolState.slotCount = count;
   TextPoolState.lruCounter = 0;
+  std::free(touched);
+  touched = (uint8_t *)AllocZero((size_t)count);  // without it: every block hashed
   DebugPrint("%d buffer ", count);
   return 1;
 }
@@ -191,6 +199,8 @@ void TextPoolFree() {
   for (int s = 0; s < TextPoolState.slotCount; s++) PoolBufferFree(s);
   std::free(TextPoolState.slots);
   TextPoolState.slots = nullptr;
+  std::free(touched);
+  touched = nullptr;
   TextPoolState.slotCount = 0;
   FreeDocumentBuffers();
 }
@@ -225,23 +235,49 @@ static BlockFileInfo *infoOf(const Document *doc, int index) {
 
 static int indexOf(const Document *doc, const BlockDescriptor *d) { return (int)(d - doc->blocks); }
 
+// Eight bytes at a time: the hash runs over every block the pool evicts.
+static inline uint64_t mixWord(uint64_t h, uint64_t w) {
+  h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+  return h ^ (h >> 29);
+}
+
+// Four lanes over 32-byte steps, so the multiplies overlap.
+static uint64_t mixBytes(uint64_t h, const uint8_t *p, size_t n) {
+  if (n >= 32) {
+    uint64_t l1 = h, l2 = h ^ 1, l3 = h ^ 2, l4 = h ^ 3;
+    for (; n >= 32; p += 32, n -= 32) {
+      uint64_t w[4];
+      std::memcpy(w, p, 32);
+      l1 = mixWord(l1, w[0]);
+      l2 = mixWord(l2, w[1]);
+      l3 = mixWord(l3, w[2]);
+      l4 = mixWord(l4, w[3]);
+    }
+    h = mixWord(mixWord(l1, l2), mixWord(l3, l4));
+  }
+  for (; n >= 8; p += 8, n -= 8) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    h = mixWord(h, w);
+  }
+  uint64_t w = 0;
+  std::memcpy(&w, p, n);
+  return mixWord(h, w ^ ((uint64_t)n << 56));
+}
+
 uint64_t RecordsHash(PoolBuffer *b, int records) {
   uint64_t h = 1469598103934665603ull;
-  auto mix = [&h](const uint8_t *p, size_t n) {
-    for (size_t i = 0; i < n; i++) h = (h ^ p[i]) * 1099511628211ull;
-  };
   const uint8_t *end = b->text + b->used;
   LineRecord *r = PoolFirstRecord(b);
   for (int i = 0; i < records && r->head + LINE_HEADER_SIZE <= end; i++, r = RecNext(r)) {
     // The line end and the text; the marks are kept beside a forgotten
     // block, and rows follow the fold rules of the day.
-    uint8_t kind = (uint8_t)RecEndKind(r);
-    mix(&kind, 1);
-    mix(r->head + 2, 2);
-    mix(RecText(r), RecLength(r));
+    int n = RecLength(r);
+    if (RecText(r) + n > end) break;
+    h = mixWord(h, (uint64_t)RecEndKind(r) << 32 | (uint64_t)n);
+    h = mixBytes(h, RecText(r), (size_t)n);
   }
-  mix((const uint8_t *)&records, sizeof records);
-  return h;
+  return mixWord(h, (uint64_t)records);
 }
 
 static bool fileReadable(const Document *doc) {
@@ -252,32 +288,46 @@ static bool fileReadable(const Document *doc) {
 // 1 when block `index` may be forgotten and read back from the file later:
 // its records are still those read there (6).  A block found changed loses
 // its extent for good.
-static bool fileHolds(Document *doc, int index, PoolBuffer *b) {
+static bool fileHolds(Document *doc, int index, PoolBuffer *b, int slot) {
   BlockFileInfo *fi = infoOf(doc, index);
-  if (!fi || fi->state != FILE_KNOWN || !fileReadable(doc)) return false;
+  if (!fi || (fi->state != FILE_KNOWN && fi->state != FILE_FRESH) || !fileReadable(doc))
+    return false;
   BlockDescriptor *d = &doc->blocks[index];
-  if (RecordsHash(b, d->records) != fi->hash) {
+  bool untouched = touched && !touched[slot];
+  if (fi->state == FILE_FRESH) {
+    // Left by the loader: unchanged only while nobody has locked it since.
+    if (!untouched) {
+      fi->state = FILE_NONE;
+      return false;
+    }
+    fi->hash = RecordsHash(b, d->records);
+    fi->state = FILE_KNOWN;
+  } else if (!untouched && RecordsHash(b, d->records) != fi->hash) {
     fi->state = FILE_NONE;
     return false;
   }
   // During a save the block must be whole in the new file as in the old one.
-  int slot = DocSlot(doc);
-  if (pendingInfo[slot] && pendingInfo[slot][index].state != FILE_KNOWN) return false;
+  int ds = DocSlot(doc);
+  if (pendingInfo[ds] && pendingInfo[ds][index].state != FILE_KNOWN) return false;
   return true;
 }
 
 void BlockFileRecord(Document *doc, int index, uint32_t offset, uint32_t bytes) {
+  int slot = DocSlot(doc);
+  if (slot >= 0 && slot < DOC_SLOTS && !fileInfo[slot] && doc->blocks)
+    // Without it blocks only go to the swap file.
+    fileInfo[slot] = (BlockFileInfo *)AllocZero(sizeof(BlockFileInfo) * (size_t)doc->blockCapacity);
   BlockFileInfo *fi = infoOf(doc, index);
   if (!fi || index >= doc->blocksUsed) return;
   BlockDescriptor *d = &doc->blocks[index];
   fi->state = FILE_NONE;
   if ((d->slot & BLOCK_SWAPPED) || !fileReadable(doc) || pendingInfo[DocSlot(doc)]) return;
-  PoolBuffer *b = TextPoolState.slots[d->slot & BLOCK_SLOT_MASK];
-  if (!b) return;
+  int s = d->slot & BLOCK_SLOT_MASK;
+  if (!TextPoolState.slots[s] || !touched) return;
   fi->offset = offset;
   fi->bytes = bytes;
-  fi->hash = RecordsHash(b, d->records);
-  fi->state = FILE_KNOWN;
+  fi->state = FILE_FRESH;  // hashed when first evicted (fileHolds)
+  touched[s] = 0;
 }
 
 int BlockInFileOnly(Document *doc, int index) {
@@ -366,7 +416,7 @@ static int oldestInFile() {
     if (!b || (best >= 0 && b->stamp >= TextPoolState.slots[best]->stamp)) continue;
     Document *owner = DocAt(b->owner);
     BlockDescriptor *d = owner ? residentDescriptor(owner, s) : nullptr;
-    if (d && fileHolds(owner, indexOf(owner, d), b)) best = s;
+    if (d && fileHolds(owner, indexOf(owner, d), b, s)) best = s;
   }
   return best;
 }
@@ -395,7 +445,7 @@ static int evict(int mode) {
     internalError = true;
     return -1;
   }
-  if (fileHolds(owner, indexOf(owner, d), b) && forgetToFile(owner, d, b)) return oldest;
+  if (fileHolds(owner, indexOf(owner, d), b, oldest) && forgetToFile(owner, d, b)) return oldest;
   if (mode == EVICT_TRY) {
     int swapSlot = swapWrite(b);
     if (swapSlot >= 0 && swapSlot < SWAP_NO_SLOT) {
@@ -499,11 +549,7 @@ int BlockTableCreate(Document *doc) {
   }
   doc->blocksUsed = 0;
   int slot = DocSlot(doc);
-  if (slot >= 0 && slot < DOC_SLOTS) {
-    // Without it blocks only go to the swap file.
-    freeFileInfo(slot);
-    fileInfo[slot] = (BlockFileInfo *)AllocZero(sizeof(BlockFileInfo) * (size_t)doc->blockCapacity);
-  }
+  if (slot >= 0 && slot < DOC_SLOTS) freeFileInfo(slot);  // made by the first BlockFileRecord
   return 1;
 }
 
@@ -588,6 +634,7 @@ int BlockInsert(Document *doc, int index) {
   b->owner = (uint16_t)DocSlot(doc);
   b->used = 0;
   b->stamp = nextStamp();
+  if (touched) touched[slot] = 1;
   doc->blocksUsed++;
   afterOperation();
   return 1;
@@ -714,6 +761,7 @@ PoolBuffer *BlockLock(Document *doc, BlockDescriptor *d) {
   // Re-locking the most recent buffer keeps its stamp: tight loops over one
   // block do not churn the counter.
   if (b->stamp != TextPoolState.lruCounter) b->stamp = nextStamp();
+  if (touched) touched[d->slot & BLOCK_SLOT_MASK] = 1;  // may be written from here on
   return b;
 }
 

@@ -170,8 +170,8 @@ int BlockInFileOnly(Document *doc, int index);
 int BlockFilePrepare(Document *doc, const char *newPath);
 void BlockFileCommit(Document *doc);
 void BlockFileAbort(Document *doc);
-// FNV-1a over the flags, lengths and texts of the first `records` records
-// (their rows are left out: they follow the fold rules of the moment).
+// A 64-bit hash over the line ends, lengths and texts of the first `records`
+// records (their rows are left out: they follow the fold rules of the moment).
 uint64_t RecordsHash(PoolBuffer *b, int records);
 
 // Consistency checks (debug mode, and always when `always` is set by tests).

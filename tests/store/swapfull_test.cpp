@@ -312,3 +312,26 @@ TEST_F(SwapFullTest, OneFailedWriteEitherAnswer) {
 }
 
 }  // namespace
+
+namespace {
+
+// With no swap file at all, an unedited document larger than the pool reads
+// back whole any number of times: its blocks come back from the file; after
+// it is saved under another name, from the new file.
+TEST_F(SwapFullTest, UneditedBlocksComeBackFromTheFile) {
+  SwapClose();
+  SetSwapLayer(nullptr);
+  ref = original;
+  edited.assign(ref.size(), false);
+  load();
+  ASSERT_GT(doc->blocksUsed, 10);
+  check("first reading");
+  check("second reading");
+  std::string other = dir + "/other.txt";
+  ASSERT_EQ(SaveDocument(doc, other.c_str()), SAVE_OK);
+  ASSERT_EQ(firstDifference(ReadWholeFile(other), originalFile()), "");
+  check("after saving under another name");
+  EXPECT_EQ(questions, 0);
+}
+
+}  // namespace

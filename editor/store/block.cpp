@@ -408,12 +408,18 @@ static int forgetToFile(Document *owner, BlockDescriptor *d, PoolBuffer *b) {
 }
 
 // The oldest buffer whose block its file still holds, or -1.  Only after a
-// failed swap write: it hashes every buffer.
+// failed swap write: it may hash every buffer.  The buffers of the last
+// half-pool of locks are never taken: the caller may still be using them
+// (a block is never evicted while locked).
 static int oldestInFile() {
   int best = -1;
+  uint64_t recent = (uint64_t)(TextPoolState.slotCount / 2);
+  uint64_t newest = TextPoolState.lruCounter > recent ? TextPoolState.lruCounter - recent : 0;
   for (int s = 0; s < TextPoolState.slotCount; s++) {
     PoolBuffer *b = TextPoolState.slots[s];
-    if (!b || (best >= 0 && b->stamp >= TextPoolState.slots[best]->stamp)) continue;
+    if (!b || b->stamp > newest ||
+        (best >= 0 && b->stamp >= TextPoolState.slots[best]->stamp))
+      continue;
     Document *owner = DocAt(b->owner);
     BlockDescriptor *d = owner ? residentDescriptor(owner, s) : nullptr;
     if (d && fileHolds(owner, indexOf(owner, d), b, s)) best = s;

@@ -435,8 +435,10 @@ static int oldestInFile() {
 // block's text is given up and reads back as "?" lines.
 enum { EVICT_TRY, EVICT_LOSE };
 static bool internalError = false;  // shown by afterOperation
+static bool moved = false;          // a block changed place: checked by afterOperation
 
 static int evict(int mode) {
+  moved = true;
   int oldest = -1;
   for (int s = 0; s < TextPoolState.slotCount; s++) {
     PoolBuffer *b = TextPoolState.slots[s];
@@ -490,8 +492,11 @@ static int askRetry() {
   return again;
 }
 
-// What an operation held back, shown once the pool is whole (5).
+// What an operation held back, shown once the pool is whole (5).  In debug
+// mode the pool and every block table are checked after each eviction.
 static void afterOperation() {
+  if (moved && debugMode()) TextPoolCheckAll();
+  moved = false;
   asking = true;
   if (internalError) {
     internalError = false;
@@ -804,11 +809,15 @@ int BlockFilePrepare(Document *doc, const char *newPath) {
     }
     if (got != d->records) break;  // the rest of the new file is not the text
     uint64_t hash = RecordsHash(scratch, d->records);
-    uint64_t now = fi[i].state == FILE_ONLY ? fi[i].hash
-                   : d->slot & BLOCK_SWAPPED ? ~hash  // in the swap file: stays there
-                                             : RecordsHash(TextPoolState.slots[d->slot & BLOCK_SLOT_MASK],
-                                                           d->records);
-    if (now == hash) pend[i] = {at, consumed, hash, FILE_KNOWN, 0, nullptr};
+    // A block in the swap file stays there; the others are compared.
+    bool same;
+    if (fi[i].state == FILE_ONLY)
+      same = fi[i].hash == hash;
+    else if (d->slot & BLOCK_SWAPPED)
+      same = false;
+    else
+      same = RecordsHash(TextPoolState.slots[d->slot & BLOCK_SLOT_MASK], d->records) == hash;
+    if (same) pend[i] = {at, consumed, hash, FILE_KNOWN, 0, nullptr};
     at += consumed;
   }
   if (h != BV_NO_FILE) WClose(h);

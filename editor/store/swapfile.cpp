@@ -255,7 +255,9 @@ int SwapTryRead(void *buffer, int slot) {
 }
 
 // A slot taken by a failed read stays taken: a bad slot number is no retry.
-static bool readable(int slot) { return slot != SWAP_NO_SLOT && swf.open && slot >= 0 && slot < swf.count; }
+static bool readable(int slot) {
+  return slot != SWAP_NO_SLOT && swf.open && slot >= 0 && slot < swf.count;
+}
 
 int SwapWrite(const void *buffer) {
   if (!swf.open) return -1;

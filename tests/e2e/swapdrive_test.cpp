@@ -5,7 +5,9 @@
 // typed, MoveFileBottom reads the whole file, every notice or question that
 // comes up is answered (OK, or No to the retry question), and FileSave must
 // write exactly the text: the typed character and every line of the file,
-// none moved, doubled or lost.
+// none moved, doubled or lost.  The editor runs in debug mode (-D), so the
+// pool and every block table are checked after each eviction and each
+// edit; a failed check leaves a "[...]" line in BVWERROR.LOG.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -139,9 +141,11 @@ TEST(SwapDrive, FullSwapDriveKeepsTheTextWhole) {
   const std::string original = DocumentText();
   ASSERT_TRUE(WriteFile(dir + "/big.txt", original));
 
+  std::string log = std::string(bin ? bin : ".") + "/editor/view/BVWERROR.LOG";
+  E2eRunUnix(("/bin/rm -f " + log).c_str(), 10000);
   E2eApp app;
   E2eAppGuard guard{&app};
-  ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI -K " + dir + "/big.txt", kFrame,
+  ASSERT_TRUE(E2eStart(&app, Exe(), "-D -P" + dir + "/BVW.INI -K " + dir + "/big.txt", kFrame,
                        30000));
   HWND client = E2eFindChild(app.frame, "MDIClient");
   HWND w = nullptr;
@@ -175,6 +179,10 @@ TEST(SwapDrive, FullSwapDriveKeepsTheTextWhole) {
                              << saved.substr(at > 20 ? at - 20 : 0, 60) << "\" against \""
                              << want.substr(at > 20 ? at - 20 : 0, 60) << "\"";
   E2eKill(&app);
+  std::string trace = ReadFile("Z:" + log);
+  size_t bad = trace.find("\n[");
+  EXPECT_EQ(bad, std::string::npos)
+      << "a check failed: " << trace.substr(bad == std::string::npos ? 0 : bad, 200);
 }
 
 }  // namespace

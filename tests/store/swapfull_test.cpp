@@ -335,3 +335,61 @@ TEST_F(SwapFullTest, UneditedBlocksComeBackFromTheFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// Files whose lines the loader cuts and escapes: lines over 4000 bytes (one
+// with a double-byte character across the cut), lone lead bytes, 0x80 and
+// 0xFD, CR LF and LF mixed, no line end at the very end; in Shift-JIS and in
+// EUC-JP.  Read through the smallest pool with no swap file, every line must
+// be what a pool large enough for the whole file holds.
+TEST_F(SwapFullTest, CutAndEscapedLinesComeBackFromTheFileAsRead) {
+  struct Case {
+    const char *id;
+    int code;
+    std::string unit;
+  };
+  std::string longSjis = std::string(3999, 'a') + "\x93\xfa" + std::string(5000, 'b');
+  const Case cases[] = {
+      {"shift-jis", DOC_CODE_SJIS,
+       longSjis + "\r\nlone \x93 lead\r\nbytes \x80 and \xfd\nplain line\r\n"},
+      {"euc-jp", DOC_CODE_EUC,
+       std::string(4100, 'c') + "\n\xc6\xfc\xcb\xdc line\nodd \x8e\x41 byte\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.id);
+    std::string bytes;
+    for (int i = 0; bytes.size() < 400000; i++) bytes += std::to_string(i) + " " + c.unit;
+    bytes += "no end";
+    WriteWholeFile(file, bytes);
+    auto readAll = [&](int kilobytes, bool swap) {
+      StoreTestDown();
+      FreeReadBuffers();
+      StoreTestUp(kilobytes);
+      StoreTestLoaderUp();
+      if (!swap) SetSwapLayer(nullptr);
+      for (Document &d : DocumentTable) d.fileHandle = BV_NO_FILE;
+      doc->code = (uint8_t)c.code;
+      EXPECT_TRUE(LoadDocFile(file.c_str(), doc));
+      doc->firstWindow = DOC_BUFFER_NO_WINDOW;
+      EnsureLinesLoaded(doc, LOAD_ALL);
+      std::vector<StoreTestLine> first = StoreTestLines(doc), again = StoreTestLines(doc);
+      EXPECT_EQ(TextPoolCheckAll(), 1);
+      EXPECT_EQ(first.size(), again.size());
+      for (size_t i = 0; i < first.size() && i < again.size(); i++)
+        EXPECT_TRUE(first[i].text == again[i].text && first[i].flags == again[i].flags) << i;
+      WClose(doc->fileHandle);
+      doc->fileHandle = BV_NO_FILE;
+      return first;
+    };
+    std::vector<StoreTestLine> whole = readAll(16000, true), small = readAll(160, false);
+    ASSERT_EQ(whole.size(), small.size());
+    for (size_t i = 0; i < whole.size(); i++) {
+      ASSERT_EQ(whole[i].text, small[i].text) << "line " << i;
+      ASSERT_EQ(whole[i].flags, small[i].flags) << "line " << i;
+      ASSERT_EQ(whole[i].rows, small[i].rows) << "line " << i;
+    }
+  }
+}
+
+}  // namespace

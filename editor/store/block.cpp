@@ -19,7 +19,9 @@
 //       message loop is refused, so the caller's buffer stays its own.
 //   (6) a block whose records still equal what the loader read from the
 //       document's file (same hash of flags, lengths and texts as recorded
-//       by BlockFileRecord) is evicted by forgetting it (FILE_ONLY: swapped,
+//       by BlockFileRecord) is evicted by forgetting it, first choice while
+//       the file is locked against other writers (fileLocked), else only
+//       when the swap write fails (FILE_ONLY: swapped,
 //       no swap slot) and read back from the file; the file is trusted
 //       only while its size and time are those the document holds.  Such a
 //       block never needs the swap drive and is never lost to it.
@@ -35,6 +37,7 @@
 #include "editor/store/error.h"
 #include "editor/store/hooks.h"
 #include "editor/store/rows.h"
+#include "editor/store/saveload.h"
 #include "editor/store/sub.h"
 #include "editor/store/swapfile.h"
 #include "lib/debug.h"
@@ -285,6 +288,16 @@ static bool fileReadable(const Document *doc) {
          doc->path[0];
 }
 
+// 1 while no other program can change the document's file: it is held open
+// and the sharing setting denies others' writes.  Only then is the file the
+// first place for an unchanged block; otherwise another program may rewrite
+// the file under the editor, so the block goes to the swap file and the file
+// serves only when the swap write fails (better than losing the text).
+static bool fileLocked(const Document *doc) {
+  return doc->fileHandle != BV_NO_FILE &&
+         (ShareMode == WOPEN_DENYALL || ShareMode == WOPEN_DENYWRITE);
+}
+
 // 1 when block `index` may be forgotten and read back from the file later:
 // its records are still those read there (6).  A block found changed loses
 // its extent for good.
@@ -453,7 +466,10 @@ static int evict(int mode) {
     internalError = true;
     return -1;
   }
-  if (fileHolds(owner, indexOf(owner, d), b, oldest) && forgetToFile(owner, d, b)) return oldest;
+  // Asked first in every case: it also records the hash that lets a swapped
+  // copy be checked against the file later (bringIn).
+  bool held = fileHolds(owner, indexOf(owner, d), b, oldest);
+  if (held && fileLocked(owner) && forgetToFile(owner, d, b)) return oldest;
   if (mode == EVICT_TRY) {
     int swapSlot = swapWrite(b);
     if (swapSlot >= 0 && swapSlot < SWAP_NO_SLOT) {
@@ -463,6 +479,7 @@ static int evict(int mode) {
     if (swapSlot >= 0) swapFree(swapSlot);
     swapFailed = true;
   }
+  if (held && forgetToFile(owner, d, b)) return oldest;
   int other = oldestInFile();
   if (other >= 0) {
     PoolBuffer *ob = TextPoolState.slots[other];
@@ -725,11 +742,21 @@ static int bringIn(Document *doc, BlockDescriptor *d, int slot) {
     dropMarks(fi);
   } else {
     int swapSlot = d->slot & BLOCK_SLOT_MASK;
-    if (swapSlot != BLOCK_NO_SLOT && !swapRead(b, swapSlot)) {
-      PoolBufferFree(slot);
-      return 0;
+    // A swapped copy that cannot be read (or is gone) of a block the file
+    // still holds comes from the file instead.
+    bool fromFile = false;
+    if (swapSlot == BLOCK_NO_SLOT || !swapRead(b, swapSlot)) {
+      fromFile = fi && fi->state == FILE_KNOWN && readFromFile(doc, d, b);
+      if (!fromFile && swapSlot != BLOCK_NO_SLOT) {
+        PoolBufferFree(slot);
+        return 0;
+      }
+      if (fromFile && swapSlot != BLOCK_NO_SLOT) {
+        TRACE("swap read of block %d failed: read from %s", indexOf(doc, d), doc->path);
+        swapFree(swapSlot);
+      }
     }
-    if (swapSlot == BLOCK_NO_SLOT) {
+    if (swapSlot == BLOCK_NO_SLOT && !fromFile) {
       TRACE("block %d was lost", indexOf(doc, d));
       fillLostBlock(doc, d, b);
     }

@@ -334,6 +334,37 @@ TEST_F(SwapFullTest, UneditedBlocksComeBackFromTheFile) {
   EXPECT_EQ(questions, 0);
 }
 
+// While other programs may write the file (the default sharing), an unedited
+// block still goes to the swap file: rewriting the file under the editor must
+// not take text away.  With the file locked against other writers the file
+// itself holds the unedited blocks and the swap file is not written at all.
+TEST_F(SwapFullTest, TheFileServesFirstOnlyWhileLockedAgainstWriters) {
+  int32_t share = ShareMode;
+  ref = original;
+  edited.assign(ref.size(), false);
+  ShareMode = 0;
+  load();
+  ASSERT_GT(doc->blocksUsed, 10);
+  check("first reading");
+  std::string bytes = ReadWholeFile(file);
+  for (char &c : bytes)
+    if (c == 'a') c = 'b';
+  WriteWholeFile(file, bytes);  // another program rewrites it, same size
+  check("after another program rewrote the file");
+
+  WriteWholeFile(file, originalFile());
+  ShareMode = WOPEN_DENYWRITE;
+  load();
+  FaultStart();
+  check("reading a locked file");
+  check("again");
+  int32_t writes = FaultCount(FAULT_WRITE);
+  FaultReset();
+  ShareMode = share;
+  EXPECT_EQ(writes, 0) << "unedited blocks of a locked file were written to the swap file";
+  EXPECT_EQ(questions, 0);
+}
+
 }  // namespace
 
 namespace {

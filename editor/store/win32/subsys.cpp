@@ -1,5 +1,5 @@
-// subsys, Win32 side of sub: locked global memory, the system beep, modal
-// dialogs from the resources, window texts.
+// subsys, Win32 side of sub: locked global memory, the system beep, dialog
+// controls' fonts and styles, window texts.
 #include <windows.h>
 
 #include "editor/store/sub.h"
@@ -20,11 +20,6 @@ int PlatformGlobalFree(void *p) {
   if (!h) return -1;
   if (GlobalUnlock(h)) return 1;  // still locked by someone else: keep it
   return GlobalFree(h) ? -1 : 0;
-}
-
-intptr_t PlatformRunDialog(const void *proc, int templateId, WindowRef owner) {
-  return DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(templateId),
-                         (HWND)owner, (DLGPROC)proc, 0);
 }
 
 int PlatformGetWindowText(WindowRef w, char *out, int size) {

@@ -195,23 +195,37 @@ static INT_PTR CALLBACK KeyMacroSaveProc(HWND d, UINT message, WPARAM wParam, LP
   return FALSE;
 }
 
-// Runs a key-macro dialog over a file list of its own.
-static void runFileDialog(DLGPROC proc, int id) {
+// A key-macro dialog runs over a file list of its own, with the IME closed.
+static int beginFileDialog(int *imeWasOpen) {
   Entries = (char(*)[KEYMACRO_ENTRY])AllocZero(sizeof(*Entries) * KEYMACRO_LIST_MAX);
   if (!Entries) {
     TRACE0();
-    return;
+    return 0;
   }
-  int imeWasOpen = DocumentImeOpen(0);
-  DoDialog((const void *)proc, id, dialogOwner());
+  *imeWasOpen = DocumentImeOpen(0);
+  return 1;
+}
+
+static void endFileDialog(int imeWasOpen) {
   if (imeWasOpen) DocumentImeOpen(1);
   std::free(Entries);
   Entries = nullptr;
   EntryCount = 0;
 }
 
-static void loadDialog() { runFileDialog(KeyMacroLoadProc, DLG_KEYMACRO_LOAD); }
-static void saveDialog() { runFileDialog(KeyMacroSaveProc, DLG_KEYMACRO_SAVE); }
+static void loadDialog() {
+  int ime = 0;
+  if (!beginFileDialog(&ime)) return;
+  DoDialog((const void *)KeyMacroLoadProc, DLG_KEYMACRO_LOAD, dialogOwner());
+  endFileDialog(ime);
+}
+
+static void saveDialog() {
+  int ime = 0;
+  if (!beginFileDialog(&ime)) return;
+  DoDialog((const void *)KeyMacroSaveProc, DLG_KEYMACRO_SAVE, dialogOwner());
+  endFileDialog(ime);
+}
 
 // ---- 250: the classes of the width conversion ------------------------------------------
 

@@ -562,20 +562,19 @@ INT_PTR CALLBACK FontDialogProc(HWND d, UINT message, WPARAM wParam, LPARAM lPar
   return FALSE;
 }
 
-// The template of a kind: the tool-bar and list kinds have their own (their
-// own titles and help topics, the controls of 213).
-static int fontDialogId(int kind) {
-  return kind == FONT_KIND_TOOLBAR ? DLG_FONT_TOOLBAR : kind == FONT_KIND_LIST ? DLG_FONT_LIST : DLG_FONT;
-}
-
 int FontDialog(Document *doc, HWND owner, char *face, int *height, int kind) {
   FontDialogRun run = {};
   run.kind = kind;
   std::snprintf(run.face, sizeof run.face, "%s", face ? face : "");
   run.height = *height;
   int imeWasOpen = DocumentImeOpen(0);  // closed while the dialog runs
-  intptr_t rc = DoDialogParam((const void *)FontDialogProc, fontDialogId(kind), (WindowRef)owner,
-                              (intptr_t)&run);
+  // The tool-bar and list kinds have templates of their own (their titles and
+  // help topics) with the controls of 213.
+  intptr_t rc = DoDialogParam((const void *)FontDialogProc,
+                              kind == FONT_KIND_TOOLBAR ? DLG_FONT_TOOLBAR
+                              : kind == FONT_KIND_LIST  ? DLG_FONT_LIST
+                                                        : DLG_FONT,
+                              (WindowRef)owner, (intptr_t)&run);
   if (imeWasOpen) DocumentImeOpen(1);
   if (rc != IDOK) return 0;
   std::snprintf(face, FACE_NAME_SIZE, "%s", run.face);

@@ -26,6 +26,7 @@
 #include "editor/commands/dialog.h"
 #include "editor/commands/kmacro.h"
 #include "editor/commands/win32/menuwin.h"
+#include "editor/search/searchhost.h"
 #include "editor/store/block.h"
 #include "editor/store/document.h"
 #include "editor/store/error.h"
@@ -51,6 +52,7 @@
 #include "lib/wfile.h"
 #include "lib/wopen.h"
 #include "lib/wstr.h"
+#include "lib/yime.h"
 
 MODULE_ID("window", 2);
 
@@ -820,7 +822,15 @@ static int ClientHeight(WindowRef w) {
   return r.bottom;
 }
 
+static int ImeOpenOf(WindowRef w, int open) { return SetImeOpen(w, open); }
+static int DocumentImeOf(Document *doc, int open) {
+  return doc && doc->firstWindow && doc->firstWindow != DOC_BUFFER_NO_WINDOW
+             ? SetImeOpen(doc->firstWindow, open) : 0;
+}
+
 void DocumentWindowServices(CommandHost *h) {
+  h->imeOpen = ImeOpenOf;  // the two-stroke prefix closes the IME meanwhile
+  SearchHook.imeOpen = DocumentImeOf;  // and a long search
   ImeHost ime = {};
   ime.noteInput = NoteInput;
   ime.caretPos = CaretPos;

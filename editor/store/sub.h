@@ -47,7 +47,8 @@ bool IsJapaneseMode();
 
 // Gives a dialog control the system's fixed font.
 void SetFixedFont(WindowRef dialog, int controlId);
-// Adds the context-help extended style on the Windows versions that have it.
+// Adds the context-help extended style on the Windows versions that have it
+// (4 and later, NT 3.51).
 void SetContextHelpStyle(WindowRef window);
 
 // The warning sound, silent with BVMODE bit 0x1000.

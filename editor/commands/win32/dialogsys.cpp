@@ -12,7 +12,6 @@
 #include "editor/store/document.h"
 #include "editor/store/sub.h"
 #include "lib/modid.h"
-#include "lib/wwindow.h"
 #include "lib/wstr.h"
 #include "lib/yime.h"
 
@@ -38,7 +37,7 @@ static INT_PTR CALLBACK WrapperProc(HWND d, UINT message, WPARAM wParam, LPARAM 
       DialogHelp.contextHelp((WindowRef)d, (short)LOWORD(lParam), (short)HIWORD(lParam), id);
       return TRUE;
     case WM_INITDIALOG:
-      if (id != DLG_ABOUT && (IsWindows4() || IsWindowsNT351())) SetContextHelpStyle((WindowRef)d);
+      if (id != DLG_ABOUT) SetContextHelpStyle((WindowRef)d);  // the "?" of the title bar
       break;
     case WM_COMMAND:
       if (LOWORD(wParam) == IDC_DLG_HELP) {

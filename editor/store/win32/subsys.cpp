@@ -38,7 +38,7 @@ void SetFixedFont(WindowRef dialog, int controlId) {
 }
 
 void SetContextHelpStyle(WindowRef window) {
-  if (!IsWindows4()) return;
+  if (!IsWindows4() && !IsWindowsNT351()) return;  // the versions with context help
   HWND w = (HWND)window;
   SetWindowLongA(w, GWL_EXSTYLE, GetWindowLongA(w, GWL_EXSTYLE) | WS_EX_CONTEXTHELP);
 }

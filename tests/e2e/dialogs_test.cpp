@@ -1,7 +1,8 @@
 // The editor's modal dialogs end to end: MoveLine opens the go-to-line
 // dialog, the line typed with real keys becomes the cursor line (a letter
 // typed then lands there in the saved file); the font dialog and the key
-// macros' repeat-count and save dialogs open from their commands, show
+// macros' repeat-count and save dialogs and the width conversion's classes
+// open from their commands, show
 // their Japanese texts and close with Cancel, changing nothing.  Each open
 // dialog is photographed (testtmp/e2e_dialogs).
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@ enum {
   IDM_KEYMACRO_START = 1907,
   IDM_KEYMACRO_EXECN = 1909,
   IDM_KEYMACRO_SAVE = 1905,
+  IDM_BLOCK_TO_ZENHAN = 1153,
 };
 
 std::string Exe() { return E2eBuildPath("editor/view/bvw32.exe"); }
@@ -136,6 +138,14 @@ TEST(Dialogs, FontAndKeyMacroDialogsOpenAndCancel) {
   HWND faces = GetDlgItem(d, 21300);
   EXPECT_GT(SendMessageA(faces, LB_GETCOUNT, 0, 0), 0);  // the faces of the screen
   Photo("opencancel", "font");
+  PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
+  ASSERT_TRUE(Closed(d));
+
+  d = OpenDialog(app, IDM_BLOCK_TO_ZENHAN);
+  ASSERT_NE(nullptr, d);
+  EXPECT_NE(std::string::npos, Title(d).find("全角半角変換 文字種設定"));
+  EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(d, 25001));  // the classes' default: on
+  Photo("opencancel", "zenhan");
   PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
   ASSERT_TRUE(Closed(d));
 

@@ -1,10 +1,10 @@
 // The editor's modal dialogs end to end: MoveLine opens the go-to-line
 // dialog, the line typed with real keys becomes the cursor line (a letter
-// typed then lands there in the saved file); the font dialog and the key
-// macros' repeat-count and save dialogs and the width conversion's classes
-// open from their commands, show
-// their Japanese texts and close with Cancel, changing nothing.  Each open
-// dialog is photographed (testtmp/e2e_dialogs).
+// typed then lands there in the saved file); the font dialog, the width
+// conversion's classes and the key macros' repeat-count and save dialogs
+// open from their commands, show their Japanese texts and close with
+// Cancel, changing nothing.  Each open dialog is photographed
+// (testtmp/e2e_dialogs).
 #include <gtest/gtest.h>
 
 #include <windows.h>

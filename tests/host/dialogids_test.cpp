@@ -109,7 +109,9 @@ TEST(DialogIdsTest, EveryListedDialogHasOneTemplateInTheProgram) {
     bool has = false;
     for (std::sregex_iterator i(text.begin(), text.end(), tmpl), end; i != end; ++i, has = true)
       templates[(*i)[2]]++;
-    if (has) EXPECT_NE(std::string::npos, main.find("editor/resources/" + file)) << file;
+    if (has) {
+      EXPECT_NE(std::string::npos, main.find("editor/resources/" + file)) << file;
+    }
   }
   for (const auto &d : ids.lists) EXPECT_EQ(1, templates[d.first]) << d.first;
   for (const auto &t : templates) EXPECT_TRUE(ids.lists.count(t.first)) << t.first << " unlisted";

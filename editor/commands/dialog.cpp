@@ -49,7 +49,6 @@ intptr_t DoDialog(const void *proc, int dialogId, WindowRef owner) {
 
 // ---- the help seam ------------------------------------------------------------------
 
-const char DialogHelpDefaultReason[] = "dialog help: the help module is not built yet";
 
 namespace {
 void NoControlHelp(WindowRef, int) {}
@@ -58,6 +57,7 @@ void NoDialogHelp(int) {}
 
 #define DIALOG_HELP_FIELDS(X) \
   X(controlHelp, NoControlHelp) X(contextHelp, NoContextHelp) X(dialogHelp, NoDialogHelp)
+#define HELP_REASON "the help module (WinHelp topics of the dialogs) is not built yet"
 
 DialogHelpHost DefaultDialogHelp() {
   DialogHelpHost h;
@@ -82,8 +82,6 @@ static_assert(sizeof(DialogHelpHost) == 3 * sizeof(void (*)()), "DIALOG_HELP_FIE
 
 // ---- the IME helpers' services ----------------------------------------------------------
 
-const char ImeHostDefaultReason[] =
-    "IME helpers: the mouse and the auto macros are not built yet (no pointer hiding, no AutoZKey)";
 
 namespace {
 void NoInput() {}
@@ -95,6 +93,13 @@ int NoHeight(WindowRef) { return 0; }
 #define IME_HOST_FIELDS(X)                                                            \
   X(noteInput, NoInput) X(autoZKey, NoAutoZKey) X(hideMousePointer, NoPointer)       \
   X(caretPos, NoCaret) X(clientHeight, NoHeight)
+
+// Why an entry may still be at its default.
+const char *imeReason(const char *field) {
+  if (!std::strcmp(field, "autoZKey")) return "the auto macros (AutoZKey) are not built yet";
+  if (!std::strcmp(field, "hideMousePointer")) return "the mouse module is not built yet";
+  return "the document windows install it";
+}
 
 ImeHost DefaultImeHost() {
   ImeHost h;
@@ -116,6 +121,25 @@ void SetImeHost(const ImeHost *h) {
 #undef TAKE
 }
 static_assert(sizeof(ImeHost) == 5 * sizeof(void (*)()), "IME_HOST_FIELDS lists every entry");
+
+int DialogHostReport(void (*entry)(const char *name, const char *reason)) {
+  int n = 0;
+#define REPORT_HELP(field, fn)                                    \
+  if (DialogHelp.field == fn) {                                   \
+    n++;                                                          \
+    if (entry) entry("DialogHelp." #field, HELP_REASON);          \
+  }
+  DIALOG_HELP_FIELDS(REPORT_HELP)
+#undef REPORT_HELP
+#define REPORT_IME(field, fn)                                     \
+  if (ImeServices.field == fn) {                                  \
+    n++;                                                          \
+    if (entry) entry("ImeServices." #field, imeReason(#field));   \
+  }
+  IME_HOST_FIELDS(REPORT_IME)
+#undef REPORT_IME
+  return n;
+}
 
 // ---- opening, inserting ---------------------------------------------------------------
 

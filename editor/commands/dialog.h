@@ -27,14 +27,13 @@ int RunningDialogId();
 
 // Help for the dialogs: F1 on a control, the right button on a control, the
 // help button (7501).  Help itself is another module's; every entry has a
-// default that shows nothing (DialogHelpDefaultReason says why).
+// default that shows nothing (DialogHostReport says why).
 struct DialogHelpHost {
   void (*controlHelp)(WindowRef control, int dialogId);            // F1
   void (*contextHelp)(WindowRef dialog, int x, int y, int dialogId);  // right button
   void (*dialogHelp)(int dialogId);                                 // the help button
 };
 extern DialogHelpHost DialogHelp;
-extern const char DialogHelpDefaultReason[];
 // Installs the non-null entries of *h over the defaults (null: all defaults).
 void SetDialogHelpHost(const DialogHelpHost *h);
 
@@ -111,8 +110,12 @@ struct ImeHost {
   int (*clientHeight)(WindowRef w);
 };
 extern ImeHost ImeServices;
-extern const char ImeHostDefaultReason[];
 void SetImeHost(const ImeHost *h);
+
+// For the wiring report: calls entry (may be null) with the name of every
+// entry of DialogHelp and ImeServices still at its default and the reason;
+// returns their count.
+int DialogHostReport(void (*entry)(const char *name, const char *reason));
 
 // The conversion window's point for doc's caret at (x, y) in its window of
 // clientHeight pixels (vertical writing mirrors it; the half-height caret of

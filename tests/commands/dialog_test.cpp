@@ -95,7 +95,27 @@ TEST(DoDialogTest, HelpSeamDefaultsDoNothingAndKeepInstalledEntries) {
   SetDialogHelpHost(nullptr);
   DialogHelp.dialogHelp(250);
   EXPECT_EQ(206, topic);
-  EXPECT_STRNE("", DialogHelpDefaultReason);
+}
+
+TEST(DoDialogTest, TheReportNamesEveryEntryLeftAtItsDefaultWithAReason) {
+  static std::vector<std::string> names;
+  names.clear();
+  auto collect = [](const char *name, const char *reason) {
+    names.push_back(name);
+    EXPECT_STRNE("", reason);
+  };
+  SetDialogHelpHost(nullptr);
+  SetImeHost(nullptr);
+  EXPECT_EQ(8, DialogHostReport(collect));
+  EXPECT_EQ("DialogHelp.controlHelp", names[0]);
+  EXPECT_EQ("ImeServices.clientHeight", names.back());
+  ImeHost ime = {};
+  ime.noteInput = [] {};
+  SetImeHost(&ime);
+  names.clear();
+  EXPECT_EQ(7, DialogHostReport(collect));
+  for (const std::string &n : names) EXPECT_NE("ImeServices.noteInput", n);
+  SetImeHost(nullptr);
 }
 
 TEST_F(ImeTest, NothingIsTakenWhileNoStringIsCollected) {

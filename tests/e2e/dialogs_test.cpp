@@ -1,9 +1,9 @@
 // The editor's modal dialogs end to end: MoveLine opens the go-to-line
 // dialog, the line typed with real keys becomes the cursor line (a letter
 // typed then lands there in the saved file); the font dialog, the width
-// conversion's classes and the key macros' repeat-count and save dialogs
-// open from their commands, show their Japanese texts and close with
-// Cancel, changing nothing.  Each open dialog is photographed
+// conversion's classes and the key macros' load (listing the program
+// folder's files), repeat-count and save dialogs open from their commands,
+// show their Japanese texts and close with Cancel, changing nothing.  Each open dialog is photographed
 // (testtmp/e2e_dialogs).
 #include <gtest/gtest.h>
 
@@ -26,9 +26,16 @@ enum {
   IDM_KEYMACRO_EXECN = 1909,
   IDM_KEYMACRO_SAVE = 1905,
   IDM_BLOCK_TO_ZENHAN = 1153,
+  IDM_KEYMACRO_LOAD = 1903,
 };
 
-std::string Exe() { return E2eBuildPath("editor/view/bvw32.exe"); }
+// A copy of the program in the test's folder, so that its program folder
+// (key-macro files, the last key macro) is the test's own.
+std::string Exe(const std::string &dir) {
+  std::string copy = dir + "/bvw32.exe";
+  CopyFileA(E2eBuildPath("editor/view/bvw32.exe").c_str(), copy.c_str(), FALSE);
+  return copy;
+}
 
 std::string UnixDir(const char *name) {
   const char *bin = std::getenv("BV_BINARY_DIR");
@@ -97,7 +104,7 @@ TEST(Dialogs, MoveLineGoesToTheLineTyped) {
   ASSERT_TRUE(WriteFile(dir + "/t.txt", text));
   E2eApp app;
   E2eAppGuard guard{&app};
-  ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI -K " + dir + "/t.txt", kFrame, 20000));
+  ASSERT_TRUE(E2eStart(&app, Exe(dir), "-P" + dir + "/BVW.INI -K " + dir + "/t.txt", kFrame, 20000));
   Settle(app);
 
   HWND d = OpenDialog(app, IDM_MOVE_LINE);
@@ -127,9 +134,10 @@ TEST(Dialogs, MoveLineGoesToTheLineTyped) {
 TEST(Dialogs, FontAndKeyMacroDialogsOpenAndCancel) {
   std::string dir = TestDir("opencancel");
   ASSERT_TRUE(WriteFile(dir + "/t.txt", "abc\r\n"));
+  ASSERT_TRUE(WriteFile(dir + "/jump.BKM", ";行頭へ\r\nMoveLineTop\r\n"));
   E2eApp app;
   E2eAppGuard guard{&app};
-  ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI -K " + dir + "/t.txt", kFrame, 20000));
+  ASSERT_TRUE(E2eStart(&app, Exe(dir), "-P" + dir + "/BVW.INI -K " + dir + "/t.txt", kFrame, 20000));
   Settle(app);
 
   HWND d = OpenDialog(app, IDM_FONT);
@@ -138,6 +146,19 @@ TEST(Dialogs, FontAndKeyMacroDialogsOpenAndCancel) {
   HWND faces = GetDlgItem(d, 21300);
   EXPECT_GT(SendMessageA(faces, LB_GETCOUNT, 0, 0), 0);  // the faces of the screen
   Photo("opencancel", "font");
+  PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
+  ASSERT_TRUE(Closed(d));
+
+  d = OpenDialog(app, IDM_KEYMACRO_LOAD);
+  ASSERT_NE(nullptr, d);
+  EXPECT_NE(std::string::npos, Title(d).find("キーマクロ読み込み"));
+  HWND files = GetDlgItem(d, 21800);
+  ASSERT_EQ(1, SendMessageA(files, LB_GETCOUNT, 0, 0));
+  // "%-20s %s" of the name and the first line (the text itself does not
+  // cross the process boundary; its length does).
+  EXPECT_EQ((LRESULT)(std::string("jump") + std::string(17, ' ') + ";行頭へ").size(),
+            SendMessageA(files, LB_GETTEXTLEN, 0, 0));
+  Photo("opencancel", "kmload");
   PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
   ASSERT_TRUE(Closed(d));
 

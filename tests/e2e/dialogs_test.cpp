@@ -3,7 +3,8 @@
 // typed then lands there in the saved file); the font dialog, the width
 // conversion's classes and the key macros' load (listing the program
 // folder's files), repeat-count and save dialogs open from their commands,
-// show their Japanese texts and close with Cancel, changing nothing.  Each open dialog is photographed
+// show their Japanese texts and close with Cancel, changing nothing; the
+// save dialog's OK writes the key-macro file with its comment.  Each open dialog is photographed
 // (testtmp/e2e_dialogs).
 #include <gtest/gtest.h>
 
@@ -198,6 +199,19 @@ TEST(Dialogs, FontAndKeyMacroDialogsOpenAndCancel) {
   PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
   ASSERT_TRUE(Closed(d));
   Settle(app);
+  EXPECT_EQ("", ReadFile(dir + "/saved.BKM"));
+
+  // Saved for real: name and comment typed, OK.
+  d = OpenDialog(app, IDM_KEYMACRO_SAVE);
+  ASSERT_NE(nullptr, d);
+  SetDlgItemTextA(d, 21900, "saved");
+  SetDlgItemTextA(d, 21901, "キュー");
+  PostMessageA(d, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(Closed(d));
+  std::string bkm;
+  for (int i = 0; i < 50 && (bkm = ReadFile(dir + "/saved.BKM")).empty(); i++) Sleep(100);
+  EXPECT_EQ(0u, bkm.find(";キュー\r\n")) << bkm;
+  EXPECT_NE(std::string::npos, bkm.find("q")) << bkm;
 
   PostMessageA(app.frame, WM_COMMAND, 1003, 0);  // FileSave: only the recorded "q"
   std::string saved;

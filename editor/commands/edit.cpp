@@ -40,6 +40,7 @@
 #include "editor/store/save.h"
 #include "editor/store/selection.h"
 #include "editor/store/sub.h"
+#include "editor/store/swapfile.h"
 #include "editor/store/undo.h"
 #include "lib/modid.h"
 #include "lib/wstr.h"
@@ -563,6 +564,13 @@ static bool AutoHooksTake(int *value, int kind) {
 static Document *DocumentAfterDispatch() { return HandlerDepth ? RunningDocument : nullptr; }
 
 int DispatchInput(WindowRef window, int value, int kind) {
+  // A disk question of the text store is on screen, asked from inside an
+  // edit or a read: input that its message loop lets through (a posted
+  // command, a timer's key-macro step) would run on half-done work.
+  if (DiskBusyFlag) {
+    Host.beep();
+    return 1;
+  }
   MacroStatusShown = 0;
   if (kind != INPUT_BEFORE_EDIT && kind != INPUT_AFTER_EDIT && kind != INPUT_MAKE_CURRENT)
     Host.statusClear(0);

@@ -981,7 +981,7 @@ int BlockTableCheck(Document *doc, int callerLine) {
     }
     int calc = 0, rows = 0, records = 0;
     const uint8_t *end = b->text + b->used;
-    for (LineRecord *r = PoolFirstRecord(b); r->head + LINE_HEADER_SIZE <= end &&
+    for (LineRecord *r = PoolFirstRecord(b); RecBytes(r) + LINE_HEADER_SIZE <= end &&
                                              records < d->records;
          r = RecNext(r), records++) {
       calc += RecSize(r);

@@ -39,7 +39,7 @@
 #include "lib/wopen.h"
 #include "lib/wstr.h"
 
-MODULE_ID("search", 1);
+MODULE_ID("search", 2);
 
 SearchOptionSet SearchOptions = {1, 0, 0, 0, 0, 0, 0};
 char LastFind[SEARCH_TEXT_SIZE];
@@ -52,6 +52,7 @@ int32_t LastSearchLine;
 int LastSearchKind;
 int ReplaceAllRunning;
 int SearchSettingsChanged;
+int SearchFastPath = 1;
 uint16_t *EquivalenceTable;
 SearchHooks SearchHook;
 
@@ -465,6 +466,7 @@ struct ScanState {
 // Compiles the find string and prepares the scan; false when it cannot run.
 static bool beginScan(Document *doc, int kind, ScanState *st) {
   if (!CompileFindPattern(LastFind, &PatternFlags, &EquivalenceUsed)) return false;
+  LiteralPrepare(SearchOptions.caseSensitive);
   st->firstWord = wordChar(doc, FirstPatternCode());
   st->lastWord = wordChar(doc, LastPatternCode());
   LastSearchKind = kind;
@@ -526,7 +528,7 @@ static bool rejectMatch(Document *doc, const ScanState *st, const uint8_t *text,
 static bool matchFrom(const uint8_t *text, int len, int from, int *at, int *n) {
   int count = len - from;
   if (count > LINE_CODES - 1) count = LINE_CODES - 1;  // a stored line is shorter
-  if (!LineMayMatch(text + from, count, SearchOptions.caseSensitive)) return false;
+  if (SearchFastPath && !LiteralMayMatch(text + from, count)) return false;
   LineToCodes(LineCodes, text + from, count, SearchOptions.caseSensitive);
   int s;
   if (!MatchLine(LineCodes, &s, n)) return false;
@@ -555,6 +557,122 @@ static int scanLineDown(Document *doc, const ScanState *st, LineRecord *rec, int
   }
 }
 
+// ---- the block walk of the downward scan -----------------------------------------
+// A line without the pattern's literal (LiteralFind) cannot match, so after
+// the starting line the downward scan looks for the literal in the bytes of
+// whole blocks, headers and all, and only the lines it stands in go through
+// scanLineDown.  A hit across a record header is no hit; one inside a
+// character is left to scanLineDown.  The lines passed over still count for
+// the progress report, which comes at the same lines as line by line.
+
+// k lines from `line` on pass without a look; the reports among them as
+// scanProgress would give them.  True on Escape; *reported tells whether a
+// report came (it may have moved blocks).
+static bool passLines(Document *doc, ScanState *st, int32_t line, int32_t k, bool wait,
+                      bool *reported) {
+  while (k > 0) {
+    int32_t quiet = PROGRESS_LINES + 1 - st->lines;  // calls before the next report
+    if (quiet >= k) {
+      st->lines += k;
+      return false;
+    }
+    if (quiet > 0) {
+      st->lines += quiet;
+      line += quiet;
+      k -= quiet;
+    }
+    *reported = true;
+    if (scanProgress(doc, st, line, wait)) return true;
+    line++;
+    k--;
+  }
+  return false;
+}
+
+// The block walk is exact only when no line but a matching one can stop the
+// scan (the marked-line stop looks at every line) and the pattern names bytes.
+static bool blockWalkUsable() {
+  return SearchFastPath && !SearchOptions.stopMark && LiteralLength() > 0;
+}
+
+// Where the walk stands: block bi, the record at byte `offset` of its text
+// (line `line`), `left` records from there to the block's end.
+struct BlockWalk {
+  int32_t bi, offset, left, line;
+};
+
+// The walk onto the next block with records; false at the end of the text
+// (a partly read document reads on first, as the line walk does).
+static bool nextBlock(Document *doc, BlockWalk *w) {
+  while (++w->bi < doc->blocksUsed) {
+    w->offset = 0;
+    w->left = doc->blocks[w->bi].records;
+    if (w->left > 0) return true;
+  }
+  if (doc->fullyRead) return false;
+  LineIterator it;
+  if (!LineIterBegin(doc, w->line, &it)) return false;
+  w->bi = it.block;
+  w->offset = it.offset;
+  w->left = it.left + 1;
+  return true;
+}
+
+static int walkDown(Document *doc, ScanState *st, BlockWalk w, unsigned flags,
+                    int32_t *matchLength) {
+  bool wait = !ReplaceAllRunning;
+  for (;;) {
+    if (w.left == 0 && !nextBlock(doc, &w)) return swapFailed() ? SEARCH_ERROR : SEARCH_NOT_FOUND;
+    PoolBuffer *b = BlockLock(doc, &doc->blocks[w.bi]);
+    if (swapFailed()) return SEARCH_ERROR;
+    if (!b) return SEARCH_NOT_FOUND;
+    int32_t from = w.offset;  // where the literal is looked for
+    while (w.left > 0) {
+      const uint8_t *hit = LiteralFind(b->text + from, b->text + b->used);
+      int32_t h = hit ? (int32_t)(hit - b->text) : INT32_MAX;  // none: every record passes
+      // the records before the hit pass without a look
+      int32_t passed = 0;
+      LineRecord *rec = (LineRecord *)(b->text + w.offset);
+      while (w.left > 0 && w.offset + RecSize(rec) <= h) {
+        w.offset += RecSize(rec);
+        rec = RecNext(rec);
+        w.left--;
+        passed++;
+      }
+      bool reported = false;
+      if (passLines(doc, st, w.line, passed, wait, &reported)) return SEARCH_ESCAPE;
+      w.line += passed;
+      if (w.left == 0) break;
+      int32_t text = w.offset + LINE_HEADER_SIZE;
+      if (h < text || h + LiteralLength() > text + RecLength(rec)) {
+        from = h + 1;  // across a header: look on
+        if (!reported) continue;
+      } else {
+        // the literal stands in this line: the exact scan decides
+        if (scanProgress(doc, st, w.line, wait)) return SEARCH_ESCAPE;
+        if (reported || st->lines == 0) {
+          if (!(b = BlockLock(doc, &doc->blocks[w.bi])) || swapFailed())
+            return swapFailed() ? SEARCH_ERROR : SEARCH_NOT_FOUND;
+          rec = (LineRecord *)(b->text + w.offset);
+        }
+        int at, n;
+        if (scanLineDown(doc, st, rec, 0, false, &at, &n) == LINE_MATCH) {
+          *matchLength = n;
+          return showFound(doc, w.line, at, n, flags);
+        }
+        w.offset += RecSize(rec);
+        w.left--;
+        w.line++;
+        from = w.offset;
+        continue;
+      }
+      // a report may have moved the block
+      if (!(b = BlockLock(doc, &doc->blocks[w.bi])) || swapFailed())
+        return swapFailed() ? SEARCH_ERROR : SEARCH_NOT_FOUND;
+    }
+  }
+}
+
 static int scanDown(Document *doc, int delta, ScanState *st, int32_t *matchLength) {
   if (!beginScan(doc, SEARCH_KIND_DOWN, st)) return SEARCH_ERROR;
   RowInfo cur;
@@ -569,23 +687,30 @@ static int scanDown(Document *doc, int delta, ScanState *st, int32_t *matchLengt
   if (c > 0 && c < len && CharKindAt(RecText(rec), c) == 2) c++;
   bool skip = c > len || (c != 0 && (PatternFlags & PF_START));
   unsigned flags = GOTO_FLAGS | (ReplaceAllRunning ? GOTO_NO_JUMP : 0);
+  bool walk = blockWalkUsable();
   for (;; rec = LineIterNext(&it), line++, c = 0, exempt = false, skip = false) {
-    if (skip) continue;
-    if (swapFailed()) return SEARCH_ERROR;
-    if (!rec) return SEARCH_NOT_FOUND;
-    if (scanProgress(doc, st, line, !ReplaceAllRunning)) return SEARCH_ESCAPE;
-    if (st->lines == 0 && !(rec = LineIterBegin(doc, line, &it)))
-      return SEARCH_ERROR;  // the report may have moved the line's block
-    int at, n;
-    switch (scanLineDown(doc, st, rec, c, exempt, &at, &n)) {
-      case LINE_MATCH:
-        *matchLength = n;
-        return showFound(doc, line, at, n, flags);
-      case LINE_MARK_STOP:
-        stopAtMark(doc, line, flags);
-        return SEARCH_MARK_STOP;
-      default:
-        break;
+    if (!skip) {
+      if (swapFailed()) return SEARCH_ERROR;
+      if (!rec) return SEARCH_NOT_FOUND;
+      if (scanProgress(doc, st, line, !ReplaceAllRunning)) return SEARCH_ESCAPE;
+      if (st->lines == 0 && !(rec = LineIterBegin(doc, line, &it)))
+        return SEARCH_ERROR;  // the report may have moved the line's block
+      int at, n;
+      switch (scanLineDown(doc, st, rec, c, exempt, &at, &n)) {
+        case LINE_MATCH:
+          *matchLength = n;
+          return showFound(doc, line, at, n, flags);
+        case LINE_MARK_STOP:
+          stopAtMark(doc, line, flags);
+          return SEARCH_MARK_STOP;
+        default:
+          break;
+      }
+    }
+    // the rest of the text by blocks, from the record after this one
+    if (walk) {
+      BlockWalk w = {it.block, it.offset + RecSize(it.record), it.left, line + 1};
+      return walkDown(doc, st, w, flags, matchLength);
     }
   }
 }

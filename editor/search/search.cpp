@@ -568,7 +568,8 @@ static int scanLineDown(Document *doc, const ScanState *st, LineRecord *rec, int
 // k lines from `line` on pass without a look; the reports among them as
 // scanProgress would give them.  True on Escape; *reported tells whether a
 // report came (it may have moved blocks).
-static bool passLines(Document *doc, ScanState *st, int32_t line, int32_t k, bool wait,
+// step is +1 for the downward scan, -1 for the upward one.
+static bool passLines(Document *doc, ScanState *st, int32_t line, int32_t k, int step, bool wait,
                       bool *reported) {
   while (k > 0) {
     int32_t quiet = PROGRESS_LINES + 1 - st->lines;  // calls before the next report
@@ -578,12 +579,12 @@ static bool passLines(Document *doc, ScanState *st, int32_t line, int32_t k, boo
     }
     if (quiet > 0) {
       st->lines += quiet;
-      line += quiet;
+      line += quiet * step;
       k -= quiet;
     }
     *reported = true;
     if (scanProgress(doc, st, line, wait)) return true;
-    line++;
+    line += step;
     k--;
   }
   return false;
@@ -640,7 +641,7 @@ static int walkDown(Document *doc, ScanState *st, BlockWalk w, unsigned flags,
         passed++;
       }
       bool reported = false;
-      if (passLines(doc, st, w.line, passed, wait, &reported)) return SEARCH_ESCAPE;
+      if (passLines(doc, st, w.line, passed, 1, wait, &reported)) return SEARCH_ESCAPE;
       w.line += passed;
       if (w.left == 0) break;
       int32_t text = w.offset + LINE_HEADER_SIZE;
@@ -738,6 +739,74 @@ static bool scanLineUp(Document *doc, const ScanState *st, LineRecord *rec, int 
   return found;
 }
 
+// The upward walk: block by block towards the top, from the line before
+// `line` (record `index` of block bi).  The literal is looked for forward
+// through the records above, and the lines it stands in are scanned from the
+// lowest up, each whole, as line by line.
+static int walkUp(Document *doc, ScanState *st, int32_t bi, int32_t index, int32_t line,
+                  int32_t *matchLength) {
+  static int32_t hits[POOL_ROOM / LINE_HEADER_SIZE + 1];  // candidate records' offsets
+  static int32_t hitIndex[POOL_ROOM / LINE_HEADER_SIZE + 1];
+  int32_t next = line - 1;  // the next line to examine
+  for (;;) {
+    while (index == 0) {
+      if (--bi < 0) return SEARCH_NOT_FOUND;
+      index = doc->blocks[bi].records;
+    }
+    PoolBuffer *b = BlockLock(doc, &doc->blocks[bi]);
+    if (swapFailed()) return SEARCH_ERROR;
+    if (!b) return SEARCH_NOT_FOUND;
+    int32_t base = next - (index - 1);  // the line of the block's first record
+    // the candidates among records 0 .. index-1
+    int nhits = 0, k = 0;
+    int32_t offset = 0, from = 0;
+    LineRecord *rec = PoolFirstRecord(b);
+    while (k < index) {
+      const uint8_t *hit = LiteralFind(b->text + from, b->text + b->used);
+      int32_t h = hit ? (int32_t)(hit - b->text) : INT32_MAX;
+      while (k < index && offset + RecSize(rec) <= h) {
+        offset += RecSize(rec);
+        rec = RecNext(rec);
+        k++;
+      }
+      if (k == index) break;
+      int32_t text = offset + LINE_HEADER_SIZE;
+      if (h < text || h + LiteralLength() > text + RecLength(rec)) {
+        from = h + 1;
+        continue;
+      }
+      hits[nhits] = offset;
+      hitIndex[nhits++] = k;
+      offset += RecSize(rec);
+      rec = RecNext(rec);
+      k++;
+      from = offset;
+    }
+    // the candidates from the lowest up
+    for (int i = nhits - 1; i >= 0; i--) {
+      int32_t cl = base + hitIndex[i];
+      bool reported = false;
+      if (passLines(doc, st, next, next - cl, -1, true, &reported)) return SEARCH_ESCAPE;
+      if (scanProgress(doc, st, cl, true)) return SEARCH_ESCAPE;
+      if (reported || st->lines == 0) {
+        if (!(b = BlockLock(doc, &doc->blocks[bi])) || swapFailed())
+          return swapFailed() ? SEARCH_ERROR : SEARCH_NOT_FOUND;
+      }
+      LineRecord *r = (LineRecord *)(b->text + hits[i]);
+      int at, n;
+      if (scanLineUp(doc, st, r, RecLength(r), true, &at, &n)) {
+        *matchLength = n;
+        return showFound(doc, cl, at, n, GOTO_FLAGS);
+      }
+      next = cl - 1;
+    }
+    bool reported = false;
+    if (passLines(doc, st, next, next - base + 1, -1, true, &reported)) return SEARCH_ESCAPE;
+    next = base - 1;
+    index = 0;
+  }
+}
+
 static int scanUp(Document *doc, int delta, ScanState *st, int32_t *matchLength) {
   if (!beginScan(doc, SEARCH_KIND_UP, st)) return SEARCH_ERROR;
   RowInfo cur;
@@ -754,6 +823,7 @@ static int scanUp(Document *doc, int delta, ScanState *st, int32_t *matchLength)
   LineIterator it;
   LineRecord *rec = LineIterBeginBack(doc, line, &it);
   if (!rec) return SEARCH_ERROR;
+  bool walk = blockWalkUsable();
   for (;; rec = LineIterPrev(&it), line--, subject = true, whole = true) {
     if (swapFailed()) return SEARCH_ERROR;
     if (!rec) return SEARCH_NOT_FOUND;
@@ -770,6 +840,8 @@ static int scanUp(Document *doc, int delta, ScanState *st, int32_t *matchLength)
       stopAtMark(doc, line, GOTO_FLAGS);
       return SEARCH_MARK_STOP;
     }
+    // the lines above by blocks
+    if (walk) return walkUp(doc, st, it.block, it.left, line, matchLength);
   }
 }
 

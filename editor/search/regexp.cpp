@@ -16,8 +16,9 @@
 
 #include <cstring>
 
-#if defined(__SSE2__)
+#if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
 #include <emmintrin.h>
+#define LIT_VECTOR 1  // SSE2: always on x86-64, on x86 when the processor has it
 #endif
 
 #include "editor/search/search.h"
@@ -421,15 +422,15 @@ int LiteralPrepare(int caseSensitive) {
   return Lit.m;
 }
 
-const uint8_t *LiteralFind(const uint8_t *p, const uint8_t *end) {
-  if (Lit.m == 0) return p;
-  if (end - p < Lit.m) return nullptr;
-  const uint8_t *last = end - Lit.m;  // the last start that fits
-  const uint8_t *s = p;
-#if defined(__SSE2__)
+#if LIT_VECTOR
+// 16 starts s .. s + 15 at a time while they are all at or before `last`,
+// so both loads stay in the bytes: the first hit, or where the scalar walk
+// goes on.
+__attribute__((target("sse2"))) static const uint8_t *findVector(const uint8_t *s,
+                                                                 const uint8_t *last,
+                                                                 const uint8_t **hit) {
   const __m128i a1 = _mm_set1_epi8((char)Lit.one[Lit.r1]), a2 = _mm_set1_epi8((char)Lit.two[Lit.r1]);
   const __m128i c1 = _mm_set1_epi8((char)Lit.one[Lit.r2]), c2 = _mm_set1_epi8((char)Lit.two[Lit.r2]);
-  // 16 starts s .. s + 15, all at or before `last`, so both loads stay in the bytes
   for (; last - s >= 15; s += 16) {
     __m128i x = _mm_loadu_si128((const __m128i *)(s + Lit.r1));
     __m128i y = _mm_loadu_si128((const __m128i *)(s + Lit.r2));
@@ -437,23 +438,40 @@ const uint8_t *LiteralFind(const uint8_t *p, const uint8_t *end) {
                               _mm_or_si128(_mm_cmpeq_epi8(y, c1), _mm_cmpeq_epi8(y, c2)));
     for (unsigned mask = (unsigned)_mm_movemask_epi8(e); mask; mask &= mask - 1) {
       const uint8_t *t = s + __builtin_ctz(mask);
-      if (litAt(t)) return t;
+      if (litAt(t)) {
+        *hit = t;
+        return s;
+      }
     }
   }
+  *hit = nullptr;
+  return s;
+}
+
+static bool haveVector() {
+#if defined(__x86_64__)
+  return true;
 #else
-  if (Lit.one[Lit.r1] == Lit.two[Lit.r1]) {
-    // one byte to look for: the C library's memchr
-    while (s <= last) {
-      const uint8_t *q = (const uint8_t *)std::memchr(s + Lit.r1, Lit.one[Lit.r1],
-                                                      (size_t)(last - s) + 1);
-      if (!q) return nullptr;
-      s = q - Lit.r1;
-      if (litAt(s)) return s;
-      s++;
-    }
-    return nullptr;
+  static int known = -1;
+  if (known < 0) known = __builtin_cpu_supports("sse2") ? 1 : 0;
+  return known != 0;
+#endif
+}
+#endif
+
+const uint8_t *LiteralFind(const uint8_t *p, const uint8_t *end) {
+  if (Lit.m == 0) return p;
+  if (end - p < Lit.m) return nullptr;
+  const uint8_t *last = end - Lit.m;  // the last start that fits
+  const uint8_t *s = p;
+#if LIT_VECTOR
+  if (haveVector()) {
+    const uint8_t *hit;
+    s = findVector(s, last, &hit);
+    if (hit) return hit;
   }
 #endif
+  // the starts the vector steps left (or all of them): one byte tested first
   for (; s <= last; s++) {
     uint8_t x = s[Lit.r1];
     if ((x == Lit.one[Lit.r1] || x == Lit.two[Lit.r1]) && litAt(s)) return s;

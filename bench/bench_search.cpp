@@ -38,15 +38,17 @@ namespace {
 const size_t SIZE = 100u << 20;
 const int RUNS = 5;
 
-// The needles: "zq7" in three spellings at the end of every 1999th line,
-// every other such line starting with "the "; "のののの" inside every 2003rd.
+// The needles: "zq7" in three spellings at the end of every 19997th line,
+// every other such line starting with "the "; "のののの" inside every
+// 20011th.  Few hits, so the figures are those of the scans (each hit costs
+// the store's row look-ups, which are not the search's).
 struct Planted {
   size_t zq7 = 0, anyCase = 0, theZq7 = 0, kana = 0, kanaZq = 0;
 } planted;
 
 void plant(size_t i, std::string &s) {
-  if (i % 1999 == 17) {
-    size_t k = i / 1999;
+  if (i % 19997 == 17) {
+    size_t k = i / 19997;
     static const char *const spell[] = {"zq7", "ZQ7", "Zq7"};
     s += " ";
     s += spell[k % 3];
@@ -56,7 +58,7 @@ void plant(size_t i, std::string &s) {
     if (k % 3 == 0 && k % 2 == 0) planted.theZq7++;
     if (k % 3 == 0 && s.find("。") != std::string::npos) planted.kanaZq++;
   }
-  if (i % 2003 == 5) {
+  if (i % 20011 == 5) {
     size_t at = 0;  // a character start near the middle
     while (at < s.size() / 2) at += IsSjisLead((unsigned char)s[at]) ? 2 : 1;
     s.insert(at, "のののの");

@@ -400,19 +400,21 @@ int LiteralPrepare(int caseSensitive) {
       Lit.two[Lit.m] = b[j][1];
     }
   }
-  // the two rarest positions test 16 starts at a time
-  Lit.r1 = Lit.r2 = 0;
-  int w1 = -1, w2 = -1;
+  // the two rarest positions test 16 starts at a time; of equally rare ones
+  // the second lies farthest from the first (neighbours go together, as the
+  // trail bytes of "のの" do)
+  auto weight = [](int j) { return byteRarity(Lit.one[j]) - (Lit.one[j] != Lit.two[j]) * 2; };
+  Lit.r1 = 0;
+  for (int j = 1; j < Lit.m; j++)
+    if (weight(j) > weight(Lit.r1)) Lit.r1 = j;
+  Lit.r2 = Lit.r1;
   for (int j = 0; j < Lit.m; j++) {
-    int w = byteRarity(Lit.one[j]) - (Lit.one[j] != Lit.two[j]) * 2;
-    if (w > w1) {
-      Lit.r2 = Lit.r1, w2 = w1;
-      Lit.r1 = j, w1 = w;
-    } else if (w > w2) {
-      Lit.r2 = j, w2 = w;
-    }
+    if (j == Lit.r1) continue;
+    int dj = j > Lit.r1 ? j - Lit.r1 : Lit.r1 - j;
+    int d2 = Lit.r2 > Lit.r1 ? Lit.r2 - Lit.r1 : Lit.r1 - Lit.r2;
+    if (Lit.r2 == Lit.r1 || weight(j) > weight(Lit.r2) || (weight(j) == weight(Lit.r2) && dj > d2))
+      Lit.r2 = j;
   }
-  if (Lit.m == 1) Lit.r2 = Lit.r1;
   i = 0;
   do Lit.key[i] = PatternCodes[i]; while (PatternCodes[i++]);
   Lit.keyCase = caseSensitive;

@@ -557,13 +557,14 @@ static int scanLineDown(Document *doc, const ScanState *st, LineRecord *rec, int
   }
 }
 
-// ---- the block walk of the downward scan -----------------------------------------
+// ---- the block walks ---------------------------------------------------------------
 // A line without the pattern's literal (LiteralFind) cannot match, so after
-// the starting line the downward scan looks for the literal in the bytes of
-// whole blocks, headers and all, and only the lines it stands in go through
-// scanLineDown.  A hit across a record header is no hit; one inside a
-// character is left to scanLineDown.  The lines passed over still count for
-// the progress report, which comes at the same lines as line by line.
+// the starting line both scans look for the literal in the bytes of whole
+// blocks, headers and all, and only the lines it stands in go through
+// scanLineDown or scanLineUp.  A hit across a record header is no hit; one
+// inside a character is left to the line scan.  The lines passed over still
+// count for the progress report, which comes at the same lines as line by
+// line, and a report re-locks the block (it may have moved).
 
 // k lines from `line` on pass without a look; the reports among them as
 // scanProgress would give them.  True on Escape; *reported tells whether a

@@ -31,6 +31,7 @@
 #include "editor/store/saveload.h"
 #include "editor/store/sub.h"
 #include "editor/store/swapfile.h"
+#include "lib/wopen.h"
 #include "lib/wstr.h"
 
 namespace {
@@ -116,8 +117,14 @@ double grepCount(const std::string &options, const std::string &pattern, size_t 
   return s;
 }
 
-bool pair(const char *name, const char *pattern, bool down, int caseSensitive, size_t planted,
-          const char *peerName, const std::string &grepOptions, const std::string &grepPattern) {
+std::string prefix;  // "search" or "search_resident"
+
+// One case: `what` names it ("literal_rare"), the engine's figures are
+// <prefix>_<what>, grep's grep_<what> (the resident run: grep_resident_<what>).
+bool pair(const char *what, const char *pattern, bool down, int caseSensitive, size_t planted,
+          const std::string &grepOptions, const std::string &grepPattern) {
+  std::string name = prefix + "_" + what;
+  std::string peerName = "grep" + prefix.substr(6) + "_" + what;
   // grep's count, first and untimed: every needle and any that the text
   // makes by chance
   std::string out;
@@ -142,8 +149,82 @@ bool pair(const char *name, const char *pattern, bool down, int caseSensitive, s
       [&] { return grepCount(grepOptions, grepPattern, want); }, &f);
   if (!ok) return false;
   BenchReport(name, peerName, f);
-  std::printf("%s_hits: %zu lines\n", name, want);
+  std::printf("%s_hits: %zu lines\n", name.c_str(), want);
   return true;
+}
+
+// Makes a file of `size` bytes, loads it into a pool of `poolKb` and runs
+// every case; false when a result was wrong.
+bool runAll(const std::string &dir, size_t size, int poolKb) {
+  std::string path = dir + "/sjis" + std::to_string(size >> 20) + "r.txt";
+  size_t lines = 0;
+  planted = Planted();
+  std::string text = BenchText(size, 23, plant, &lines);
+  if (!BenchWriteFile(path, text)) {
+    std::fprintf(stderr, "bench_search: cannot write %s\n", path.c_str());
+    return false;
+  }
+  text = std::string();
+  grepFile = "'" + path + "'";
+
+  if (!BenchStoreUp(dir.c_str(), poolKb)) {
+    std::fprintf(stderr, "bench_search: no swap file in %s\n", dir.c_str());
+    return false;
+  }
+  doc->firstWindow = DOC_BUFFER_NO_WINDOW;
+  doc->code = DOC_CODE_SJIS;
+  if (!LoadDocFile(path.c_str(), doc) || !EnsureLinesLoaded(doc, LOAD_ALL) || !doc->fullyRead ||
+      (size_t)DocLineCount(doc) != lines + 1) {  // and the empty line after the last end
+    std::fprintf(stderr, "bench_search: loading %s failed (%ld of %zu lines)\n", path.c_str(),
+                 (long)DocLineCount(doc), lines);
+    return false;
+  }
+  SearchLoadSettings(nullptr);
+  const char *p = prefix.c_str();
+  std::printf("%s_document: %.1f MB\n", p, (double)doc->bytesInMemory / 1048576.0);
+  std::printf("%s_document_lines: %zu lines\n", p, lines);
+  std::printf("%s_document_rows: %lu rows\n", p, (unsigned long)doc->totalRows);
+  std::printf("%s_document_blocks: %d blocks\n", p, doc->blocksUsed);
+  std::printf("%s_pool: %d blocks\n", p, TextPoolState.slotCount);
+
+  // the floor under any scan through the store: every block locked once
+  // (read back from the swap file, another evicted to make room, unless the
+  // document fits the pool)
+  std::vector<double> floor;
+  for (int i = 0; i < RUNS; i++) {
+    double t = BenchNow();
+    uint64_t bytes = 0;
+    for (int32_t b = 0; b < doc->blocksUsed; b++) {
+      PoolBuffer *pb = BlockLock(doc, &doc->blocks[b]);
+      if (!pb) return false;
+      bytes += pb->used;
+    }
+    floor.push_back(BenchNow() - t);
+    if (bytes < size / 2) return false;
+  }
+  std::printf("%s_store_floor_time: %.4f s\n", p, BenchMedian(floor));
+  std::printf("%s_store_floor_spread: %.0f %%\n", p, BenchSpread(floor));
+
+  const char CR = '\r';
+  std::string eol = std::string(1, CR) + "$";  // grep sees the CR of each line end
+  bool ok = pair("literal_rare", "zq7", true, 1, planted.zq7, "-F", "zq7") &&
+            pair("literal_common", "のののの", true, 1, planted.kana, "-F", "のののの") &&
+            pair("literal_nocase", "ZQ7", true, 0, planted.anyCase, "-F -i", "ZQ7") &&
+            pair("literal_up", "zq7", false, 1, planted.zq7, "-F", "zq7") &&
+            pair("pattern", "^the*zq?$", true, 1, planted.theZq7, "-E", "^the.*zq." + eol) &&
+            pair("pattern_common", "。*zq?$", true, 1, planted.kanaZq, "-E", "。.*zq." + eol);
+
+  SearchSaveSettings(nullptr);
+  if (doc->fileHandle != BV_NO_FILE) WClose(doc->fileHandle);
+  doc->fileHandle = BV_NO_FILE;
+  BlockTableFree(doc);
+  SwapClose();
+  FreeReadBuffers();
+  TextPoolFree();
+  FreeWorkBuffers();
+  FreePathBuffers();
+  std::remove(path.c_str());
+  return ok;
 }
 
 }  // namespace
@@ -153,70 +234,11 @@ int main() {
   std::string dir = std::string(bin ? bin : ".") + "/bench_search";
   std::system(("mkdir -p '" + dir + "'").c_str());
   std::snprintf(ProgramDir, sizeof ProgramDir, "%s", dir.c_str());
-  std::string path = dir + "/sjis100r.txt";
-  size_t lines = 0;
-  std::string text = BenchText(SIZE, 23, plant, &lines);
-  if (!BenchWriteFile(path, text)) {
-    std::fprintf(stderr, "bench_search: cannot write %s\n", path.c_str());
-    return 1;
-  }
-  text = std::string();
-  grepFile = "'" + path + "'";
-
-  if (!BenchStoreUp(dir.c_str())) {
-    std::fprintf(stderr, "bench_search: no swap file in %s\n", dir.c_str());
-    return 1;
-  }
-  doc->firstWindow = DOC_BUFFER_NO_WINDOW;
-  doc->code = DOC_CODE_SJIS;
-  if (!LoadDocFile(path.c_str(), doc) || !EnsureLinesLoaded(doc, LOAD_ALL) || !doc->fullyRead ||
-      (size_t)DocLineCount(doc) != lines + 1) {  // and the empty line after the last end
-    std::fprintf(stderr, "bench_search: loading %s failed (%ld of %zu lines)\n", path.c_str(),
-                 (long)DocLineCount(doc), lines);
-    return 1;
-  }
-  SearchLoadSettings(nullptr);
-  std::printf("search_document: %.1f MB\n", (double)doc->bytesInMemory / 1048576.0);
-  std::printf("search_document_lines: %zu lines\n", lines);
-  std::printf("search_document_rows: %lu rows\n", (unsigned long)doc->totalRows);
-
-  // the floor under any scan through the store: every block locked once
-  // (read back from the swap file, another evicted to make room)
-  {
-    std::vector<double> floor;
-    for (int i = 0; i < RUNS; i++) {
-      double t = BenchNow();
-      uint64_t bytes = 0;
-      for (int32_t b = 0; b < doc->blocksUsed; b++) {
-        PoolBuffer *p = BlockLock(doc, &doc->blocks[b]);
-        if (!p) return 1;
-        bytes += p->used;
-      }
-      floor.push_back(BenchNow() - t);
-      if (bytes < SIZE / 2) return 1;
-    }
-    std::printf("search_store_floor_time: %.4f s\n", BenchMedian(floor));
-    std::printf("search_store_floor_spread: %.0f %%\n", BenchSpread(floor));
-  }
-
-  const char CR = '\r';
-  std::string eol = std::string(1, CR) + "$";  // grep sees the CR of each line end
-  bool ok = pair("search_literal_rare", "zq7", true, 1, planted.zq7, "grep_F", "-F", "zq7") &&
-            pair("search_literal_common", "のののの", true, 1, planted.kana, "grep_F", "-F",
-                 "のののの") &&
-            pair("search_literal_nocase", "ZQ7", true, 0, planted.anyCase, "grep_Fi", "-F -i",
-                 "ZQ7") &&
-            pair("search_literal_up", "zq7", false, 1, planted.zq7, "grep_F", "-F", "zq7") &&
-            pair("search_pattern", "^the*zq?$", true, 1, planted.theZq7, "grep_E", "-E",
-                 "^the.*zq." + eol) &&
-            pair("search_pattern_common", "。*zq?$", true, 1, planted.kanaZq, "grep_E", "-E",
-                 "。.*zq." + eol);
-
-  SearchSaveSettings(nullptr);
-  SwapClose();
-  FreeReadBuffers();
-  TextPoolFree();
-  FreeWorkBuffers();
-  FreePathBuffers();
-  return ok ? 0 : 1;
+  // 100 MB in the product's 2 MB pool: most blocks come back from the swap
+  // file as the scans go; then 40 MB resident in the largest pool, where the
+  // scans alone are measured
+  prefix = "search";
+  if (!runAll(dir, SIZE, 2048)) return 1;
+  prefix = "search_resident";
+  return runAll(dir, 40u << 20, 64000) ? 0 : 1;
 }

@@ -27,10 +27,11 @@ inline double BenchNow() {
       .count();
 }
 
-// The pool (the product's 2 MB) over the memory swap, or over the real swap
-// file in `swapDir`, the scratch and document buffers and the reader, asking
-// nothing about binary files.  False when the swap file cannot be made.
-inline bool BenchStoreUp(const char *swapDir = nullptr) {
+// The pool (the product's 2 MB unless poolKb says otherwise) over the memory
+// swap, or over the real swap file in `swapDir`, the scratch and document
+// buffers and the reader, asking nothing about binary files.  False when the
+// swap file cannot be made.
+inline bool BenchStoreUp(const char *swapDir = nullptr, int poolKb = 2048) {
   if (swapDir) {
     std::snprintf(SwapDir, sizeof SwapDir, "%s", swapDir);
   } else {
@@ -39,7 +40,7 @@ inline bool BenchStoreUp(const char *swapDir = nullptr) {
   InitWorkBuffers();
   InitPathBuffers();
   AllocDocumentBuffers();
-  TextPoolCreate(2048);
+  TextPoolCreate(poolKb);
   AllocReadBuffers();
   LoaderInstallHooks();
   QueryOpenBinary = 0;

@@ -17,8 +17,9 @@
 #include <cstring>
 
 #if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
-#include <emmintrin.h>
-#define LIT_VECTOR 1  // SSE2: always on x86-64, on x86 when the processor has it
+#include <immintrin.h>
+#define LIT_VECTOR 1  // SSE2 (always on x86-64, on x86 when the processor has
+                      // it), AVX2 when the processor has it
 #endif
 
 #include "editor/search/search.h"
@@ -450,14 +451,44 @@ __attribute__((target("sse2"))) static const uint8_t *findVector(const uint8_t *
   return s;
 }
 
-static bool haveVector() {
+// The same with 32 starts a step.
+__attribute__((target("avx2"))) static const uint8_t *findWide(const uint8_t *s,
+                                                               const uint8_t *last,
+                                                               const uint8_t **hit) {
+  const __m256i a1 = _mm256_set1_epi8((char)Lit.one[Lit.r1]);
+  const __m256i a2 = _mm256_set1_epi8((char)Lit.two[Lit.r1]);
+  const __m256i c1 = _mm256_set1_epi8((char)Lit.one[Lit.r2]);
+  const __m256i c2 = _mm256_set1_epi8((char)Lit.two[Lit.r2]);
+  for (; last - s >= 31; s += 32) {
+    __m256i x = _mm256_loadu_si256((const __m256i *)(s + Lit.r1));
+    __m256i y = _mm256_loadu_si256((const __m256i *)(s + Lit.r2));
+    __m256i e = _mm256_and_si256(_mm256_or_si256(_mm256_cmpeq_epi8(x, a1), _mm256_cmpeq_epi8(x, a2)),
+                                 _mm256_or_si256(_mm256_cmpeq_epi8(y, c1), _mm256_cmpeq_epi8(y, c2)));
+    for (unsigned mask = (unsigned)_mm256_movemask_epi8(e); mask; mask &= mask - 1) {
+      const uint8_t *t = s + __builtin_ctz(mask);
+      if (litAt(t)) {
+        *hit = t;
+        return s;
+      }
+    }
+  }
+  *hit = nullptr;
+  return s;
+}
+
+// 0 none, 1 SSE2, 2 AVX2 as well; asked of the processor once.
+static int vectorLevel() {
+  static int level = -1;
+  if (level < 0) {
+    __builtin_cpu_init();
 #if defined(__x86_64__)
-  return true;
+    level = 1;
 #else
-  static int known = -1;
-  if (known < 0) known = __builtin_cpu_supports("sse2") ? 1 : 0;
-  return known != 0;
+    level = __builtin_cpu_supports("sse2") ? 1 : 0;
 #endif
+    if (level && __builtin_cpu_supports("avx2")) level = 2;
+  }
+  return level;
 }
 #endif
 
@@ -467,9 +498,11 @@ const uint8_t *LiteralFind(const uint8_t *p, const uint8_t *end) {
   const uint8_t *last = end - Lit.m;  // the last start that fits
   const uint8_t *s = p;
 #if LIT_VECTOR
-  if (haveVector()) {
-    const uint8_t *hit;
-    s = findVector(s, last, &hit);
+  int level = vectorLevel();
+  if (level > 0) {
+    const uint8_t *hit = nullptr;
+    if (level > 1) s = findWide(s, last, &hit);
+    if (!hit) s = findVector(s, last, &hit);  // the starts the wide steps left
     if (hit) return hit;
   }
 #endif

@@ -620,6 +620,13 @@ static bool nextBlock(Document *doc, BlockWalk *w) {
   return true;
 }
 
+// Block bi locked again after a report (records keep their offsets); false
+// when that failed.
+static bool relock(Document *doc, int32_t bi, PoolBuffer **b) {
+  *b = BlockLock(doc, &doc->blocks[bi]);
+  return *b && !swapFailed();
+}
+
 static int walkDown(Document *doc, ScanState *st, BlockWalk w, unsigned flags,
                     int32_t *matchLength) {
   bool wait = !ReplaceAllRunning;
@@ -645,32 +652,28 @@ static int walkDown(Document *doc, ScanState *st, BlockWalk w, unsigned flags,
       if (passLines(doc, st, w.line, passed, 1, wait, &reported)) return SEARCH_ESCAPE;
       w.line += passed;
       if (w.left == 0) break;
+      if (reported && !relock(doc, w.bi, &b)) return swapFailed() ? SEARCH_ERROR : SEARCH_NOT_FOUND;
+      rec = (LineRecord *)(b->text + w.offset);
       int32_t text = w.offset + LINE_HEADER_SIZE;
       if (h < text || h + LiteralLength() > text + RecLength(rec)) {
         from = h + 1;  // across a header: look on
-        if (!reported) continue;
-      } else {
-        // the literal stands in this line: the exact scan decides
-        if (scanProgress(doc, st, w.line, wait)) return SEARCH_ESCAPE;
-        if (reported || st->lines == 0) {
-          if (!(b = BlockLock(doc, &doc->blocks[w.bi])) || swapFailed())
-            return swapFailed() ? SEARCH_ERROR : SEARCH_NOT_FOUND;
-          rec = (LineRecord *)(b->text + w.offset);
-        }
-        int at, n;
-        if (scanLineDown(doc, st, rec, 0, false, &at, &n) == LINE_MATCH) {
-          *matchLength = n;
-          return showFound(doc, w.line, at, n, flags);
-        }
-        w.offset += RecSize(rec);
-        w.left--;
-        w.line++;
-        from = w.offset;
         continue;
       }
-      // a report may have moved the block
-      if (!(b = BlockLock(doc, &doc->blocks[w.bi])) || swapFailed())
-        return swapFailed() ? SEARCH_ERROR : SEARCH_NOT_FOUND;
+      // the literal stands in this line: the exact scan decides
+      if (scanProgress(doc, st, w.line, wait)) return SEARCH_ESCAPE;
+      if (st->lines == 0) {
+        if (!relock(doc, w.bi, &b)) return swapFailed() ? SEARCH_ERROR : SEARCH_NOT_FOUND;
+        rec = (LineRecord *)(b->text + w.offset);
+      }
+      int at, n;
+      if (scanLineDown(doc, st, rec, 0, false, &at, &n) == LINE_MATCH) {
+        *matchLength = n;
+        return showFound(doc, w.line, at, n, flags);
+      }
+      w.offset += RecSize(rec);
+      w.left--;
+      w.line++;
+      from = w.offset;
     }
   }
 }
@@ -789,10 +792,8 @@ static int walkUp(Document *doc, ScanState *st, int32_t bi, int32_t index, int32
       bool reported = false;
       if (passLines(doc, st, next, next - cl, -1, true, &reported)) return SEARCH_ESCAPE;
       if (scanProgress(doc, st, cl, true)) return SEARCH_ESCAPE;
-      if (reported || st->lines == 0) {
-        if (!(b = BlockLock(doc, &doc->blocks[bi])) || swapFailed())
-          return swapFailed() ? SEARCH_ERROR : SEARCH_NOT_FOUND;
-      }
+      if ((reported || st->lines == 0) && !relock(doc, bi, &b))
+        return swapFailed() ? SEARCH_ERROR : SEARCH_NOT_FOUND;
       LineRecord *r = (LineRecord *)(b->text + hits[i]);
       int at, n;
       if (scanLineUp(doc, st, r, RecLength(r), true, &at, &n)) {

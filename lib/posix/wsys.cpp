@@ -392,10 +392,11 @@ static int PxFindFirst(const char *pattern, FindRecord *rec, FindSearch *search)
   s->mask = slash == std::string::npos ? p : p.substr(slash + 1);
   // A name without wildcards that exists as it stands is the one entry, as
   // the system's own search gives it: no folder is read.  Otherwise (another
-  // case of its letters) the folder is read.
+  // case of its letters) the folder is read, and so it is for a name ending
+  // in '.', which also matches the name without its dots.
   s->dir = nullptr;
   if (!s->mask.empty() && s->mask.find_first_of("*?") == std::string::npos &&
-      FillEntry(s->folder, s->mask.c_str(), rec) == 0) {
+      s->mask.back() != '.' && FillEntry(s->folder, s->mask.c_str(), rec) == 0) {
     *search = (FindSearch)s;
     return 0;
   }

@@ -437,12 +437,21 @@ TEST_F(SearchTest, PartlyReadDocument) {
   EXPECT_EQ(doc->totalRows, 1000u);
 }
 
-// The fast path (the literal filter and the downward block walk) against
-// every line converted and matched: a random Shift-JIS document over evicted
-// blocks (trail bytes equal to ASCII letters, '\' and '@', stored escapes of
-// lone bytes, folded long lines, marked lines), random patterns (from the
-// pieces and cut out of the text), start positions and options, both ways.
-// Results, cursor, match length and every report must be the same.
+// A progress report that reads every block of the document, more than the
+// pool holds: the block the scan stands in moves to another buffer.
+Document *churnDoc;
+void churningReport(const char *text) {
+  record(std::string("now:") + text);
+  for (int i = churnDoc->blocksUsed - 1; i >= 0; i--) BlockLock(churnDoc, &churnDoc->blocks[i]);
+}
+
+// The fast path (the literal filter and the block walks) against every line
+// converted and matched: a random Shift-JIS document over evicted blocks
+// (trail bytes equal to ASCII letters, '\' and '@', stored escapes of lone
+// bytes, folded long lines, marked lines), random patterns (from the pieces
+// and cut out of the text), start positions and options, both ways, with
+// progress reports that move the blocks under the scan.  Results, cursor,
+// match length and every report must be the same.
 TEST_F(SearchTest, FastPathAgreesWithPlainPath) {
   static const char *const pieces[] = {
       "a", "A", "b", "ab", "B", " ", "_", "x", "\t", "\xe9",
@@ -472,6 +481,7 @@ TEST_F(SearchTest, FastPathAgreesWithPlainPath) {
     append(s);
   }
   ASSERT_GT(doc->blocksUsed, 10);  // more blocks than the pool holds
+  churnDoc = doc;
   for (int32_t line : {40, 41, 1500, 2999}) markLine(line);
   std::string eq = std::string(ProgramDir) + "/eq.txt";
   WriteWholeFile(eq, "\x83\x41\x83\x40\r\n\x82\xa0\x82\xcc\r\n");
@@ -479,6 +489,9 @@ TEST_F(SearchTest, FastPathAgreesWithPlainPath) {
 
   int found = 0, walked = 0;
   for (int round = 0; round < 400; round++) {
+    // every other round the progress report reads rows all over the
+    // document, so the block a scan stands in is evicted under it
+    SearchHook.statusNow = round % 2 ? churningReport : recordingHooks().statusNow;
     std::string pattern;
     if (rng() % 2) {
       int n = 1 + (int)(rng() % 4);

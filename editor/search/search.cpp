@@ -591,10 +591,13 @@ static bool passLines(Document *doc, ScanState *st, int32_t line, int32_t k, int
   return false;
 }
 
-// The block walk is exact only when no line but a matching one can stop the
-// scan (the marked-line stop looks at every line) and the pattern names bytes.
-static bool blockWalkUsable() {
-  return SearchFastPath && !SearchOptions.stopMark && LiteralLength() > 0;
+// The block walks need a pattern that names bytes.
+static bool blockWalkUsable() { return SearchFastPath && LiteralLength() > 0; }
+
+// A marked line with StopMark on ends the scan whether or not the literal
+// stands in it, so the walks stop at it as at a hit.
+static bool stopsAt(const LineRecord *rec) {
+  return SearchOptions.stopMark && (RecFlags(rec) & LINE_MARKED);
 }
 
 // Where the walk stands: block bi, the record at byte `offset` of its text
@@ -642,7 +645,7 @@ static int walkDown(Document *doc, ScanState *st, BlockWalk w, unsigned flags,
       // the records before the hit pass without a look
       int32_t passed = 0;
       LineRecord *rec = (LineRecord *)(b->text + w.offset);
-      while (w.left > 0 && w.offset + RecSize(rec) <= h) {
+      while (w.left > 0 && w.offset + RecSize(rec) <= h && !stopsAt(rec)) {
         w.offset += RecSize(rec);
         rec = RecNext(rec);
         w.left--;
@@ -655,20 +658,26 @@ static int walkDown(Document *doc, ScanState *st, BlockWalk w, unsigned flags,
       if (reported && !relock(doc, w.bi, &b)) return swapFailed() ? SEARCH_ERROR : SEARCH_NOT_FOUND;
       rec = (LineRecord *)(b->text + w.offset);
       int32_t text = w.offset + LINE_HEADER_SIZE;
-      if (h < text || h + LiteralLength() > text + RecLength(rec)) {
+      if (!stopsAt(rec) && (h < text || h + LiteralLength() > text + RecLength(rec))) {
         from = h + 1;  // across a header: look on
         continue;
       }
-      // the literal stands in this line: the exact scan decides
+      // the literal stands in this line, or it is marked: the exact scan decides
       if (scanProgress(doc, st, w.line, wait)) return SEARCH_ESCAPE;
       if (st->lines == 0) {
         if (!relock(doc, w.bi, &b)) return swapFailed() ? SEARCH_ERROR : SEARCH_NOT_FOUND;
         rec = (LineRecord *)(b->text + w.offset);
       }
       int at, n;
-      if (scanLineDown(doc, st, rec, 0, false, &at, &n) == LINE_MATCH) {
-        *matchLength = n;
-        return showFound(doc, w.line, at, n, flags);
+      switch (scanLineDown(doc, st, rec, 0, false, &at, &n)) {
+        case LINE_MATCH:
+          *matchLength = n;
+          return showFound(doc, w.line, at, n, flags);
+        case LINE_MARK_STOP:
+          stopAtMark(doc, w.line, flags);
+          return SEARCH_MARK_STOP;
+        default:
+          break;
       }
       w.offset += RecSize(rec);
       w.left--;
@@ -745,8 +754,9 @@ static bool scanLineUp(Document *doc, const ScanState *st, LineRecord *rec, int 
 
 // The upward walk: block by block towards the top, from the line before
 // `line` (record `index` of block bi).  The literal is looked for forward
-// through the records above, and the lines it stands in are scanned from the
-// lowest up, each whole, as line by line.
+// through the records above, and the lines it stands in (and the marked
+// lines that stop the scan) are taken from the lowest up, each whole, as
+// line by line.
 static int walkUp(Document *doc, ScanState *st, int32_t bi, int32_t index, int32_t line,
                   int32_t *matchLength) {
   static int32_t hits[POOL_ROOM / LINE_HEADER_SIZE + 1];  // candidate records' offsets
@@ -768,14 +778,14 @@ static int walkUp(Document *doc, ScanState *st, int32_t bi, int32_t index, int32
     while (k < index) {
       const uint8_t *hit = LiteralFind(b->text + from, b->text + b->used);
       int32_t h = hit ? (int32_t)(hit - b->text) : INT32_MAX;
-      while (k < index && offset + RecSize(rec) <= h) {
+      while (k < index && offset + RecSize(rec) <= h && !stopsAt(rec)) {
         offset += RecSize(rec);
         rec = RecNext(rec);
         k++;
       }
       if (k == index) break;
       int32_t text = offset + LINE_HEADER_SIZE;
-      if (h < text || h + LiteralLength() > text + RecLength(rec)) {
+      if (!stopsAt(rec) && (h < text || h + LiteralLength() > text + RecLength(rec))) {
         from = h + 1;
         continue;
       }
@@ -799,6 +809,11 @@ static int walkUp(Document *doc, ScanState *st, int32_t bi, int32_t index, int32
       if (scanLineUp(doc, st, r, RecLength(r), true, &at, &n)) {
         *matchLength = n;
         return showFound(doc, cl, at, n, GOTO_FLAGS);
+      }
+      if (cl == 0) return SEARCH_NOT_FOUND;
+      if (stopsAt(r)) {
+        stopAtMark(doc, cl, GOTO_FLAGS);
+        return SEARCH_MARK_STOP;
       }
       next = cl - 1;
     }

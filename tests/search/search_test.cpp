@@ -483,11 +483,12 @@ TEST_F(SearchTest, FastPathAgreesWithPlainPath) {
   ASSERT_GT(doc->blocksUsed, 10);  // more blocks than the pool holds
   churnDoc = doc;
   for (int32_t line : {40, 41, 1500, 2999}) markLine(line);
+  for (int32_t line = 300; line < 3000; line += 409) markLine(line);
   std::string eq = std::string(ProgramDir) + "/eq.txt";
   WriteWholeFile(eq, "\x83\x41\x83\x40\r\n\x82\xa0\x82\xcc\r\n");
   ASSERT_EQ(LoadEquivalenceTable(eq.c_str()), 1);
 
-  int found = 0, walked = 0;
+  int found = 0, walked = 0, stopped = 0;
   for (int round = 0; round < 400; round++) {
     // every other round the progress report reads rows all over the
     // document, so the block a scan stands in is evicted under it
@@ -528,7 +529,7 @@ TEST_F(SearchTest, FastPathAgreesWithPlainPath) {
     SearchOptions.caseSensitive = (int)(rng() % 2);
     SearchOptions.word = rng() % 4 == 0;
     SearchOptions.equivalence = rng() % 4 == 0;
-    SearchOptions.stopMark = rng() % 8 == 0;
+    SearchOptions.stopMark = rng() % 4 == 0;
     int32_t row = (int32_t)(rng() % doc->totalRows);
     RowInfo r;
     ASSERT_TRUE(GetRows(doc, row, 1, &r, nullptr));
@@ -563,10 +564,12 @@ TEST_F(SearchTest, FastPathAgreesWithPlainPath) {
     ASSERT_EQ(out[1].line, out[0].line) << what;
     ASSERT_EQ(out[1].events, out[0].events) << what;
     found += out[0].rc == SEARCH_FOUND;
+    stopped += out[0].rc == SEARCH_MARK_STOP;
     walked += down && out[0].events.size() > 2;  // reported progress on the way
   }
   EXPECT_GT(found, 150);
   EXPECT_GT(walked, 20);
+  EXPECT_GT(stopped, 20);
   SearchOptions = SearchOptionSet();
 }
 

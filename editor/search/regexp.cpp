@@ -9,7 +9,10 @@
 //   (2) a converted line holds no code of PC_SPECIAL or above except the
 //       escaped lone bytes PC_ESCAPED + b (0xFE is never a lead byte), so a
 //       text code never looks like an anchor;
-//   (3) the matcher reads the text only up to its terminator.
+//   (3) the matcher reads the text only up to its terminator;
+//   (4) the literal filter has no false misses: every text that matches
+//       PatternCodes holds the prepared literal's bytes (LiteralFind may
+//       also stop inside a character or across a record; callers check).
 // Pure computation over memory: the only effect outside the buffers is the
 // beep of the escape reader (search.cpp).
 #include "editor/search/regexp.h"

@@ -12,7 +12,11 @@
 //   (3) a scan converts a line only from a character boundary, so a match
 //       never starts inside a double-byte character;
 //   (4) a scan never moves the cursor unless it found its text or stopped at
-//       a marked line.
+//       a marked line;
+//   (5) the block walks (SearchFastPath) give what the line walk gives: they
+//       pass over a line unconverted only when it lacks the pattern's
+//       literal and is no stopping mark, count it for the progress report,
+//       and re-lock their block after every report.
 // The cursor, the selection display, the status bar, the pointer, the input
 // method and the settings store belong to other modules: they are reached
 // through SearchHook (searchhost.h).

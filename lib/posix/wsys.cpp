@@ -28,7 +28,7 @@
 #include "lib/wstr.h"
 #include "lib/wsys.h"
 
-MODULE_ID("wsys", 2);
+MODULE_ID("wsys", 3);
 
 static std::string driveRoot;  // "" until first use: then $BV_DRIVE_ROOT or /tmp/bvdrives
 

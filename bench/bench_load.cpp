@@ -11,7 +11,9 @@
 // count against the generator's, its row count against the rows of every
 // line by the fold rule (RowsOfLine), so a loader that drops or miscounts
 // cannot look fast.  Made under $BV_BINARY_DIR/bench_load; the pool is the
-// product's 2 MB, evicted blocks go to a swap layer in memory.
+// product's 2 MB, evicted blocks go to a swap layer in memory, and for one
+// more figure to the real swap file (in $BV_BINARY_DIR/bench_load/swap), as
+// in the editor, with the count of its writes during a load.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -30,6 +32,7 @@
 #include "editor/store/swapfile.h"
 #include "bench/benchutil.h"
 #include "bench/memswap.h"
+#include "lib/wfault.h"
 #include "lib/wopen.h"
 
 namespace {
@@ -212,6 +215,27 @@ int main() {
   BenchReport("load_euc", "iconv_euc_to_sjis", eu);
   std::printf("load_euc: %.1f MB/s\n", mbEuc / BenchMedian(eu.engine));
   std::printf("iconv_euc_to_sjis: %.1f MB/s\n", mbEuc / BenchMedian(eu.peer));
+
+  // The same load over the swap file the editor uses, and its writes.
+  std::string swapDir = dir + "/swap";
+  std::system(("mkdir -p '" + swapDir + "'").c_str());
+  std::snprintf(SwapDir, sizeof SwapDir, "%s", swapDir.c_str());
+  SetSwapLayer(nullptr);
+  if (SwapOpen()) {
+    BenchFigures sw;
+    if (!BenchPaired(runs, [&] { return fullLoad(sjis, DOC_CODE_SJIS, false); },
+                     [&] { return wcLines(sjis); }, &sw)) {
+      std::fprintf(stderr, "bench_load: a run over the swap file failed\n");
+      return 1;
+    }
+    BenchReport("load_sjis_swapfile", "wc_l_beside_swapfile", sw);
+    FaultStart();  // only counts: writes to the swap file during one load
+    if (fullLoad(sjis, DOC_CODE_SJIS, true) < 0) return 1;
+    std::printf("load_sjis_swapfile_writes: %d writes\n", (int)FaultCount(FAULT_WRITE));
+    FaultReset();
+    SwapClose();
+  }
+  SetSwapLayer(&MemSwap);
 
   FreeReadBuffers();
   TextPoolFree();

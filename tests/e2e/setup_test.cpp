@@ -354,6 +354,59 @@ TEST_F(Setup, InstallsThroughItsPagesAndUninstallsAgain) {
     EXPECT_EQ(WaitForSingleObject(again.pi.hProcess, 20000), WAIT_OBJECT_0);
   }
 
+  // A forced reinstall over a key file the user edited keeps the user's copy
+  // as BVWKEY.BAK beside the new one.
+  {
+    std::string keys = target + "\\BVWKEY.INI";
+    FILE *kf = fopen(keys.c_str(), "ab");
+    ASSERT_TRUE(kf);
+    fputs("; the user's own line\r\n", kf);
+    fclose(kf);
+    E2eApp again = {};
+    E2eAppGuard againGuard{&again};
+    ASSERT_TRUE(E2eStart(&again, E2eBuildPath("dist/SETUP.exe"), "", "#32770", 30000));
+    DWORD apid = again.pi.dwProcessId;
+    HWND f2 = WaitTop(apid, InstallTitle, false);
+    ASSERT_TRUE(f2);
+    HWND p = ShownPage(f2, IDC_GREETING);
+    ASSERT_TRUE(p);
+    SendMessageA(GetDlgItem(p, IDC_SETTINGSONLY), BM_SETCHECK, BST_UNCHECKED, 0);
+    SendMessageA(GetDlgItem(p, IDC_FORCE), BM_SETCHECK, BST_CHECKED, 0);
+    Click(p, IDC_FORCE);
+    Click(p, IDC_NEXT);
+    p = ShownPage(f2, IDC_FOLDER);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(Text(GetDlgItem(p, IDC_FOLDER)), target);
+    Click(p, IDC_NEXT);
+    for (int id : {IDC_LAYOUT_AUTHOR, IDC_BACK_BLACK, IDC_STARTMENU}) {
+      p = ShownPage(f2, id);
+      ASSERT_TRUE(p) << id;
+      Click(p, IDC_NEXT);
+    }
+    p = ShownPage(f2, IDC_EXTENSIONS);
+    ASSERT_TRUE(p);
+    SendMessageA(GetDlgItem(p, IDC_EXTENSIONS), WM_SETTEXT, 0, (LPARAM) "txt");
+    Click(p, IDC_NEXT);
+    p = ShownPage(f2, IDC_SUMMARY);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(Text(GetDlgItem(p, IDC_SUMMARY)).find("再インストール\n"), 0u);
+    Click(p, IDC_NEXT);
+    Answer(apid, InstallTitle, "インストールを開始します", IDYES);
+    Answer(apid, InstallTitle, "すでに存在するキー定義ファイルに上書きします", IDYES);
+    std::string closing2 = Answer(apid, InstallTitle, "", IDOK);
+    EXPECT_EQ(closing2.find("失敗"), std::string::npos) << closing2;
+    EXPECT_EQ(WaitForSingleObject(again.pi.hProcess, 20000), WAIT_OBJECT_0);
+    CloseGroupWindows();
+    char line[128] = "";
+    FILE *bak = fopen((target + "\\BVWKEY.BAK").c_str(), "rb");
+    ASSERT_TRUE(bak);
+    std::string kept;
+    while (fgets(line, sizeof line, bak)) kept += line;
+    fclose(bak);
+    EXPECT_NE(kept.find("; the user's own line"), std::string::npos);
+    EXPECT_EQ(ReadValue(HKEY_CLASSES_ROOT, "ZAROREVO.TXT", "OldName"), FormerTxtType);
+  }
+
   // Uninstall.
   E2eApp un = {};
   E2eAppGuard unGuard{&un};

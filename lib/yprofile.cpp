@@ -418,6 +418,10 @@ static int FailKeepingError(const char *temp) {
   return 0;
 }
 
+// The name always holds the whole old or the whole new profile: the old
+// one keeps a second name as ".BAK" (a hard link) before the new one takes
+// the name in one step.  Where links fail, the old file is renamed aside
+// first (the name is empty for a moment, as on systems without links).
 static int ReplaceWithTemp(const char *temp, const char *path) {
   if (!FileExists(path)) {
     if (RenameFile(temp, path) == 0) return 1;
@@ -428,9 +432,16 @@ static int ReplaceWithTemp(const char *temp, const char *path) {
   bool keepBackup = !SamePath(aside, path);
   if (keepBackup) {
     DeleteFileRetry(aside);
+    if (LinkFile(path, aside) == 0) {
+      if (RenameReplacing(temp, path) == 0) return 1;
+      uint32_t e = LastError();
+      DeleteFileRetry(aside);
+      SetLastErrorCode(e);
+      return FailKeepingError(temp);
+    }
   } else {
-    DirectoryOf(path, aside);
-    if (MakeTempName(aside) != 0) return FailKeepingError(temp);
+    if (RenameReplacing(temp, path) == 0) return 1;
+    return FailKeepingError(temp);
   }
   if (RenameFile(path, aside) != 0) return FailKeepingError(temp);
   if (RenameFile(temp, path) != 0) {
@@ -439,7 +450,6 @@ static int ReplaceWithTemp(const char *temp, const char *path) {
     SetLastErrorCode(e);
     return FailKeepingError(temp);
   }
-  if (!keepBackup) DeleteFileRetry(aside);
   return 1;
 }
 
@@ -460,6 +470,11 @@ int ProfileSave(ProfileHandle *h, const char *path) {
   int32_t n = h->length ? WWrite(f, h->buffer, h->length) : 0;
   bool whole = n == (int32_t)h->length;
   uint32_t writeError = whole ? 0 : LastError();
+  // On the disk before it replaces the old profile.
+  if (whole && WFlush(f) != 0) {
+    whole = false;
+    writeError = LastError();
+  }
   // The file read at open must be closed before it can be renamed.
   ProfileClose(h);
   bool closed = WClose(f) == 0;

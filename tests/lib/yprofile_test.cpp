@@ -381,7 +381,7 @@ TEST_F(ProfileTest, SaveOverOwnBackupName) {
   h = ProfileOpen(bak.c_str());
   ASSERT_NE(nullptr, h);
   ProfileWriteString(h, "S", "K", "newer");
-  FaultInject(FAULT_RENAME, 2, BVERR_ACCESS_DENIED);
+  FaultInject(FAULT_RENAME, 1, BVERR_ACCESS_DENIED);
   EXPECT_EQ(0, ProfileSave(h, bak.c_str()));
   FaultReset();
   EXPECT_EQ("[S]\r\nK=new\r\n", ReadWholeFile(bak));
@@ -394,8 +394,10 @@ TEST_F(ProfileTest, SaveOverOwnBackupName) {
 TEST_F(ProfileTest, SaveFailingAtEachStep) {
   const std::string old = "[S]\r\nK=old\r\n", oldBak = "previous backup\r\n";
   const std::string bakPath = dir + "/test.BAK";
-  const int kinds[] = {FAULT_OPEN, FAULT_WRITE, FAULT_CLOSE, FAULT_RENAME, FAULT_DELETE, FAULT_FIND};
-  const char *names[] = {"open", "write", "close", "rename", "delete", "find"};
+  const int kinds[] = {FAULT_OPEN,   FAULT_WRITE, FAULT_CLOSE, FAULT_RENAME,
+                       FAULT_DELETE, FAULT_FIND,  FAULT_LINK,  FAULT_FLUSH};
+  const char *names[] = {"open", "write", "close", "rename", "delete", "find", "link", "flush"};
+  const int kindCount = 8;
 
   // Count the calls of one save that goes through.
   WriteWholeFile(path, old);
@@ -406,12 +408,13 @@ TEST_F(ProfileTest, SaveFailingAtEachStep) {
   ProfileWriteString(h, "S", "K", "new");
   FaultStart();
   ASSERT_EQ(1, ProfileSave(h, path.c_str()));
-  int32_t counts[6];
-  for (int i = 0; i < 6; i++) counts[i] = FaultCount(kinds[i]);
+  int32_t counts[kindCount];
+  for (int i = 0; i < kindCount; i++) counts[i] = FaultCount(kinds[i]);
   FaultReset();
-  EXPECT_GE(counts[3], 2);  // the old file to ".BAK", the new one into place
+  EXPECT_GE(counts[3], 1);  // the new one into place
+  EXPECT_GE(counts[6], 1);  // the old one's second name ".BAK"
 
-  for (int i = 0; i < 6; i++) {
+  for (int i = 0; i < kindCount; i++) {
     for (int32_t k = 1; k <= counts[i] + 1; k++) {
       SCOPED_TRACE(std::string(names[i]) + " call " + std::to_string(k));
       WriteWholeFile(path, old);
@@ -442,6 +445,32 @@ TEST_F(ProfileTest, SaveFailingAtEachStep) {
   FaultReset();
   EXPECT_EQ(old, ReadWholeFile(path));
   EXPECT_EQ("", TempFilesLeft());
+}
+
+// A save stopped after any of its calls (the program or the machine stops
+// there) leaves the whole old or the whole new profile under its name.
+TEST_F(ProfileTest, SaveStoppedAnywhereLeavesOldOrNew) {
+  const std::string old = "[S]\r\nK=old\r\n", fresh = "[S]\r\nK=new\r\n";
+  WriteWholeFile(path, old);
+  ProfileHandle *h = ProfileOpen(path.c_str());
+  ASSERT_NE(nullptr, h);
+  ProfileWriteString(h, "S", "K", "new");
+  FaultStart();
+  ASSERT_EQ(1, ProfileSave(h, path.c_str()));
+  int32_t total = FaultTotal();
+  FaultReset();
+  for (int32_t n = 0; n < total; n++) {
+    SCOPED_TRACE("stopped after call " + std::to_string(n));
+    WriteWholeFile(path, old);
+    h = ProfileOpen(path.c_str());
+    ASSERT_NE(nullptr, h);
+    ProfileWriteString(h, "S", "K", "new");
+    FaultStopAfter(n);
+    ProfileSave(h, path.c_str());
+    FaultReset();
+    std::string now = ReadWholeFile(path);
+    EXPECT_TRUE(now == old || now == fresh) << "the name holds \"" << now << "\"";
+  }
 }
 
 // A text grown past what the reader accepts is not written out.

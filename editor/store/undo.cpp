@@ -27,7 +27,9 @@
 #include "editor/store/block.h"
 #include "editor/store/change.h"
 #include "editor/store/error.h"
+#include "editor/store/geom.h"
 #include "editor/store/hooks.h"
+#include "editor/store/letter.h"
 #include "editor/store/rows.h"
 #include "lib/modid.h"
 
@@ -289,6 +291,7 @@ int UndoReplay(Document *doc, const uint8_t *record, uint32_t size, int entrySav
   uint32_t bits = get32(record + 4);
   int kind = (int)((bits & UNDO_KIND_MASK) >> UNDO_KIND_SHIFT);
   int32_t cursorLine;
+  uint32_t rowsBefore = doc->totalRows;
   int payload = replayEdit(doc, kind, line, record + UNDO_HEADER_SIZE,
                            size - UNDO_HEADER_SIZE, &cursorLine);
   if (payload < 0) {
@@ -299,6 +302,9 @@ int UndoReplay(Document *doc, const uint8_t *record, uint32_t size, int entrySav
   if (cursorLine >= 0 && !(bits & UNDO_LINE_WAS_MARKED) && hasLineMark(doc, cursorLine))
     clearLineMark(doc, cursorLine);
   if (!entrySaved && !(bits & UNDO_WAS_MODIFIED)) doc->modified = 0;
+  // The screen shows what the replay changed: the cursor's line, and the
+  // rows below it when the number of rows changed.
+  RefreshAfterEdit(doc, rowsBefore, 0);
   return UNDO_HEADER_SIZE + payload;
 }
 
@@ -323,6 +329,14 @@ static void status(const char *text) {
   if (StoreHook.statusText) StoreHook.statusText(text);
 }
 
+// Switches the redrawing of the document's window; 1 when it could.
+static bool windowRedraw(Document *doc, int on) {
+  WindowRef w = doc->firstWindow;
+  if (!GeomHook.setRedraw || !w || w == DOC_BUFFER_NO_WINDOW) return false;
+  GeomHook.setRedraw(w, on);
+  return true;
+}
+
 // Replays one entry; 0 when the history had to be reset.
 static int replayEntry(Document *doc, UndoEntry *e, int direction) {
   uint32_t size = e->size;
@@ -333,6 +347,8 @@ static int replayEntry(Document *doc, UndoEntry *e, int direction) {
   }
   if (size) std::memcpy(copy, e->data, size);
   int saved = (e->flags & UNDO_BEFORE_SAVE) != 0;
+  // Several records: the window is redrawn once, after all of them.
+  bool quiet = size >= UNDO_HEADER_SIZE && (get32(copy + 4) & UNDO_MERGED) && windowRedraw(doc, 0);
   // The inverse records collect in the emptied entry, newest in front.
   std::free(e->data);
   e->data = nullptr;
@@ -352,6 +368,10 @@ static int replayEntry(Document *doc, UndoEntry *e, int direction) {
   std::free(copy);
   doc->undoGrouping = 0;
   UndoMode = UNDO_MODE_NORMAL;
+  if (quiet) {
+    windowRedraw(doc, 1);
+    if (StoreHook.invalidateRows) StoreHook.invalidateRows(doc, -1, -1);
+  }
   return ok;
 }
 

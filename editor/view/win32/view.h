@@ -28,6 +28,11 @@ void FrameSetRegionMode(int on);   // the MDI background's "*transparent*"
 void FrameRegionClear();
 void FrameRegionUpdate();
 void StartupOpenFiles();
+void FrameTitleFollow();            // the frame's title names the active document
+// The cursor of a file argument just opened in window w: its line (past the
+// end: the last row; counted back with fromEnd) and column.
+struct FileArgument;
+void JumpToFileArgument(HWND w, const FileArgument *arg);
 
 // window: the document windows and the main loop's key filter.
 struct Document;

@@ -28,6 +28,7 @@
 #include "editor/store/document.h"
 #include "editor/store/error.h"
 #include "editor/store/file.h"
+#include "editor/store/geom.h"
 #include "editor/store/hooks.h"
 #include "editor/store/letter.h"
 #include "editor/store/openfile.h"
@@ -43,6 +44,7 @@
 #include "editor/view/move.h"
 #include "editor/view/win32/display.h"
 #include "editor/view/win32/view.h"
+#include "editor/view/win32/wincmd.h"
 #include "lib/ask.h"
 #include "lib/debug.h"
 #include "lib/modid.h"
@@ -101,7 +103,6 @@ static void FreeDocumentFonts(Document *) {}  // fonts
 static int MouseMessage(HWND, UINT, WPARAM, int, int) { return 0; }  // mouse
 static int WheelMessage(HWND, int, int, int) { return 0; }          // mouse
 static int ImeComposition(HWND, LPARAM) { return 0; }                // input method
-static int QueryCloseDocument(HWND) { return 1; }  // window commands: the save question
 
 // ---- the document of a window ---------------------------------------------------------
 
@@ -285,6 +286,7 @@ void DocumentWindowDestroyed(HWND w) {
   ResidentListRefresh(6);
   SetPopupActive(0);
   RevokeDropTarget(w);
+  FrameTitleFollow();
 }
 
 // ---- the window procedure's cases -----------------------------------------------------
@@ -418,16 +420,33 @@ static LRESULT OnSysCommand(HWND w, WPARAM wp, LPARAM lp) {
   return DefMDIChildProcA(w, WM_SYSCOMMAND, wp, lp);
 }
 
+// The thumb's place in per mille of the bar, the scale the scrolling works
+// in: the 32-bit track position (the message carries only 16 bits), scaled
+// when the bar's range is not 0..1000.
+static int ThumbPerMille(HWND w, UINT msg, WPARAM wp) {
+  SCROLLINFO si = {};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_RANGE | SIF_TRACKPOS;
+  if (!GetScrollInfo(w, msg == WM_VSCROLL ? SB_VERT : SB_HORZ, &si)) return (short)HIWORD(wp);
+  int pos = LOWORD(wp) == SB_THUMBTRACK ? si.nTrackPos : (int)HIWORD(wp);
+  if (si.nMin == 0 && si.nMax == 1000) return pos;
+  if (si.nMax <= si.nMin) return 0;
+  return (int)((int64_t)(pos - si.nMin) * 1000 / (si.nMax - si.nMin));
+}
+
 static void OnScroll(HWND w, UINT msg, WPARAM wp) {
   LastInputTime = GetTickCount();
   DispatchInput(AsWindowRef(w), 0, INPUT_MAKE_CURRENT);
   Document *doc = ViewWindow(w);
   bool vertical = msg == WM_VSCROLL;
   if (doc && doc->vertical) vertical = !vertical;
+  int action = LOWORD(wp);
+  int position = action == SB_THUMBTRACK || action == SB_THUMBPOSITION ? ThumbPerMille(w, msg, wp)
+                                                                       : (short)HIWORD(wp);
   if (vertical)
-    VScrollAction(AsWindowRef(w), LOWORD(wp), (short)HIWORD(wp));
+    VScrollAction(AsWindowRef(w), action, position);
   else
-    HScrollAction(AsWindowRef(w), LOWORD(wp));
+    HScrollAction(AsWindowRef(w), action);
 }
 
 static void OnMdiActivate(HWND w, LPARAM lp) {
@@ -445,6 +464,7 @@ static void OnMdiActivate(HWND w, LPARAM lp) {
     DispatchInput(AsWindowRef(w), 0, INPUT_CANCEL_PREFIX);
     if (ActiveDocumentWindow == w) ActiveDocumentWindow = nullptr;
   }
+  FrameTitleFollow();
 }
 
 static int CreationSlot(LPARAM lp) {
@@ -511,6 +531,11 @@ static LRESULT CALLBACK DocumentWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM l
                       INPUT_COMMAND);
       return 0;
     case WMU_IME_PLACE: PlaceImeWindow(w); return 0;  // the IME helpers' deferred step
+    case WM_SETTEXT: {
+      LRESULT r = DefMDIChildProcA(w, msg, wp, lp);
+      if (w == ActiveDocumentWindow) FrameTitleFollow();  // the frame shows the active title
+      return r;
+    }
   }
   return DefMDIChildProcA(w, msg, wp, lp);
 }
@@ -723,6 +748,17 @@ static int RightButtonDown(const MSG *m) {
   return TrackRightButtonMenu(m->hwnd, p.x, p.y) ? 0 : 1;
 }
 
+// An Alt combination that a command took never reaches the system, which
+// would then take the release of Alt for Alt pressed alone and enter the
+// menu bar's keyboard mode, where the next keys are lost.  The system sees
+// the key go down (all it does with it is track Alt; Alt+F4 alone would
+// close), so the release of Alt stays a plain release.
+static void AltComboTaken(const MSG *m) {
+  bool altHeld = (m->lParam & (1L << 29)) != 0;
+  if (!altHeld || m->wParam == VK_MENU || m->wParam == VK_F4) return;
+  DefWindowProcA(m->hwnd, WM_SYSKEYDOWN, m->wParam, m->lParam);
+}
+
 int MainLoopFilter(const MSG *m) {
   ResetFastScroll();
   switch (m->message) {
@@ -738,6 +774,7 @@ int MainLoopFilter(const MSG *m) {
       if ((m->lParam & 0xFFFF) != 1) DebugPrint("{%d}", (int)(m->lParam & 0xFFFF));
       int r = KeyDown(m->hwnd, k);
       EndFastScrollStep();
+      if (r && m->message == WM_SYSKEYDOWN) AltComboTaken(m);
       return r || (k == VK_MENU && IgnoreMenuKey) ? 0 : 1;
     }
     case WM_KEYUP:
@@ -801,6 +838,8 @@ static int OpenByName(const char *name, int type) { return OpenDocWindow(name, t
 static void OpenDropped(const char *name) { OpenDocWindow(name, OPENDOC_FILE, -1); }
 
 void DocumentWindowServices(CommandHost *h) {
+  WindowCommandsInstall();
+  h->estimatedLines = EstimateLineCount;
   h->viewWindow = HostViewWindow;
   h->updateWindow = HostUpdateWindow;
   h->invalidate = HostInvalidate;

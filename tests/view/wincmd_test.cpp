@@ -79,7 +79,9 @@ TEST_F(SaveQuestionTest, EachAnswerDoesWhatItSays) {
     EXPECT_EQ(1, AskedCount("この文書は変更されています")) << c.id;
     EXPECT_EQ(1, AskedCount(p.c_str())) << c.id;
     EXPECT_EQ(c.onDisk, ReadWholeFile(p)) << c.id;
-    if (c.answer == ANSWER_NO) EXPECT_EQ(0, doc->markChangeCounter) << c.id;
+    if (c.answer == ANSWER_NO) {
+      EXPECT_EQ(0, doc->markChangeCounter) << c.id;
+    }
     EXPECT_EQ(0, CommandError) << c.id;
     ClearAskScript();
   }

@@ -565,9 +565,14 @@ void JumpToFileArgument(HWND w, const FileArgument *arg) {
   if (!doc || arg->line < 0) return;
   DispatchInput(AsWindowRef(w), 0, INPUT_BEFORE_EDIT);
   int32_t line = arg->line;
-  if (arg->fromEnd) {  // counted back from the last line
+  if (arg->fromEnd) {  // counted back from the file's last line
     EnsureLinesLoaded(doc, -1);
     int32_t last = DocLineCount(doc) - 1;
+    RowInfo end;
+    // The empty row after the last line end is no line of the file.
+    if (last > 0 && doc->totalRows && GetRows(doc, (int32_t)doc->totalRows - 1, 1, &end, nullptr) &&
+        end.length == 0 && end.rowInLine == 0)
+      last--;
     line = last - line < 0 ? 0 : last - line;
   }
   // A line past the end goes to the last row.

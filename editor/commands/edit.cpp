@@ -645,8 +645,8 @@ int DispatchInput(WindowRef window, int value, int kind) {
 
   CurrentDocument = DocumentAfterDispatch();
   if (doc && RepaintAfterCommand && !doc->noImmediateRepaint) Host.updateWindow(doc->firstWindow);
-  // A command that closed the window has freed the text: nothing to compact.
-  if (doc && doc->blocks && doc->editCounter > 100 && doc->editCounter % 50 == 0)
+  // A command that closed the document's window freed its text: nothing to compact.
+  if (doc && doc->firstWindow && doc->editCounter > 100 && doc->editCounter % 50 == 0)
     Host.compactBlocks(doc);
   if (ExitPending && !MacroRunning) {
     ExitPending = 0;

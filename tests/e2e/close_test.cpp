@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -232,21 +233,45 @@ TEST(Closing, AllSaveEnd) {
   EXPECT_EQ("zb\r\n", E2eReadFile(dir + "/b.txt"));
 }
 
-// Row 0 of a window with the caret's columns blanked, so that its blinking
-// does not count.
-std::vector<unsigned char> FirstRow(const E2eApp &app, HWND w) {
-  int h = E2eFixedFontHeight();
-  std::vector<unsigned char> px = E2eCaptureRows(w, 0, h + 2);
-  GUITHREADINFO gui = {};
-  gui.cbSize = sizeof gui;
+// The top rows of a window as the screen shows them, with where the caret
+// stood; two shots compare equal when they differ only in the columns of
+// either caret (its blinking does not count).
+struct Shot {
+  std::vector<unsigned char> px;
+  int width = 0, rows = 0;
+  RECT caret = {-9, 0, -9, 0};
+};
+
+Shot TopRows(const E2eApp &app, HWND w, int n = 1) {
+  Shot s;
+  s.rows = n * E2eFixedFontHeight() + 2;
+  s.px = E2eCaptureRows(w, 0, s.rows);
   RECT r;
   GetClientRect(w, &r);
-  if (GetGUIThreadInfo(app.pi.dwThreadId, &gui) && gui.hwndCaret == w)
-    for (int y = 0; y < h + 2; y++)
-      for (int x = gui.rcCaret.left - 1; x <= gui.rcCaret.right; x++)
-        if (x >= 0 && x < r.right)
-          for (int k = 0; k < 4; k++) px[((size_t)y * r.right + x) * 4 + k] = 0;
-  return px;
+  s.width = r.right;
+  GUITHREADINFO gui = {};
+  gui.cbSize = sizeof gui;
+  if (GetGUIThreadInfo(app.pi.dwThreadId, &gui) && gui.hwndCaret == w) s.caret = gui.rcCaret;
+  return s;
+}
+
+void BlankColumns(Shot *s, const RECT &c) {
+  for (int y = 0; y < s->rows; y++)
+    for (int x = c.left - 1; x <= c.right; x++)
+      if (x >= 0 && x < s->width)
+        for (int k = 0; k < 4; k++) s->px[((size_t)y * s->width + x) * 4 + k] = 0;
+}
+
+bool operator==(Shot a, Shot b) {
+  BlankColumns(&a, b.caret);
+  BlankColumns(&b, a.caret);
+  BlankColumns(&a, a.caret);
+  BlankColumns(&b, b.caret);
+  return a.px == b.px;
+}
+bool operator!=(const Shot &a, const Shot &b) { return !(a == b); }
+std::ostream &operator<<(std::ostream &os, const Shot &s) {
+  return os << s.width << "x" << s.rows << " caret at " << s.caret.left;
 }
 
 // Type "ab", then "c"; Alt+Backspace (Undo) shows "ab" again, as the screen
@@ -263,23 +288,31 @@ TEST(Closing, UndoShowsWhatItDid) {
   E2eSettle(app);
   E2ePostChars(w, "ab");
   E2eSettle(app);
-  std::vector<unsigned char> ab = FirstRow(app, w);
+  Shot ab = TopRows(app, w);
   E2ePostChars(w, "c");
   E2eSettle(app);
-  std::vector<unsigned char> abc = FirstRow(app, w);
+  Shot abc = TopRows(app, w);
   ASSERT_NE(ab, abc);
 
   XKeys(app, "alt+BackSpace");
   E2eScreenshotPng((dir.substr(2) + "/undone.png").c_str());  // for a look by eye
-  EXPECT_EQ(ab, FirstRow(app, w)) << "the screen shows the undone text";
+  EXPECT_EQ(ab, TopRows(app, w)) << "the screen shows the undone text";
   GUITHREADINFO gui = {};
   gui.cbSize = sizeof gui;
   ASSERT_TRUE(GetGUIThreadInfo(app.pi.dwThreadId, &gui));
   EXPECT_EQ(0u, gui.flags & GUI_INMENUMODE) << "no menu mode after Alt+Backspace";
   XKeys(app, "alt+Insert");  // Redo
-  EXPECT_EQ(abc, FirstRow(app, w)) << "the screen shows the redone text";
+  EXPECT_EQ(abc, TopRows(app, w)) << "the screen shows the redone text";
   XKeys(app, "alt+BackSpace y");
-  EXPECT_NE(ab, FirstRow(app, w)) << "the key after Undo is typed";
+  EXPECT_NE(ab, TopRows(app, w)) << "the key after Undo is typed";
+
+
+  // A line split and undone: the rows below come back up.
+  Shot one = TopRows(app, w, 3);
+  XKeys(app, "Return");
+  ASSERT_NE(one, TopRows(app, w, 3));
+  XKeys(app, "alt+BackSpace");
+  EXPECT_EQ(one, TopRows(app, w, 3)) << "the split undone on screen";
 
   E2ePostChars(w, "\x0bs");  // Ctrl+K S
   EXPECT_EQ("abyx\r\n", WaitContents(dir + "/u.txt", "abyx\r\n"));

@@ -751,12 +751,14 @@ static int RightButtonDown(const MSG *m) {
 // An Alt combination that a command took never reaches the system, which
 // would then take the release of Alt for Alt pressed alone and enter the
 // menu bar's keyboard mode, where the next keys are lost.  The system sees
-// the key go down (all it does with it is track Alt; Alt+F4 alone would
-// close), so the release of Alt stays a plain release.
+// the key go down (all it does with it is note that Alt was not alone; F4
+// would close the window, so a key without a meaning stands in for it), and
+// the release of Alt stays a plain release.
 static void AltComboTaken(const MSG *m) {
   bool altHeld = (m->lParam & (1L << 29)) != 0;
-  if (!altHeld || m->wParam == VK_MENU || m->wParam == VK_F4) return;
-  DefWindowProcA(m->hwnd, WM_SYSKEYDOWN, m->wParam, m->lParam);
+  if (!altHeld || m->wParam == VK_MENU) return;
+  WPARAM key = m->wParam == VK_F4 ? VK_NONAME : m->wParam;
+  DefWindowProcA(m->hwnd, WM_SYSKEYDOWN, key, m->lParam);
 }
 
 int MainLoopFilter(const MSG *m) {

@@ -18,7 +18,7 @@
 #include "editor/view/win32/view.h"
 #include "lib/modid.h"
 
-MODULE_ID("wincmdw", 1);
+MODULE_ID("wincmd", 1);
 
 enum { MAX_COLLECTED_WINDOWS = 129 };
 

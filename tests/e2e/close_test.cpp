@@ -213,6 +213,44 @@ TEST(Closing, FrameAsks) {
   EXPECT_EQ("xa\r\n", E2eReadFile(dir + "/a.txt"));
 }
 
+// A document without a name cannot be saved while there is no save-as
+// dialog: Ctrl+K S says so, and Yes to the save question says so and keeps
+// the window; No lets it go.
+TEST(Closing, UntitledSaysItCannotBeSaved) {
+  std::string dir = TestDir("untitled", "[Mode]\r\nLoadLastFile=1\r\n");
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  std::vector<HWND> docs = StartOn(&app, dir, "", 1);
+  ASSERT_EQ(1u, docs.size());
+  EXPECT_EQ("(無題)", Title(docs[0]));
+  E2ePostChars(docs[0], "text\x0bs");
+  auto notice = [&] {
+    HWND d = nullptr;
+    for (int i = 0; i < 100 && !d; i++) {
+      d = E2eWaitDialog(app.pi.dwProcessId, "ＢＶ32 : 保存", 100);
+      if (d && Title(d) != "ＢＶ32 : 保存") d = nullptr;
+    }
+    return d;
+  };
+  HWND n = notice();
+  ASSERT_TRUE(n) << "Ctrl+K S on a document without a name";
+  EXPECT_TRUE(E2eClickButton(n, "OK"));
+  E2eSettle(app);
+
+  XKeys(app, "ctrl+F4");
+  Answer(app, kYes);
+  n = notice();
+  ASSERT_TRUE(n) << "Yes to the question";
+  E2eScreenshotPng((dir.substr(2) + "/cannot.png").c_str());  // for a look by eye
+  EXPECT_TRUE(E2eClickButton(n, "OK"));
+  E2eSettle(app);
+  EXPECT_TRUE(IsWindow(docs[0])) << "the document stays open";
+  XKeys(app, "ctrl+F4");
+  Answer(app, kNo);
+  EXPECT_EQ(0u, E2eWaitDocumentWindows(app.frame, 0, 10000).size());
+  EXPECT_EQ(0u, Finish(&app));
+}
+
 // FileAllSaveEnd saves every changed document and ends without asking.
 TEST(Closing, AllSaveEnd) {
   std::string dir = TestDir("allsave");

@@ -18,17 +18,89 @@
 namespace {
 
 const char kFrame[] = "BVWclassframe32";
+const char kChild[] = "BVWclasschild32";
 
 std::string Exe() { return E2eBuildPath("editor/view/bvw32.exe"); }
 
-std::string TestDir(const char *name) { return E2eTestDir("e2e_docwin", name); }
+// A fresh folder for one test with an empty profile, as a Windows path.
+std::string TestDir(const char *name) {
+  const char *bin = std::getenv("BV_BINARY_DIR");
+  std::string unix = std::string(bin ? bin : "/tmp") + "/testtmp/e2e_docwin/" + name;
+  E2eRunUnix(("/bin/rm -rf " + unix + "; /bin/mkdir -p " + unix + "; /usr/bin/touch " + unix +
+              "/BVW.INI").c_str(),
+             10000);
+  return "Z:" + unix;
+}
 
 std::string ProfileArgs(const std::string &dir) { return "-P" + dir + "/BVW.INI -K"; }
+
+bool WriteFile(const std::string &path, const std::string &text) {
+  FILE *f = fopen(path.c_str(), "wb");
+  if (!f) return false;
+  fwrite(text.data(), 1, text.size(), f);
+  return fclose(f) == 0;
+}
+
+std::string ReadFile(const std::string &path) {
+  std::string s;
+  FILE *f = fopen(path.c_str(), "rb");
+  if (!f) return s;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+  fclose(f);
+  return s;
+}
+
+std::vector<HWND> DocumentWindows(HWND frame) {
+  std::vector<HWND> out;
+  HWND client = E2eFindChild(frame, "MDIClient");
+  for (HWND c = client ? GetWindow(client, GW_CHILD) : nullptr; c; c = GetWindow(c, GW_HWNDNEXT)) {
+    char cls[64] = "";
+    GetClassNameA(c, cls, sizeof cls);
+    if (std::string(cls) == kChild) out.push_back(c);
+  }
+  return out;
+}
+
+// Waits until the frame shows n document windows.
+std::vector<HWND> WaitDocumentWindows(HWND frame, size_t n, DWORD timeoutMs) {
+  DWORD start = GetTickCount();
+  std::vector<HWND> w;
+  while ((w = DocumentWindows(frame)).size() != n && GetTickCount() - start < timeoutMs) Sleep(100);
+  return w;
+}
 
 std::string Title(HWND w) {
   char text[300] = "";
   GetWindowTextA(w, text, sizeof text);
   return text;
+}
+
+// Lets the editor take the posted messages and paint.
+void Settle(const E2eApp &app) {
+  WaitForInputIdle(app.pi.hProcess, 5000);
+  Sleep(400);
+}
+
+int FixedFontHeight() {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FIXED_FONT));
+  TEXTMETRICA tm = {};
+  GetTextMetricsA(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return tm.tmHeight > 0 ? (int)tm.tmHeight : 16;
+}
+
+int FixedFontWidth() {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FIXED_FONT));
+  TEXTMETRICA tm = {};
+  GetTextMetricsA(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return tm.tmAveCharWidth > 0 ? (int)tm.tmAveCharWidth : 8;
 }
 
 // The pixels left of x of every row of a capture of `rows` rows (the
@@ -40,6 +112,37 @@ std::vector<unsigned char> LeftPart(const std::vector<unsigned char> &px, int ro
   for (size_t row = 0; row < (size_t)rows && width; row++)
     out.insert(out.end(), px.begin() + row * width * 4, px.begin() + (row * width + x) * 4);
   return out;
+}
+
+// The pixels of client rows y0..y1 of a window, read from the screen.
+std::vector<unsigned char> Capture(HWND w, int y0, int y1) {
+  RECT r;
+  GetClientRect(w, &r);
+  POINT p = {0, y0};
+  ClientToScreen(w, &p);
+  int width = r.right, height = y1 - y0;
+  std::vector<unsigned char> px((size_t)width * height * 4);
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  BITMAPINFO bi = {};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = width;
+  bi.bmiHeader.biHeight = -height;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void *bits = nullptr;
+  HBITMAP dib = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (dib) {
+    HGDIOBJ old = SelectObject(mem, dib);
+    BitBlt(mem, 0, 0, width, height, screen, p.x, p.y, SRCCOPY);
+    GdiFlush();
+    std::memcpy(px.data(), bits, px.size());
+    SelectObject(mem, old);
+    DeleteObject(dib);
+  }
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+  return px;
 }
 
 // Whether any pixel differs from the first one (the row shows something).
@@ -57,16 +160,16 @@ HWND ActiveChild(HWND frame) {
 // EUC-JP (B4 C1 BB FA): read in their codes, their first rows look the same.
 TEST(DocumentWindows, FilesOpenInSlotsOfTheirOwn) {
   std::string dir = TestDir("open");
-  ASSERT_TRUE(E2eWriteFile(dir + "/sjis.txt", "\x8A\xBF\x8E\x9A kanji\r\nline 2\r\n"));
-  ASSERT_TRUE(E2eWriteFile(dir + "/euc.txt", "\xB4\xC1\xBB\xFA kanji\nline 2\n"));
+  ASSERT_TRUE(WriteFile(dir + "/sjis.txt", "\x8A\xBF\x8E\x9A kanji\r\nline 2\r\n"));
+  ASSERT_TRUE(WriteFile(dir + "/euc.txt", "\xB4\xC1\xBB\xFA kanji\nline 2\n"));
   E2eApp app;
   E2eAppGuard guard{&app};
   ASSERT_TRUE(E2eStart(&app, Exe(),
                        ProfileArgs(dir) + " " + dir + "/sjis.txt " + dir + "/euc.txt", kFrame,
                        30000));
-  std::vector<HWND> docs = E2eWaitDocumentWindows(app.frame, 2, 15000);
+  std::vector<HWND> docs = WaitDocumentWindows(app.frame, 2, 15000);
   ASSERT_EQ(2u, docs.size());
-  E2eSettle(app);
+  Settle(app);
   HWND sjis = nullptr, euc = nullptr;
   for (HWND w : docs) {
     std::string t = Title(w);
@@ -84,21 +187,21 @@ TEST(DocumentWindows, FilesOpenInSlotsOfTheirOwn) {
   ASSERT_TRUE(sjis && euc);
 
   // The last one opened is active; then the first is brought forward.
-  int h = E2eFixedFontHeight();
+  int h = FixedFontHeight();
   ASSERT_EQ(euc, ActiveChild(app.frame));
-  std::vector<unsigned char> eucRow = E2eCaptureRows(euc, 0, h + 4);
+  std::vector<unsigned char> eucRow = Capture(euc, 0, h + 4);
   EXPECT_TRUE(ShowsSomething(eucRow));
   SendMessageA(E2eFindChild(app.frame, "MDIClient"), WM_MDIACTIVATE, (WPARAM)sjis, 0);
-  E2eSettle(app);
+  Settle(app);
   ASSERT_EQ(sjis, ActiveChild(app.frame));
   // Compared left of the line-end marks, which tell CR LF from LF: the
   // mark column, the gap and most of the ten cells of text.
-  int textRight = 10 * E2eFixedFontWidth();
-  EXPECT_EQ(LeftPart(eucRow, h + 4, textRight), LeftPart(E2eCaptureRows(sjis, 0, h + 4), h + 4, textRight));
+  int textRight = 10 * FixedFontWidth();
+  EXPECT_EQ(LeftPart(eucRow, h + 4, textRight), LeftPart(Capture(sjis, 0, h + 4), h + 4, textRight));
 
   // A document window closes on its own; the frame stays.
   PostMessageA(sjis, WM_CLOSE, 0, 0);
-  std::vector<HWND> left = E2eWaitDocumentWindows(app.frame, 1, 10000);
+  std::vector<HWND> left = WaitDocumentWindows(app.frame, 1, 10000);
   ASSERT_EQ(1u, left.size());
   EXPECT_EQ(euc, left[0]);
   EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(app.pi.hProcess, 0));
@@ -114,46 +217,46 @@ TEST(DocumentWindows, FilesOpenInSlotsOfTheirOwn) {
 // two-stroke Ctrl+K S saves the text typed.
 TEST(DocumentWindows, TypedCharactersReachTheText) {
   std::string dir = TestDir("type");
-  ASSERT_TRUE(E2eWriteFile(dir + "/t.txt", "x\r\n\r\n\r\n\r\nfifth line stays\r\nsixth line stays\r\n"));
+  ASSERT_TRUE(WriteFile(dir + "/t.txt", "x\r\n\r\n\r\n\r\nfifth line stays\r\nsixth line stays\r\n"));
   E2eApp app;
   E2eAppGuard guard{&app};
   ASSERT_TRUE(E2eStart(&app, Exe(), ProfileArgs(dir) + " " + dir + "/t.txt", kFrame, 30000));
-  std::vector<HWND> docs = E2eWaitDocumentWindows(app.frame, 1, 15000);
+  std::vector<HWND> docs = WaitDocumentWindows(app.frame, 1, 15000);
   ASSERT_EQ(1u, docs.size());
   HWND w = docs[0];
-  E2eSettle(app);
-  int h = E2eFixedFontHeight();
-  auto first = [&] { return E2eCaptureRows(w, 0, h + 4); };
-  auto lower = [&] { return E2eCaptureRows(w, 4 * h, 6 * h); };
+  Settle(app);
+  int h = FixedFontHeight();
+  auto first = [&] { return Capture(w, 0, h + 4); };
+  auto lower = [&] { return Capture(w, 4 * h, 6 * h); };
   std::vector<unsigned char> first0 = first(), lower0 = lower();
   ASSERT_TRUE(ShowsSomething(first0));
   ASSERT_TRUE(ShowsSomething(lower0));
 
   E2ePostChars(w, "ab");
-  E2eSettle(app);
+  Settle(app);
   std::vector<unsigned char> first1 = first();
   EXPECT_NE(first0, first1);
   EXPECT_EQ(lower0, lower());
 
   // "あ" (82 A0): the lead byte waits for its trail byte.
   E2ePostChars(w, "\x82");
-  E2eSettle(app);
+  Settle(app);
   EXPECT_EQ(first1, first());
   E2ePostChars(w, "\xA0");
-  E2eSettle(app);
+  Settle(app);
   EXPECT_NE(first1, first());
   EXPECT_EQ(lower0, lower());
 
   // Real keys: a letter becomes text through the system's translation;
   // Ctrl with a letter is a key stroke and types nothing.
   SetForegroundWindow(app.frame);
-  E2eSettle(app);
+  Settle(app);
   std::vector<unsigned char> first2 = first();
   ASSERT_TRUE(E2eXKeys("ctrl+b"));
-  E2eSettle(app);
+  Settle(app);
   EXPECT_EQ(first2, first());
   ASSERT_TRUE(E2eXKeys("y"));
-  E2eSettle(app);
+  Settle(app);
   EXPECT_NE(first2, first());
   EXPECT_EQ(lower0, lower());
   E2eScreenshotPng((dir.substr(2) + "/typed.png").c_str());  // for a look by eye
@@ -162,7 +265,7 @@ TEST(DocumentWindows, TypedCharactersReachTheText) {
   const std::string saved = "ab\x82\xA0yx\r\n\r\n\r\n\r\nfifth line stays\r\nsixth line stays\r\n";
   E2ePostChars(w, "\x0bs");
   std::string text;
-  for (int i = 0; i < 50 && (text = E2eReadFile(dir + "/t.txt")) != saved; i++) Sleep(200);
+  for (int i = 0; i < 50 && (text = ReadFile(dir + "/t.txt")) != saved; i++) Sleep(200);
   EXPECT_EQ(saved, text);
 
   DWORD code = 99;
@@ -175,21 +278,21 @@ TEST(DocumentWindows, TypedCharactersReachTheText) {
 // (its PReturn colour nowhere) and "[EOF]" on the row after the marks.
 TEST(DocumentWindows, PaintedInTheProfilesColours) {
   std::string dir = TestDir("paint");
-  ASSERT_TRUE(E2eWriteFile(dir + "/BVW.INI",
+  ASSERT_TRUE(WriteFile(dir + "/BVW.INI",
                         "[Color]\r\nText=0 0 0\r\nTextBack=255 255 255\r\nReturn=255 0 0\r\n"
                         "Tab=0 0 255\r\nPReturn=0 160 0\r\n"));
-  ASSERT_TRUE(E2eWriteFile(dir + "/p.txt", "a\tb\r\nsecond\r\nlast"));
+  ASSERT_TRUE(WriteFile(dir + "/p.txt", "a\tb\r\nsecond\r\nlast"));
   E2eApp app;
   E2eAppGuard guard{&app};
   ASSERT_TRUE(E2eStart(&app, Exe(), ProfileArgs(dir) + " " + dir + "/p.txt", kFrame, 30000));
-  std::vector<HWND> docs = E2eWaitDocumentWindows(app.frame, 1, 15000);
+  std::vector<HWND> docs = WaitDocumentWindows(app.frame, 1, 15000);
   ASSERT_EQ(1u, docs.size());
-  E2eSettle(app);
+  Settle(app);
   E2eScreenshotPng((dir.substr(2) + "/painted.png").c_str());  // for a look by eye
-  int h = E2eFixedFontHeight();
+  int h = FixedFontHeight();
   RECT r;
   GetClientRect(docs[0], &r);
-  std::vector<unsigned char> px = E2eCaptureRows(docs[0], 0, 6 * h);
+  std::vector<unsigned char> px = Capture(docs[0], 0, 6 * h);
   // Pixels of 0xRRGGBB in client rows [y1, y2) (the capture is B, G, R, 0).
   auto count = [&](int y1, int y2, uint32_t rgb) {
     int n = 0;

@@ -33,7 +33,7 @@
 #include "editor/store/rows.h"
 #include "lib/modid.h"
 
-MODULE_ID("undo", 1);
+MODULE_ID("undo", 2);
 
 static_assert(sizeof(((UndoEntry *)nullptr)->size) >= 4,
               "an entry of 20 records of long lines passes 64 KB");
@@ -59,6 +59,14 @@ static void put32(uint8_t *p, uint32_t v) { std::memcpy(p, &v, 4); }
 
 static bool hasHistory(Document *doc) {
   return doc && doc->undo && doc->undoCapacity > 0 && doc->kind == DOC_KIND_FILE;
+}
+
+// Switches the redrawing of the document's window; 1 when it could.
+static bool windowRedraw(Document *doc, int on) {
+  WindowRef w = doc->firstWindow;
+  if (!GeomHook.setRedraw || !w || w == DOC_BUFFER_NO_WINDOW) return false;
+  GeomHook.setRedraw(w, on);
+  return true;
 }
 
 static void freeEntries(Document *doc, int from, int to) {
@@ -327,14 +335,6 @@ static int stepEntries(Document *doc, int direction) {
 
 static void status(const char *text) {
   if (StoreHook.statusText) StoreHook.statusText(text);
-}
-
-// Switches the redrawing of the document's window; 1 when it could.
-static bool windowRedraw(Document *doc, int on) {
-  WindowRef w = doc->firstWindow;
-  if (!GeomHook.setRedraw || !w || w == DOC_BUFFER_NO_WINDOW) return false;
-  GeomHook.setRedraw(w, on);
-  return true;
 }
 
 // Replays one entry; 0 when the history had to be reset.

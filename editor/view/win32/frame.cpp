@@ -38,7 +38,7 @@
 #include "lib/modid.h"
 #include "lib/wwindow.h"
 
-MODULE_ID("frame", 1);
+MODULE_ID("frame", 2);
 
 const char FrameClassName[] = "BVWclassframe32";
 const char ChildClassName[] = "BVWclasschild32";

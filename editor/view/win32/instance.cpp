@@ -33,7 +33,7 @@
 #include "editor/view/win32/view.h"
 #include "lib/modid.h"
 
-MODULE_ID("instance", 1);
+MODULE_ID("instance", 2);
 
 enum {
   FIND_PASSES = 31,        // about 3.1 seconds

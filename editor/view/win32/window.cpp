@@ -52,7 +52,7 @@
 #include "lib/wopen.h"
 #include "lib/wstr.h"
 
-MODULE_ID("window", 1);
+MODULE_ID("window", 2);
 
 // Settings of section Mode read here (the settings table holds them).
 extern int32_t ChildMax;            // a first document window opens maximised

@@ -165,6 +165,7 @@ TEST(Closing, DocumentWindowAsks) {
   Command(app, ID_FILE_CLOSE);  // d is unchanged: no question
   EXPECT_EQ(0u, E2eWaitDocumentWindows(app.frame, 0, 10000).size());
   EXPECT_FALSE(E2eWaitDialog(app.pi.dwProcessId, kQuestion, 500));
+  EXPECT_EQ("ＢＶ32", Title(app.frame)) << "no document, no name in the title";
   EXPECT_TRUE(Running(app));
   EXPECT_EQ(0u, Finish(&app));
 }

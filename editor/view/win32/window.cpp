@@ -523,6 +523,11 @@ static LRESULT CALLBACK DocumentWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM l
       WheelMessage(w, (short)HIWORD(wp), (short)LOWORD(lp), (short)HIWORD(lp));
       return 0;
     case WM_MDIACTIVATE: OnMdiActivate(w, lp); return 0;
+    case WM_SETTEXT: {
+      LRESULT r = DefMDIChildProcA(w, msg, wp, lp);
+      if (w == ActiveDocumentWindow) FrameTitleFollow();  // the frame shows the active title
+      return r;
+    }
     case WM_EXITSIZEMOVE: FrameRegionUpdate(); break;
     case WM_COPY:
     case WM_PASTE:
@@ -531,11 +536,6 @@ static LRESULT CALLBACK DocumentWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM l
                       INPUT_COMMAND);
       return 0;
     case WMU_IME_PLACE: PlaceImeWindow(w); return 0;  // the IME helpers' deferred step
-    case WM_SETTEXT: {
-      LRESULT r = DefMDIChildProcA(w, msg, wp, lp);
-      if (w == ActiveDocumentWindow) FrameTitleFollow();  // the frame shows the active title
-      return r;
-    }
   }
   return DefMDIChildProcA(w, msg, wp, lp);
 }

@@ -840,8 +840,6 @@ static int OpenByName(const char *name, int type) { return OpenDocWindow(name, t
 static void OpenDropped(const char *name) { OpenDocWindow(name, OPENDOC_FILE, -1); }
 
 void DocumentWindowServices(CommandHost *h) {
-  WindowCommandsInstall();
-  h->estimatedLines = EstimateLineCount;
   h->viewWindow = HostViewWindow;
   h->updateWindow = HostUpdateWindow;
   h->invalidate = HostInvalidate;
@@ -861,4 +859,6 @@ void DocumentWindowServices(CommandHost *h) {
   OpenFileHook.beforeRestore = BeforeRestore;
   OpenFileHook.afterRestore = AfterRestore;
   OpenFileHook.openDone = OpenDone;
+  h->estimatedLines = EstimateLineCount;  // the thumb of a partly read document
+  WindowCommandsInstall();
 }

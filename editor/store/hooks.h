@@ -12,6 +12,7 @@
 #include "lib/bvcore.h"
 
 struct Document;
+struct PoolBuffer;
 
 struct StoreHooks {
   // Loader: reads on until display row `target` is in memory (1: one more
@@ -63,6 +64,14 @@ struct StoreHooks {
   // Document slots: opens a window on a document by name (type 2 cut buffer,
   // 3 box cut buffer).  Null: nothing opens.
   int (*openDocWindow)(const char *name, int type);
+  // Loader: decodes `records` lines of a file from `offset` into `out` (its
+  // used bytes from 0) as the loader stores them, the final empty line
+  // included at the end of the file; *consumed gets the raw bytes taken.
+  // `file` BV_NO_FILE: the document's own file, only while its size and
+  // time are still those of the document (the handle's position is kept).
+  // Returns the lines stored, or -1.  Null: blocks never go back to a file.
+  int (*readFileLines)(Document *doc, FileHandle file, uint32_t offset, int records,
+                       PoolBuffer *out, uint32_t *consumed);
 };
 extern StoreHooks StoreHook;
 

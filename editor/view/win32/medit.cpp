@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "editor/commands/cmdhost.h"
+#include "editor/commands/dialog.h"
 #include "editor/commands/formatset.h"
 #include "editor/commands/commands.h"
 #include "editor/commands/keyset.h"
@@ -40,6 +41,9 @@
 #include "lib/ctl3d.h"
 #include "lib/debug.h"
 #include "lib/modid.h"
+#include "lib/win32/ydlgedt.h"
+#include "lib/win32/ydlgsts.h"
+#include "lib/win32/zlistbox.h"
 #include "lib/wwindow.h"
 
 MODULE_ID("medit", 1);
@@ -54,7 +58,6 @@ static struct {
 #define STEP(text) StartupStep(__LINE__, text)
 
 // ---- steps owned by modules not built yet -------------------------------------------
-static int RegisterUtilityClasses() { return 1; }   // dialog status bar, edit field, list box
 static void LoadMouseCursors() {}                   // mouse
 static void ApplyImeKindOption(int) {}              // Mode flag ATOK10
 static void LoadSystemLibraries() {}                // IMM32, COMCTL32
@@ -67,7 +70,6 @@ static void ApplyMdiBackground() {}                 // tiled MDI background
 static void EnableIme() {}                          // IME helpers
 static void RememberMdiScrollBar() {}               // window commands
 static void RefreshResidentList(int) {}             // resident list
-static void LoadDialogIcon() {}                     // dialog wrapper
 static void EndMacroLibrary() {}                    // macro library
 static void FreeOwnedElsewhere() {                  // tags, external commands, macro
                                                     // tables, menus, outline list, brushes,
@@ -75,6 +77,12 @@ static void FreeOwnedElsewhere() {                  // tags, external commands, 
                                                     // dictionary, bvdrag, bvlib95
   DestroyMenus();
   MenuDefinitionsFree();
+}
+
+// The utility library's controls that the dialog templates name.
+static int RegisterUtilityClasses() {
+  return RegisterDlgStatusBarClass(AppInstance, 0) && RegisterDlgStatusBar2Class(AppInstance, 0) &&
+         RegisterExEditClass(AppInstance, 0) && RegisterExListBoxClass(AppInstance);
 }
 
 // The measuring DC, the default metrics and the bar and list fonts.
@@ -183,6 +191,7 @@ int EditorInit(int showMode) {
     return FAIL(NoMemory, 1, 0);
   CommandBindBuiltins();
   MoveBindCommands();
+  FontBindCommands();
   STEP("buffers");
 
   // 5. Icons.
@@ -245,7 +254,7 @@ int EditorInit(int showMode) {
   if (ActiveDocumentWindow) UpdateWindow(ActiveDocumentWindow);
   RefreshResidentList(9);
   LastInputTime = GetTickCount();
-  LoadDialogIcon();
+  DialogIconLoad();
   STEP("ready");
   return 1;
 }

@@ -40,11 +40,12 @@
 #include "editor/store/save.h"
 #include "editor/store/selection.h"
 #include "editor/store/sub.h"
+#include "editor/store/swapfile.h"
 #include "editor/store/undo.h"
 #include "lib/modid.h"
 #include "lib/wstr.h"
 
-MODULE_ID("edit", 1);
+MODULE_ID("edit", 2);
 
 int KeyMacroPlaying;
 int KeyMacroRecording;
@@ -184,6 +185,17 @@ static int RefuseUnbuilt() {
   return 1;
 }
 
+// Typing or an editing command in a document that may not be edited: the
+// user hears and reads why nothing happened.
+static const char ReadOnlyNotice[] = "編集禁止の文書です (編集禁止を切り換えると編集できます)";
+static int RefuseReadOnly() {
+  CommandError = 1;
+  Host.beep();
+  Host.statusSet(ReadOnlyNotice);
+  Host.statusShow(1);
+  return 1;
+}
+
 // Calls the handler and records the key-macro step (a self-recording row
 // writes its own step under StepName).
 static void CallHandler(int row, Document *doc) {
@@ -232,6 +244,7 @@ static int RunCommandDoc(WindowRef window, int code, int row, Document **docOut)
   }
   *docOut = doc;
   if (command && !IsCommandEnabled(doc, -(row + 1), 0)) {
+    if (doc->readOnly && (CommandTable[row].flags & CMDF_EDITS)) return RefuseReadOnly();
     CommandError = 1;
     return 1;
   }
@@ -286,6 +299,7 @@ int RunCommand(WindowRef window, int code, int row) {
 static int TypeInput(WindowRef window, const char *text, int n, Document **docOut) {
   if (!RunCommandDoc(window, INPUT_BEFORE_EDIT, -1, docOut) || !*docOut) return 0;
   Document *doc = *docOut;
+  if (doc->readOnly && doc->kind == DOC_KIND_FILE) return RefuseReadOnly();
   if (ReplaceSel) Host.deleteSelectionForTyping(doc);
   if (n == 1) Host.typeChar(doc, (unsigned char)text[0]);
   else Host.typeText(doc, text, n);
@@ -563,6 +577,13 @@ static bool AutoHooksTake(int *value, int kind) {
 static Document *DocumentAfterDispatch() { return HandlerDepth ? RunningDocument : nullptr; }
 
 int DispatchInput(WindowRef window, int value, int kind) {
+  // A disk question of the text store is on screen, asked from inside an
+  // edit or a read: input that its message loop lets through (a posted
+  // command, a timer's key-macro step) would run on half-done work.
+  if (DiskBusyFlag) {
+    Host.beep();
+    return 1;
+  }
   MacroStatusShown = 0;
   if (kind != INPUT_BEFORE_EDIT && kind != INPUT_AFTER_EDIT && kind != INPUT_MAKE_CURRENT)
     Host.statusClear(0);

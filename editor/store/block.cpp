@@ -272,7 +272,7 @@ uint64_t RecordsHash(PoolBuffer *b, int records) {
   uint64_t h = 1469598103934665603ull;
   const uint8_t *end = b->text + b->used;
   LineRecord *r = PoolFirstRecord(b);
-  for (int i = 0; i < records && r->head + LINE_HEADER_SIZE <= end; i++, r = RecNext(r)) {
+  for (int i = 0; i < records && RecBytes(r) + LINE_HEADER_SIZE <= end; i++, r = RecNext(r)) {
     // The line end and the text; the marks are kept beside a forgotten
     // block, and rows follow the fold rules of the day.
     int n = RecLength(r);
@@ -981,7 +981,7 @@ int BlockTableCheck(Document *doc, int callerLine) {
     }
     int calc = 0, rows = 0, records = 0;
     const uint8_t *end = b->text + b->used;
-    for (LineRecord *r = PoolFirstRecord(b); r->head + LINE_HEADER_SIZE <= end &&
+    for (LineRecord *r = PoolFirstRecord(b); RecBytes(r) + LINE_HEADER_SIZE <= end &&
                                              records < d->records;
          r = RecNext(r), records++) {
       calc += RecSize(r);

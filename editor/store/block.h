@@ -85,18 +85,22 @@ struct TextPool {
 extern TextPool TextPoolState;
 
 // ---- line records -------------------------------------------------------
-// A record is a run of bytes inside a PoolBuffer: LineRecord is only a name
-// for its first byte, so pointers to it carry no alignment.
-struct LineRecord {
-  uint8_t head[LINE_HEADER_SIZE];
-};
+// A record is a run of bytes inside a PoolBuffer.  LineRecord is only a name
+// for its first byte: the type is never defined, so a record is reached only
+// as bytes of the buffer (RecBytes), never through an array member that its
+// text would run past, and pointers to it carry no alignment.
+struct LineRecord;
+
+inline uint8_t *RecBytes(LineRecord *r) { return reinterpret_cast<uint8_t *>(r); }
+inline const uint8_t *RecBytes(const LineRecord *r) { return reinterpret_cast<const uint8_t *>(r); }
+inline LineRecord *RecAt(uint8_t *p) { return reinterpret_cast<LineRecord *>(p); }
 
 inline uint16_t RecWord(const LineRecord *r, int at) {
   uint16_t v;
-  std::memcpy(&v, r->head + at, 2);
+  std::memcpy(&v, RecBytes(r) + at, 2);
   return v;
 }
-inline void RecSetWord(LineRecord *r, int at, uint16_t v) { std::memcpy(r->head + at, &v, 2); }
+inline void RecSetWord(LineRecord *r, int at, uint16_t v) { std::memcpy(RecBytes(r) + at, &v, 2); }
 
 inline uint16_t RecFlags(const LineRecord *r) { return RecWord(r, 0); }
 inline uint16_t RecLength(const LineRecord *r) { return RecWord(r, 2); }
@@ -105,13 +109,13 @@ inline int RecEndKind(const LineRecord *r) { return RecFlags(r) & LINE_END_MASK;
 inline void RecSetFlags(LineRecord *r, uint16_t v) { RecSetWord(r, 0, v); }
 inline void RecSetLength(LineRecord *r, uint16_t v) { RecSetWord(r, 2, v); }
 inline void RecSetRows(LineRecord *r, uint16_t v) { RecSetWord(r, 4, v); }
-inline uint8_t *RecText(LineRecord *r) { return r->head + LINE_HEADER_SIZE; }
-inline const uint8_t *RecText(const LineRecord *r) { return r->head + LINE_HEADER_SIZE; }
+inline uint8_t *RecText(LineRecord *r) { return RecBytes(r) + LINE_HEADER_SIZE; }
+inline const uint8_t *RecText(const LineRecord *r) { return RecBytes(r) + LINE_HEADER_SIZE; }
 inline int RecSize(const LineRecord *r) { return LINE_HEADER_SIZE + RecLength(r); }
-inline LineRecord *RecNext(LineRecord *r) { return (LineRecord *)(r->head + RecSize(r)); }
+inline LineRecord *RecNext(LineRecord *r) { return RecAt(RecBytes(r) + RecSize(r)); }
 
-inline LineRecord *PoolFirstRecord(PoolBuffer *b) { return (LineRecord *)b->text; }
-inline LineRecord *PoolEndRecord(PoolBuffer *b) { return (LineRecord *)(b->text + b->used); }
+inline LineRecord *PoolFirstRecord(PoolBuffer *b) { return RecAt(b->text); }
+inline LineRecord *PoolEndRecord(PoolBuffer *b) { return RecAt(b->text + b->used); }
 // The record of line `index` of the block (0 .. records-1), by walking.
 LineRecord *PoolRecordAt(PoolBuffer *b, int index);
 // Appends a record at the end of the buffer; 0 when it does not fit in the

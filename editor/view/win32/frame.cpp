@@ -31,6 +31,7 @@
 #include "editor/store/swapfile.h"
 #include "editor/view/frame.h"
 #include "editor/view/medit.h"
+#include "editor/view/instance.h"
 #include "editor/view/win32/instance.h"
 #include "editor/view/win32/view.h"
 #include "editor/view/win32/wincmd.h"
@@ -450,6 +451,7 @@ static void FrameTimerTick(HWND hwnd) {
   uint32_t now = GetTickCount();
   FrameTimer.ticks++;
   TimerInputWork();
+  if (DiskBusyFlag) return;  // a disk question of the store is on screen: no disk work under it
   if (Backup && IsWindowEnabled(hwnd) && AutoBackupTick((now - LastInputTime) / 1000)) return;
   unsigned due = FrameTimerDue(&FrameTimer, now, LastInputTime, FrameReadyForNotices(hwnd));
   if (due & TICK_CLOCK) TimerClockWork();
@@ -720,7 +722,10 @@ void StartupOpenFiles() {
   FileArgument arg;
   int opened = 0;
   while (FileArgumentNext(&walk, &arg)) {
-    if (arg.invalid) continue;
+    if (arg.invalid) {  // said, and not counted as opened
+      ReportUnusablePath(arg.path, strlen(arg.path));
+      continue;
+    }
     OpenStartupFile(&arg);
     opened++;
   }

@@ -668,7 +668,9 @@ int DispatchInput(WindowRef window, int value, int kind) {
 
   CurrentDocument = DocumentAfterDispatch();
   if (doc && RepaintAfterCommand && !doc->noImmediateRepaint) Host.updateWindow(doc->firstWindow);
-  if (doc && doc->editCounter > 100 && doc->editCounter % 50 == 0) Host.compactBlocks(doc);
+  // A command that closed the document's window freed its text: nothing to compact.
+  if (doc && doc->firstWindow && doc->editCounter > 100 && doc->editCounter % 50 == 0)
+    Host.compactBlocks(doc);
   if (ExitPending && !MacroRunning) {
     ExitPending = 0;
     if (Handlers[CMD_FileBVEnd]) Handlers[CMD_FileBVEnd](nullptr);

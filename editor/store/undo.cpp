@@ -27,11 +27,13 @@
 #include "editor/store/block.h"
 #include "editor/store/change.h"
 #include "editor/store/error.h"
+#include "editor/store/geom.h"
 #include "editor/store/hooks.h"
+#include "editor/store/letter.h"
 #include "editor/store/rows.h"
 #include "lib/modid.h"
 
-MODULE_ID("undo", 1);
+MODULE_ID("undo", 2);
 
 static_assert(sizeof(((UndoEntry *)nullptr)->size) >= 4,
               "an entry of 20 records of long lines passes 64 KB");
@@ -57,6 +59,14 @@ static void put32(uint8_t *p, uint32_t v) { std::memcpy(p, &v, 4); }
 
 static bool hasHistory(Document *doc) {
   return doc && doc->undo && doc->undoCapacity > 0 && doc->kind == DOC_KIND_FILE;
+}
+
+// Switches the redrawing of the document's window; 1 when it could.
+static bool windowRedraw(Document *doc, int on) {
+  WindowRef w = doc->firstWindow;
+  if (!GeomHook.setRedraw || !w || w == DOC_BUFFER_NO_WINDOW) return false;
+  GeomHook.setRedraw(w, on);
+  return true;
 }
 
 static void freeEntries(Document *doc, int from, int to) {
@@ -289,6 +299,7 @@ int UndoReplay(Document *doc, const uint8_t *record, uint32_t size, int entrySav
   uint32_t bits = get32(record + 4);
   int kind = (int)((bits & UNDO_KIND_MASK) >> UNDO_KIND_SHIFT);
   int32_t cursorLine;
+  uint32_t rowsBefore = doc->totalRows;
   int payload = replayEdit(doc, kind, line, record + UNDO_HEADER_SIZE,
                            size - UNDO_HEADER_SIZE, &cursorLine);
   if (payload < 0) {
@@ -299,6 +310,9 @@ int UndoReplay(Document *doc, const uint8_t *record, uint32_t size, int entrySav
   if (cursorLine >= 0 && !(bits & UNDO_LINE_WAS_MARKED) && hasLineMark(doc, cursorLine))
     clearLineMark(doc, cursorLine);
   if (!entrySaved && !(bits & UNDO_WAS_MODIFIED)) doc->modified = 0;
+  // The screen shows what the replay changed: the cursor's line, and the
+  // rows below it when the number of rows changed.
+  RefreshAfterEdit(doc, rowsBefore, 0);
   return UNDO_HEADER_SIZE + payload;
 }
 
@@ -333,6 +347,8 @@ static int replayEntry(Document *doc, UndoEntry *e, int direction) {
   }
   if (size) std::memcpy(copy, e->data, size);
   int saved = (e->flags & UNDO_BEFORE_SAVE) != 0;
+  // Several records: the window is redrawn once, after all of them.
+  bool quiet = size >= UNDO_HEADER_SIZE && (get32(copy + 4) & UNDO_MERGED) && windowRedraw(doc, 0);
   // The inverse records collect in the emptied entry, newest in front.
   std::free(e->data);
   e->data = nullptr;
@@ -352,6 +368,10 @@ static int replayEntry(Document *doc, UndoEntry *e, int direction) {
   std::free(copy);
   doc->undoGrouping = 0;
   UndoMode = UNDO_MODE_NORMAL;
+  if (quiet) {
+    windowRedraw(doc, 1);
+    if (StoreHook.invalidateRows) StoreHook.invalidateRows(doc, -1, -1);
+  }
   return ok;
 }
 

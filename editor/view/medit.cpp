@@ -514,7 +514,7 @@ static int32_t ColumnFromText(const char *s) {
 void SplitFileArgument(const char *text, FileArgument *out) {
   out->line = -1;
   out->column = 0;
-  out->pattern = out->invalid = 0;
+  out->fromEnd = out->pattern = out->invalid = 0;
   const char *c1 = SjisStrChr(text, ',');
   size_t n = c1 ? (size_t)(c1 - text) : strlen(text);
   if (n >= sizeof out->path) n = sizeof out->path - 1;
@@ -530,6 +530,7 @@ void SplitFileArgument(const char *text, FileArgument *out) {
 void FileArgumentsBegin(FileArgumentWalk *w) {
   w->index = 1;
   w->pendingLine = -1;
+  w->pendingFromEnd = 0;
 }
 
 int FileArgumentNext(FileArgumentWalk *w, FileArgument *out) {
@@ -540,12 +541,14 @@ int FileArgumentNext(FileArgumentWalk *w, FileArgument *out) {
       continue;
     }
     if (IsOption(a)) {
+      w->pendingLine = -1;
+      w->pendingFromEnd = 0;
       if (a[1] == 'J' || a[1] == 'j') {
+        // -J-1 is the last line, -J-2 the one before it.
         int32_t n = (int32_t)strtol(a + 2, nullptr, 10);
+        w->pendingFromEnd = n < 0;
         if (n < 0) n = -n;
         w->pendingLine = n ? n - 1 : 0;
-      } else {
-        w->pendingLine = -1;
       }
       continue;
     }
@@ -554,8 +557,12 @@ int FileArgumentNext(FileArgumentWalk *w, FileArgument *out) {
       out->line = LineFromText(ArgVector[w->index++] + 1);  // consumed even when not a line
     if (!out->column && w->index < ArgCount && ArgVector[w->index][0] == ',')
       out->column = ColumnFromText(ArgVector[w->index++] + 1);
-    if (out->line < 0) out->line = w->pendingLine;
+    if (out->line < 0) {
+      out->line = w->pendingLine;
+      out->fromEnd = w->pendingLine >= 0 && w->pendingFromEnd;
+    }
     w->pendingLine = -1;
+    w->pendingFromEnd = 0;
     if (strpbrk(out->path, "*?"))
       out->pattern = 1;
     else

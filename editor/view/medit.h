@@ -121,6 +121,7 @@ struct FileArgument {
   char path[WPATH_BUF];
   int32_t line;
   int32_t column;
+  int fromEnd;   // -J with a negative number: line counts back from the last line
   int pattern;   // the path holds '*' or '?': the file selector takes it
   int invalid;   // the path could not be normalised: skipped
 };
@@ -131,6 +132,7 @@ void SplitFileArgument(const char *text, FileArgument *out);
 struct FileArgumentWalk {
   int index;            // next entry of ArgVector
   int32_t pendingLine;  // line of -J for the next file argument, -1 none
+  int pendingFromEnd;   // that line counts back from the last line
 };
 void FileArgumentsBegin(FileArgumentWalk *w);
 int FileArgumentNext(FileArgumentWalk *w, FileArgument *out);

@@ -51,6 +51,172 @@ HWND E2eFindChild(HWND parent, const char *windowClass) {
   return FindWindowExA(parent, nullptr, windowClass, nullptr);
 }
 
+bool E2eXClick(int x, int y) {
+  char cmd[160];
+  std::snprintf(cmd, sizeof cmd, "/usr/bin/xdotool mousemove %d %d click 1", x, y);
+  return E2eRunUnix(cmd, 10000) == 0;
+}
+
+bool E2eXDrag(int x0, int y0, int x1, int y1) {
+  char cmd[256];
+  std::snprintf(cmd, sizeof cmd,
+                "/usr/bin/xdotool mousemove %d %d sleep 0.3 mousedown 1 sleep 0.3 "
+                "mousemove %d %d sleep 0.3 mousemove %d %d sleep 0.5 mouseup 1",
+                x0, y0, (x0 + x1) / 2, (y0 + y1) / 2, x1, y1);
+  return E2eRunUnix(cmd, 15000) == 0;
+}
+
+std::vector<HWND> E2eDocumentWindows(HWND frame) {
+  std::vector<HWND> out;
+  HWND client = E2eFindChild(frame, "MDIClient");
+  for (HWND c = client ? GetWindow(client, GW_CHILD) : nullptr; c; c = GetWindow(c, GW_HWNDNEXT)) {
+    char cls[64] = "";
+    GetClassNameA(c, cls, sizeof cls);
+    if (std::strcmp(cls, "BVWclasschild32") == 0) out.push_back(c);
+  }
+  return out;
+}
+
+std::vector<HWND> E2eWaitDocumentWindows(HWND frame, size_t n, DWORD timeoutMs) {
+  DWORD start = GetTickCount();
+  std::vector<HWND> w;
+  while ((w = E2eDocumentWindows(frame)).size() != n && GetTickCount() - start < timeoutMs)
+    Sleep(100);
+  return w;
+}
+
+struct DialogArgs {
+  DWORD pid;
+  const char *title;
+  HWND found;
+};
+
+static BOOL CALLBACK FindDialog(HWND hwnd, LPARAM lp) {
+  DialogArgs *a = (DialogArgs *)lp;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  char cls[64] = "", title[300] = "";
+  GetClassNameA(hwnd, cls, sizeof cls);
+  GetWindowTextA(hwnd, title, sizeof title);
+  if (pid == a->pid && !std::strcmp(cls, "#32770") && IsWindowVisible(hwnd) &&
+      std::strstr(title, a->title)) {
+    a->found = hwnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND E2eWaitDialog(DWORD pid, const char *title, DWORD timeoutMs) {
+  DWORD start = GetTickCount();
+  for (;;) {
+    DialogArgs a = {pid, title, nullptr};
+    EnumWindows(FindDialog, (LPARAM)&a);
+    if (a.found) return a.found;
+    if (GetTickCount() - start > timeoutMs) return nullptr;
+    Sleep(50);
+  }
+}
+
+bool E2eClickButton(HWND dialog, const char *text) {
+  for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    char cls[64] = "", label[128] = "", plain[128];
+    GetClassNameA(c, cls, sizeof cls);
+    if (_stricmp(cls, "Button")) continue;
+    GetWindowTextA(c, label, sizeof label);
+    size_t n = 0;
+    for (const char *p = label; *p && n + 1 < sizeof plain; p++)
+      if (*p != '&') plain[n++] = *p;
+    plain[n] = 0;
+    if (std::strcmp(plain, text)) continue;
+    RECT r;
+    GetWindowRect(c, &r);
+    return E2eXClick((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  }
+  return false;
+}
+
+std::vector<unsigned char> E2eCaptureRows(HWND w, int y0, int y1) {
+  RECT r;
+  GetClientRect(w, &r);
+  POINT p = {0, y0};
+  ClientToScreen(w, &p);
+  int width = r.right, height = y1 - y0;
+  std::vector<unsigned char> px((size_t)width * height * 4);
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  BITMAPINFO bi = {};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = width;
+  bi.bmiHeader.biHeight = -height;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void *bits = nullptr;
+  HBITMAP dib = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (dib) {
+    HGDIOBJ old = SelectObject(mem, dib);
+    BitBlt(mem, 0, 0, width, height, screen, p.x, p.y, SRCCOPY);
+    GdiFlush();
+    std::memcpy(px.data(), bits, px.size());
+    SelectObject(mem, old);
+    DeleteObject(dib);
+  }
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+  return px;
+}
+
+bool E2eWriteFile(const std::string &path, const std::string &bytes) {
+  FILE *f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  return std::fclose(f) == 0;
+}
+
+std::string E2eReadFile(const std::string &path) {
+  std::string s;
+  FILE *f = std::fopen(path.c_str(), "rb");
+  if (!f) return s;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+  std::fclose(f);
+  return s;
+}
+
+std::string E2eTestDir(const char *suite, const char *name, const std::string &profile) {
+  const char *bin = std::getenv("BV_BINARY_DIR");
+  std::string unix = std::string(bin ? bin : "/tmp") + "/testtmp/" + suite + "/" + name;
+  E2eRunUnix(("/bin/rm -rf " + unix + "; /bin/mkdir -p " + unix).c_str(), 10000);
+  std::string dir = "Z:" + unix;
+  E2eWriteFile(dir + "/BVW.INI", profile);
+  return dir;
+}
+
+void E2eSettle(const E2eApp &app) {
+  WaitForInputIdle(app.pi.hProcess, 5000);
+  Sleep(400);
+}
+
+static TEXTMETRICA FixedFontMetrics() {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FIXED_FONT));
+  TEXTMETRICA tm = {};
+  GetTextMetricsA(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return tm;
+}
+
+int E2eFixedFontHeight() {
+  int h = (int)FixedFontMetrics().tmHeight;
+  return h > 0 ? h : 16;
+}
+
+int E2eFixedFontWidth() {
+  int w = (int)FixedFontMetrics().tmAveCharWidth;
+  return w > 0 ? w : 8;
+}
+
 bool E2eStart(E2eApp *app, const std::string &exe, const std::string &args,
               const char *windowClass, DWORD timeoutMs, const char *dir) {
   std::memset(app, 0, sizeof *app);

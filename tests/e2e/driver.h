@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 struct E2eApp {
   PROCESS_INFORMATION pi;  // hProcess null: not running
@@ -68,5 +69,41 @@ bool E2eXKeys(const char *keys);
 
 // The whole X screen as a PNG file (a Linux path), through ImageMagick's import.
 bool E2eScreenshotPng(const char *pngPath);
+
+// Real mouse actions through X at screen coordinates: a click, and a drag
+// with the left button from one point to another.
+bool E2eXClick(int x, int y);
+bool E2eXDrag(int x0, int y0, int x1, int y1);
+
+// The document windows (class BVWclasschild32) of the frame's MDI client in
+// Z order, and a wait until there are n of them.
+std::vector<HWND> E2eDocumentWindows(HWND frame);
+std::vector<HWND> E2eWaitDocumentWindows(HWND frame, size_t n, DWORD timeoutMs);
+
+// A visible dialog (class #32770) of the process whose title contains
+// `title`, or null after timeoutMs.
+HWND E2eWaitDialog(DWORD pid, const char *title, DWORD timeoutMs);
+// Clicks the dialog's button with this text (mnemonic '&' ignored) with the
+// real mouse; false when there is none.
+bool E2eClickButton(HWND dialog, const char *text);
+
+// The pixels (B, G, R, 0) of client rows y0..y1 of a window as the screen
+// shows them.
+std::vector<unsigned char> E2eCaptureRows(HWND w, int y0, int y1);
+
+// A fresh folder testtmp/<suite>/<name> under the build tree holding a
+// profile BVW.INI with `profile`, as a Windows path.
+std::string E2eTestDir(const char *suite, const char *name, const std::string &profile = "");
+
+// Lets the program take what was posted to it and paint.
+void E2eSettle(const E2eApp &app);
+
+// The system fixed font's cell (the documents' font until one is chosen).
+int E2eFixedFontHeight();
+int E2eFixedFontWidth();
+
+// Whole files, byte for byte (a Windows path).
+bool E2eWriteFile(const std::string &path, const std::string &bytes);
+std::string E2eReadFile(const std::string &path);
 
 #endif

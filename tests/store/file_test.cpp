@@ -86,13 +86,7 @@ class FileTest : public ::testing::Test {
   }
   void TearDown() override {
     FaultReset();
-    for (Document &d : DocumentTable)
-      if (d.fileHandle > 0) {
-        WClose(d.fileHandle);
-        d.fileHandle = BV_NO_FILE;
-      }
-    StoreTestDown();
-    FreeReadBuffers();
+    StoreTestFilesDown();
     ClearAskScript();
     FileHook = FileHooks();
     FileMacroRunning = FileExitPending = nullptr;

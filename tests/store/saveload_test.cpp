@@ -99,13 +99,7 @@ class LoadTest : public ::testing::Test {
   void TearDown() override {
     FaultReset();
     FileSysInstall(nullptr);
-    for (Document &d : DocumentTable)
-      if (d.fileHandle > 0) {
-        WClose(d.fileHandle);
-        d.fileHandle = BV_NO_FILE;
-      }
-    StoreTestDown();
-    FreeReadBuffers();
+    StoreTestFilesDown();
     ClearAskScript();
     LoadHook = LoadHooks();
   }

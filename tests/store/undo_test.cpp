@@ -186,6 +186,40 @@ TEST_F(UndoTest, BufferDocumentsRecordNothing) {
   EXPECT_EQ(CanUndo(cut), 0);
 }
 
+// Undo and redo repaint what they change: the edited line's rows, and
+// everything below when the number of rows changed (a line inserted and
+// taken out again).
+std::vector<std::pair<int32_t, int32_t>> painted;
+void recordPaint(Document *, int32_t first, int32_t last) { painted.push_back({first, last}); }
+void cursorToLine(Document *d, int32_t line, int32_t, unsigned) { d->cursorRow = LineToRow(d, line); }
+bool paints(int32_t row, bool toBottom) {
+  for (auto p : painted)
+    if (p.first == -1 || (p.first <= row && (p.second == -1 || row <= p.second)))
+      if (!toBottom || p.second == -1) return true;
+  return false;
+}
+
+TEST_F(UndoTest, StepsRepaintWhatTheyChange) {
+  StoreHook.invalidateRows = recordPaint;
+  StoreHook.gotoLine = cursorToLine;
+  typeAt(7);
+  painted.clear();
+  Undo(doc);
+  EXPECT_EQ(texts(), original);
+  EXPECT_TRUE(paints(7, false));
+  EXPECT_FALSE(paints(7, true)) << "the rows below stay";
+  painted.clear();
+  UndoUndo(doc);
+  EXPECT_EQ(texts()[7], "xline 7");
+  EXPECT_TRUE(paints(7, false));
+
+  ASSERT_EQ(InsertLineAt(doc, 3, (const uint8_t *)"new", 3, LINE_END_LF), 1);
+  painted.clear();
+  Undo(doc);
+  EXPECT_EQ(texts()[3], "line 3");
+  EXPECT_TRUE(paints(3, true));
+}
+
 // Large cut and paste records replay through the cut buffers' hooks, which
 // get the record's line and payload and record the inverse; without a hook
 // the replay fails and the history is reset.  Replacing the cut buffer drops

@@ -13,6 +13,7 @@
 #include "editor/store/hooks.h"
 #include "editor/store/saveload.h"
 #include "editor/store/sub.h"
+#include "lib/wopen.h"
 #include "tests/support/swapdouble.h"
 
 // Brings the store up with `kilobytes` of pool (160 gives the smallest pool,
@@ -39,6 +40,19 @@ inline void StoreTestLoaderUp() {
   QueryOpenNew = 0;
   QueryOpenBinary = 0;
   ShareMode = 0;
+}
+
+// Closes the file every document holds open, then takes the store and the
+// loader's buffers down (the end of a test that opened files).
+inline void StoreTestDown();
+inline void StoreTestFilesDown() {
+  for (Document &d : DocumentTable)
+    if (d.fileHandle > 0) {
+      WClose(d.fileHandle);
+      d.fileHandle = BV_NO_FILE;
+    }
+  StoreTestDown();
+  FreeReadBuffers();
 }
 
 // Frees every document's blocks and undo history, then the pool and buffers.

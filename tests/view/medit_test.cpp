@@ -344,12 +344,15 @@ TEST_F(Startup, ErrorLogEntries) {
 struct Opened {
   std::string path;
   int line, column, pattern;
+  int fromEnd = 0;  // the line counts back from the last one
   bool operator==(const Opened &o) const {
-    return path == o.path && line == o.line && column == o.column && pattern == o.pattern;
+    return path == o.path && line == o.line && column == o.column && pattern == o.pattern &&
+           fromEnd == o.fromEnd;
   }
 };
 std::ostream &operator<<(std::ostream &os, const Opened &o) {
-  return os << o.path << "," << o.line << "," << o.column << (o.pattern ? " pattern" : "");
+  return os << o.path << "," << o.line << "," << o.column << (o.pattern ? " pattern" : "")
+            << (o.fromEnd ? " from the end" : "");
 }
 
 TEST_F(Startup, FileArguments) {
@@ -363,7 +366,8 @@ TEST_F(Startup, FileArguments) {
       {"column apart", "a.txt,10 ,5 b", {{"a.txt", 9, 5, 0}, {"b", -1, 0, 0}}},
       {"line 0 is none", "a.txt,0,3", {{"a.txt", -1, 3, 0}}},
       {"-J next only", "-J20 a.txt b.txt", {{"a.txt", 19, 0, 0}, {"b.txt", -1, 0, 0}}},
-      {"-J negative", "-J-20 a.txt", {{"a.txt", 19, 0, 0}}},
+      {"-J negative counts back", "-J-20 a.txt b.txt", {{"a.txt", 19, 0, 0, 1}, {"b.txt", -1, 0, 0}}},
+      {"-J negative, a line wins", "-J-20 a.txt,3", {{"a.txt", 2, 0, 0}}},
       {"-J0", "-J0 a.txt", {{"a.txt", 0, 0, 0}}},
       {"-J and a line", "-J20 a.txt,3", {{"a.txt", 2, 0, 0}}},
       {"other option drops -J", "-J20 -R a.txt", {{"a.txt", -1, 0, 0}}},
@@ -383,7 +387,7 @@ TEST_F(Startup, FileArguments) {
     while (FileArgumentNext(&w, &a)) {
       std::string p = a.path;
       if (!a.pattern && p.compare(0, d.size(), d) == 0) p = p.substr(d.size());
-      got.push_back({p, a.line, a.column, a.pattern});
+      got.push_back({p, a.line, a.column, a.pattern, a.fromEnd});
     }
     SetCurrentDir(cwd);
     OpenReadOnly = 0;

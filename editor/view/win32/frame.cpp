@@ -34,6 +34,10 @@
 #include "editor/view/instance.h"
 #include "editor/view/win32/instance.h"
 #include "editor/view/win32/view.h"
+#include "editor/view/win32/wincmd.h"
+#include "editor/view/jump.h"
+#include "editor/store/recent.h"
+#include "editor/store/rows.h"
 #include "lib/modid.h"
 #include "lib/wwindow.h"
 
@@ -60,8 +64,8 @@ static struct {
 } Frame;
 
 // ---- steps owned by modules not built yet -------------------------------------------
-static int AskDocumentWindowsToClose() { return 1; }  // window commands: save questions
-static void DestroyDocumentWindows() {}                // window commands
+static int AskDocumentWindowsToClose() { return QueryCloseAll(); }
+static void DestroyDocumentWindows() { DestroyAllDocumentWindows(); }
 static void RemoveTrayIcon() {}                        // shell libraries
 static int AddTrayIcon() { return 0; }                 // shell libraries: 1 when shown
 static int TrayIconShown() { return 0; }               // shell libraries
@@ -574,16 +578,60 @@ static LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 static void OpenLogAsDocument(const char *path) { OpenDocWindow(path, OPENDOC_FILE, -1); }
 
-// A pattern goes to the file selector, and the cursor jump to the line and
-// column comes with the go-to-line module.
+// A pattern goes to the file selector (with the open dialog's module).
 static int OpenStartupFile(const FileArgument *arg) {
   if (arg->pattern) return 0;
-  return OpenDocWindow(arg->path, OPENDOC_FILE, arg->line);
+  int32_t line = arg->fromEnd ? -1 : arg->line;
+  if (OpenDocWindow(arg->path, OPENDOC_FILE, line) != OPENDOC_OK) return 0;
+  JumpToFileArgument(ActiveDocumentWindow, arg);
+  return 1;
 }
 
 // LoadLastFile 0 reopens the most recent file with the recent-file list.
 static void OpenLastFileOrNew() {
   if (LoadLastFile == 1) OpenDocWindow(UntitledName, OPENDOC_SJIS, 0);
+}
+
+// ---- titles ----------------------------------------------------------------------------------
+
+// The frame's title names the active document as the MDI client does for a
+// maximised one ("ＢＶ32 - [name]"), whatever its state.  It is written past
+// the MDI client, which keeps "ＢＶ32" as the frame's own part.
+void FrameTitleFollow() {
+  if (!FrameWindow) return;
+  char text[DOC_TITLE_SIZE + 32];
+  char doc[DOC_TITLE_SIZE] = "";
+  if (ActiveDocumentWindow && IsWindow(ActiveDocumentWindow))
+    GetWindowTextA(ActiveDocumentWindow, doc, sizeof doc);
+  if (doc[0])
+    std::snprintf(text, sizeof text, "%s - [%s]", FrameTitle, doc);
+  else
+    std::snprintf(text, sizeof text, "%s", FrameTitle);
+  char now[sizeof text];
+  if (GetWindowTextA(FrameWindow, now, sizeof now) && !std::strcmp(now, text)) return;
+  DefWindowProcA(FrameWindow, WM_SETTEXT, 0, (LPARAM)text);
+}
+
+// ---- the cursor of a file argument -------------------------------------------------------------
+
+void JumpToFileArgument(HWND w, const FileArgument *arg) {
+  Document *doc = w ? ViewWindow(w) : nullptr;
+  if (!doc || arg->line < 0) return;
+  DispatchInput(AsWindowRef(w), 0, INPUT_BEFORE_EDIT);
+  int32_t line = arg->line;
+  if (arg->fromEnd) {  // counted back from the file's last line
+    EnsureLinesLoaded(doc, -1);
+    int32_t last = DocLineCount(doc) - 1;
+    RowInfo end;
+    // The empty row after the last line end is no line of the file.
+    if (last > 0 && doc->totalRows && GetRows(doc, (int32_t)doc->totalRows - 1, 1, &end, nullptr) &&
+        end.length == 0 && end.rowInLine == 0)
+      last--;
+    line = last - line < 0 ? 0 : last - line;
+  }
+  // A line past the end goes to the last row.
+  GotoLine(doc, line, GOTO_NO_HISTORY | GOTO_INSIDE, arg->column > 0 ? arg->column - 1 : 0);
+  DispatchInput(AsWindowRef(w), 0, INPUT_AFTER_EDIT);
 }
 
 // ---- entry points ---------------------------------------------------------------------------
@@ -610,6 +658,7 @@ int FrameCreate() {
                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
                            nullptr, AppInstance, nullptr);
   if (!w) return 0;
+  SetWindowTextA(w, FrameTitle);  // the MDI client keeps it as the frame's own part of the title
   // The tool bars, the status bar and the resident list are made here with
   // their modules.
   ShowWindow(MdiClientWindow, SW_SHOW);

@@ -231,12 +231,7 @@ static void OpenFileArgument(HWND hwnd, const char *text) {
   if (arg.pattern) return;
   SetForegroundWindow(hwnd);
   if (OpenDocWindow(arg.path, OPENDOC_FILE, arg.line) != OPENDOC_OK) return;
-  HWND w = ActiveDocumentWindow;
-  Document *doc = w ? ViewWindow(w) : nullptr;
-  if (!doc || arg.line < 0 || arg.column <= 0) return;  // opening went to the line
-  DispatchInput(AsWindowRef(w), 0, INPUT_BEFORE_EDIT);
-  GotoLine(doc, arg.line, GOTO_NO_HISTORY | GOTO_INSIDE, arg.column - 1);
-  DispatchInput(AsWindowRef(w), 0, INPUT_AFTER_EDIT);
+  JumpToFileArgument(ActiveDocumentWindow, &arg);  // a line with or without a column
 }
 
 static void OnOpenFile(HWND hwnd, const char *text) {

@@ -23,6 +23,11 @@ inline HWND AsHwnd(WindowRef w) { return (HWND)w; }
 int FrameRegisterClass(HINSTANCE instance);
 int FrameCreate();                  // frame, timer, MDI client; placed but hidden
 void FrameShow(int showMode);       // last step of start-up: hook, show, open the documents
+void FrameTitleFollow();            // the frame's title names the active document
+// The cursor of a file argument just opened in window w: its line (past the
+// end: the last row; counted back with fromEnd) and column.
+struct FileArgument;
+void JumpToFileArgument(HWND w, const FileArgument *arg);
 void FrameDestroy();                // hook off, frame destroyed when still a window
 void FrameSetRegionMode(int on);   // the MDI background's "*transparent*"
 void FrameRegionClear();

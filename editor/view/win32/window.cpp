@@ -31,6 +31,7 @@
 #include "editor/store/document.h"
 #include "editor/store/error.h"
 #include "editor/store/file.h"
+#include "editor/store/geom.h"
 #include "editor/store/hooks.h"
 #include "editor/store/letter.h"
 #include "editor/store/openfile.h"
@@ -47,6 +48,7 @@
 #include "editor/view/win32/display.h"
 #include "editor/view/win32/font.h"
 #include "editor/view/win32/view.h"
+#include "editor/view/win32/wincmd.h"
 #include "lib/ask.h"
 #include "lib/debug.h"
 #include "lib/modid.h"
@@ -100,7 +102,6 @@ static void RunCloseMacros(Document *) {}   // auto macros: AutoClosed, closed f
 static int MouseMessage(HWND, UINT, WPARAM, int, int) { return 0; }  // mouse
 static int WheelMessage(HWND, int, int, int) { return 0; }          // mouse
 static int ImeComposition(HWND, LPARAM) { return 0; }                // input method
-static int QueryCloseDocument(HWND) { return 1; }  // window commands: the save question
 
 // ---- the input method (the IME helpers) ------------------------------------------------
 
@@ -303,6 +304,7 @@ void DocumentWindowDestroyed(HWND w) {
   ResidentListRefresh(6);
   SetPopupActive(0);
   RevokeDropTarget(w);
+  FrameTitleFollow();
 }
 
 // ---- the window procedure's cases -----------------------------------------------------
@@ -436,16 +438,33 @@ static LRESULT OnSysCommand(HWND w, WPARAM wp, LPARAM lp) {
   return DefMDIChildProcA(w, WM_SYSCOMMAND, wp, lp);
 }
 
+// The thumb's place in per mille of the bar, the scale the scrolling works
+// in: the 32-bit track position (the message carries only 16 bits), scaled
+// when the bar's range is not 0..1000.
+static int ThumbPerMille(HWND w, UINT msg, WPARAM wp) {
+  SCROLLINFO si = {};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_RANGE | SIF_TRACKPOS;
+  if (!GetScrollInfo(w, msg == WM_VSCROLL ? SB_VERT : SB_HORZ, &si)) return (short)HIWORD(wp);
+  int pos = LOWORD(wp) == SB_THUMBTRACK ? si.nTrackPos : (int)HIWORD(wp);
+  if (si.nMin == 0 && si.nMax == 1000) return pos;
+  if (si.nMax <= si.nMin) return 0;
+  return (int)((int64_t)(pos - si.nMin) * 1000 / (si.nMax - si.nMin));
+}
+
 static void OnScroll(HWND w, UINT msg, WPARAM wp) {
   LastInputTime = GetTickCount();
   DispatchInput(AsWindowRef(w), 0, INPUT_MAKE_CURRENT);
   Document *doc = ViewWindow(w);
   bool vertical = msg == WM_VSCROLL;
   if (doc && doc->vertical) vertical = !vertical;
+  int action = LOWORD(wp);
+  int position = action == SB_THUMBTRACK || action == SB_THUMBPOSITION ? ThumbPerMille(w, msg, wp)
+                                                                       : (short)HIWORD(wp);
   if (vertical)
-    VScrollAction(AsWindowRef(w), LOWORD(wp), (short)HIWORD(wp));
+    VScrollAction(AsWindowRef(w), action, position);
   else
-    HScrollAction(AsWindowRef(w), LOWORD(wp));
+    HScrollAction(AsWindowRef(w), action);
 }
 
 static void OnMdiActivate(HWND w, LPARAM lp) {
@@ -463,6 +482,7 @@ static void OnMdiActivate(HWND w, LPARAM lp) {
     DispatchInput(AsWindowRef(w), 0, INPUT_CANCEL_PREFIX);
     if (ActiveDocumentWindow == w) ActiveDocumentWindow = nullptr;
   }
+  FrameTitleFollow();
 }
 
 static int CreationSlot(LPARAM lp) {
@@ -522,6 +542,11 @@ static LRESULT CALLBACK DocumentWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM l
       WheelMessage(w, (short)HIWORD(wp), (short)LOWORD(lp), (short)HIWORD(lp));
       return 0;
     case WM_MDIACTIVATE: OnMdiActivate(w, lp); return 0;
+    case WM_SETTEXT: {
+      LRESULT r = DefMDIChildProcA(w, msg, wp, lp);
+      if (w == ActiveDocumentWindow) FrameTitleFollow();  // the frame shows the active title
+      return r;
+    }
     case WM_EXITSIZEMOVE: FrameRegionUpdate(); break;
     case WM_COPY:
     case WM_PASTE:
@@ -742,6 +767,19 @@ static int RightButtonDown(const MSG *m) {
   return TrackRightButtonMenu(m->hwnd, p.x, p.y) ? 0 : 1;
 }
 
+// An Alt combination that a command took never reaches the system, which
+// would then take the release of Alt for Alt pressed alone and enter the
+// menu bar's keyboard mode, where the next keys are lost.  The system sees
+// the key go down (all it does with it is note that Alt was not alone; F4
+// would close the window, so a key without a meaning stands in for it), and
+// the release of Alt stays a plain release.
+static void AltComboTaken(const MSG *m) {
+  bool altHeld = (m->lParam & (1L << 29)) != 0;
+  if (!altHeld || m->wParam == VK_MENU) return;
+  WPARAM key = m->wParam == VK_F4 ? VK_NONAME : m->wParam;
+  DefWindowProcA(m->hwnd, WM_SYSKEYDOWN, key, m->lParam);
+}
+
 int MainLoopFilter(const MSG *m) {
   ResetFastScroll();
   switch (m->message) {
@@ -757,6 +795,7 @@ int MainLoopFilter(const MSG *m) {
       if ((m->lParam & 0xFFFF) != 1) DebugPrint("{%d}", (int)(m->lParam & 0xFFFF));
       int r = KeyDown(m->hwnd, k);
       EndFastScrollStep();
+      if (r && m->message == WM_SYSKEYDOWN) AltComboTaken(m);
       return r || (k == VK_MENU && IgnoreMenuKey) ? 0 : 1;
     }
     case WM_KEYUP:
@@ -866,4 +905,6 @@ void DocumentWindowServices(CommandHost *h) {
   OpenFileHook.beforeRestore = BeforeRestore;
   OpenFileHook.afterRestore = AfterRestore;
   OpenFileHook.openDone = OpenDone;
+  h->estimatedLines = EstimateLineCount;  // the thumb of a partly read document
+  WindowCommandsInstall();
 }

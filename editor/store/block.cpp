@@ -399,7 +399,7 @@ BlockDescriptor *LineToBlock(Document *doc, int32_t *line) {
 }
 
 static int readOn(Document *doc, int32_t target) {
-  return StoreHook.ensureLinesLoaded ? StoreHook.ensureLinesLoaded(doc, target) : 0;
+  return StoreHook.ensureLinesLoaded(doc, target);
 }
 
 int EnsureRowsLoaded(Document *doc, int32_t row) {

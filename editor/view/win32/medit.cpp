@@ -37,12 +37,19 @@
 #include "editor/view/win32/instance.h"
 #include "editor/view/win32/move.h"
 #include "editor/view/win32/view.h"
+#include "editor/view/win32/wire.h"
+#include "editor/commands/mode.h"
+#include "editor/store/dlghelp.h"
+#include "lib/win32/ydlgedt.h"
+#include "lib/win32/ydlgsts.h"
+#include "lib/win32/zlistbox.h"
+#include "lib/win32/zmdic.h"
 #include "lib/ctl3d.h"
 #include "lib/debug.h"
 #include "lib/modid.h"
 #include "lib/wwindow.h"
 
-MODULE_ID("medit", 1);
+MODULE_ID("medit", 2);
 
 HINSTANCE AppInstance;
 
@@ -54,7 +61,6 @@ static struct {
 #define STEP(text) StartupStep(__LINE__, text)
 
 // ---- steps owned by modules not built yet -------------------------------------------
-static int RegisterUtilityClasses() { return 1; }   // dialog status bar, edit field, list box
 static void LoadMouseCursors() {}                   // mouse
 static void ApplyImeKindOption(int) {}              // Mode flag ATOK10
 static void LoadSystemLibraries() {}                // IMM32, COMCTL32
@@ -63,7 +69,6 @@ static void LoadDragLibrary() {}                    // drag and drop
 static void LoadShellLibrary() {}                   // bvlib95
 static void StartMacros() {}                        // macro library, AutoInit, -M
 static void AddMenuKeyNames() { AddKeyNamesToMenus(); }
-static void ApplyMdiBackground() {}                 // tiled MDI background
 static void EnableIme() {}                          // IME helpers
 static void RememberMdiScrollBar() {}               // window commands
 static void RefreshResidentList(int) {}             // resident list
@@ -75,6 +80,28 @@ static void FreeOwnedElsewhere() {                  // tags, external commands, 
                                                     // dictionary, bvdrag, bvlib95
   DestroyMenus();
   MenuDefinitionsFree();
+}
+
+// The dialogs' status bars, edit fields and list boxes.
+static int RegisterUtilityClasses() {
+  return RegisterDlgStatusBarClass(AppInstance, 0) && RegisterDlgStatusBar2Class(AppInstance, 0) &&
+         RegisterExEditClass(AppInstance, 0) && RegisterExListBoxClass(AppInstance);
+}
+
+// The tiled wallpaper of the MDI client: the client's painting, then the
+// WallPaper setting's picture.
+static void ApplyMdiBackground() {
+  if (!FrameWindow || !MdiClientWindow) return;
+  SubclassMdiClient(FrameWindow, MdiClientWindow);
+  SetBackgroundBitmap(WallPaper);
+}
+
+// With -V: the wiring report beside the program.
+static void WriteWireReport() {
+  if (!VerboseTrace) return;
+  char name[WPATH_BUF + 16];
+  snprintf(name, sizeof name, "%s/%s", ProgramDir, WireReportName);
+  if (!WireWriteReport(name)) TRACE0();
 }
 
 // The measuring DC, the default metrics and the bar and list fonts.
@@ -90,35 +117,6 @@ static void FreeFonts() {
   ToolBarFontReset();
   MeasureDCDelete();
   FontSettingsFree();
-}
-
-// ---- the command layer's window services ---------------------------------------------
-static WindowRef HostActiveDocWindow() { return AsWindowRef(ActiveDocumentWindow); }
-static WindowRef HostMdiClient() { return AsWindowRef(MdiClientWindow); }
-static int HostIsFrameOrClient(WindowRef w) {
-  return w && (AsHwnd(w) == FrameWindow || AsHwnd(w) == MdiClientWindow);
-}
-static int HostFrameExists() { return FrameWindow != nullptr; }
-static int HostIsWindow(WindowRef w) { return w && IsWindow(AsHwnd(w)); }
-
-// Message boxes belong to the frame's last active pop-up.
-static WindowRef MessageOwner() {
-  return FrameWindow ? AsWindowRef(GetLastActivePopup(FrameWindow)) : nullptr;
-}
-
-static void InstallServices() {
-  StoreHook.messageOwner = MessageOwner;
-  CommandHost h = {};
-  h.activeDocWindow = HostActiveDocWindow;
-  h.mdiClient = HostMdiClient;
-  h.isFrameOrClient = HostIsFrameOrClient;
-  h.frameExists = HostFrameExists;
-  h.isWindow = HostIsWindow;
-  h.beep = Beep;
-  h.iniErrorLog = IniErrorLogLine;
-  DocumentWindowServices(&h);
-  MoveServices(&h);
-  SetCommandHost(&h);
 }
 
 // ---- the settings store and the instance ---------------------------------------------
@@ -159,7 +157,7 @@ int EditorInit(int showMode) {
   ReadOptions();
   SetDirectories();
   if (DebugMode) DebugFindWindow();
-  InstallServices();
+  WireConnect();
   ConnectSubsystems();
   STEP("options");
 
@@ -246,6 +244,7 @@ int EditorInit(int showMode) {
   RefreshResidentList(9);
   LastInputTime = GetTickCount();
   LoadDialogIcon();
+  WriteWireReport();
   STEP("ready");
   return 1;
 }

@@ -109,6 +109,16 @@ static WindowRef MessageOwner() {
 static int HostScrollBarPos(WindowRef w) { return w ? GetScrollPos(AsHwnd(w), SB_VERT) : 0; }
 static int HostImeOpen(WindowRef w, int open) { return SetImeOpen(w, open); }
 
+// A new document window gets its scroll ranges and positions once it is
+// there (a font set later sets them again).
+static void (*WindowOpenedByWindows)(Document *doc, WindowRef w, int type);
+static void WindowOpened(Document *doc, WindowRef w, int type) {
+  WindowOpenedByWindows(doc, w, type);
+  if (!doc->firstWindow || doc->firstWindow == DOC_BUFFER_NO_WINDOW) return;
+  SetScrollRanges(doc);
+  UpdateScrollPos(doc);
+}
+
 static void WireCommandHost() {
   CommandHost h = {};
   h.activeDocWindow = HostActiveDocWindow;
@@ -126,6 +136,8 @@ static void WireCommandHost() {
   DocumentWindowServices(&h);
   MoveServices(&h);
   SetCommandHost(&h);
+  WindowOpenedByWindows = OpenFileHook.windowOpened;
+  OpenFileHook.windowOpened = WindowOpened;
 }
 
 // ---- the store, the loader and the files ----------------------------------------------
@@ -138,8 +150,9 @@ static void UpdateFrame() {
 // A dropped name in the system's full form: 1, or 0 when it has none.
 static int NormalizeDropped(char *name, int) { return NormalizePath(name) == 0; }
 
-// Escape since the last poll: the key's state bit, read without a message.
-static int EscapePressed() { return (GetAsyncKeyState(VK_ESCAPE) & 1) != 0; }
+// Escape since the last poll: the search engine's poll of the active
+// document window's key messages, one for every long loop.
+static int EscapePressed() { return PollActiveWindowEscape(); }
 
 // The wait cursor around a long read.
 static HCURSOR BusyCursorBefore;

@@ -3,7 +3,8 @@
 // module not built yet, and the README's and ARCHITECTURE's generated lists
 // agree with it; and what the wiring connects works for a user: a copied
 // selection pastes and is saved, the caret follows the cursor, the scroll
-// bar's thumb moves to the end of the file.
+// bar's thumb moves to the end of the file, a file changed on disk is
+// offered again when the frame becomes active.
 //
 // With BV_WRITE_DOCS=1 in the environment (tools/bv docs) the report test
 // rewrites the generated parts of README.md and ARCHITECTURE.md instead of
@@ -346,6 +347,72 @@ TEST(Wiring, CaretFollowsTheCursorAndTheThumbMoves) {
   ASSERT_GE(top0, 0) << "no thumb at the start";
   ASSERT_GE(top1, 0) << "no thumb at the end";
   EXPECT_GT(top1, top0 + 20) << "the thumb did not move down";
+  DWORD code = 99;
+  ASSERT_TRUE(E2eClose(&app, 20000, &code));
+  EXPECT_EQ(0u, code);
+}
+
+// The caption and the text of every child of a dialog, a line each.
+std::string DialogText(HWND dialog) {
+  char caption[256] = "";
+  GetWindowTextA(dialog, caption, sizeof caption);
+  std::string all = std::string(caption) + "\n";
+  for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    char text[1024] = "";
+    SendMessageA(c, WM_GETTEXT, sizeof text, (LPARAM)text);  // another process's window
+    all += text;
+    all += "\n";
+  }
+  return all;
+}
+
+// A file changed on disk while its window is open: when the frame becomes
+// active (message 3026) the editor asks whether to read it again; Yes reads
+// the new text, which the next save keeps.
+TEST(Wiring, ChangedFileIsOfferedAgainOnActivation) {
+  std::string dir = TestDir("changed");
+  std::string path = dir + "/t.txt";
+  ASSERT_TRUE(WriteFile(path, "old text\r\n"));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, Exe(), ProfileArgs(dir) + " " + path, kFrame, 30000));
+  HWND w = WaitDocumentWindow(app.frame, 15000);
+  ASSERT_TRUE(w);
+  Settle(app);
+
+  ASSERT_TRUE(WriteFile(path, "new text\r\n"));
+  // A time the editor cannot have seen (file times on disk count in 2 s).
+  HANDLE h = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                         nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, h);
+  FILETIME t;
+  GetSystemTimeAsFileTime(&t);
+  ULARGE_INTEGER later;
+  later.LowPart = t.dwLowDateTime;
+  later.HighPart = t.dwHighDateTime;
+  later.QuadPart += 3600ull * 10000000ull;  // an hour on
+  t.dwLowDateTime = later.LowPart;
+  t.dwHighDateTime = later.HighPart;
+  ASSERT_TRUE(SetFileTime(h, nullptr, nullptr, &t));
+  CloseHandle(h);
+
+  SetForegroundWindow(app.frame);
+  Settle(app);
+  PostMessageA(app.frame, 3026, 0, 0);
+  HWND box = E2eWaitWindow(app.pi.dwProcessId, "#32770", 15000);
+  ASSERT_TRUE(box) << "no question";
+  Sleep(300);
+  std::string question = DialogText(box);
+  EXPECT_NE(std::string::npos, question.find("このファイルは更新されています")) << question;
+  PostMessageA(box, WM_COMMAND, IDYES, 0);
+  for (int i = 0; i < 100 && IsWindow(box); i++) Sleep(50);
+  Settle(app);
+
+  E2ePostChars(w, "Z\x0bs");  // type at the start, Ctrl+K S
+  const std::string saved = "Znew text\r\n";
+  std::string text;
+  for (int i = 0; i < 50 && (text = ReadFile(path)) != saved; i++) Sleep(200);
+  EXPECT_EQ(saved, text);
   DWORD code = 99;
   ASSERT_TRUE(E2eClose(&app, 20000, &code));
   EXPECT_EQ(0u, code);

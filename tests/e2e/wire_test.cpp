@@ -4,7 +4,8 @@
 // agree with it; and what the wiring connects works for a user: a copied
 // selection pastes and is saved, the caret follows the cursor, the scroll
 // bar's thumb moves to the end of the file, a file changed on disk is
-// offered again when the frame becomes active.
+// offered again when the frame becomes active, the wallpaper tiles the MDI
+// client.
 //
 // With BV_WRITE_DOCS=1 in the environment (tools/bv docs) the report test
 // rewrites the generated parts of README.md and ARCHITECTURE.md instead of
@@ -413,6 +414,59 @@ TEST(Wiring, ChangedFileIsOfferedAgainOnActivation) {
   std::string text;
   for (int i = 0; i < 50 && (text = ReadFile(path)) != saved; i++) Sleep(200);
   EXPECT_EQ(saved, text);
+  DWORD code = 99;
+  ASSERT_TRUE(E2eClose(&app, 20000, &code));
+  EXPECT_EQ(0u, code);
+}
+
+// A 4 x 4 picture of 24 bits a pixel: the top-left pixel red, the rest green.
+std::string TileBitmap() {
+  const int side = 4, row = side * 3, bits = row * side;  // rows of 12 bytes, no padding
+  std::string b;
+  auto put16 = [&](unsigned v) { b += (char)(v & 0xFF), b += (char)(v >> 8 & 0xFF); };
+  auto put32 = [&](unsigned v) { put16(v & 0xFFFF), put16(v >> 16); };
+  b += "BM";
+  put32(14 + 40 + bits), put32(0), put32(14 + 40);
+  put32(40), put32(side), put32(side), put16(1), put16(24), put32(0), put32(bits), put32(0),
+      put32(0), put32(0), put32(0);
+  for (int y = side - 1; y >= 0; y--)  // bottom row first
+    for (int x = 0; x < side; x++) {
+      bool red = x == 0 && y == 0;
+      b += (char)0, b += (char)(red ? 0 : 255), b += (char)(red ? 255 : 0);  // blue green red
+    }
+  return b;
+}
+
+// The setting WallPaper tiles the MDI client from its top-left corner.
+TEST(Wiring, WallPaperTilesTheMdiClient) {
+  std::string dir = TestDir("wallpaper");
+  ASSERT_TRUE(WriteFile(dir + "/w.bmp", TileBitmap()));
+  ASSERT_TRUE(WriteFile(dir + "/BVW.INI", "[Mode]\r\nWallPaper=" + dir + "/w.bmp\r\n"));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, Exe(), ProfileArgs(dir), kFrame, 30000));
+  Settle(app);
+  HWND client = E2eFindChild(app.frame, "MDIClient");
+  ASSERT_TRUE(client);
+  POINT origin = {0, 0};
+  ClientToScreen(client, &origin);
+  HDC screen = GetDC(nullptr);
+  auto red = [&](int x, int y) {
+    COLORREF c = GetPixel(screen, origin.x + x, origin.y + y);
+    return GetRValue(c) > 200 && GetGValue(c) < 60;
+  };
+  auto green = [&](int x, int y) {
+    COLORREF c = GetPixel(screen, origin.x + x, origin.y + y);
+    return GetGValue(c) > 200 && GetRValue(c) < 60;
+  };
+  EXPECT_TRUE(red(0, 0));
+  EXPECT_TRUE(green(1, 0));
+  EXPECT_TRUE(green(0, 1));
+  EXPECT_TRUE(red(4, 0));
+  EXPECT_TRUE(red(8, 4));
+  EXPECT_TRUE(green(9, 5));
+  ReleaseDC(nullptr, screen);
+  E2eScreenshotPng((dir.substr(2) + "/wallpaper.png").c_str());  // for a look by eye
   DWORD code = 99;
   ASSERT_TRUE(E2eClose(&app, 20000, &code));
   EXPECT_EQ(0u, code);

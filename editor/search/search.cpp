@@ -39,7 +39,7 @@
 #include "lib/wopen.h"
 #include "lib/wstr.h"
 
-MODULE_ID("search", 1);
+MODULE_ID("search", 2);
 
 SearchOptionSet SearchOptions = {1, 0, 0, 0, 0, 0, 0};
 char LastFind[SEARCH_TEXT_SIZE];

@@ -25,7 +25,7 @@
 #include "lib/modid.h"
 #include "lib/wjis.h"
 
-MODULE_ID("geom", 1);
+MODULE_ID("geom", 2);
 
 HOST_RECORD_DEFINE(GeomHooks, GeomHook, GEOM_HOOK_ROWS)
 GeomSettings GeomSetting;

@@ -30,7 +30,7 @@
 #include "editor/view/font.h"
 #include "lib/modid.h"
 
-MODULE_ID("jump", 1);
+MODULE_ID("jump", 2);
 
 HOST_RECORD_DEFINE(JumpHooks, JumpHook, JUMP_HOOK_ROWS)
 JumpSettings JumpSetting;
@@ -318,8 +318,7 @@ void JumpInstallHooks() {
   SearchHook.gotoRow = GotoRow;
   SearchHook.gotoLine = searchGotoLine;
   // The window side (GeomInstallSystem: caret, scroll bars, repainting) is
-  // installed by the document windows once they set the scroll ranges and
-  // the band is painted; until then the arithmetic runs without a window.
+  // the start-up's to connect (wire).
   GeomHook.textWidth = TextWidth;
   ColorHook.invalidateDoc = InvalidateDoc;
   GeomSetting.cursorTypeDos = &CursorTypeDos;

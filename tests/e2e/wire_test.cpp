@@ -249,6 +249,46 @@ TEST(Wiring, CopiedSelectionPastes) {
   EXPECT_EQ(0u, code);
 }
 
+// TextCompare (menu id 2119) with two documents open puts both cursors on
+// the first difference; a letter typed there lands in front of it.
+TEST(Wiring, TextCompareFindsTheDifference) {
+  std::string dir = TestDir("compare");
+  ASSERT_TRUE(WriteFile(dir + "/a.txt", "same\r\ndiffer A\r\n"));
+  ASSERT_TRUE(WriteFile(dir + "/b.txt", "same\r\ndiffer B\r\n"));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, Exe(), ProfileArgs(dir) + " " + dir + "/a.txt " + dir + "/b.txt",
+                       kFrame, 30000));
+  HWND client = E2eFindChild(app.frame, "MDIClient");
+  ASSERT_TRUE(client);
+  HWND active = nullptr;
+  for (int i = 0; i < 150; i++, Sleep(100)) {
+    int n = 0;
+    for (HWND c = GetWindow(client, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+      char cls[64] = "";
+      GetClassNameA(c, cls, sizeof cls);
+      n += std::string(cls) == kChild;
+    }
+    if (n == 2) break;
+  }
+  Settle(app);
+  active = (HWND)SendMessageA(client, WM_MDIGETACTIVE, 0, 0);
+  ASSERT_TRUE(active);
+  PostMessageA(app.frame, WM_COMMAND, 2119, 0);
+  Settle(app);
+  E2ePostChars(active, "X\x0bs");  // into the active one of the two, whichever it is
+  const std::string savedA = "same\r\ndiffer XA\r\n", savedB = "same\r\ndiffer XB\r\n";
+  std::string a, b;
+  for (int i = 0; i < 50; i++, Sleep(200)) {
+    a = ReadFile(dir + "/a.txt"), b = ReadFile(dir + "/b.txt");
+    if (a == savedA || b == savedB) break;
+  }
+  EXPECT_TRUE(a == savedA || b == savedB) << a << "|" << b;
+  DWORD code = 99;
+  ASSERT_TRUE(E2eClose(&app, 20000, &code));
+  EXPECT_EQ(0u, code);
+}
+
 // The pixels of the window's vertical scroll bar (the strip right of the
 // client area), read from the screen.
 std::vector<unsigned char> ScrollBarStrip(HWND w) {

@@ -154,12 +154,29 @@ static int NormalizeDropped(char *name, int) { return NormalizePath(name) == 0; 
 // document window's key messages, one for every long loop.
 static int EscapePressed() { return PollActiveWindowEscape(); }
 
-// The wait cursor around a long read.
+// The wait cursor around a long task.
 static HCURSOR BusyCursorBefore;
 static void BusyBegin(Document *) { BusyCursorBefore = SetCursor(LoadCursorA(nullptr, IDC_WAIT)); }
 static void BusyEnd(Document *) {
   SetCursor(BusyCursorBefore ? BusyCursorBefore : LoadCursorA(nullptr, IDC_ARROW));
   BusyCursorBefore = nullptr;
+}
+
+// A long read: the wait cursor, and the input method of the document's
+// window closed meanwhile (keys typed go nowhere until it ends).
+static WindowRef ReadImeWindow;
+static int ReadImeWasOpen;
+static void ReadBegin(Document *doc) {
+  BusyBegin(doc);
+  WindowRef w = doc ? doc->firstWindow : nullptr;
+  ReadImeWindow = w && w != DOC_BUFFER_NO_WINDOW ? w : nullptr;
+  ReadImeWasOpen = ReadImeWindow ? SetImeOpen(ReadImeWindow, 0) : 0;
+}
+static void ReadEnd(Document *doc) {
+  if (ReadImeWindow && ReadImeWasOpen && IsWindow(AsHwnd(ReadImeWindow))) SetImeOpen(ReadImeWindow, 1);
+  ReadImeWindow = nullptr;
+  ReadImeWasOpen = 0;
+  BusyEnd(doc);
 }
 static void JumpWaitCursor(Document *doc, int on) { on ? BusyBegin(doc) : BusyEnd(doc); }
 
@@ -223,8 +240,8 @@ static void WireStore() {
   SwapHook.normalizePath = SwapPathNormal;
   LoaderInstallHooks();
   LoadHook.escapePressed = EscapePressed;
-  LoadHook.busyBegin = BusyBegin;
-  LoadHook.busyEnd = BusyEnd;
+  LoadHook.busyBegin = ReadBegin;
+  LoadHook.busyEnd = ReadEnd;
   SelectionInstallUndoHooks();
   RecentInstallHooks();
   BackgroundHook.mdiClient = BackgroundClient;

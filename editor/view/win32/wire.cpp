@@ -143,7 +143,6 @@ static void WireCommandHost() {
 // ---- the store, the loader and the files ----------------------------------------------
 
 static int ForceSectionWriteNow() { return ForceSectionWrite; }
-static WindowRef BackgroundClient() { return AsWindowRef(MdiClientWindow); }
 static void UpdateFrame() {
   if (FrameWindow) UpdateWindow(FrameWindow);
 }
@@ -244,7 +243,7 @@ static void WireStore() {
   LoadHook.busyEnd = ReadEnd;
   SelectionInstallUndoHooks();
   RecentInstallHooks();
-  BackgroundHook.mdiClient = BackgroundClient;
+  BackgroundHook.mdiClient = HostMdiClient;
   BackgroundHook.setFrameRegionMode = FrameSetRegionMode;
 }
 
@@ -309,7 +308,6 @@ static void WireFiles() {
   EditInstallHooks();  // typing and key macros
 }
 
-static WindowRef SearchActiveDocWindow() { return AsWindowRef(ActiveDocumentWindow); }
 static void SearchWaitCursor(int wait) {
   if (wait) BusyBegin(nullptr);
 }
@@ -327,7 +325,7 @@ static void WireSearch() {
   SearchHook.endLineSelectDisplay = EndLineSelectDisplay;
   SearchHook.destroyCaret = SearchDestroyCaret;
   SearchHook.restoreCursorShape = SearchRestoreCursor;
-  SearchHook.activeDocWindow = SearchActiveDocWindow;
+  SearchHook.activeDocWindow = HostActiveDocWindow;
   SearchHook.waitCursor = SearchWaitCursor;
   SearchHook.imeOpen = SearchImeOpen;
   SearchHook.readSetting = SettingsReadString;

@@ -249,6 +249,40 @@ TEST(Wiring, CopiedSelectionPastes) {
   EXPECT_EQ(0u, code);
 }
 
+// A box of two columns and two lines (Shift+F6, two steps right and one
+// down, F8) pastes as a box (Shift+F9) two lines further down.
+TEST(Wiring, CopiedBoxPastesAsABox) {
+  std::string dir = TestDir("box");
+  ASSERT_TRUE(WriteFile(dir + "/b.txt", "abc\r\ndef\r\nghi\r\njkl\r\n"));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, Exe(), ProfileArgs(dir) + " " + dir + "/b.txt", kFrame, 30000));
+  HWND w = WaitDocumentWindow(app.frame, 15000);
+  ASSERT_TRUE(w);
+  SetForegroundWindow(app.frame);
+  Settle(app);
+  ASSERT_TRUE(E2eXKeys("shift+F6"));  // the box selection needs the real Shift
+  Settle(app);
+  E2ePostKey(w, VK_RIGHT);
+  E2ePostKey(w, VK_RIGHT);
+  E2ePostKey(w, VK_DOWN);
+  E2ePostKey(w, VK_F8);
+  E2ePostKey(w, VK_DOWN);
+  E2ePostKey(w, VK_LEFT);
+  E2ePostKey(w, VK_LEFT);
+  Settle(app);
+  ASSERT_TRUE(E2eXKeys("shift+F9"));
+  Settle(app);
+  E2ePostChars(w, "\x0bs");
+  const std::string saved = "abc\r\ndef\r\nabghi\r\ndejkl\r\n";
+  std::string text;
+  for (int i = 0; i < 50 && (text = ReadFile(dir + "/b.txt")) != saved; i++) Sleep(200);
+  EXPECT_EQ(saved, text);
+  DWORD code = 99;
+  ASSERT_TRUE(E2eClose(&app, 20000, &code));
+  EXPECT_EQ(0u, code);
+}
+
 // TextCompare (menu id 2119) with two documents open puts both cursors on
 // the first difference; a letter typed there lands in front of it.
 TEST(Wiring, TextCompareFindsTheDifference) {

@@ -222,8 +222,9 @@ TEST(Wiring, ReportListsTheEntriesThatWait) {
   CheckDocument("ARCHITECTURE.md", "the command table", ArchitecturePart(unbound));
 }
 
-// Select "abc" (F6 and three steps right), copy it (F8), go down a line and
-// paste (F9) where the cursor stands, after "def"; save (Ctrl+K S).
+// F9 with nothing copied yet pastes nothing.  Select "abc" (F6 and three
+// steps right), copy it (F8), go down a line and paste (F9) where the cursor
+// stands, after "def"; save (Ctrl+K S).
 TEST(Wiring, CopiedSelectionPastes) {
   std::string dir = TestDir("paste");
   ASSERT_TRUE(WriteFile(dir + "/p.txt", "abc\r\ndef\r\n"));
@@ -233,6 +234,7 @@ TEST(Wiring, CopiedSelectionPastes) {
   HWND w = WaitDocumentWindow(app.frame, 15000);
   ASSERT_TRUE(w);
   Settle(app);
+  E2ePostKey(w, VK_F9);
   E2ePostKey(w, VK_F6);
   for (int i = 0; i < 3; i++) E2ePostKey(w, VK_RIGHT);
   E2ePostKey(w, VK_F8);

@@ -27,6 +27,7 @@
 #include "editor/commands/formatset.h"
 #include "editor/commands/kmacro.h"
 #include "editor/search/searchhost.h"
+#include "editor/store/block.h"
 #include "editor/store/change.h"
 #include "editor/store/dlghelp.h"
 #include "editor/store/document.h"
@@ -59,14 +60,15 @@ MODULE_ID("wire", 1);
 
 // ---- the answers of IsCommandEnabled's questions -------------------------------------
 
-// 1 when the buffer document of slot holds text (a line, or one line with
-// bytes in it).
+// 1 when the buffer document of slot holds text: more than one row, or one
+// row with bytes or a line end (a copied empty line).
 static int BufferHoldsText(int slot) {
   Document *d = DocAt(slot);
   if (!d || d->totalRows == 0) return 0;
   if (d->totalRows > 1) return 1;
   RowInfo r;
-  return GetRows(d, 0, 1, &r, nullptr) && r.text && r.length > 0;
+  return GetRows(d, 0, 1, &r, nullptr) && r.text &&
+         (r.length > 0 || r.endKind == LINE_END_CRLF || r.endKind == LINE_END_LF);
 }
 
 static int ClipboardHoldsText() { return IsClipboardFormatAvailable(CF_TEXT) ? 1 : 0; }

@@ -27,6 +27,7 @@
 
 #include "editor/commands/cmdhost.h"
 #include "editor/commands/commands.h"
+#include "editor/commands/dialog.h"
 #include "editor/commands/keyset.h"
 #include "editor/commands/kmacro.h"
 #include "editor/commands/mode.h"
@@ -155,6 +156,7 @@ void CommandBindBuiltins() {
   CommandBind(CMD_Repeat, CommandRepeat);
   KeyMacroBindCommands();
   BindStoreCommands();
+  BindCommandDialogs();
 }
 
 const char *CurrentCommandName() { return StepName; }

@@ -152,6 +152,28 @@ void DocumentMarkSaved(Document *doc);
 BlockDescriptor *RowToBlock(Document *doc, int32_t *row, int32_t *firstLine);
 BlockDescriptor *LineToBlock(Document *doc, int32_t *line);
 int EnsureRowsLoaded(Document *doc, int32_t row);
+// ---- blocks the document's file still holds ---------------------------------------
+// The loader records where a block it has just filled came from: `bytes` raw
+// bytes of the file from `offset`.  While the block's records stay as read,
+// evicting it only forgets it, and locking it reads it from the file again;
+// it never needs the swap file.  A block that changes is written to the swap
+// file as before.
+void BlockFileRecord(Document *doc, int index, uint32_t offset, uint32_t bytes);
+// 1 when block `index` is out of the pool with its text in the file alone.
+int BlockInFileOnly(Document *doc, int index);
+// A save about to put the file `newPath` in the place of the document's
+// file: finds each block again in the new file (prepare), then takes the new
+// places when the new file stands under the document's name (commit), or
+// keeps the old ones when the save failed and the old file is still there
+// (abort).  A block the new file does not hold as it is (the save converted
+// it) is read back into the pool first: prepare returns 0 when that fails.
+int BlockFilePrepare(Document *doc, const char *newPath);
+void BlockFileCommit(Document *doc);
+void BlockFileAbort(Document *doc);
+// A 64-bit hash over the line ends, lengths and texts of the first `records`
+// records (their rows are left out: they follow the fold rules of the moment).
+uint64_t RecordsHash(PoolBuffer *b, int records);
+
 // Consistency checks (debug mode, and always when `always` is set by tests).
 int BlockTableCheck(Document *doc, int callerLine);
 int TextPoolCheckAll();

@@ -47,9 +47,10 @@ const char *const kWaiting[] = {
     "OpenFileHook.recreateFont", "RecentHook.residentListRefresh", "GeomHook.cursorUnderline",
     "GeomHook.moveImeWindow", "GeomHook.paintBand", "ColorPageHook.colorsChanged",
     "FormatHook.textFont", "FormatHook.viewFontSet", "FormatHook.listInvalidate",
-    "KeyMacroDialog.askCount", "KeyMacroDialog.loadDialog", "KeyMacroDialog.saveDialog",
     "SearchHook.showMatch", "SearchHook.statusSet", "SearchHook.statusAppend",
-    "SearchHook.statusClear", "SearchHook.statusNow",
+    "SearchHook.statusClear", "SearchHook.statusNow", "DialogHelp.controlHelp",
+    "DialogHelp.contextHelp", "DialogHelp.dialogHelp", "ImeServices.autoZKey",
+    "ImeServices.hideMousePointer",
 };
 
 std::string Exe() { return E2eBuildPath("editor/view/bvw32.exe"); }

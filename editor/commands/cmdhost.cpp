@@ -4,11 +4,12 @@
 #include "editor/commands/cmdhost.h"
 #include "editor/commands/kmacro.h"
 #include "editor/store/sub.h"
+#include "editor/store/waits.h"
 #include "lib/debug.h"
 #include "lib/modid.h"
 #include "lib/wwindow.h"
 
-MODULE_ID("cmdhost", 1);
+MODULE_ID("cmdhost", 2);
 
 namespace {
 WindowRef NoWindow() { return nullptr; }
@@ -35,27 +36,53 @@ void DebugLine(const char *text) { DebugPrint("%s", text); }
 int NewShell() { return IsWindows4() || IsWindowsNT351(); }
 
 // Every entry with its default: one list for the defaults and for the merge.
-#define HOST_FIELDS(X)                                                          \
-  X(activeDocWindow, NoWindow) X(mdiClient, NoWindow)                           \
-  X(isFrameOrClient, NoWindowArg) X(frameExists, Zero) X(isWindow, NoWindowArg) \
-  X(viewWindow, NoDocument) X(updateWindow, NoOpWindow) X(invalidate, NoOpWindow) \
-  X(setRedraw, NoRedraw) X(scrollBarPos, NoWindowArg) X(newShell, NewShell)         \
-  X(keyHeld, PlatformKeyHeld) X(keyNameText, PlatformKeyNameText) X(imeOpen, NoIme) \
-  X(statusClear, NoClear) X(statusPending, Zero) X(statusSet, NoText)           \
-  X(statusShow, NoClear) X(refreshStatusPosition, NoOp) X(macroOwnsStatus, Zero) \
-  X(scrollCursorIntoView, NoDoc) X(makeCursorVisible, NoDocFlags)               \
-  X(repaintChangedRows, NoRepaint) X(typeText, NoType) X(typeChar, NoDocFlags)  \
-  X(deleteSelectionForTyping, NoDoc) X(compactBlocks, NoDoc) X(gotoRow, NoGoto) \
-  X(estimatedLines, NoLines) X(autoKey, PassKey) X(autoVKey, PassKey)           \
-  X(runMacroCommand, NoMacroCommand) X(runMacroSpec, NoSpec)                    \
-  X(registerMacroCommand, NoSpec) X(runKeyMacroFile, RunKeyMacroFile)           \
-  X(keyMacroStep, KeyMacroStep) X(keyMacroRecord, KeyMacroRecordName) X(beep, Beep) \
-  X(debugLine, DebugLine) X(iniErrorLog, NoText) X(query, NoQuery)            \
-  X(statusSecondPane, NoText)
+#define HOST_FIELDS(X) \
+  X(activeDocWindow, NoWindow, nullptr) \
+  X(mdiClient, NoWindow, nullptr) \
+  X(isFrameOrClient, NoWindowArg, nullptr) \
+  X(frameExists, Zero, nullptr) \
+  X(isWindow, NoWindowArg, nullptr) \
+  X(viewWindow, NoDocument, nullptr) \
+  X(updateWindow, NoOpWindow, nullptr) \
+  X(invalidate, NoOpWindow, nullptr) \
+  X(setRedraw, NoRedraw, nullptr) \
+  X(scrollBarPos, NoWindowArg, nullptr) \
+  X(newShell, NewShell, HookServedByDefault) \
+  X(keyHeld, PlatformKeyHeld, HookServedByDefault) \
+  X(keyNameText, PlatformKeyNameText, HookServedByDefault) \
+  X(imeOpen, NoIme, nullptr) \
+  X(statusClear, NoClear, WaitsStatusBar) \
+  X(statusPending, Zero, WaitsStatusBar) \
+  X(statusSet, NoText, WaitsStatusBar) \
+  X(statusShow, NoClear, WaitsStatusBar) \
+  X(refreshStatusPosition, NoOp, WaitsStatusBar) \
+  X(macroOwnsStatus, Zero, WaitsMacros) \
+  X(scrollCursorIntoView, NoDoc, nullptr) \
+  X(makeCursorVisible, NoDocFlags, nullptr) \
+  X(repaintChangedRows, NoRepaint, nullptr) \
+  X(typeText, NoType, nullptr) \
+  X(typeChar, NoDocFlags, nullptr) \
+  X(deleteSelectionForTyping, NoDoc, nullptr) \
+  X(compactBlocks, NoDoc, nullptr) \
+  X(gotoRow, NoGoto, nullptr) \
+  X(estimatedLines, NoLines, nullptr) \
+  X(autoKey, PassKey, WaitsMacros) \
+  X(autoVKey, PassKey, WaitsMacros) \
+  X(runMacroCommand, NoMacroCommand, WaitsMacros) \
+  X(runMacroSpec, NoSpec, WaitsMacros) \
+  X(registerMacroCommand, NoSpec, WaitsMacros) \
+  X(runKeyMacroFile, RunKeyMacroFile, HookServedByDefault) \
+  X(keyMacroStep, KeyMacroStep, HookServedByDefault) \
+  X(keyMacroRecord, KeyMacroRecordName, HookServedByDefault) \
+  X(beep, Beep, HookServedByDefault) \
+  X(debugLine, DebugLine, HookServedByDefault) \
+  X(iniErrorLog, NoText, nullptr) \
+  X(query, NoQuery, nullptr) \
+  X(statusSecondPane, NoText, WaitsStatusBar)
 
 CommandHost DefaultHost() {
   CommandHost h;
-#define SET_DEFAULT(field, fn) h.field = fn;
+#define SET_DEFAULT(field, fn, why) h.field = fn;
   HOST_FIELDS(SET_DEFAULT)
 #undef SET_DEFAULT
   return h;
@@ -67,10 +94,20 @@ CommandHost Host = DefaultHost();
 void SetCommandHost(const CommandHost *h) {
   Host = DefaultHost();
   if (!h) return;
-#define TAKE(field, fn) \
+#define TAKE(field, fn, why) \
   if (h->field) Host.field = h->field;
   HOST_FIELDS(TAKE)
 #undef TAKE
+}
+
+int CommandHostRows(WireRow *out, int max) {
+  int n = 0;
+#define ROW(field, fn, why)                                                  \
+  if (n < max) out[n] = WireRow{"Host", #field, Host.field == fn, why}; \
+  n++;
+  HOST_FIELDS(ROW)
+#undef ROW
+  return n;
 }
 
 // A field added to the record but not to the list would stay unset.

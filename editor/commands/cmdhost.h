@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "lib/bvcore.h"
+#include "lib/hostrec.h"
 
 struct Document;
 
@@ -101,6 +102,9 @@ extern CommandHost Host;
 
 // Installs the non-null entries of *h over the defaults (null: all defaults).
 void SetCommandHost(const CommandHost *h);
+
+// The entries as the wiring report shows them (lib/hostrec.h).
+int CommandHostRows(WireRow *out, int max);
 
 // The platform's own keyboard services (win32/ or posix/).
 int PlatformKeyHeld(int vk);

@@ -80,6 +80,7 @@ const char *CommandName(int row);             // "" for a row out of range
 void CommandBind(int row, CommandHandler handler);
 CommandHandler CommandHandlerOf(int row);     // null: not built in this program
 void CommandBindBuiltins();                   // binds every handler this library links
+void EditInstallHooks();  // the typing and key-macro entries of the store records
 
 // Global flags of the command layer.
 extern int KeyMacroPlaying;      // a key macro is being played

@@ -144,7 +144,11 @@ static void BindStoreCommands() {
   FileMacroRunning = &MacroRunning;
   FileExitPending = &ExitPending;
   FileRepaintAfterCommand = &RepaintAfterCommand;
+}
+
+void EditInstallHooks() {
   StoreHook.replaceSel = &ReplaceSel;
+  KeyMacroInstallHooks();
 }
 
 void CommandBindBuiltins() {

@@ -32,7 +32,7 @@ MODULE_ID("formatset", 1);
 Document FormatTemplate;
 int32_t SelectedFormat = -1;
 const char *FormatStoreName;
-FormatSettingHooks FormatHook;
+HOST_RECORD_DEFINE(FormatSettingHooks, FormatHook, FORMAT_HOOK_ROWS)
 
 enum {
   CAPTION_STORED_SIZE = 2 * DOC_CAPTION_SIZE + 2,  // escaped, with the ','
@@ -176,7 +176,7 @@ static void ReadSetting(ProfileHandle *h, int i, FormatSetting *rec) {
   Read(h, "", "Comment", rec->comment, (int)sizeof rec->comment);
   ReadFormatTables(h, section, FormatFlagKeys, FormatIntKeys);
   FormatTemplate.lineNumberWidth = FormatTemplate.lineNumberWidth ? FORMAT_LINE_NUMBER_CELLS : 0;
-  if (StoreHook.computeBandHeight) StoreHook.computeBandHeight(&FormatTemplate);
+  StoreHook.computeBandHeight(&FormatTemplate);
   if (FormatTemplate.tabWidth != 4) FormatTemplate.tabWidth = 8;
   for (int k = 0; k < DOC_HELP_FILES; k++) {
     char key[8];
@@ -185,7 +185,7 @@ static void ReadSetting(ProfileHandle *h, int i, FormatSetting *rec) {
   }
   ReadCaptions(h, rec);
   Read(h, "", "Fontname", rec->fontName, (int)sizeof rec->fontName);
-  if (!rec->fontName[0] && FormatHook.textFont)
+  if (!rec->fontName[0])
     FormatHook.textFont(rec->fontName, (int)sizeof rec->fontName, &FormatTemplate.fontSize);
   rec->settings = FormatTemplate;
 }
@@ -302,12 +302,12 @@ int LoadFormatSetting(Document *doc, int i) {
   if (!doc || !FormatSettingInUse(i)) return 0;
   SaveCursorLine(doc);
   ApplyFileType(doc, &FormatSettings[i], i);
-  if (FormatHook.viewFontSet) FormatHook.viewFontSet(doc);
-  if (StoreHook.computeBandHeight) StoreHook.computeBandHeight(doc);
-  if (FormatHook.recalcWindowSize) FormatHook.recalcWindowSize(doc);
+  FormatHook.viewFontSet(doc);
+  StoreHook.computeBandHeight(doc);
+  FormatHook.recalcWindowSize(doc);
   RefoldDocument(doc);
   RestoreCursorLine(doc);
-  if (FormatHook.listInvalidate) FormatHook.listInvalidate();
-  if (FormatHook.rescanCommentState) FormatHook.rescanCommentState(doc);
+  FormatHook.listInvalidate();
+  FormatHook.rescanCommentState(doc);
   return 1;
 }

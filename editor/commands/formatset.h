@@ -8,6 +8,8 @@
 #define BV_COMMANDS_FORMATSET_H
 
 #include <cstdint>
+#include "editor/store/waits.h"
+#include "lib/hostrec.h"
 
 #include "editor/commands/mode.h"
 #include "editor/store/document.h"
@@ -37,19 +39,25 @@ extern const FormatIntKey FormatIntKeys[];    // 14 rows and the end row
 // by its owner, and the module works with every entry null, doing what is
 // written beside it.
 struct FormatSettingHooks {
-  // Fonts: face and height of the text-window font setting.  Null: an empty
+  // Fonts: face and height of the text-window font setting.  Default: an empty
   // Fontname stays empty (the store then uses its default face).
-  void (*textFont)(char *face, int size, uint8_t *height);
-  // Fonts: gives the document's window the document's font.  Null: nothing.
-  void (*viewFontSet)(Document *doc);
+  void (*textFont)(char *face, int size, uint8_t *height) = DoesNothing;
+  // Fonts: gives the document's window the document's font.  Default: nothing.
+  void (*viewFontSet)(Document *doc) = DoesNothing;
   // Window geometry: the window size after a font or band change.
-  void (*recalcWindowSize)(Document *doc);
+  void (*recalcWindowSize)(Document *doc) = DoesNothing;
   // Outline lists: drops the cached list.
-  void (*listInvalidate)();
+  void (*listInvalidate)() = DoesNothing;
   // Colours: recomputes the comment state of the whole document.
-  void (*rescanCommentState)(Document *doc);
+  void (*rescanCommentState)(Document *doc) = DoesNothing;
 };
-extern FormatSettingHooks FormatHook;
+#define FORMAT_HOOK_ROWS(X) \
+  X(textFont, WaitsFormatFonts) \
+  X(viewFontSet, nullptr) \
+  X(recalcWindowSize, nullptr) \
+  X(listInvalidate, WaitsOutlineLists) \
+  X(rescanCommentState, nullptr)
+HOST_RECORD_DECLARE(FormatSettingHooks, FormatHook)
 
 // Allocates the ten records zero-filled and reads them: 1, or 0 only when the
 // memory cannot be had (traced).  A store that cannot be opened leaves all

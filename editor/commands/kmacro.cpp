@@ -53,7 +53,7 @@ static int lastEnd = -1;    // Used after the last line, -1 after a start
 static int ReadPos;         // offset of the next line to play
 static int RepeatLeft;      // passes still to play
 
-KeyMacroDialogHooks KeyMacroDialog;
+HOST_RECORD_DEFINE(KeyMacroDialogHooks, KeyMacroDialog, KEY_MACRO_DIALOG_ROWS)
 
 static const char LastMacroName[] = "BVWKEYM";
 static const char MacroExt[] = ".BKM";
@@ -242,14 +242,17 @@ static void CmdKeyMacroExecN(Document *) {
     KeyMacroPlaying = 0;
     return;
   }
-  if (!KeyMacroDialog.askCount) {
-    Host.beep();
-    return;
-  }
   char text[8] = "2";
   if (KeyMacroDialog.askCount(text, 4) != 1) return;
   int count = std::atoi(text);
   if (count > 0) StartPlaying(count);
+}
+
+void NoKeyMacroDialog() { Host.beep(); }
+
+int NoCountDialog(char *, int) {
+  Host.beep();
+  return 0;
 }
 
 static void StopPlaying() { KeyMacroPlaying = 0; }
@@ -595,14 +598,12 @@ static void CmdKeyMacroLoad(Document *) {
     Host.statusSet("キーマクロは１つもありません");
     return;
   }
-  if (KeyMacroDialog.loadDialog) KeyMacroDialog.loadDialog();
-  else Host.beep();
+  KeyMacroDialog.loadDialog();
 }
 
 static void CmdKeyMacroSave(Document *) {
   if (!KeyMacroStored()) return;
-  if (KeyMacroDialog.saveDialog) KeyMacroDialog.saveDialog();
-  else Host.beep();
+  KeyMacroDialog.saveDialog();
 }
 
 void KeyMacroBindCommands() {
@@ -611,6 +612,9 @@ void KeyMacroBindCommands() {
   CommandBind(CMD_KeyMacroExecN, CmdKeyMacroExecN);
   CommandBind(CMD_KeyMacroLoad, CmdKeyMacroLoad);
   CommandBind(CMD_KeyMacroSave, CmdKeyMacroSave);
+}
+
+void KeyMacroInstallHooks() {
   StoreHook.keyMacroText = RecordTyped;
   FileHook.endKeyMacroRecording = KeyMacroStop;
   SearchHook.stopKeyMacro = StopPlaying;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "lib/bvcore.h"
+#include "lib/hostrec.h"
 
 struct Document;
 
@@ -54,6 +55,8 @@ void KeyMacroSaveLast();
 // Binds the KeyMacro* commands and the MACRO line, and installs the hooks
 // through which the store, the file commands and the search reach key macros.
 void KeyMacroBindCommands();
+// The recorder's and player's entries of the store, file and search records.
+void KeyMacroInstallHooks();
 
 // Lines that carry an argument: matched in table order as a prefix of the
 // line, and handed the whole line.  Handlers are bound by the modules that
@@ -102,12 +105,20 @@ int KeyMacroDeleteNamed(const char *name);
 
 // The dialogs of KeyMacroExecN (the count, text of at most 3 digits, "2"
 // at first; 1 OK), KeyMacroLoad and KeyMacroSave, filled by the window
-// layer.  Null: the command beeps.
+// layer.  Default: the command beeps.
+// The defaults of KeyMacroDialog: a beep (and no count).
+int NoCountDialog(char *text, int size);
+void NoKeyMacroDialog();
+
 struct KeyMacroDialogHooks {
-  int (*askCount)(char *text, int size);
-  void (*loadDialog)();
-  void (*saveDialog)();
+  int (*askCount)(char *text, int size) = NoCountDialog;
+  void (*loadDialog)() = NoKeyMacroDialog;
+  void (*saveDialog)() = NoKeyMacroDialog;
 };
-extern KeyMacroDialogHooks KeyMacroDialog;
+#define KEY_MACRO_DIALOG_ROWS(X) \
+  X(askCount, nullptr) \
+  X(loadDialog, nullptr) \
+  X(saveDialog, nullptr)
+HOST_RECORD_DECLARE(KeyMacroDialogHooks, KeyMacroDialog)
 
 #endif

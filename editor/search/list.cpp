@@ -1281,7 +1281,7 @@ static void resetParsers() {
 
 static void showProgress(Document *doc, int32_t row) {
   if (L.resident || L.kind == LIST_CASE || L.kind == LIST_CLANGUAGE) return;
-  if (!SearchHook.statusNow || doc->totalRows == 0) return;
+  if (doc->totalRows == 0) return;
   char text[32];
   std::snprintf(text, sizeof text, "%2u%% 検索中",
                 (unsigned)((uint64_t)row * 100 / doc->totalRows));

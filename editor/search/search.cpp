@@ -58,7 +58,7 @@ int ReplaceAllRunning;
 int SearchSettingsChanged;
 int SearchFastPath = 1;
 uint16_t *EquivalenceTable;
-SearchHooks SearchHook;
+HOST_RECORD_DEFINE(SearchHooks, SearchHook, SEARCH_HOOK_ROWS)
 
 static const char SECTION[] = "SEARCH";
 static const char EQUIV_FILE[] = "/BVFIND1.TXT";
@@ -177,7 +177,7 @@ static int parseBool(const char *text, int dflt) {
 static void readValue(ProfileHandle *h, const char *key, char *out, int keep) {
   char buf[SEARCH_READ_SIZE];
   buf[0] = 0;
-  if (SearchHook.readSetting) SearchHook.readSetting(h, SECTION, key, buf, sizeof buf);
+  SearchHook.readSetting(h, SECTION, key, buf, sizeof buf);
   buf[sizeof buf - 1] = 0;
   if (LastChar(buf) == ',') SetLastChar(buf, 0);
   SjisTruncate(buf, keep);
@@ -185,7 +185,7 @@ static void readValue(ProfileHandle *h, const char *key, char *out, int keep) {
 }
 
 static void writeValue(ProfileHandle *h, const char *key, const char *value) {
-  if (SearchHook.writeSetting) SearchHook.writeSetting(h, SECTION, key, value);
+  SearchHook.writeSetting(h, SECTION, key, value);
 }
 
 static void writeText(ProfileHandle *h, const char *key, const char *text) {
@@ -273,7 +273,7 @@ int SearchLoadSettings(ProfileHandle *h) {
 void SearchSaveSettings(ProfileHandle *h) {
   std::free(LineCodes);
   LineCodes = nullptr;
-  bool force = SearchHook.forceSectionWrite && SearchHook.forceSectionWrite();
+  bool force = SearchHook.forceSectionWrite();
   if (SearchSettingsChanged || force) {
     if (findBlock) writeHistory(h, "Find", FindHistory);
     if (replaceBlock) writeHistory(h, "Replace", ReplaceHistory);
@@ -359,25 +359,27 @@ int ReplaceStatusText(char *out) {
   return 1;
 }
 
+void PlainLineNumber(Document *, int32_t line, char *out) {
+  std::snprintf(out, 32, "%5ld", (long)line + 1);
+}
+
 static void formatLine(Document *doc, int32_t line, char *out) {
-  if (SearchHook.formatLineNumber)
-    SearchHook.formatLineNumber(doc, line, out);
-  else
-    std::snprintf(out, 32, "%5ld", (long)line + 1);
+  SearchHook.formatLineNumber(doc, line, out);
 }
 
 void ShowSearchProgress(Document *doc, int32_t line) {
   char num[32], msg[64];
   formatLine(doc, line, num);
   std::snprintf(msg, sizeof msg, "%s(%s行)", "検索中", num);
-  if (SearchHook.statusNow) SearchHook.statusNow(msg);
+  SearchHook.statusNow(msg);
 }
 
 bool IsEscapePressed() {
   if (DiskFullFlag || SwapErrorFlag) return true;
-  if (SearchHook.pollEscape) return SearchHook.pollEscape() != 0;
-  return PlatformPollEscape(SearchHook.activeDocWindow ? SearchHook.activeDocWindow() : nullptr) != 0;
+  return SearchHook.pollEscape() != 0;
 }
+
+int PollActiveWindowEscape() { return PlatformPollEscape(SearchHook.activeDocWindow()); }
 
 static bool wordChar(Document *doc, int c) { return IsWordChar(doc, c > 255 ? 255 : c); }
 
@@ -393,22 +395,21 @@ static bool cursorLine(Document *doc, int32_t *line, int32_t *rowStart, RowInfo 
 
 static bool lastRowOfLine(const RowInfo &x) { return x.rowInLine + 1 >= RecRows(x.record); }
 
+void CursorRowOnly(Document *doc, int32_t row, unsigned) { doc->cursorRow = row; }
+
 static void gotoRow(Document *doc, int32_t row, unsigned flags) {
-  if (SearchHook.gotoRow)
-    SearchHook.gotoRow(doc, row, flags);
-  else
-    doc->cursorRow = row;
+  SearchHook.gotoRow(doc, row, flags);
 }
 
-static void gotoLineStart(Document *doc, int32_t line, unsigned flags) {
-  if (SearchHook.gotoLine) {
-    SearchHook.gotoLine(doc, line, flags);
-    return;
-  }
+void CursorLineStartOnly(Document *doc, int32_t line, unsigned) {
   int32_t row = LineToRow(doc, line);
   if (row >= 0) doc->cursorRow = row;
   doc->cursorOffsetInRow = 0;
   doc->wantedColumn = -1;
+}
+
+static void gotoLineStart(Document *doc, int32_t line, unsigned flags) {
+  SearchHook.gotoLine(doc, line, flags);
 }
 
 // Marks the match from the cursor over n bytes: the anchor goes to its end
@@ -429,7 +430,7 @@ static void selectMatch(Document *doc, int32_t n) {
   doc->anchorRow = r;
   doc->anchorOffset = left;
   doc->anchorColumn = ColumnOfOffset(doc, &x, left);
-  if (SearchHook.showMatch) SearchHook.showMatch(doc, n == 0);
+  SearchHook.showMatch(doc, n == 0);
 }
 
 // The cursor to the match at byte `index` of `line` and the match shown.
@@ -442,7 +443,7 @@ static int showFound(Document *doc, int32_t line, int32_t index, int32_t n, unsi
   doc->cursorOffsetInRow = 0;
   doc->wantedColumn = 0;
   doc->cursorColumn = 0;
-  if (SearchHook.endLineSelectDisplay) SearchHook.endLineSelectDisplay(doc);
+  SearchHook.endLineSelectDisplay(doc);
   if (!SearchOptions.incremental && SearchHook.destroyCaret) SearchHook.destroyCaret(doc);
   gotoRow(doc, row, flags);
   doc->cursorOffsetInRow = offset;
@@ -489,20 +490,18 @@ static bool scanProgress(Document *doc, ScanState *st, int32_t line, bool wait) 
   st->lines = 0;
   if (!st->reported) {
     st->reported = true;
-    if (SearchHook.waitCursor) SearchHook.waitCursor(wait);
+    SearchHook.waitCursor(wait);
     st->waitShown = wait;
-    if (SearchHook.imeOpen) {
-      st->imeWas = SearchHook.imeOpen(doc, 0);
-      st->imeClosed = true;
-    }
+    st->imeWas = SearchHook.imeOpen(doc, 0);
+    st->imeClosed = true;
   }
   return false;
 }
 
 static void endScan(Document *doc, const ScanState *st, int rc) {
-  if (st->imeClosed && st->imeWas && SearchHook.imeOpen) SearchHook.imeOpen(doc, 1);
-  if (rc != SEARCH_FOUND && SearchHook.stopKeyMacro) SearchHook.stopKeyMacro();
-  if (st->waitShown && SearchHook.restoreCursorShape) SearchHook.restoreCursorShape(doc);
+  if (st->imeClosed && st->imeWas) SearchHook.imeOpen(doc, 1);
+  if (rc != SEARCH_FOUND) SearchHook.stopKeyMacro();
+  if (st->waitShown) SearchHook.restoreCursorShape(doc);
 }
 
 static bool swapFailed() { return SwapErrorFlag || DiskFullFlag; }
@@ -891,11 +890,11 @@ int SearchUp(Document *doc, int delta) { return runScan(scanUp, doc, delta, null
 // ---- reporting ----------------------------------------------------------------------------
 
 static void statusSet(const char *text) {
-  if (SearchHook.statusSet) SearchHook.statusSet(text);
+  SearchHook.statusSet(text);
 }
 
 static void statusAppend(const char *text) {
-  if (SearchHook.statusAppend) SearchHook.statusAppend(text);
+  SearchHook.statusAppend(text);
 }
 
 int SearchAndReport(Document *doc, int down, int delta) {
@@ -907,8 +906,7 @@ int SearchAndReport(Document *doc, int down, int delta) {
     case SEARCH_FOUND:
       if (!SearchOptions.incremental)
         statusAppend(" ");
-      else if (SearchHook.statusClear)
-        SearchHook.statusClear();
+      else SearchHook.statusClear();
       statusAppend("発見 ");
       if (EquivalenceUsed) statusAppend("※");
       statusAppend(" ");

@@ -284,7 +284,7 @@ uint64_t RecordsHash(PoolBuffer *b, int records) {
 }
 
 static bool fileReadable(const Document *doc) {
-  return StoreHook.readFileLines && doc->kind == DOC_KIND_FILE && !doc->newFile && doc->path &&
+  return StoreReadsFileLines() && doc->kind == DOC_KIND_FILE && !doc->newFile && doc->path &&
          doc->path[0];
 }
 
@@ -352,7 +352,7 @@ int BlockInFileOnly(Document *doc, int index) {
 // block's rows and the document's total as the fold rules give them now.
 static int readFromFile(Document *doc, BlockDescriptor *d, PoolBuffer *b) {
   BlockFileInfo *fi = infoOf(doc, indexOf(doc, d));
-  if (!fi || !StoreHook.readFileLines) return 0;
+  if (!fi || !StoreReadsFileLines()) return 0;
   uint32_t consumed = 0;
   b->used = 0;
   int got = StoreHook.readFileLines(doc, BV_NO_FILE, fi->offset, d->records, b, &consumed);
@@ -807,7 +807,7 @@ PoolBuffer *BlockLock(Document *doc, BlockDescriptor *d) {
 
 int BlockFilePrepare(Document *doc, const char *newPath) {
   int slot = DocSlot(doc);
-  if (slot < 0 || slot >= DOC_SLOTS || !fileInfo[slot] || !StoreHook.readFileLines ||
+  if (slot < 0 || slot >= DOC_SLOTS || !fileInfo[slot] || !StoreReadsFileLines() ||
       doc->kind != DOC_KIND_FILE)
     return 1;
   BlockFileAbort(doc);
@@ -947,7 +947,7 @@ BlockDescriptor *LineToBlock(Document *doc, int32_t *line) {
 }
 
 static int readOn(Document *doc, int32_t target) {
-  return StoreHook.ensureLinesLoaded ? StoreHook.ensureLinesLoaded(doc, target) : 0;
+  return StoreHook.ensureLinesLoaded(doc, target);
 }
 
 int EnsureRowsLoaded(Document *doc, int32_t row) {

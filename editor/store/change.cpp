@@ -565,7 +565,7 @@ void SaveCursorLine(Document *doc) {
 }
 
 void RestoreCursorLine(Document *doc) {
-  if (savedCursorLine >= 0 && StoreHook.gotoLine)
+  if (savedCursorLine >= 0)
     StoreHook.gotoLine(doc, savedCursorLine, 0, 0x8002);
   Document *second = doc->secondView;
   if (second && savedSecondLine >= 0) {

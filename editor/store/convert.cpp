@@ -287,8 +287,7 @@ static int32_t settleIndex(Document *doc, int32_t line, int32_t index) {
 
 static void cursorTo(Document *doc, int32_t line, int32_t index) {
   index = settleIndex(doc, line, index);
-  if (StoreHook.gotoLine) StoreHook.gotoLine(doc, line, index, GOTO_RESTORE);
-  else CursorToLineIndex(doc, line, index);
+  StoreHook.gotoLine(doc, line, index, GOTO_RESTORE);
 }
 
 void ConvertSelection(Document *doc, int type) {
@@ -324,7 +323,7 @@ void ConvertSelection(Document *doc, int type) {
               type == CONVERT_SPACE_TO_TAB || type == CONVERT_TAB_TO_SPACE;
   if (BlockCopyReset || state == SEL_STREAM_EXTEND || state == SEL_LINE_EXTEND || ends)
     SelectionEnd(doc);
-  else if (StoreHook.invalidateRows)
+  else
     StoreHook.invalidateRows(doc, -1, -1);
   if (type == CONVERT_SPACE_TO_TAB || type == CONVERT_TAB_TO_SPACE) cursorIndex = 0;
   std::free(work);
@@ -374,7 +373,7 @@ void IndentLines(Document *doc, int indent) {
   doc->anchorRow = anchorFirst ? top : bottom;
   doc->cursorRow = anchorFirst ? bottom : top;
   doc->cursorOffsetInLine = 0;
-  if (StoreHook.invalidateRows) StoreHook.invalidateRows(doc, -1, -1);
+  StoreHook.invalidateRows(doc, -1, -1);
   doc->undoGrouping = 0;
   if (doc->editCounter != counter) doc->editCounter = (uint16_t)(counter + 1);
 }

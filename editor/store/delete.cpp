@@ -55,12 +55,11 @@ static void endCommand(Document *doc, uint16_t counter) {
 }
 
 static void gotoIndex(Document *doc, int32_t line, int32_t index) {
-  if (StoreHook.gotoLine) StoreHook.gotoLine(doc, line, index, GOTO_AFTER_DELETE);
-  else CursorToLineIndex(doc, line, index);
+  StoreHook.gotoLine(doc, line, index, GOTO_AFTER_DELETE);
 }
 
 static void repaintFrom(Document *doc, int32_t row) {
-  if (StoreHook.invalidateRows) StoreHook.invalidateRows(doc, row, -1);
+  StoreHook.invalidateRows(doc, row, -1);
 }
 
 static bool plainDelete(Document *doc, int32_t row, int32_t index, int32_t length) {
@@ -211,7 +210,7 @@ void DeleteBack(Document *doc) {
   if (selectionOrNotEditable(doc)) return;
   uint16_t counter = doc->editCounter;
   if (cursorLeftChar(doc)) DeleteCharAtCursor(doc);
-  if (StoreHook.invalidateRows) StoreHook.invalidateRows(doc, -1, -1);
+  StoreHook.invalidateRows(doc, -1, -1);
   endCommand(doc, counter);
 }
 

@@ -79,12 +79,11 @@ int GetControlRecord(WindowRef control, void *record) {
   return 1;
 }
 
-BackgroundHooks BackgroundHook;
+HOST_RECORD_DEFINE(BackgroundHooks, BackgroundHook, BACKGROUND_HOOK_ROWS)
 
 void SetBackgroundBitmap(const char *wallPaper) {
   const char *name = wallPaper ? wallPaper : "";
-  WindowRef client = BackgroundHook.mdiClient ? BackgroundHook.mdiClient() : nullptr;
+  WindowRef client = BackgroundHook.mdiClient();
   if (client) PlatformSendBackground(client, name);
-  if (BackgroundHook.setFrameRegionMode)
-    BackgroundHook.setFrameRegionMode(!strcmp(name, "*transparent*"));
+  BackgroundHook.setFrameRegionMode(!strcmp(name, "*transparent*"));
 }

@@ -7,6 +7,7 @@
 #define BV_STORE_DLGHELP_H
 
 #include "lib/bvcore.h"
+#include "lib/hostrec.h"
 
 enum { DLG_PRINTF_SIZE = 540 };  // the shared buffer of the two printf calls
 
@@ -47,10 +48,13 @@ int GetControlRecord(WindowRef control, void *record);
 
 // What SetBackgroundBitmap needs of the frame.  Entries may be null.
 struct BackgroundHooks {
-  WindowRef (*mdiClient)();               // Null: no MDI client, nothing sent
-  void (*setFrameRegionMode)(int on);     // Null: no transparent frame
+  WindowRef (*mdiClient)() = DoesNothing;               // Default: no MDI client, nothing sent
+  void (*setFrameRegionMode)(int on) = DoesNothing;     // Default: no transparent frame
 };
-extern BackgroundHooks BackgroundHook;
+#define BACKGROUND_HOOK_ROWS(X) \
+  X(mdiClient, nullptr) \
+  X(setFrameRegionMode, nullptr)
+HOST_RECORD_DECLARE(BackgroundHooks, BackgroundHook)
 // Hands the WallPaper setting to the MDI client's background (message 4024,
 // word 0x1234: an empty name removes the picture); "*transparent*" turns the
 // frame's region mode on (the frame shows through where no document window

@@ -169,7 +169,6 @@ void ApplyFileType(Document *doc, const FormatSetting *format, int index) {
 
 // 1 when one of the ';'-separated patterns matches the name.
 static int patternsMatch(const char *patterns, const char *name) {
-  if (!StoreHook.matchFileName) return 0;
   char pattern[sizeof FormatSettings->patterns];
   const char *p = patterns;
   while (*p) {
@@ -252,7 +251,7 @@ void InitDocument(Document *doc) {
   doc->vScrollCache = doc->hScrollCache = -1;
   doc->colorFirstRow = 0;
   doc->colorLastRow = -1;
-  if (StoreHook.computeBandHeight) StoreHook.computeBandHeight(doc);
+  StoreHook.computeBandHeight(doc);
   doc->fileHandle = BV_NO_FILE;
   doc->blockCapacity = DOC_BLOCK_CAPACITY;
   doc->rulerCursorColumn = -1;
@@ -279,7 +278,7 @@ void InitDocument(Document *doc) {
 void SetDocPath(const char *path, Document *doc) {
   if (!doc->path || !doc->name) return;
   copyText(doc->path, path, DOC_PATH_SIZE);
-  if (StoreHook.canonicalPathCase) StoreHook.canonicalPathCase(doc->path);
+  StoreHook.canonicalPathCase(doc->path);
   char name[WPATH_BUF];
   NameAndExtension(doc->path, name);
   copyText(doc->name, name, DOC_PATH_SIZE);

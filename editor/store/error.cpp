@@ -39,16 +39,16 @@ char *MessageCaption(const char *title, char *out) {
 }
 
 static WindowRef frameOwner(WindowRef fallback) {
-  WindowRef w = StoreHook.messageOwner ? StoreHook.messageOwner() : nullptr;
+  WindowRef w = StoreHook.messageOwner();
   return w ? w : fallback;
 }
 
 // The help context is 0 while a message shows.
 static int helpContextOff() {
-  return StoreHook.setHelpContext ? StoreHook.setHelpContext(0) : 0;
+  return StoreHook.setHelpContext(0);
 }
 static void helpContextBack(int old) {
-  if (StoreHook.setHelpContext) StoreHook.setHelpContext(old);
+  StoreHook.setHelpContext(old);
 }
 
 static int showBox(WindowRef owner, const char *title, unsigned style, const char *format,

@@ -26,7 +26,7 @@
 
 MODULE_ID("file", 1);
 
-FileHooks FileHook;
+HOST_RECORD_DEFINE(FileHooks, FileHook, FILE_HOOK_ROWS)
 int *FileMacroRunning = nullptr;
 int *FileExitPending = nullptr;
 int *FileRepaintAfterCommand = nullptr;
@@ -56,11 +56,11 @@ static bool needsSave(const Document *doc) { return doc->modified || doc->saveCo
 // A command closed its document's window: no repaint of it follows.
 static void closedWindow() {
   if (FileRepaintAfterCommand) *FileRepaintAfterCommand = 0;
-  if (FileHook.markResidentListStale) FileHook.markResidentListStale();
+  FileHook.markResidentListStale();
 }
 
 static WindowRef activeWindow() {
-  return FileHook.activeDocWindow ? FileHook.activeDocWindow() : nullptr;
+  return FileHook.activeDocWindow();
 }
 
 static void closeWindow(WindowRef w) {
@@ -68,11 +68,11 @@ static void closeWindow(WindowRef w) {
 }
 
 static void closeFrame() {
-  if (FileHook.closeFrame) FileHook.closeFrame();
+  FileHook.closeFrame();
 }
 
 static void endKeyMacroRecording() {
-  if (FileHook.endKeyMacroRecording) FileHook.endKeyMacroRecording();
+  FileHook.endKeyMacroRecording();
 }
 
 static int saveNow(Document *doc) {
@@ -148,21 +148,17 @@ int ReloadDoc(Document *doc) {
     doc->fileHandle = BV_NO_FILE;
   }
   endKeyMacroRecording();
-  if (FileHook.repaint) FileHook.repaint(doc);
-  if (FileHook.gotoRow) {
-    unsigned flags = GOTO_NO_JUMP_ENTRY | GOTO_KEEP_SCREEN_ROW_IF_VISIBLE;
-    FileHook.gotoRow(doc, 0, flags);
-    FileHook.gotoRow(doc, row, flags);
-  }
+  FileHook.repaint(doc);
+  unsigned flags = GOTO_NO_JUMP_ENTRY | GOTO_KEEP_SCREEN_ROW_IF_VISIBLE;
+  FileHook.gotoRow(doc, 0, flags);
+  FileHook.gotoRow(doc, row, flags);
   doc->modified = 0;
   doc->saveConverts = SaveConversionSet(doc) && !doc->conversionApplied;
   doc->editCounter = 0;
   UndoReset(doc);
-  if (StoreHook.statusText) {
-    char text[DOC_PATH_SIZE + 32];
-    std::snprintf(text, sizeof text, "読み直しました %s", doc->name);
-    StoreHook.statusText(text);
-  }
+  char text[DOC_PATH_SIZE + 32];
+  std::snprintf(text, sizeof text, "読み直しました %s", doc->name);
+  StoreHook.statusText(text);
   return 1;
 }
 
@@ -185,8 +181,8 @@ int FileOriginal(Document *doc) {
                           doc->path) != ANSWER_YES)
     return 1;
   if (!ReloadDoc(doc)) return 1;
-  if (FileHook.updateRecentList) FileHook.updateRecentList(doc, 1);
-  if (FileHook.applyFirstRecentMarks) FileHook.applyFirstRecentMarks(doc);
+  FileHook.updateRecentList(doc, 1);
+  FileHook.applyFirstRecentMarks(doc);
   return 0;
 }
 
@@ -211,7 +207,7 @@ static void checkOne(Document *doc) {
     doc->newFile = 0;
     doc->cursorOffsetInRow = 0;
     doc->wantedColumn = -1;
-    if (FileHook.makeCursorVisible) FileHook.makeCursorVisible(doc, 0);
+    FileHook.makeCursorVisible(doc, 0);
   }
   doc->fileTime = time;  // asked once per change
 }
@@ -231,19 +227,19 @@ void CheckFilesChanged() {
 // ---- dropped files ---------------------------------------------------------------
 
 void DropFiles(void *drop) {
-  if (FileHook.updateFrame) FileHook.updateFrame();
-  uint32_t n = FileHook.dropCount ? FileHook.dropCount(drop) : 0;
+  FileHook.updateFrame();
+  uint32_t n = FileHook.dropCount(drop);
   for (uint32_t i = 0; i < n; i++) {
     char name[DROP_NAME_SIZE];
-    uint32_t need = FileHook.dropName ? FileHook.dropName(drop, i, name, sizeof name) : 0;
+    uint32_t need = FileHook.dropName(drop, i, name, sizeof name);
     // A longer name would be cut: a different file, or none.
     if (need == 0 || need >= sizeof name || need > WPATH_MAX) continue;
     name[need] = 0;
-    if (FileHook.normalizePath && !FileHook.normalizePath(name, sizeof name)) continue;
+    if (!FileHook.normalizePath(name, sizeof name)) continue;
     if (IsDirectory(name)) continue;
-    if (FileHook.resolveShortcut) FileHook.resolveShortcut(name, sizeof name);
-    if (FileHook.openDocWindow) FileHook.openDocWindow(name);
-    if (FileHook.updateFrame) FileHook.updateFrame();
+    FileHook.resolveShortcut(name, sizeof name);
+    FileHook.openDocWindow(name);
+    FileHook.updateFrame();
   }
-  if (FileHook.dropFinish) FileHook.dropFinish(drop);
+  FileHook.dropFinish(drop);
 }

@@ -7,38 +7,58 @@
 #include <cstdint>
 
 #include "lib/bvcore.h"
+#include "editor/store/waits.h"
+#include "lib/hostrec.h"
 
 struct Document;
 
-// What the commands need of the windows around them.  Every entry may be
-// null (the host tests run that way); the command then does what is written
+// What the commands need of the windows around them.  Every entry may stay
+// at its default (the host tests run that way); the command then does what is written
 // beside it.
 struct FileHooks {
-  void (*closeWindow)(WindowRef w);        // WM_CLOSE.  Null: nothing closes
-  WindowRef (*activeDocWindow)();          // Null: none
-  void (*closeFrame)();                    // WM_CLOSE to the frame.  Null: nothing
-  void (*endKeyMacroRecording)();          // Null: nothing
-  void (*markResidentListStale)();         // Null: nothing
-  void (*repaint)(Document *doc);          // Null: nothing
-  void (*gotoRow)(Document *doc, int32_t row, unsigned flags);  // Null: nothing
-  void (*makeCursorVisible)(Document *doc, int flag);           // Null: nothing
-  void (*updateRecentList)(Document *doc, int flag);            // Null: nothing
-  void (*applyFirstRecentMarks)(Document *doc);                 // Null: nothing
-  void (*updateFrame)();                   // before and after a drop.  Null: nothing
+  void (*closeWindow)(WindowRef w) = DoesNothing;        // WM_CLOSE.  Default: nothing closes
+  WindowRef (*activeDocWindow)() = DoesNothing;          // Default: none
+  void (*closeFrame)() = DoesNothing;                    // WM_CLOSE to the frame.  Default: nothing
+  void (*endKeyMacroRecording)() = DoesNothing;          // Default: nothing
+  void (*markResidentListStale)() = DoesNothing;         // Default: nothing
+  void (*repaint)(Document *doc) = DoesNothing;          // Default: nothing
+  void (*gotoRow)(Document *doc, int32_t row, unsigned flags) = DoesNothing;  // Default: nothing
+  void (*makeCursorVisible)(Document *doc, int flag) = DoesNothing;           // Default: nothing
+  void (*updateRecentList)(Document *doc, int flag) = DoesNothing;            // Default: nothing
+  void (*applyFirstRecentMarks)(Document *doc) = DoesNothing;                 // Default: nothing
+  void (*updateFrame)() = DoesNothing;                   // before and after a drop.  Default: nothing
   // 1 with a full path in name (the system's form), 0 when it cannot be
-  // normalised.  Null: the name is taken as it is.
-  int (*normalizePath)(char *name, int size);
-  // A shortcut's target into name, in place.  Null: names stay.
-  void (*resolveShortcut)(char *name, int size);
-  // OpenDocWindow (name, 0, -1).  Null: nothing opens.
-  void (*openDocWindow)(const char *name);
+  // normalised.  Default: the name is taken as it is.
+  int (*normalizePath)(char *name, int size) = AnswersOne;
+  // A shortcut's target into name, in place.  Default: names stay.
+  void (*resolveShortcut)(char *name, int size) = DoesNothing;
+  // OpenDocWindow (name, 0, -1).  Default: nothing opens.
+  void (*openDocWindow)(const char *name) = DoesNothing;
   // The dropped names: count, and the i-th into name (size bytes with the
   // terminator); the length the name needs without the terminator.
-  uint32_t (*dropCount)(void *drop);
-  uint32_t (*dropName)(void *drop, uint32_t i, char *name, uint32_t size);
-  void (*dropFinish)(void *drop);
+  uint32_t (*dropCount)(void *drop) = DoesNothing;
+  uint32_t (*dropName)(void *drop, uint32_t i, char *name, uint32_t size) = DoesNothing;
+  void (*dropFinish)(void *drop) = DoesNothing;
 };
-extern FileHooks FileHook;
+#define FILE_HOOK_ROWS(X) \
+  X(closeWindow, nullptr) \
+  X(activeDocWindow, nullptr) \
+  X(closeFrame, nullptr) \
+  X(endKeyMacroRecording, nullptr) \
+  X(markResidentListStale, WaitsResidentList) \
+  X(repaint, nullptr) \
+  X(gotoRow, nullptr) \
+  X(makeCursorVisible, nullptr) \
+  X(updateRecentList, nullptr) \
+  X(applyFirstRecentMarks, WaitsLineMarks) \
+  X(updateFrame, nullptr) \
+  X(normalizePath, nullptr) \
+  X(resolveShortcut, WaitsShellLibrary) \
+  X(openDocWindow, nullptr) \
+  X(dropCount, nullptr) \
+  X(dropName, nullptr) \
+  X(dropFinish, nullptr)
+HOST_RECORD_DECLARE(FileHooks, FileHook)
 
 // Fills the entries the system itself answers (win32/filesys.cpp: the
 // dropped names of a drop handle, WM_CLOSE to a window); the frame fills the

@@ -25,9 +25,9 @@
 #include "lib/modid.h"
 #include "lib/wjis.h"
 
-MODULE_ID("geom", 1);
+MODULE_ID("geom", 2);
 
-GeomHooks GeomHook;
+HOST_RECORD_DEFINE(GeomHooks, GeomHook, GEOM_HOOK_ROWS)
 GeomSettings GeomSetting;
 
 static int cursorTypeDos() { return GeomSetting.cursorTypeDos ? *GeomSetting.cursorTypeDos : 1; }
@@ -38,14 +38,14 @@ static int mark2DotPlus() {
 static int statusKanjiCode() {
   return GeomSetting.statusKanjiCode ? *GeomSetting.statusKanjiCode : 0;
 }
-static int dragging() {
-  if (GeomHook.dragging) return GeomHook.dragging();
-  return StoreHook.dragUnderWay && StoreHook.dragUnderWay();
-}
+int StoreDragUnderWay() { return StoreHook.dragUnderWay(); }
+static int dragging() { return GeomHook.dragging(); }
 static int tabStop(const Document *doc) { return doc->tabWidth > 0 ? doc->tabWidth : 8; }
 static int cellPitch(const Document *doc) { return doc->cellWidth + doc->xDotSpace; }
 static int rowHeight(const Document *doc) { return doc->rowHeight > 0 ? doc->rowHeight : 1; }
 static bool hasWindow(WindowRef w) { return w && w != DOC_BUFFER_NO_WINDOW; }
+
+int32_t KeepWantedColumn(Document *doc, int) { return doc->wantedColumn; }
 
 // ---- layout of the text area ---------------------------------------------------
 
@@ -83,8 +83,9 @@ static void invalidateAll(WindowRef w) {
 }
 
 void InvalidateDoc(Document *doc) {
-  if (!GeomHook.invalidateRect) {  // no window side: the document windows' own repaint
-    if (StoreHook.invalidateRows) StoreHook.invalidateRows(doc, -1, -1);
+  if (GeomHook.invalidateRect == GeomHooks().invalidateRect) {
+    // no window side: the document windows' own repaint
+    StoreHook.invalidateRows(doc, -1, -1);
     return;
   }
   invalidateAll(doc->secondWindow);
@@ -95,9 +96,9 @@ void InvalidateDoc(Document *doc) {
 // topRow; nothing when the range lies wholly outside the text area.
 static void invalidatePaneRows(Document *doc, WindowRef w, int32_t topRow, int32_t first,
                                int32_t last) {
-  if (!hasWindow(w) || !GeomHook.invalidateRect) return;
+  if (!hasWindow(w)) return;
   int width = 0, height = 0;
-  if (GeomHook.clientSize) GeomHook.clientSize(w, &width, &height);
+  GeomHook.clientSize(w, &width, &height);
   if (doc->vertical) std::swap(width, height);
   int top = TextTopOffset(doc);
   int64_t y0 = top + (int64_t)(first - topRow) * rowHeight(doc);
@@ -105,13 +106,13 @@ static void invalidatePaneRows(Document *doc, WindowRef w, int32_t topRow, int32
   if (y0 < top) y0 = top;
   if (y1 > height) y1 = height;
   if (y1 <= y0) return;
-  if (GeomHook.hideCaret) GeomHook.hideCaret(w);
+  GeomHook.hideCaret(w);
   if (doc->vertical)  // rows are columns counted from the right edge
     GeomHook.invalidateRect(w, (int)(doc->clientExtent - y1), 0, (int)(doc->clientExtent - y0),
                             width);
   else
     GeomHook.invalidateRect(w, 0, (int)y0, width, (int)y1);
-  if (GeomHook.showCaret) GeomHook.showCaret(w);
+  GeomHook.showCaret(w);
 }
 
 // The rows of one pane that mode repaints around `row`.
@@ -161,7 +162,7 @@ void SwapRectAxes(const Document *doc, GeomRect *rect) {
 int RecalcWindowSize(Document *doc) {
   if (!hasWindow(doc->firstWindow)) return doc->cellWidth;
   GeomRect r = {0, 0, 0, 0};
-  if (GeomHook.clientSize) GeomHook.clientSize(doc->firstWindow, &r.right, &r.bottom);
+  GeomHook.clientSize(doc->firstWindow, &r.right, &r.bottom);
   doc->clientExtent = (uint16_t)(r.right < 0 ? 0 : r.right);
   SwapRectAxes(doc, &r);
   ComputeBandHeight(doc);
@@ -233,12 +234,12 @@ static void setBar(Document *doc, int bar, int pos, int page, int32_t *cache, ui
   if (*cache == want && *pageCache == (uint16_t)page) return;
   *cache = want;
   *pageCache = (uint16_t)page;
-  if (GeomHook.setScrollPos) GeomHook.setScrollPos(doc->firstWindow, bar, pos, page);
+  GeomHook.setScrollPos(doc->firstWindow, bar, pos, page);
 }
 
 void UpdateScrollPos(Document *doc) {
   if (!hasWindow(doc->firstWindow)) return;
-  int proportional = GeomHook.proportionalScrollBoxes ? GeomHook.proportionalScrollBoxes() : 1;
+  int proportional = GeomHook.proportionalScrollBoxes();
   ScrollFigures f;
   ComputeScrollFigures(doc, proportional, &f);
   // vertical writing: the rows run along the horizontal bar
@@ -249,7 +250,7 @@ void UpdateScrollPos(Document *doc) {
 }
 
 static void setPaneRanges(Document *doc, WindowRef w) {
-  if (!hasWindow(w) || !GeomHook.setScrollRange) return;
+  if (!hasWindow(w)) return;
   int rowBar = doc->vertical ? GEOM_BAR_HORZ : GEOM_BAR_VERT;
   int colBar = doc->vertical ? GEOM_BAR_VERT : GEOM_BAR_HORZ;
   GeomHook.setScrollRange(w, rowBar, 0, doc->showVScroll ? 1000 : 0);
@@ -265,7 +266,7 @@ void SetScrollRanges(Document *doc) {
   setPaneRanges(doc, doc->firstWindow);
   doc->vScrollCache = doc->hScrollCache = -1;
   if (hasWindow(doc->secondWindow)) {
-    int quiet = StoreHook.isMaximised && StoreHook.isMaximised(doc);
+    int quiet = StoreHook.isMaximised(doc);
     if (quiet && GeomHook.setRedraw) GeomHook.setRedraw(doc->secondWindow, 0);
     setPaneRanges(doc, doc->secondWindow);
     if (quiet && GeomHook.setRedraw) GeomHook.setRedraw(doc->secondWindow, 1);
@@ -326,7 +327,10 @@ int32_t ColumnToOffsetSb(const Document *doc, const RowInfo *row) {
 }
 
 int TextPixelWidth(Document *doc, const uint8_t *text, int length) {
-  if (GeomHook.textWidth) return GeomHook.textWidth(doc, text, length);
+  return GeomHook.textWidth(doc, text, length);
+}
+
+int CellTextWidth(Document *doc, const uint8_t *text, int length) {
   int x = 0, pitch = cellPitch(doc), tab = tabStop(doc) * pitch;
   for (int i = 0; i < length;) {
     int size = CharSizeAt(text, length, i);
@@ -384,20 +388,18 @@ void ShowDocCaret(Document *doc) {
     x = doc->clientExtent - doc->caretY - doc->charHeight;
     y = doc->caretX;
   }
-  if (GeomHook.setCaretPos) GeomHook.setCaretPos(w, x, y);
-  if (GeomHook.cursorUnderline) GeomHook.cursorUnderline(doc, 1);
-  if (GeomHook.showCaret) GeomHook.showCaret(w);
+  GeomHook.setCaretPos(w, x, y);
+  GeomHook.cursorUnderline(doc, 1);
+  GeomHook.showCaret(w);
 }
 
 void HideDocCaret(Document *doc) {
   WindowRef w = doc->firstWindow;
   if (!hasWindow(w)) return;
-  if (GeomHook.setCaretPos) {
-    int x = doc->vertical ? doc->clientExtent - doc->caretY - doc->charHeight : doc->caretX;
-    GeomHook.setCaretPos(w, x, doc->vertical ? doc->caretX : doc->caretY);
-  }
-  if (GeomHook.cursorUnderline) GeomHook.cursorUnderline(doc, 0);
-  if (GeomHook.hideCaret) GeomHook.hideCaret(w);
+  int x = doc->vertical ? doc->clientExtent - doc->caretY - doc->charHeight : doc->caretX;
+  GeomHook.setCaretPos(w, x, doc->vertical ? doc->caretX : doc->caretY);
+  GeomHook.cursorUnderline(doc, 0);
+  GeomHook.hideCaret(w);
 }
 
 // Caret size for the cursor's character (wide: a double-byte character).
@@ -442,7 +444,7 @@ static int32_t settleColumn(Document *doc, const RowInfo *row, bool *storeCaretX
     column = doc->boxColumn;
     *storeCaretX = true;
   } else if (dragging() || !(doc->freeCursor || doc->boxFreeCursor)) {
-    if (!doc->fixedCells && GeomHook.xToColumn)
+    if (!doc->fixedCells)
       doc->wantedColumn = GeomHook.xToColumn(doc, doc->rememberedCaretX);
     doc->cursorOffsetInRow = ColumnToOffset(doc, row);
     column = CursorColumn(doc, row);
@@ -509,13 +511,13 @@ void MakeCursorVisible(Document *doc, const RowInfo *known) {
   int wide = CharUnderCursor(doc, &row);
 
   WindowRef w = doc->firstWindow;
-  if (hasWindow(w) && GeomHook.hasFocus && GeomHook.hasFocus(w)) {
-    if (GeomHook.hideCaret) GeomHook.hideCaret(w);
+  if (hasWindow(w) && GeomHook.hasFocus(w)) {
+    GeomHook.hideCaret(w);
     int cw, ch;
     caretSize(doc, &row, wide, &cw, &ch);
-    if (GeomHook.createCaret) GeomHook.createCaret(w, cw, ch);
+    GeomHook.createCaret(w, cw, ch);
     ShowDocCaret(doc);
-    if (GeomHook.moveImeWindow) GeomHook.moveImeWindow(doc);
+    GeomHook.moveImeWindow(doc);
   }
   if (doc->bandHeight && GeomHook.paintBand) GeomHook.paintBand(doc);
   UpdateScrollPos(doc);
@@ -526,8 +528,7 @@ void MakeCursorVisible(Document *doc, const RowInfo *known) {
 void Dummy(Document *) {}
 
 void Dummy2(Document *) {
-  if (GeomHook.beep) GeomHook.beep();
-  else Beep();
+  GeomHook.beep();
 }
 
 int ModeInsert(Document *doc) {

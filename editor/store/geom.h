@@ -5,7 +5,7 @@
 // scrolling that keeps the cursor visible.
 //
 // The window itself (scroll bars, caret, repainting, the font's widths) is
-// reached through GeomHook; with every entry null the arithmetic still runs
+// reached through GeomHook; with every entry at its default the arithmetic still runs
 // (the host tests run so).
 #ifndef BV_STORE_GEOM_H
 #define BV_STORE_GEOM_H
@@ -13,6 +13,8 @@
 #include <cstdint>
 
 #include "lib/bvcore.h"
+#include "editor/store/waits.h"
+#include "lib/hostrec.h"
 
 struct Document;
 struct RowInfo;
@@ -20,44 +22,69 @@ struct RowInfo;
 // Scroll bars, as the window side names them.
 enum { GEOM_BAR_HORZ = 0, GEOM_BAR_VERT = 1 };
 
+// The defaults of the entries below that do something of their own.
+int CellTextWidth(Document *doc, const uint8_t *text, int length);  // a cell a byte
+int32_t KeepWantedColumn(Document *doc, int x);  // the wanted column stays
+int StoreDragUnderWay();                         // StoreHook.dragUnderWay
+void Beep();                                     // the store's beep
+
 struct GeomHooks {
-  // Client size of a window in pixels.  Null: 0 x 0.
-  void (*clientSize)(WindowRef w, int *width, int *height);
-  // 1 when the window has the keyboard focus.  Null: never.
-  int (*hasFocus)(WindowRef w);
+  // Client size of a window in pixels.  Default: 0 x 0.
+  void (*clientSize)(WindowRef w, int *width, int *height) = DoesNothing;
+  // 1 when the window has the keyboard focus.  Default: never.
+  int (*hasFocus)(WindowRef w) = DoesNothing;
   // Repaints a rectangle of the window (right, bottom exclusive); all -1:
-  // the whole window.  Null: nothing.
-  void (*invalidateRect)(WindowRef w, int left, int top, int right, int bottom);
+  // the whole window.  Default: nothing.
+  void (*invalidateRect)(WindowRef w, int left, int top, int right, int bottom) = DoesNothing;
   // Scroll bars: range, and position with page (page 0: the bar has no
-  // proportional box).  Null: nothing.
-  void (*setScrollRange)(WindowRef w, int bar, int min, int max);
-  void (*setScrollPos)(WindowRef w, int bar, int pos, int page);
-  // 1 when the system draws proportional scroll boxes.  Null: yes.
-  int (*proportionalScrollBoxes)();
-  // Caret of the window.  Null: nothing.
-  void (*createCaret)(WindowRef w, int width, int height);
-  void (*setCaretPos)(WindowRef w, int x, int y);
-  void (*showCaret)(WindowRef w);
-  void (*hideCaret)(WindowRef w);
-  // Cursor-line underline drawn (on 1) or removed (0).  Null: nothing.
-  void (*cursorUnderline)(Document *doc, int on);
-  // Pixels of a text in the document's font (tabs expanded).  Null: every
+  // proportional box).  Default: nothing.
+  void (*setScrollRange)(WindowRef w, int bar, int min, int max) = DoesNothing;
+  void (*setScrollPos)(WindowRef w, int bar, int pos, int page) = DoesNothing;
+  // 1 when the system draws proportional scroll boxes.  Default: yes.
+  int (*proportionalScrollBoxes)() = AnswersOne;
+  // Caret of the window.  Default: nothing.
+  void (*createCaret)(WindowRef w, int width, int height) = DoesNothing;
+  void (*setCaretPos)(WindowRef w, int x, int y) = DoesNothing;
+  void (*showCaret)(WindowRef w) = DoesNothing;
+  void (*hideCaret)(WindowRef w) = DoesNothing;
+  // Cursor-line underline drawn (on 1) or removed (0).  Default: nothing.
+  void (*cursorUnderline)(Document *doc, int on) = DoesNothing;
+  // Pixels of a text in the document's font (tabs expanded).  Default: every
   // byte one cell plus extra dots.
-  int (*textWidth)(Document *doc, const uint8_t *text, int length);
-  // Proportional fonts: the column under pixel x of the cursor row.  Null:
-  // x / cell width.
-  int32_t (*xToColumn)(Document *doc, int x);
-  // Input method window follows the caret.  Null: nothing.
-  void (*moveImeWindow)(Document *doc);
-  // Redraws the in-window status line and ruler.  Null: nothing.
-  void (*paintBand)(Document *doc);
-  // 1 while a drag of text is under way.  Null: StoreHook.dragUnderWay.
-  int (*dragging)();
-  // Redraw of a window switched off (0) and on (1).  Null: nothing.
-  void (*setRedraw)(WindowRef w, int on);
-  void (*beep)();
+  int (*textWidth)(Document *doc, const uint8_t *text, int length) = CellTextWidth;
+  // Proportional fonts: the column under pixel x of the cursor row.
+  // Default: the wanted column stays.
+  int32_t (*xToColumn)(Document *doc, int x) = KeepWantedColumn;
+  // Input method window follows the caret.  Default: nothing.
+  void (*moveImeWindow)(Document *doc) = DoesNothing;
+  // Redraws the in-window status line and ruler.  Default: nothing.
+  void (*paintBand)(Document *doc) = DoesNothing;
+  // 1 while a drag of text is under way.  Default: StoreHook.dragUnderWay.
+  int (*dragging)() = StoreDragUnderWay;
+  // Redraw of a window switched off (0) and on (1).  Default: nothing.
+  void (*setRedraw)(WindowRef w, int on) = DoesNothing;
+  void (*beep)() = Beep;
 };
-extern GeomHooks GeomHook;
+#define GEOM_HOOK_ROWS(X) \
+  X(clientSize, nullptr) \
+  X(hasFocus, nullptr) \
+  X(invalidateRect, nullptr) \
+  X(setScrollRange, nullptr) \
+  X(setScrollPos, nullptr) \
+  X(proportionalScrollBoxes, nullptr) \
+  X(createCaret, nullptr) \
+  X(setCaretPos, nullptr) \
+  X(showCaret, nullptr) \
+  X(hideCaret, nullptr) \
+  X(cursorUnderline, WaitsCursorUnderline) \
+  X(textWidth, nullptr) \
+  X(xToColumn, nullptr) \
+  X(moveImeWindow, WaitsImeWindow) \
+  X(paintBand, WaitsBand) \
+  X(dragging, HookServedByDefault) \
+  X(setRedraw, nullptr) \
+  X(beep, nullptr)
+HOST_RECORD_DECLARE(GeomHooks, GeomHook)
 
 // Fills the entries the system itself answers (win32/geomsys.cpp: client
 // size, focus, repainting, scroll bars, caret, redraw, beep); the view fills

@@ -71,10 +71,10 @@ static int wholeChars(const uint8_t *text, int length, int room) {
   return i;
 }
 
-bool ReplaceSelOn() { return StoreHook.replaceSel ? *StoreHook.replaceSel != 0 : true; }
+bool ReplaceSelOn() { return *StoreHook.replaceSel != 0; }
 
 static void macroText(int kind, const uint8_t *text, int length) {
-  if (StoreHook.keyMacroText) StoreHook.keyMacroText(kind, (const char *)text, length);
+  StoreHook.keyMacroText(kind, (const char *)text, length);
 }
 
 // ---- editability -------------------------------------------------------------------
@@ -125,7 +125,6 @@ bool IsWordChar(Document *doc, int c) {
 // ---- rows, offsets, the cursor ------------------------------------------------------
 
 void RefreshAfterEdit(Document *doc, uint32_t totalRowsBefore, unsigned lineFlagsBefore) {
-  if (!StoreHook.invalidateRows) return;
   int32_t start = RowToLineStartRow(doc, doc->cursorRow);
   RowInfo ri;
   if (start < 0 || !readRow(doc, start, &ri)) return;
@@ -160,6 +159,10 @@ int32_t IndexToRowOffset(Document *doc, int32_t index, int32_t lineRow, int32_t 
   }
 }
 
+void CursorToLineOffset(Document *doc, int32_t line, int32_t offset, unsigned) {
+  CursorToLineIndex(doc, line, offset);
+}
+
 void CursorToLineIndex(Document *doc, int32_t line, int32_t index) {
   int32_t lineRow = LineToRow(doc, line);
   if (lineRow < 0 || lineRow >= (int32_t)doc->totalRows) return;
@@ -170,7 +173,7 @@ void CursorToLineIndex(Document *doc, int32_t line, int32_t index) {
   doc->cursorOffsetInRow = off;
   doc->cursorOffsetInLine = index;
   doc->wantedColumn = -1;
-  if (StoreHook.makeCursorVisible) StoreHook.makeCursorVisible(doc);
+  StoreHook.makeCursorVisible(doc);
 }
 
 // One row down (offset 0), when there is a row below.
@@ -178,7 +181,7 @@ static void cursorDownToRowStart(Document *doc) {
   if (doc->cursorRow + 1 < (int32_t)doc->totalRows) doc->cursorRow++;
   doc->cursorOffsetInRow = 0;
   doc->wantedColumn = -1;
-  if (StoreHook.makeCursorVisible) StoreHook.makeCursorVisible(doc);
+  StoreHook.makeCursorVisible(doc);
 }
 
 // ---- ruled lines --------------------------------------------------------------------
@@ -471,7 +474,7 @@ void InsertNewline(Document *doc, int lineEnd, int autoIndentAllowed) {
   int flags = lineEnd | (RecFlags(ri.record) & LINE_IN_COMMENT);
   if (index == 0) {
     if (InsertLineAt(doc, doc->cursorRow, nullptr, 0, flags)) {
-      if (StoreHook.invalidateRows) StoreHook.invalidateRows(doc, doc->cursorRow, -1);
+      StoreHook.invalidateRows(doc, doc->cursorRow, -1);
       CursorToLineIndex(doc, line + 1, 0);
     }
   } else {
@@ -487,7 +490,7 @@ void InsertNewline(Document *doc, int lineEnd, int autoIndentAllowed) {
         placed = n;
       doc->undoGrouping = 0;
     }
-    if (StoreHook.invalidateRows) StoreHook.invalidateRows(doc, doc->cursorRow, -1);
+    StoreHook.invalidateRows(doc, doc->cursorRow, -1);
     CursorToLineIndex(doc, line + 1, placed);
   }
   if (doc->editCounter != counter) doc->editCounter = (uint16_t)(counter + 1);

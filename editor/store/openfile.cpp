@@ -32,7 +32,7 @@
 
 MODULE_ID("openfile", 1);
 
-OpenFileHooks OpenFileHook;
+HOST_RECORD_DEFINE(OpenFileHooks, OpenFileHook, OPEN_FILE_HOOK_ROWS)
 const char UntitledName[] = "(無題)";
 const int32_t *RestoreChildWindowSetting;
 const int32_t *RestoreCursorSetting;
@@ -98,7 +98,7 @@ int FindDocByPath(const char *name) {
   char path[DOC_PATH_SIZE];
   std::strncpy(path, name, sizeof path - 1);
   path[sizeof path - 1] = 0;
-  if (StoreHook.canonicalPathCase) StoreHook.canonicalPathCase(path);
+  StoreHook.canonicalPathCase(path);
   for (int slot = 0; slot < DOC_FILE_SLOTS; slot++) {
     const Document *doc = &DocumentTable[slot];
     if (HasWindow(doc) && doc->path && !ComparePathNames(doc->path, path)) return slot;
@@ -109,7 +109,7 @@ int FindDocByPath(const char *name) {
 // ---- opening ----------------------------------------------------------------------
 
 static void Raise(WindowRef w) {
-  if (OpenFileHook.raiseWindow) OpenFileHook.raiseWindow(w);
+  OpenFileHook.raiseWindow(w);
 }
 
 // A file slot whose window did not come: back to free, restores (1).
@@ -218,7 +218,7 @@ static void RestoreCursorOffset(Document *doc, int32_t line, int32_t offset) {
 // Where the file stood when it was last edited: top line, cursor, last edit
 // line, jump list and marks.  A requested line (line >= 0) wins over the cursor.
 static void RestoreRemembered(Document *doc, WindowRef w, int type, int32_t line, RecentFile *e) {
-  if (OpenFileHook.beforeRestore && !OpenFileHook.beforeRestore(w)) return;
+  if (!OpenFileHook.beforeRestore(w)) return;
   if (line >= 0 || doc->newFile || type == OPENDOC_EXISTING)
     e->topLine = e->cursorLine = e->cursorOffset = 0;
   // A file that shrank (or a read that failed) ends before the cursor line:
@@ -239,7 +239,7 @@ static void RestoreRemembered(Document *doc, WindowRef w, int type, int32_t line
     bool both = top >= 0 && cur >= 0 && e->topLine <= LastLine(doc) && e->cursorLine <= LastLine(doc);
     doc->topRow = both ? top : 0;
     doc->cursorRow = both ? cur : 0;
-  } else if (line >= 0 && StoreHook.gotoLine) {
+  } else if (line >= 0) {
     StoreHook.gotoLine(doc, line, 0, 0x8002);
   }
   doc->lastEditLine = e->lastEditLine;
@@ -250,11 +250,11 @@ static void RestoreRemembered(Document *doc, WindowRef w, int type, int32_t line
   if (line < 0 && On(RestoreCursorSetting) && e->cursorLine >= 0 && e->cursorLine <= LastLine(doc))
     RestoreCursorOffset(doc, e->cursorLine, e->cursorOffset);
   ApplyRecentMarks(doc, e, noReading);
-  if (OpenFileHook.afterRestore) OpenFileHook.afterRestore(w);
+  OpenFileHook.afterRestore(w);
 }
 
 int OpenDocWindow(const char *path, int type, int n) {
-  if (OpenFileHook.markResidentListStale) OpenFileHook.markResidentListStale();
+  OpenFileHook.markResidentListStale();
   int slot = -1;
   RecentFile entry;
   entry.path[0] = 0;
@@ -268,7 +268,7 @@ int OpenDocWindow(const char *path, int type, int n) {
         Raise(buffer->firstWindow);
         return OPENDOC_OK;
       }
-      if (OpenFileHook.recreateFont) OpenFileHook.recreateFont(buffer);
+      OpenFileHook.recreateFont(buffer);
       break;
     }
     case OPENDOC_SECOND_VIEW: {
@@ -294,8 +294,7 @@ int OpenDocWindow(const char *path, int type, int n) {
   Document *doc = &DocumentTable[slot];
   bool remembered = entry.path[0] != 0;
   const int32_t *placement = remembered && On(RestoreChildWindowSetting) ? &entry.left : nullptr;
-  WindowRef w = OpenFileHook.createWindow ? OpenFileHook.createWindow(doc, slot, type, placement)
-                                          : nullptr;
+  WindowRef w = OpenFileHook.createWindow(doc, slot, type, placement);
   if (!w) {
     if (type == OPENDOC_SECOND_VIEW) {  // restores (2)
       std::free(doc->secondView);
@@ -306,8 +305,8 @@ int OpenDocWindow(const char *path, int type, int n) {
     }
     return OPENDOC_FAILED;
   }
-  if (OpenFileHook.windowOpened) OpenFileHook.windowOpened(doc, w, type);
+  OpenFileHook.windowOpened(doc, w, type);
   if (remembered) RestoreRemembered(doc, w, type, n, &entry);
-  if (OpenFileHook.openDone) OpenFileHook.openDone(doc, w);
+  OpenFileHook.openDone(doc, w);
   return OPENDOC_OK;
 }

@@ -10,6 +10,8 @@
 #include <cstdint>
 
 #include "lib/bvcore.h"
+#include "editor/store/waits.h"
+#include "lib/hostrec.h"
 
 struct Document;
 
@@ -30,33 +32,42 @@ enum {
   OPENDOC_FAILED = 3,       // the load or the window failed, or a bad type 7
 };
 
-// What opening needs of the window layer.  Every entry may be null (the host
+// What opening needs of the window layer.  Every entry has its default (the host
 // tests run that way); opening then does what is written beside it.
 struct OpenFileHooks {
-  // The resident list is out of date.  Null: nothing.
-  void (*markResidentListStale)();
-  // Restores a window from its icon and brings it to the top.  Null: nothing.
-  void (*raiseWindow)(WindowRef w);
-  // Re-creates a buffer document's font before its window opens.  Null: nothing.
-  void (*recreateFont)(Document *doc);
+  // The resident list is out of date.  Default: nothing.
+  void (*markResidentListStale)() = DoesNothing;
+  // Restores a window from its icon and brings it to the top.  Default: nothing.
+  void (*raiseWindow)(WindowRef w) = DoesNothing;
+  // Re-creates a buffer document's font before its window opens.  Default: nothing.
+  void (*recreateFont)(Document *doc) = DoesNothing;
   // Makes the MDI child of class BVWclasschild32 for the document in slot
   // (its creation parameter), titled and sized; placement (left, top, width,
   // height) when a remembered one replaces the default.  The window's
-  // creation records it in the document.  Null result: no window.  Null
-  // entry: never a window.
-  WindowRef (*createWindow)(Document *doc, int slot, int type, const int32_t *placement);
-  // After a window came: tool bar, focus, update, input method.  Null: nothing.
-  void (*windowOpened)(Document *doc, WindowRef w, int type);
+  // creation records it in the document.  Null result or default: no
+  // window.
+  WindowRef (*createWindow)(Document *doc, int slot, int type, const int32_t *placement) = DoesNothing;
+  // After a window came: tool bar, focus, update, input method.  Default: nothing.
+  void (*windowOpened)(Document *doc, WindowRef w, int type) = DoesNothing;
   // Around restoring a remembered cursor: the dispatcher's snapshot for the
   // window (0: no current document, the restoring is skipped) and, after it,
   // the status message cleared, the repaint against the snapshot and the
-  // window repainted.  Null: go on / nothing.
-  int (*beforeRestore)(WindowRef w);
-  void (*afterRestore)(WindowRef w);
-  // The last step: the pop-up flag cleared, the AutoOpened macros.  Null: nothing.
-  void (*openDone)(Document *doc, WindowRef w);
+  // window repainted.  Default: go on / nothing.
+  int (*beforeRestore)(WindowRef w) = AnswersOne;
+  void (*afterRestore)(WindowRef w) = DoesNothing;
+  // The last step: the pop-up flag cleared, the AutoOpened macros.  Default: nothing.
+  void (*openDone)(Document *doc, WindowRef w) = DoesNothing;
 };
-extern OpenFileHooks OpenFileHook;
+#define OPEN_FILE_HOOK_ROWS(X) \
+  X(markResidentListStale, WaitsResidentList) \
+  X(raiseWindow, nullptr) \
+  X(recreateFont, WaitsFormatFonts) \
+  X(createWindow, nullptr) \
+  X(windowOpened, nullptr) \
+  X(beforeRestore, nullptr) \
+  X(afterRestore, nullptr) \
+  X(openDone, nullptr)
+HOST_RECORD_DECLARE(OpenFileHooks, OpenFileHook)
 
 int OpenDocWindow(const char *path, int type, int n);
 

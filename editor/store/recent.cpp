@@ -28,7 +28,7 @@
 
 MODULE_ID("recent", 1);
 
-RecentHooks RecentHook;
+HOST_RECORD_DEFINE(RecentHooks, RecentHook, RECENT_HOOK_ROWS)
 const int32_t *TitleShowsPath = nullptr;
 
 static bool quietRefresh;  // inside RefreshRecentList: one refresh at its end
@@ -183,7 +183,7 @@ int DeleteRecentEntries(const uint8_t *flags, const int *indices) {
 
 void RefreshRecentList() {
   Document *docs[DOC_SLOTS * 2];
-  int n = RecentHook.documentWindows ? RecentHook.documentWindows(docs, DOC_SLOTS * 2) : 0;
+  int n = RecentHook.documentWindows(docs, DOC_SLOTS * 2);
   quietRefresh = true;
   for (int i = n - 1; i >= 0; i--) {
     if (!docs[i]) {

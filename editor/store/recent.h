@@ -9,6 +9,8 @@
 #include <cstdint>
 
 #include "lib/bvcore.h"
+#include "editor/store/waits.h"
+#include "lib/hostrec.h"
 
 struct Document;
 
@@ -42,16 +44,19 @@ static_assert(offsetof(RecentFile, cursorOffset) == 16 && offsetof(RecentFile, j
 // with the table's other side buffers; null before.
 extern RecentFile *RecentFiles;
 
-// What the list needs of the windows around it.  Every entry may be null.
+// What the list needs of the windows around it.  Every entry may stay at its default.
 struct RecentHooks {
-  // The resident list's refresh for a changed recent list.  Null: nothing.
-  void (*residentListRefresh)();
+  // The resident list's refresh for a changed recent list.  Default: nothing.
+  void (*residentListRefresh)() = DoesNothing;
   // The documents of the open document windows, from the top of the window
   // order down, into out (at most max); a window without a document gives a
-  // null entry.  The count.  Null: no windows.
-  int (*documentWindows)(Document **out, int max);
+  // null entry.  The count.  Default: no windows.
+  int (*documentWindows)(Document **out, int max) = DoesNothing;
 };
-extern RecentHooks RecentHook;
+#define RECENT_HOOK_ROWS(X) \
+  X(residentListRefresh, WaitsResidentList) \
+  X(documentWindows, nullptr)
+HOST_RECORD_DECLARE(RecentHooks, RecentHook)
 
 // TitlePath: titles show the full path.  The command layer points this at
 // its setting; null: off.

@@ -300,7 +300,7 @@ static int32_t lineToRowHeld(Document *doc, int32_t line, int32_t *missing) {
 // Reads `parts` more parts of a partly loaded file; 0 when nothing came in.
 static int readParts(Document *doc, int parts) {
   uint32_t before = doc->totalRows;
-  for (int i = 0; i < parts && StoreHook.ensureLinesLoaded; i++)
+  for (int i = 0; i < parts; i++)
     StoreHook.ensureLinesLoaded(doc, 1);
   return doc->totalRows != before;
 }

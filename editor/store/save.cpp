@@ -69,7 +69,7 @@ int32_t MarkSaveSize = 0;
 int32_t UpdateVersion = 1;
 int32_t UpdateTime = 1;
 
-SaveHooks SaveHook;
+HOST_RECORD_DEFINE(SaveHooks, SaveHook, SAVE_HOOK_ROWS)
 
 enum {
   OUT_BUFFER = 0x1FF80,
@@ -110,13 +110,13 @@ static bool fileExists(const char *path) {
 }
 
 static void waitCursor() {
-  if (SaveHook.waitCursor) SaveHook.waitCursor();
+  SaveHook.waitCursor();
 }
 static void restorePointer() {
-  if (SaveHook.restorePointer) SaveHook.restorePointer();
+  SaveHook.restorePointer();
 }
 static void statusText(const char *text) {
-  if (StoreHook.statusText) StoreHook.statusText(text);
+  StoreHook.statusText(text);
 }
 
 static void closeDocHandle(Document *doc) {
@@ -149,7 +149,6 @@ static unsigned percent(uint32_t done, uint32_t total) {
 }
 
 static void showProgress(unsigned pct, const char *name) {
-  if (!StoreHook.statusText) return;
   char text[WPATH_BUF + 32];
   std::snprintf(text, sizeof text, "%3u%%(%s)%s", pct, name, SAVED);
   statusText(text);
@@ -792,7 +791,7 @@ void UpdateStamps(Document *doc) {
   if (UpdateVersion) updateVersion(doc);
   if (UpdateTime) updateTime(doc);
   doc->lastEditLine = lastEdit;
-  if (SaveHook.repaint) SaveHook.repaint(doc);
+  SaveHook.repaint(doc);
 }
 
 // ---- leftovers of unfinished saves ---------------------------------------------------
@@ -1000,17 +999,17 @@ static void afterSave(Document *doc, const char *path, uint32_t size, const int3
   SwapCheckNow();
   if (ModifyResetSave) {
     DocumentMarkSaved(doc);
-    if (SaveHook.repaint) SaveHook.repaint(doc);
+    SaveHook.repaint(doc);
   }
   if (Backup && BackupDelSave) DeleteAutoBackup(doc);
-  if (SaveHook.updateRecentList) SaveHook.updateRecentList(doc, 1);
-  const char *first = SaveHook.firstRecentPath ? SaveHook.firstRecentPath() : nullptr;
-  if (first && !std::strcmp(first, path) && SaveHook.storeRecentMarks && MarkSaveSize) {
+  SaveHook.updateRecentList(doc, 1);
+  const char *first = SaveHook.firstRecentPath();
+  if (first && !std::strcmp(first, path) && MarkSaveSize) {
     SaveHook.storeRecentMarks(marks);
     doc->markChangeCounter = 0;
   }
   if (DebugFlag(-1)) DebugPrint("saved %s ", doc->path);
-  if (SaveHook.runSaveMacros) SaveHook.runSaveMacros(doc);
+  SaveHook.runSaveMacros(doc);
 }
 
 int SaveDocument(Document *doc, const char *path) {
@@ -1075,7 +1074,7 @@ int SaveDocument(Document *doc, const char *path) {
 
 int SaveDocWithStatus(Document *doc, const char *path) {
   int rc = SaveDocument(doc, path);
-  if (rc == SAVE_NEEDS_NAME) return SaveHook.saveAs ? SaveHook.saveAs(doc) : 0;
+  if (rc == SAVE_NEEDS_NAME) return SaveHook.saveAs(doc);
   if (rc != SAVE_OK) return 0;
   char summary[SAVE_SUMMARY_SIZE], text[WPATH_BUF + 64];
   SaveSummaryText(doc, summary);
@@ -1161,4 +1160,11 @@ int FileBackupAll() {
 
 int CopyFileSecurity(const char *from, const char *to) {
   return PlatformCopyFileSecurity(from, to);
+}
+
+int SaveAsUnavailable(Document *doc) {
+  MessageDialogPrintf(TITLE_SAVE, MD_OK | MD_ICON, 0,
+                      "%s\nこの文書には名前がないため保存できません",
+                      doc && doc->name ? doc->name : "");
+  return 0;
 }

@@ -8,6 +8,8 @@
 #include <cstdint>
 
 #include "lib/bvcore.h"
+#include "editor/store/waits.h"
+#include "lib/hostrec.h"
 
 struct Document;
 
@@ -41,21 +43,34 @@ extern int32_t MarkSaveSize;    // 0: no marks kept in the recent-file list
 extern int32_t UpdateVersion;
 extern int32_t UpdateTime;
 
-// What saving needs of the modules around it.  Every entry may be null; the
+// Until there is a save-as dialog: tells the user that a document without a
+// name cannot be saved; 0.
+int SaveAsUnavailable(Document *doc);
+
+// What saving needs of the modules around it.  Every entry may stay at its default; the
 // saver then does what is written beside it.
 struct SaveHooks {
-  void (*waitCursor)();                 // the hourglass.  Null: nothing
-  void (*restorePointer)();             // back from it.  Null: nothing
-  void (*repaint)(Document *doc);       // after the stamps and marks.  Null: nothing
-  int (*saveAs)(Document *doc);         // the save-as flow: 1 saved.  Null: 0
+  void (*waitCursor)() = DoesNothing;                 // the hourglass.  Default: nothing
+  void (*restorePointer)() = DoesNothing;             // back from it.  Default: nothing
+  void (*repaint)(Document *doc) = DoesNothing;       // after the stamps and marks.  Default: nothing
+  int (*saveAs)(Document *doc) = SaveAsUnavailable;   // the save-as flow: 1 saved.  Default: says it cannot, 0
   // The recent-file list: brings doc's entry first; the path of the first
   // entry; stores marks (SAVE_MARKS entries, -1 empty) in the first entry.
-  void (*updateRecentList)(Document *doc, int flag);  // Null: nothing
-  const char *(*firstRecentPath)();                   // Null: none
-  void (*storeRecentMarks)(const int32_t *marks);     // Null: nothing
-  void (*runSaveMacros)(Document *doc); // the document's save macros.  Null: none
+  void (*updateRecentList)(Document *doc, int flag) = DoesNothing;  // Default: nothing
+  const char *(*firstRecentPath)() = DoesNothing;                   // Default: none
+  void (*storeRecentMarks)(const int32_t *marks) = DoesNothing;     // Default: nothing
+  void (*runSaveMacros)(Document *doc) = DoesNothing; // the document's save macros.  Default: none
 };
-extern SaveHooks SaveHook;
+#define SAVE_HOOK_ROWS(X) \
+  X(waitCursor, nullptr) \
+  X(restorePointer, nullptr) \
+  X(repaint, nullptr) \
+  X(saveAs, WaitsFileDialogs) \
+  X(updateRecentList, nullptr) \
+  X(firstRecentPath, nullptr) \
+  X(storeRecentMarks, nullptr) \
+  X(runSaveMacros, WaitsMacros)
+HOST_RECORD_DECLARE(SaveHooks, SaveHook)
 
 int SaveDocument(Document *doc, const char *path);
 int SaveDocWithStatus(Document *doc, const char *path);

@@ -63,7 +63,7 @@ int32_t AutoKanjiCode = 1;
 char EUCDrive[5] = "";
 int32_t ShareMode = 0;
 
-LoadHooks LoadHook;
+HOST_RECORD_DEFINE(LoadHooks, LoadHook, LOAD_HOOK_ROWS)
 
 enum {
   NO_HELD = 0xFFFF,
@@ -504,11 +504,7 @@ static void closeIfFileClose(Document *doc) {
   if (ShareMode == 0 && FileClose) closeDocFile(doc);
 }
 
-static void fileErrorBox(const char *title, uint32_t code, const char *path) {
-  if (LoadHook.fileErrorBox) {
-    LoadHook.fileErrorBox(title, code, path);
-    return;
-  }
+void FileErrorMessageBox(const char *title, uint32_t code, const char *path) {
   char text[FILE_ERROR_TEXT_SIZE];
   FileErrorText(code, text);
   MessageBoxPrintf(title, ASK_OK | ASK_ICONINFORMATION, "[%s]\n%s", path, text);
@@ -563,7 +559,7 @@ static int openNamedFile(Document *doc, int type) {
     uint32_t err = LastError();
     if (type == OPEN_TYPE_RELOAD) return OPEN_RELOAD_FAILED;
     if (err != BVERR_FILE_NOT_FOUND && err != BVERR_PATH_NOT_FOUND) {
-      fileErrorBox(TITLE_OPEN, err, doc->path);
+      LoadHook.fileErrorBox(TITLE_OPEN, err, doc->path);
       return OPEN_ERROR_SHOWN;
     }
     if (QueryOpenNew &&
@@ -632,7 +628,7 @@ int OpenDocFile(const char *path, Document *doc, int type) {
   setStopped(doc, 0);
   if (type == OPEN_TYPE_NEW) {
     InitDocument(doc);
-    if (LoadHook.runAutoOpen) {
+    if (LoadHook.runAutoOpen != LoadHooks().runAutoOpen) {  // macros are on
       doc->code = DOC_CODE_DETECT;
       LoadHook.runAutoOpen(doc);
       if (doc->code != DOC_CODE_DETECT) requested = doc->code;
@@ -784,8 +780,8 @@ static void showProgress(Document *doc) {
                                              : read * 100 / doc->fileSize);
   char text[40];
   std::snprintf(text, sizeof text, "読み込み中(%u%%)", pct);
-  if (StoreHook.statusText) StoreHook.statusText(text);
-  if (LoadHook.updateWindow) LoadHook.updateWindow(doc);
+  StoreHook.statusText(text);
+  LoadHook.updateWindow(doc);
 }
 
 // Where the lines come from for this call.
@@ -802,7 +798,7 @@ static void openMemorySource(Document *doc, LineSource *src) {
     text = handedText;
     size = handedSize;
     handedText = nullptr;
-  } else if (LoadHook.lockClipboard && LoadHook.lockClipboard(&text, &size)) {
+  } else if (LoadHook.lockClipboard(&text, &size)) {
     src->clipboardLocked = true;
   }
   SetReadMemory(text, size);
@@ -820,7 +816,7 @@ static int openSource(Document *doc, uint32_t target, LineSource *src) {
     if (!reopenForReading(doc) || !seekForReading(doc, false)) return 0;
     src->handle = doc->fileHandle;
   } else if (doc->kind == DOC_KIND_CUT && target > MEMORY_TARGET &&
-             (handedText || (LoadHook.clipboardMode && LoadHook.clipboardMode()))) {
+             (handedText || (LoadHook.clipboardMode()))) {
     openMemorySource(doc, src);
   } else if (doc->kind != DOC_KIND_FILE || doc->newFile) {
     src->handle = BV_NO_FILE;  // a buffer or a new file: nothing on disk
@@ -924,7 +920,7 @@ static int readLines(Document *doc, uint32_t target, LineSource *src) {
       if (!src->memory && doc->language != LANGUAGE_C && !first &&
           doc->bytesRead >= (uint32_t)OpenReadSize * 1024 && doc->totalRows >= target)
         break;
-      if (target > ESCAPE_TARGET && !first && LoadHook.escapePressed &&
+      if (target > ESCAPE_TARGET && !first &&
           LoadHook.escapePressed()) {
         rc = 0;
         break;

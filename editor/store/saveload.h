@@ -14,6 +14,8 @@
 #include <cstdint>
 
 #include "lib/bvcore.h"
+#include "editor/store/waits.h"
+#include "lib/hostrec.h"
 
 struct Document;
 struct PoolBuffer;
@@ -54,34 +56,48 @@ extern int32_t AutoKanjiCode;     // detect the code of a file on opening
 extern char EUCDrive[5];          // drive letters whose files are EUC-JP
 extern int32_t ShareMode;         // 0, 0x20 deny write or 0x10 deny all
 
-// What the loader needs from the modules around it.  Every entry may be
-// null; the loader then does what is written beside it.
+// What the loader needs from the modules around it.  Every entry may stay
+// at its default; the loader then does what is written beside it.
+// The default of LoadHook.fileErrorBox: a message box of the same text.
+void FileErrorMessageBox(const char *title, uint32_t code, const char *path);
+
 struct LoadHooks {
   // Auto macros enabled: runs the AutoOpen procedures for doc, which may set
-  // doc->code.  Null: macros are off.
-  void (*runAutoOpen)(Document *doc);
+  // doc->code.  Default: macros are off.
+  void (*runAutoOpen)(Document *doc) = DoesNothing;
   // The open dialogs' error box: "[path]", a line break, the file-error
-  // text of code.  Null: a message box of the same text.
-  void (*fileErrorBox)(const char *title, uint32_t code, const char *path);
-  // 1 when Escape was pressed since the last poll.  Null: never.
-  int (*escapePressed)();
+  // text of code.  Default: a message box of the same text.
+  void (*fileErrorBox)(const char *title, uint32_t code, const char *path) = FileErrorMessageBox;
+  // 1 when Escape was pressed since the last poll.  Default: never.
+  int (*escapePressed)() = DoesNothing;
   // Before and after a long read: mouse pointer and wait cursor, the IME
-  // closed and reopened.  Null: nothing.
-  void (*busyBegin)(Document *doc);
-  void (*busyEnd)(Document *doc);
-  // The window font of a freshly loaded document.  Null: nothing.
-  void (*recreateFont)(Document *doc);
-  // Shows the progress just put in the status bar.  Null: nothing.
-  void (*updateWindow)(Document *doc);
-  // 1 while the cut buffer works in clipboard mode.  Null: never.
-  int (*clipboardMode)();
+  // closed and reopened.  Default: nothing.
+  void (*busyBegin)(Document *doc) = DoesNothing;
+  void (*busyEnd)(Document *doc) = DoesNothing;
+  // The window font of a freshly loaded document.  Default: nothing.
+  void (*recreateFont)(Document *doc) = DoesNothing;
+  // Shows the progress just put in the status bar.  Default: nothing.
+  void (*updateWindow)(Document *doc) = DoesNothing;
+  // 1 while the cut buffer works in clipboard mode.  Default: never.
+  int (*clipboardMode)() = DoesNothing;
   // Locks the clipboard's text: 1 with the text and the size of its block,
   // 0 when there is none.  unlockClipboard releases it and closes the
-  // clipboard.  Null: no clipboard.
-  int (*lockClipboard)(const char **text, uint32_t *size);
-  void (*unlockClipboard)();
+  // clipboard.  Default: no clipboard.
+  int (*lockClipboard)(const char **text, uint32_t *size) = DoesNothing;
+  void (*unlockClipboard)() = DoesNothing;
 };
-extern LoadHooks LoadHook;
+#define LOAD_HOOK_ROWS(X) \
+  X(runAutoOpen, WaitsMacros) \
+  X(fileErrorBox, HookServedByDefault) \
+  X(escapePressed, nullptr) \
+  X(busyBegin, nullptr) \
+  X(busyEnd, nullptr) \
+  X(recreateFont, WaitsFormatFonts) \
+  X(updateWindow, WaitsStatusBar) \
+  X(clipboardMode, WaitsClipboard) \
+  X(lockClipboard, WaitsClipboard) \
+  X(unlockClipboard, WaitsClipboard)
+HOST_RECORD_DECLARE(LoadHooks, LoadHook)
 
 // ---- the reader (one at a time) --------------------------------------------
 int AllocReadBuffers();

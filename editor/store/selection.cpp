@@ -77,7 +77,7 @@ static uint16_t get16(const uint8_t *p) {
 }
 
 static void repaintAll(Document *doc) {
-  if (StoreHook.invalidateRows && doc->firstWindow && doc->firstWindow != DOC_BUFFER_NO_WINDOW)
+  if (doc->firstWindow && doc->firstWindow != DOC_BUFFER_NO_WINDOW)
     StoreHook.invalidateRows(doc, -1, -1);
 }
 
@@ -212,7 +212,6 @@ int CutBufferAppendLine(int slot, const uint8_t *text, int length, int lineEnd) 
 }
 
 void ShowBlockProgress(int32_t first, int32_t current, int32_t last, const char *label) {
-  if (!StoreHook.statusText) return;
   if (!label) {
     StoreHook.statusText("");
     return;
@@ -382,7 +381,7 @@ bool CopySelection(Document *doc, int append, int checkJoin, int measureOnly) {
     if (BlockCopyReset || state == SEL_STREAM_EXTEND || state == SEL_LINE_EXTEND)
       SelectionEnd(doc);
     CompactBlocks(cut);
-    if (!measureOnly && !append && CutBufferClipboard && StoreHook.cutBufferToClipboard)
+    if (!measureOnly && !append && CutBufferClipboard)
       StoreHook.cutBufferToClipboard(cut);
   }
   ShowBlockProgress(0, 0, 0, nullptr);
@@ -451,7 +450,7 @@ void CutSelection(Document *doc, int append, int deleteOnly) {
     doc->undoGrouping = 1;
   } else {
     bool large = !append && !deleteOnly && bufferBytes(DocAt(DOC_CUT_SLOT)) > LARGE_EDIT_BYTES &&
-                 !(StoreHook.dragUnderWay && StoreHook.dragUnderWay());
+                 !(StoreHook.dragUnderWay());
     if (large) {
       recordLargeCut(doc, sl, si, el);
       UndoMode = UNDO_MODE_CUT;
@@ -567,7 +566,7 @@ static void pasteCore(Document *doc, int slot, bool replay) {
     if (n > 0) PutTextInsert(doc, (const char *)text, n, 1);
   } else {
     bool large = bufferBytes(buf) > LARGE_EDIT_BYTES &&
-                 !(StoreHook.dragUnderWay && StoreHook.dragUnderWay());
+                 !(StoreHook.dragUnderWay());
     if (large) UndoMode = replaying() ? UNDO_MODE_REPLAY_PASTE : UNDO_MODE_PASTE;
     int32_t endLine, endIndex;
     int opened = doc->undoGrouping;  // whether this step already has a record
@@ -821,7 +820,7 @@ void BoxPaste(Document *doc) {
     doc->cursorRow = below;
     if (readRow(doc, below, &ri) && !doc->freeCursor && doc->cursorOffsetInRow > ri.length)
       doc->cursorOffsetInRow = ri.length;
-    if (StoreHook.makeCursorVisible) StoreHook.makeCursorVisible(doc);
+    StoreHook.makeCursorVisible(doc);
   }
 }
 
@@ -910,14 +909,14 @@ void BlockSelectAll(Document *doc) {
   doc->cursorOffsetInRow = 0;
   doc->wantedColumn = -1;
   if (!SelectionStart(doc)) return;
-  if (StoreHook.ensureLinesLoaded) StoreHook.ensureLinesLoaded(doc, -1);
+  StoreHook.ensureLinesLoaded(doc, -1);
   RowInfo ri;
   int32_t last = (int32_t)doc->totalRows - 1;
   if (!readRow(doc, last, &ri)) return;
   doc->cursorRow = last;
   doc->cursorOffsetInRow = ri.length;
   doc->wantedColumn = -1;
-  if (StoreHook.makeCursorVisible) StoreHook.makeCursorVisible(doc);
+  StoreHook.makeCursorVisible(doc);
 }
 
 void BlockModeChange(Document *doc) {
@@ -963,7 +962,7 @@ void BlockBoxPaste2(Document *doc) {
 
 static void openBuffer(Document *doc, int slot, int type) {
   Document *buf = DocAt(slot);
-  if (StoreHook.openDocWindow && buf->name) StoreHook.openDocWindow(buf->name, type);
+  if (buf->name) StoreHook.openDocWindow(buf->name, type);
   if (doc) doc->noImmediateRepaint = 1;
 }
 

@@ -26,7 +26,10 @@
 
 MODULE_ID("sub", 1);
 
-StoreHooks StoreHook;   // all null until the owners install themselves
+const int ReplaceSelDefault = 1;
+int NoFileLines(Document *, FileHandle, uint32_t, int, PoolBuffer *, uint32_t *) { return -1; }
+int StoreReadsFileLines() { return StoreHook.readFileLines != StoreHooks().readFileLines; }
+HOST_RECORD_DEFINE(StoreHooks, StoreHook, STORE_HOOK_ROWS)
 uint32_t ModeBits = 0;
 char ProgramDir[270] = ".";
 int CompareSp2 = 0;
@@ -120,7 +123,7 @@ void Beep() {
 }
 
 void UpdateAllWindows() {
-  if (StoreHook.updateAllWindows) StoreHook.updateAllWindows();
+  StoreHook.updateAllWindows();
 }
 
 // ---- files ----------------------------------------------------------------------
@@ -138,7 +141,7 @@ int DeleteFileForce(const char *name) {
 }
 
 int DeleteFileToRecycle(const char *name) {
-  if (!IsWindows4() || !StoreHook.deleteToRecycleBin)
+  if (!IsWindows4() || StoreHook.deleteToRecycleBin == StoreHooks().deleteToRecycleBin)
     return DeleteFileForce(name) == 0 ? 0 : -1;
   FindRecord rec;
   if (FindFirst(name, &rec) != 0) return -1;  // no such file
@@ -220,7 +223,6 @@ static int32_t lineCount(Document *doc) {
 static int copyLine(Document *doc, int32_t line, uint8_t *out) {
   while (line >= lineCount(doc) && !doc->fullyRead && !DiskFullFlag && !SwapErrorFlag) {
     uint32_t before = doc->totalRows;
-    if (!StoreHook.ensureLinesLoaded) break;
     StoreHook.ensureLinesLoaded(doc, (int32_t)doc->totalRows + 300);
     if (doc->totalRows == before) break;
   }
@@ -253,7 +255,7 @@ static int32_t cursorLine(Document *doc) {
 void TextCompare() {
   Document *cur = CurrentDocument;
   int prev = -1, oldest = -1;
-  if (!cur || !StoreHook.findPrevWindowSlot) return;
+  if (!cur) return;
   StoreHook.findPrevWindowSlot(&prev, &oldest);
   Document *ref = DocAt(prev);
   if (!ref || ref == cur) return;
@@ -291,24 +293,21 @@ void TextCompare() {
   ReleaseWorkBuffer((char *)textA);
   ReleaseWorkBuffer((char *)textB);
   if (stopped) return;
-  if (StoreHook.gotoLine) {
-    // Behind a maximised window the reference's own row counts are stale:
-    // it scrolls by the current window's, and keeps its own afterwards.
-    bool borrow = StoreHook.isMaximised && StoreHook.isMaximised(cur);
-    uint16_t rows = ref->windowRows, partial = ref->partialWindowRows;
-    if (borrow) {
-      ref->windowRows = cur->windowRows;
-      ref->partialWindowRows = cur->partialWindowRows;
-    }
-    StoreHook.gotoLine(ref, lineB < 0 ? 0 : lineB, posB, 0x8002);
-    if (StoreHook.makeCursorVisible) StoreHook.makeCursorVisible(ref);
-    if (borrow) {
-      ref->windowRows = rows;
-      ref->partialWindowRows = partial;
-    }
-    StoreHook.gotoLine(cur, lineA < 0 ? 0 : lineA, posA, 0x8002);
-    if (StoreHook.makeCursorVisible) StoreHook.makeCursorVisible(cur);
+  // Behind a maximised window the reference's own row counts are stale:
+  // it scrolls by the current window's, and keeps its own afterwards.
+  bool borrow = StoreHook.isMaximised(cur);
+  uint16_t rows = ref->windowRows, partial = ref->partialWindowRows;
+  if (borrow) {
+    ref->windowRows = cur->windowRows;
+    ref->partialWindowRows = cur->partialWindowRows;
   }
-  if (StoreHook.statusText)
-    StoreHook.statusText(bothEnded ? "違いは見つかりません" : "違いがありました");
+  StoreHook.gotoLine(ref, lineB < 0 ? 0 : lineB, posB, 0x8002);
+  StoreHook.makeCursorVisible(ref);
+  if (borrow) {
+    ref->windowRows = rows;
+    ref->partialWindowRows = partial;
+  }
+  StoreHook.gotoLine(cur, lineA < 0 ? 0 : lineA, posA, 0x8002);
+  StoreHook.makeCursorVisible(cur);
+  StoreHook.statusText(bothEnded ? "違いは見つかりません" : "違いがありました");
 }

@@ -47,7 +47,7 @@ enum {
 };
 
 char SwapDir[270] = "";
-SwapHooks SwapHook;
+HOST_RECORD_DEFINE(SwapHooks, SwapHook, SWAP_HOOK_ROWS)
 
 static struct {
   FileHandle handle;
@@ -82,7 +82,7 @@ static void setSlot(int32_t n) { swf.bitmap[n >> 3] |= (uint8_t)(1u << (n & 7));
 static void clearSlot(int32_t n) { swf.bitmap[n >> 3] &= (uint8_t) ~(1u << (n & 7)); }
 
 static void minimizeFrame() {
-  if (SwapHook.minimizeFrame) SwapHook.minimizeFrame();
+  SwapHook.minimizeFrame();
 }
 
 // ---- opening and closing ---------------------------------------------------------
@@ -114,7 +114,7 @@ static int createIn(const char *dir) {
     TRACE("%s %d", buf, (int)LastError());
     return 0;
   }
-  if (SwapHook.normalizePath) SwapHook.normalizePath(buf);
+  SwapHook.normalizePath(buf);
   std::snprintf(swf.name, sizeof swf.name, "%s", buf);
   swf.handle = h;
   swf.open = true;
@@ -325,7 +325,7 @@ void SwapShowWarning() {
   if (w == WARN_FULL) {
     DiskFullFlag = true;
     warnFull();
-    bool other = SwapHook.otherWindowActive && SwapHook.otherWindowActive();
+    bool other = SwapHook.otherWindowActive();
     if (!other)
       minimizeFrame();  // the flag stays until the frame is restored
     else

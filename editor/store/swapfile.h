@@ -11,6 +11,7 @@
 #define BV_STORE_SWAPFILE_H
 
 #include <cstdint>
+#include "lib/hostrec.h"
 
 enum {
   SWAP_SLOT_SIZE = 16384,
@@ -71,15 +72,19 @@ uint32_t SwapFreeBytes();
 // temporary directory.
 extern char SwapDir[270];
 
-// What the swap file needs of the frame.  Null entries: nothing happens
+// What the swap file needs of the frame.  Defaults: nothing happens
 // (minimize), no other window counts as active, the path is kept as made.
 struct SwapHooks {
-  void (*minimizeFrame)();          // the user gave up: out of the way
-  int (*otherWindowActive)();       // 1 when a window of the program other
+  void (*minimizeFrame)() = DoesNothing;          // the user gave up: out of the way
+  int (*otherWindowActive)() = DoesNothing;       // 1 when a window of the program other
                                     // than the frame is active (a dialog)
-  void (*normalizePath)(char *path);  // full path in the system's form
+  void (*normalizePath)(char *path) = DoesNothing;  // full path in the system's form
 };
-extern SwapHooks SwapHook;
+#define SWAP_HOOK_ROWS(X) \
+  X(minimizeFrame, nullptr) \
+  X(otherWindowActive, nullptr) \
+  X(normalizePath, nullptr)
+HOST_RECORD_DECLARE(SwapHooks, SwapHook)
 
 // Flags of the text store, read by painting and every long loop.
 extern bool DiskFullFlag;   // the swap drive has 128 KB or less free

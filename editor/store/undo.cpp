@@ -39,7 +39,7 @@ static_assert(sizeof(((UndoEntry *)nullptr)->size) >= 4,
               "an entry of 20 records of long lines passes 64 KB");
 
 int UndoMode = UNDO_MODE_NORMAL;
-UndoCutHooks UndoCutHook;
+HOST_RECORD_DEFINE(UndoCutHooks, UndoCutHook, UNDO_CUT_HOOK_ROWS)
 void *(*UndoAllocate)(size_t bytes) = std::malloc;
 
 // Set when a record could not be made during a replay: the step stops.
@@ -173,7 +173,7 @@ uint8_t *UndoRecord(Document *doc, int32_t line, unsigned lineFlags, int kind,
 // ---- replaying ---------------------------------------------------------------------
 
 static void gotoEdit(Document *doc, int32_t line, int32_t offset) {
-  if (StoreHook.gotoLine) StoreHook.gotoLine(doc, line, offset, 0x8005);
+  StoreHook.gotoLine(doc, line, offset, 0x8005);
 }
 
 // After a line was deleted the cursor and the top row stay on the text.
@@ -272,14 +272,12 @@ static int replayEdit(Document *doc, int kind, int32_t line, const uint8_t *p, u
       return 6;
     }
     case UNDO_LARGE_CUT:
-      if (avail < UNDO_LARGE_CUT_PAYLOAD || !UndoCutHook.replayLargeCut ||
-          !UndoCutHook.replayLargeCut(doc, line, p))
+      if (avail < UNDO_LARGE_CUT_PAYLOAD || !UndoCutHook.replayLargeCut(doc, line, p))
         return -1;
       *cursorLine = -1;  // the cut buffers settle the marks themselves
       return UNDO_LARGE_CUT_PAYLOAD;
     case UNDO_LARGE_PASTE:
-      if (avail < UNDO_LARGE_PASTE_PAYLOAD || !UndoCutHook.replayLargePaste ||
-          !UndoCutHook.replayLargePaste(doc, line, p))
+      if (avail < UNDO_LARGE_PASTE_PAYLOAD || !UndoCutHook.replayLargePaste(doc, line, p))
         return -1;
       *cursorLine = -1;
       return UNDO_LARGE_PASTE_PAYLOAD;
@@ -334,7 +332,7 @@ static int stepEntries(Document *doc, int direction) {
 }
 
 static void status(const char *text) {
-  if (StoreHook.statusText) StoreHook.statusText(text);
+  StoreHook.statusText(text);
 }
 
 // Replays one entry; 0 when the history had to be reset.

@@ -4,6 +4,7 @@
 #define BV_STORE_UNDO_H
 
 #include <cstddef>
+#include "lib/hostrec.h"
 #include <cstdint>
 
 #include "editor/store/document.h"
@@ -55,12 +56,15 @@ enum {
 };
 
 // The large cut and paste records (kinds 7 and 8) replay through the cut
-// buffers, which install these; while null such a record fails the replay.
+// buffers, which install these; while at the default such a record fails the replay.
 struct UndoCutHooks {
-  int (*replayLargeCut)(Document *doc, int32_t line, const uint8_t *payload);
-  int (*replayLargePaste)(Document *doc, int32_t line, const uint8_t *payload);
+  int (*replayLargeCut)(Document *doc, int32_t line, const uint8_t *payload) = DoesNothing;
+  int (*replayLargePaste)(Document *doc, int32_t line, const uint8_t *payload) = DoesNothing;
 };
-extern UndoCutHooks UndoCutHook;
+#define UNDO_CUT_HOOK_ROWS(X) \
+  X(replayLargeCut, nullptr) \
+  X(replayLargePaste, nullptr)
+HOST_RECORD_DECLARE(UndoCutHooks, UndoCutHook)
 
 // Where records get their memory (tests make it fail).
 extern void *(*UndoAllocate)(size_t bytes);

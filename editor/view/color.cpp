@@ -126,7 +126,7 @@ static ColorTable DefaultTable() {
 }
 
 ColorTable Colors = DefaultTable();  // (1)
-ColorHooks ColorHook;
+HOST_RECORD_DEFINE(ColorHooks, ColorHook, COLOR_HOOK_ROWS)
 
 // ---- the section ----------------------------------------------------------------
 
@@ -254,7 +254,7 @@ void ColorDebugHook(int) {}
 // ---- the colour page ----------------------------------------------------------------
 
 int ColorPageLastRow;
-ColorPageHooks ColorPageHook;
+HOST_RECORD_DEFINE(ColorPageHooks, ColorPageHook, COLOR_PAGE_HOOK_ROWS)
 
 static bool validRow(int row) { return row >= 0 && row < COLOR_PAGE_ROWS; }
 
@@ -286,7 +286,7 @@ int ColorPageApply(const ColorPageState *page) {
   if (how == COLOR_APPLY_NOTHING) return how;
   std::memcpy(Colors.bold, page->bold, sizeof Colors.bold);
   if (how == COLOR_APPLY_COLORS) std::memcpy(Colors.color, page->color, sizeof Colors.color);
-  if (ColorPageHook.colorsChanged) ColorPageHook.colorsChanged(how);
+  ColorPageHook.colorsChanged(how);
   return how;
 }
 
@@ -366,7 +366,7 @@ int ScanCommentState(const uint8_t *t, int n, int inComment) {
 // The scan's stop conditions other than the text and the range.
 static bool mustStop(int32_t scanned) {
   if (DiskBusyFlag || SwapErrorFlag || DiskFullFlag) return true;
-  return scanned > 0 && scanned % COMMENT_ESCAPE_LINES == 0 && ColorHook.escapePressed &&
+  return scanned > 0 && scanned % COMMENT_ESCAPE_LINES == 0 &&
          ColorHook.escapePressed();
 }
 
@@ -464,7 +464,7 @@ int UpdateCommentState(Document *doc, int32_t fromRow, int32_t toRow) {
   if (!paint || s.firstChanged < 0 || !doc->colorComments) return 0;
   int32_t changedRow = LineToRow(doc, s.firstChanged);
   if (changedRow > doc->topRow + doc->windowRows) return 0;  // below the window
-  if (ColorHook.invalidateDoc) ColorHook.invalidateDoc(doc);
+  ColorHook.invalidateDoc(doc);
   return 1;
 }
 

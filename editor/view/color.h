@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "lib/bvcore.h"
+#include "editor/store/waits.h"
+#include "lib/hostrec.h"
 #include "lib/yprofile.h"
 
 struct Document;
@@ -124,9 +126,11 @@ uint32_t PaletteFrameColor(int entry);
 // What the windows do when the page's OK changed the table (paint objects,
 // mark strips, repainting); null: nothing.
 struct ColorPageHooks {
-  void (*colorsChanged)(int how);  // a COLOR_APPLY_* code other than NOTHING
+  void (*colorsChanged)(int how) = DoesNothing;  // a COLOR_APPLY_* code other than NOTHING
 };
-extern ColorPageHooks ColorPageHook;
+#define COLOR_PAGE_HOOK_ROWS(X) \
+  X(colorsChanged, WaitsSettingsDialogs)
+HOST_RECORD_DECLARE(ColorPageHooks, ColorPageHook)
 
 // The page's dialog procedure, ColorPageProc, is in win32/color.h.
 
@@ -139,10 +143,13 @@ int ChooseColorFor(WindowRef owner, uint32_t *color, const char *title);
 // What the comment scan needs from the windows around it; null entries do
 // nothing (Escape never pressed, no window to repaint).
 struct ColorHooks {
-  bool (*escapePressed)();
-  void (*invalidateDoc)(Document *doc);   // repaint the document's window
+  bool (*escapePressed)() = DoesNothing;
+  void (*invalidateDoc)(Document *doc) = DoesNothing;   // repaint the document's window
 };
-extern ColorHooks ColorHook;
+#define COLOR_HOOK_ROWS(X) \
+  X(escapePressed, nullptr) \
+  X(invalidateDoc, nullptr)
+HOST_RECORD_DECLARE(ColorHooks, ColorHook)
 
 enum {
   COMMENT_MEMORY_LIMIT = 1048576,  // documents holding this much are not scanned

@@ -30,9 +30,9 @@
 #include "editor/view/font.h"
 #include "lib/modid.h"
 
-MODULE_ID("jump", 1);
+MODULE_ID("jump", 2);
 
-JumpHooks JumpHook;
+HOST_RECORD_DEFINE(JumpHooks, JumpHook, JUMP_HOOK_ROWS)
 JumpSettings JumpSetting;
 
 static int32_t setting(const int32_t *p, int32_t dflt) { return p ? *p : dflt; }
@@ -42,13 +42,11 @@ static int32_t jumpScroll() {
 }
 static int32_t scrollMargin2() { return setting(JumpSetting.scrollMargin2, 3); }
 
-static void statusText(const char *text) {
-  if (JumpHook.statusText) JumpHook.statusText(text);
-  else if (StoreHook.statusText) StoreHook.statusText(text);
-}
+void StoreStatusText(const char *text) { StoreHook.statusText(text); }
+static void statusText(const char *text) { JumpHook.statusText(text); }
 
 static void dispatch(Document *doc, int code) {
-  if (JumpHook.dispatch) JumpHook.dispatch(doc->firstWindow, code);
+  JumpHook.dispatch(doc->firstWindow, code);
 }
 
 static bool rowExists(Document *doc, int32_t row) {
@@ -90,15 +88,18 @@ void ReportLineJump(Document *doc, int32_t target) {
 
 // ---- GotoRow -----------------------------------------------------------------------
 
+int32_t NothingScrolled(Document *, int32_t n) { return n; }
+void CursorRowDown(Document *doc, int32_t n) { doc->cursorRow += n; }
+void CursorRowUp(Document *doc, int32_t n) { doc->cursorRow -= n; }
+
 static int32_t scrollBy(Document *doc, int32_t d) {
-  if (d > 0) return JumpHook.scrollViewDown ? JumpHook.scrollViewDown(doc, d) : d;
-  return JumpHook.scrollViewUp ? JumpHook.scrollViewUp(doc, -d) : -d;
+  if (d > 0) return JumpHook.scrollViewDown(doc, d);
+  return JumpHook.scrollViewUp(doc, -d);
 }
 
 static void stepRows(Document *doc, int32_t n) {
-  if (n > 0 && JumpHook.cursorDownRows) JumpHook.cursorDownRows(doc, n);
-  else if (n < 0 && JumpHook.cursorUpRows) JumpHook.cursorUpRows(doc, -n);
-  else doc->cursorRow += n;
+  if (n > 0) JumpHook.cursorDownRows(doc, n);
+  else if (n < 0) JumpHook.cursorUpRows(doc, -n);
 }
 
 // Keeps the cursor's screen row: scroll by small distances, else move both.
@@ -197,7 +198,7 @@ static int32_t settleOffset(const RowInfo *ri, int32_t off) {
 
 void GotoLine(Document *doc, int32_t line, unsigned flags, int32_t column) {
   bool wait = line > (int64_t)doc->totalRows + 100;
-  if (wait && JumpHook.waitCursor) JumpHook.waitCursor(doc, 1);
+  if (wait) JumpHook.waitCursor(doc, 1);
   unsigned rowFlags = flags & ~GOTO_DISPLAY_ROW;
   int32_t target;
   if (flags & GOTO_DISPLAY_ROW) {
@@ -226,7 +227,7 @@ void GotoLine(Document *doc, int32_t line, unsigned flags, int32_t column) {
       doc->cursorOffsetInRow = column == GOTO_LINE_END ? ri.length : settleOffset(&ri, off);
     doc->wantedColumn = -1;
   }
-  if (wait && JumpHook.waitCursor) JumpHook.waitCursor(doc, 0);
+  if (wait) JumpHook.waitCursor(doc, 0);
 }
 
 // ---- the go-to-line text -----------------------------------------------------------
@@ -317,8 +318,7 @@ void JumpInstallHooks() {
   SearchHook.gotoRow = GotoRow;
   SearchHook.gotoLine = searchGotoLine;
   // The window side (GeomInstallSystem: caret, scroll bars, repainting) is
-  // installed by the document windows once they set the scroll ranges and
-  // the band is painted; until then the arithmetic runs without a window.
+  // the start-up's to connect (wire).
   GeomHook.textWidth = TextWidth;
   ColorHook.invalidateDoc = InvalidateDoc;
   GeomSetting.cursorTypeDos = &CursorTypeDos;

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "lib/bvcore.h"
+#include "lib/hostrec.h"
 
 struct Document;
 
@@ -25,25 +26,41 @@ enum {
 
 enum { GOTO_LINE_END = 0x7FFF };  // GotoLine column: after the line's last byte
 
-// What the jumps need of cursor movement and the windows.  Null entries do
-// what is written beside them.
+// What the jumps need of cursor movement and the windows.  The defaults do
+// what is written beside the entries.
+// The defaults of the scrolling entries below: nothing scrolls (n comes
+// back), the cursor row alone moves.
+int32_t NothingScrolled(Document *doc, int32_t n);
+void CursorRowDown(Document *doc, int32_t n);
+void CursorRowUp(Document *doc, int32_t n);
+// The default of JumpHook.statusText: the store's status text.
+void StoreStatusText(const char *text);
+
 struct JumpHooks {
   // Scroll the view (and the cursor with it) by n rows, returning the rows
-  // NOT scrolled.  Null: nothing scrolls (n is returned).
-  int32_t (*scrollViewDown)(Document *doc, int32_t n);
-  int32_t (*scrollViewUp)(Document *doc, int32_t n);
-  // Move the cursor (and the view with it) by n rows.  Null: the cursor row
+  // NOT scrolled.  Default: nothing scrolls (n is returned).
+  int32_t (*scrollViewDown)(Document *doc, int32_t n) = NothingScrolled;
+  int32_t (*scrollViewUp)(Document *doc, int32_t n) = NothingScrolled;
+  // Move the cursor (and the view with it) by n rows.  Default: the cursor row
   // alone moves.
-  void (*cursorDownRows)(Document *doc, int32_t n);
-  void (*cursorUpRows)(Document *doc, int32_t n);
-  // DispatchInput(window, 0, code).  Null: nothing.
-  void (*dispatch)(WindowRef w, int code);
-  // Status message.  Null: nothing.
-  void (*statusText)(const char *text);
-  // Wait pointer on (1) and back to the window's shape (0).  Null: nothing.
-  void (*waitCursor)(Document *doc, int on);
+  void (*cursorDownRows)(Document *doc, int32_t n) = CursorRowDown;
+  void (*cursorUpRows)(Document *doc, int32_t n) = CursorRowUp;
+  // DispatchInput(window, 0, code).  Default: nothing.
+  void (*dispatch)(WindowRef w, int code) = DoesNothing;
+  // Status message.  Default: the store's status text.
+  void (*statusText)(const char *text) = StoreStatusText;
+  // Wait pointer on (1) and back to the window's shape (0).  Default: nothing.
+  void (*waitCursor)(Document *doc, int on) = DoesNothing;
 };
-extern JumpHooks JumpHook;
+#define JUMP_HOOK_ROWS(X) \
+  X(scrollViewDown, nullptr) \
+  X(scrollViewUp, nullptr) \
+  X(cursorDownRows, nullptr) \
+  X(cursorUpRows, nullptr) \
+  X(dispatch, nullptr) \
+  X(statusText, HookServedByDefault) \
+  X(waitCursor, nullptr)
+HOST_RECORD_DECLARE(JumpHooks, JumpHook)
 
 // Options of section Mode read here; null: the default.
 struct JumpSettings {

@@ -313,23 +313,14 @@ static int ReadLastEditSection(ProfileHandle *) { return 1; }    // recent files
 static int ReadPrintSections(ProfileHandle *) { return 1; }      // print formats
 static int ReadCommandSection(ProfileHandle *) { return 1; }     // external commands
 
-static int ForceSectionWriteNow() { return ForceSectionWrite; }
 
 void ConnectSubsystems() {
   static const SettingsStoreCalls store = {SettingsOpenRead, SettingsOpenWrite,
                                            SettingsReadString, SettingsWriteString,
                                            SettingsCloseSave, SettingsClose};
   SetSettingsStore(&store);
-  SearchHook.readSetting = SettingsReadString;
-  SearchHook.writeSetting = SettingsWriteString;
-  SearchHook.forceSectionWrite = ForceSectionWriteNow;
   FormatStoreName = FormatFileName;
   ProfileStoreName = ProfileFileName;
-  StoreHook.matchFileName = MatchFileName;
-  LoaderInstallHooks();
-  SelectionInstallUndoHooks();
-  RecentInstallHooks();
-  JumpInstallHooks();  // cursor visibility and the jumps for every layer
 }
 
 int ReadAllSettings() {

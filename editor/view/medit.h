@@ -93,8 +93,8 @@ void ShowRegistryNotice();
 
 // Reading and writing every settings section in order.  Read: 1, or 0 when
 // a section reader failed.
-// Connects the subsystems below the windows to the settings store and to
-// each other (their hook tables); once, before any settings are read.
+// Connects the settings store and the format-settings file name; once,
+// before any settings are read (the host records are wire's).
 void ConnectSubsystems();
 
 int ReadAllSettings();

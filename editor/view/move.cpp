@@ -35,7 +35,7 @@
 
 MODULE_ID("move", 1);
 
-MoveHooks MoveHook;
+HOST_RECORD_DEFINE(MoveHooks, MoveHook, MOVE_HOOK_ROWS)
 
 // The held vertical key (times are LastInputTime ticks).
 static struct {
@@ -51,16 +51,16 @@ enum { GOTO_NO_JUMP = 0x8000, GOTO_IF_VISIBLE = 0x4, GOTO_LINE_MOVE = 0x800D };
 // ---- window side ---------------------------------------------------------------------
 
 static void invalidate(Document *doc) {
-  if (MoveHook.invalidate) MoveHook.invalidate(doc);
+  MoveHook.invalidate(doc);
 }
 static void invalidateBand(Document *doc, int32_t first, int32_t rows) {
-  if (MoveHook.invalidateBand) MoveHook.invalidateBand(doc, first, rows);
+  MoveHook.invalidateBand(doc, first, rows);
 }
 static void updateWindow(Document *doc) {
-  if (MoveHook.update) MoveHook.update(doc);
+  MoveHook.update(doc);
 }
 static void caret(Document *doc, int show) {
-  if (MoveHook.caret) MoveHook.caret(doc, show);
+  MoveHook.caret(doc, show);
 }
 static void invalidateCursorLine(Document *doc) { invalidateBand(doc, doc->cursorRow - doc->topRow, 1); }
 
@@ -177,7 +177,7 @@ void ScrollCursorIntoView(Document *doc) {
     doc->matchShown = 0;
     invalidateCursorLine(doc);
   }
-  if (MoveHook.mouseCaptured && MoveHook.mouseCaptured()) return;
+  if (MoveHook.mouseCaptured()) return;
   int32_t rows = doc->windowRows > 0 ? doc->windowRows : 1;
   if (doc->cursorRow >= doc->topRow + rows) {
     doc->topRow = doc->cursorRow - rows + 1;
@@ -202,7 +202,7 @@ static void moveView(Document *doc, int32_t c, int repaintAll) {
   int32_t shortBy = c > 0 && selectionActive(doc) &&
                     doc->cursorRow == doc->topRow + doc->windowRows - 1;
   caret(doc, 0);
-  if (MoveHook.scroll) MoveHook.scroll(doc, c, shortBy);
+  MoveHook.scroll(doc, c, shortBy);
   caret(doc, 1);
 }
 
@@ -865,14 +865,14 @@ static void ScrollLeft(Document *doc) {
 // ---- the window below ----------------------------------------------------------------
 
 static void scrollReference(bool up, int32_t n) {
-  Document *ref = MoveHook.referenceDocument ? MoveHook.referenceDocument() : nullptr;
+  Document *ref = MoveHook.referenceDocument();
   if (!ref) return;
   if (selectionActive(ref)) SelectionEnd(ref);
   ScrollCursorIntoView(ref);
   if (up) CursorUpRows(ref, n, 0);
   else CursorDownRows(ref, n, 0);
   Host.makeCursorVisible(ref, 0);
-  if (MoveHook.referenceDone) MoveHook.referenceDone(ref);
+  MoveHook.referenceDone(ref);
 }
 
 // The R commands leave the active window as it is.
@@ -969,7 +969,7 @@ void InvalidateSelectedRows(Document *doc) {
 
 void RepaintChangedRows(Document *doc, const Document *before) {
   if (!doc || !before) return;
-  if (StoreHook.dragUnderWay && StoreHook.dragUnderWay()) return;
+  if (StoreHook.dragUnderWay()) return;
   if (doc->matchShown && doc->cursorRow == doc->anchorRow &&
       doc->cursorOffsetInRow == doc->anchorOffset)
     return;

@@ -10,29 +10,39 @@
 #include <cstdint>
 
 #include "lib/bvcore.h"
+#include "lib/hostrec.h"
 
 struct Document;
 
 // What this module needs of the document's window (the pane the record
 // describes).  Every entry may stay null: nothing is drawn then.
 struct MoveHooks {
-  void (*invalidate)(Document *doc);                       // the whole window
+  void (*invalidate)(Document *doc) = DoesNothing;                       // the whole window
   // Window rows first..first+rows-1 (relative to the top row), not erased.
-  void (*invalidateBand)(Document *doc, int32_t first, int32_t rows);
-  void (*update)(Document *doc);                           // UpdateWindow
+  void (*invalidateBand)(Document *doc, int32_t first, int32_t rows) = DoesNothing;
+  void (*update)(Document *doc) = DoesNothing;                           // UpdateWindow
   // Moves the text area by `rows` row pitches (> 0: up, the view scrolls
   // down; < 0: down) and invalidates the uncovered band; `shortBy` rows at
   // the far end are left out of the move and repainted.
-  void (*scroll)(Document *doc, int32_t rows, int32_t shortBy);
-  void (*caret)(Document *doc, int show);                  // only with the focus
-  int (*mouseCaptured)();
+  void (*scroll)(Document *doc, int32_t rows, int32_t shortBy) = DoesNothing;
+  void (*caret)(Document *doc, int show) = DoesNothing;                  // only with the focus
+  int (*mouseCaptured)() = DoesNothing;
   // The reference window's Document for the R and 2Win commands (the
   // document window below the active one), its panes already exchanged;
-  // done(doc) is called after the work to exchange them back.  Null: none.
-  Document *(*referenceDocument)();
-  void (*referenceDone)(Document *doc);
+  // done(doc) is called after the work to exchange them back.  Default: none.
+  Document *(*referenceDocument)() = DoesNothing;
+  void (*referenceDone)(Document *doc) = DoesNothing;
 };
-extern MoveHooks MoveHook;
+#define MOVE_HOOK_ROWS(X) \
+  X(invalidate, nullptr) \
+  X(invalidateBand, nullptr) \
+  X(update, nullptr) \
+  X(scroll, nullptr) \
+  X(caret, nullptr) \
+  X(mouseCaptured, nullptr) \
+  X(referenceDocument, nullptr) \
+  X(referenceDone, nullptr)
+HOST_RECORD_DECLARE(MoveHooks, MoveHook)
 
 // The pane exchange of a split window: the second view's pane fields trade
 // places with the Document's, the two window handles swap, then ClampCursor.

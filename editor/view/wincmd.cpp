@@ -37,9 +37,3 @@ int SaveQuestion(Document *doc) {
   }
 }
 
-int SaveAsUnavailable(Document *doc) {
-  MessageDialogPrintf("保存", MD_OK | MD_ICON, 0,
-                      "%s\nこの文書には名前がないため保存できません",
-                      doc && doc->name ? doc->name : "");
-  return 0;
-}

@@ -16,7 +16,6 @@ int SaveQuestion(Document *doc);
 // Yes for a document without a name: the save-as flow.  Until the save-as
 // dialog exists this says that the document cannot be saved and returns 0,
 // so the document stays open.
-int SaveAsUnavailable(Document *doc);
 
 enum {
   HELP_SAVE_QUESTION = 401,

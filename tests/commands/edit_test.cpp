@@ -145,6 +145,7 @@ class Dispatch : public ::testing::Test {
     KeyCachesReset();
     for (int i = 0; i < COMMAND_COUNT; i++) CommandBind(i, nullptr);
     CommandBindBuiltins();
+    EditInstallHooks();
     CommandBind(CMD_MoveUpChar, Rec<CMD_MoveUpChar>);
     CommandBind(CMD_MoveDownChar, Rec<CMD_MoveDownChar>);
     CommandBind(CMD_MoveLeftChar, Rec<CMD_MoveLeftChar>);

@@ -115,6 +115,7 @@ class KeyMacro : public ::testing::Test {
     ASSERT_EQ(CommandNameIndexCreate(), 1);
     for (int i = 0; i < COMMAND_COUNT; i++) CommandBind(i, nullptr);
     CommandBindBuiltins();
+    EditInstallHooks();
     CommandBind(CMD_MoveUpChar, Plain<CMD_MoveUpChar>);
     CommandBind(CMD_MoveRightChar, Plain<CMD_MoveRightChar>);
     CommandBind(CMD_MacroList, Plain<CMD_MacroList>);

@@ -493,7 +493,9 @@ TEST(Closing, ThumbDragToTheMiddle) {
     ClientToScreen(docs[0], &top);
     ClientToScreen(docs[0], &bottom);
     int x = top.x + GetSystemMetrics(SM_CXVSCROLL) / 2;
-    int thumb = top.y + GetSystemMetrics(SM_CYVSCROLL) + GetSystemMetrics(SM_CYVTHUMB) / 2;
+    // The thumb's length follows the page (a long file's is a few pixels):
+    // grab it just below the arrow, where it starts at the top of the file.
+    int thumb = top.y + GetSystemMetrics(SM_CYVSCROLL) + 3;
     int middle = (top.y + bottom.y) / 2;
     ASSERT_TRUE(E2eXDrag(x, thumb, x, middle)) << c.id;
     E2eSettle(app);

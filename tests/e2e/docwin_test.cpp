@@ -114,7 +114,8 @@ std::vector<unsigned char> LeftPart(const std::vector<unsigned char> &px, int ro
   return out;
 }
 
-// The pixels of client rows y0..y1 of a window, read from the screen.
+// The pixels of client rows y0..y1 of a window, read from the screen; the
+// caret's cells are blanked, so its blinking does not count as a change.
 std::vector<unsigned char> Capture(HWND w, int y0, int y1) {
   RECT r;
   GetClientRect(w, &r);
@@ -142,6 +143,13 @@ std::vector<unsigned char> Capture(HWND w, int y0, int y1) {
   }
   DeleteDC(mem);
   ReleaseDC(nullptr, screen);
+  RECT caret;
+  HWND owner = nullptr;
+  if (E2eCaret(w, &caret, &owner) && owner == w) {
+    for (int y = caret.top < y0 ? y0 : caret.top; y < caret.bottom && y < y1; y++)
+      for (int x = caret.left < 0 ? 0 : caret.left; x < caret.right && x < width; x++)
+        std::memset(&px[((size_t)(y - y0) * width + x) * 4], 0, 4);
+  }
   return px;
 }
 

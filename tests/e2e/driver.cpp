@@ -386,3 +386,13 @@ bool E2eScreenshotPng(const char *pngPath) {
                     pngPath;
   return E2eRunUnix(cmd.c_str(), 30000) == 0;
 }
+
+bool E2eCaret(HWND w, RECT *rect, HWND *owner) {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof info;
+  DWORD thread = GetWindowThreadProcessId(w, nullptr);
+  if (!thread || !GetGUIThreadInfo(thread, &info) || !info.hwndCaret) return false;
+  *rect = info.rcCaret;
+  if (owner) *owner = info.hwndCaret;
+  return true;
+}

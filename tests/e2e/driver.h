@@ -55,6 +55,11 @@ bool E2eClose(E2eApp *app, DWORD timeoutMs, DWORD *exitCode);
 // Ends the process at once (for clean-up after a failed test).
 void E2eKill(E2eApp *app);
 
+// The caret of the thread that owns w, as GetGUIThreadInfo reports it: true
+// with its rectangle in the client coordinates of *owner (may be null) when
+// the thread has one.
+bool E2eCaret(HWND w, RECT *rect, HWND *owner);
+
 // The whole screen as a 24-bit BMP file.
 bool E2eScreenshot(const char *bmpPath);
 

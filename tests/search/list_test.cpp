@@ -298,7 +298,7 @@ TEST_F(ListTest, EarlyStops) {
   SearchHook.pollEscape = [] { return 1; };
   EXPECT_EQ(scan(LIST_INCLUDE_DEFINE, LANG_C).size(), 201u);
   EXPECT_EQ(OutlineListState.stopLine, 201);
-  SearchHook.pollEscape = nullptr;
+  SearchHook.pollEscape = SearchHooks().pollEscape;
   SwapErrorFlag = true;
   EXPECT_EQ(scan(LIST_INCLUDE_DEFINE, LANG_C).size(), 0u);
   EXPECT_EQ(OutlineListState.stopLine, 0);

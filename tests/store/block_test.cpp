@@ -467,7 +467,7 @@ TEST_F(BlockTest, EnsureRowsLoaded) {
   EXPECT_EQ(readCalls, 0);
   DiskFullFlag = false;
 
-  StoreHook.ensureLinesLoaded = nullptr;  // no reader: no endless loop
+  StoreHook.ensureLinesLoaded = StoreHooks().ensureLinesLoaded;  // no reader: no endless loop
   EXPECT_EQ(EnsureRowsLoaded(doc, 10), 0);
 }
 

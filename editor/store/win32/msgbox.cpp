@@ -190,7 +190,7 @@ static INT_PTR CALLBACK MessageDialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM 
     case WM_COMMAND: {
       int id = LOWORD(wp);
       if (id == IDC_HELP_BUTTON) {
-        if (StoreHook.showHelpTopic) StoreHook.showHelpTopic(a->helpTopic);
+        StoreHook.showHelpTopic(a->helpTopic);
         return TRUE;
       }
       if (MessageDialogAnswerAllowed(a->flags, id)) EndDialog(dlg, id);

@@ -37,7 +37,7 @@ HFONT ToolBarFont;
 int ToolBarCellWidth = 8, ToolBarCharHeight = 16;
 HFONT ListFont;
 int ListCellWidth = 8, ListCharHeight = 16;
-FontHooks FontHook;
+HOST_RECORD_DEFINE(FontHooks, FontHook, FONT_HOOK_ROWS)
 
 static HGDIOBJ systemFixed() { return GetStockObject(SYSTEM_FIXED_FONT); }
 
@@ -203,7 +203,7 @@ int DocumentFontCreate(Document *doc, HDC dc, const char *face, int height) {
   doc->fixedCells = (uint8_t)fixed;
   int rc = DocumentWidthTable(doc);
   MeasureDCRelease();
-  if (doc->firstWindow && doc->firstWindow != DOC_BUFFER_NO_WINDOW && FontHook.windowMetrics)
+  if (doc->firstWindow && doc->firstWindow != DOC_BUFFER_NO_WINDOW)
     FontHook.windowMetrics(doc);
   return rc;
 }
@@ -233,12 +233,12 @@ void ViewFontSet(Document *doc, const char *face, int height) {
   int wasFixed = doc->fixedCells;
   DocumentFontReset(doc);
   DocumentFontCreate(doc, nullptr, name, height);
-  if (FontHook.resizeCaret) FontHook.resizeCaret(doc);
+  FontHook.resizeCaret(doc);
   if (doc->fontName) std::snprintf(doc->fontName, DOC_FONT_NAME_SIZE, "%s", name);
   doc->fontSize = (uint8_t)height;
   doc->selectionState = 0;
   if (doc->fixedCells != wasFixed || !doc->fixedCells) refold(doc);
-  if (FontHook.relayout) FontHook.relayout(doc);
+  FontHook.relayout(doc);
 }
 
 void ViewFontRecreate(Document *doc) {

@@ -6,6 +6,7 @@
 #define BV_VIEW_WIN32_FONT_H
 
 #include <windows.h>
+#include "lib/hostrec.h"
 
 #include "editor/resources/dlgids.h"
 #include "editor/view/font.h"
@@ -94,10 +95,14 @@ INT_PTR CALLBACK FontDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 // What a new font asks of the window around the document; null entries do
 // nothing (no window yet).
 struct FontHooks {
-  void (*windowMetrics)(Document *doc);  // rows and columns of the window
-  void (*resizeCaret)(Document *doc);
-  void (*relayout)(Document *doc);       // scroll ranges, window size, repaint
+  void (*windowMetrics)(Document *doc) = DoesNothing;  // rows and columns of the window
+  void (*resizeCaret)(Document *doc) = DoesNothing;
+  void (*relayout)(Document *doc) = DoesNothing;       // scroll ranges, window size, repaint
 };
-extern FontHooks FontHook;
+#define FONT_HOOK_ROWS(X) \
+  X(windowMetrics, nullptr) \
+  X(resizeCaret, nullptr) \
+  X(relayout, nullptr)
+HOST_RECORD_DECLARE(FontHooks, FontHook)
 
 #endif

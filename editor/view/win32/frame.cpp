@@ -23,6 +23,7 @@
 #include "editor/commands/win32/menuwin.h"
 #include "editor/store/document.h"
 #include "editor/store/error.h"
+#include "editor/store/file.h"
 #include "editor/store/hooks.h"
 #include "editor/store/openfile.h"
 #include "editor/store/save.h"
@@ -76,13 +77,11 @@ static void CloseSearchComboList() {}                  // tool bars: the search 
 static void UpdateMenuStates() { MenuInitPopup(GetMenu(FrameWindow)); }
 static void ShowMousePointer() {}                      // mouse
 static void ShowMenuHelpLine(int) {}                   // status bar
-static void CheckFilesChangedOnDisk() {}               // file commands
 static void RestoreIme() {}                            // IME helpers
 static void InstallKeyFileMenuBar() {
   MenusBuild();
   InstallMenuBar(FrameWindow, MdiClientWindow);
 }
-static void OpenDroppedFiles(HDROP) {}                 // file commands
 static void OpenRecentFile(int) {}                     // recent files
 static void TimerInputWork() {}   // pointer, function-key buttons, Caps/Kana pane, tooltips, dictionary
 static void TimerClockWork() {}   // window-switch flag, clock pane, comment state
@@ -408,8 +407,7 @@ static void OnEnterIdle(WPARAM kind, LPARAM lp) {
 
 static void OnDropFiles(HWND hwnd, HDROP drop) {
   SetForegroundWindow(hwnd);
-  OpenDroppedFiles(drop);
-  DragFinish(drop);
+  DropFiles(drop);  // opens each file and finishes the drop
   if (IsIconic(hwnd)) ShowWindow(hwnd, SW_RESTORE);
 }
 
@@ -419,7 +417,7 @@ static void OnActivated(HWND hwnd) {
   if (GetForegroundWindow() != hwnd) return;
   SwapCheckNow();
   SwapCheckDisk();
-  CheckFilesChangedOnDisk();
+  CheckFilesChanged();
   RestoreIme();
 }
 

@@ -38,6 +38,10 @@
 #include "editor/view/win32/instance.h"
 #include "editor/view/win32/move.h"
 #include "editor/view/win32/view.h"
+#include "editor/view/win32/wire.h"
+#include "editor/commands/mode.h"
+#include "editor/store/dlghelp.h"
+#include "lib/win32/zmdic.h"
 #include "lib/ctl3d.h"
 #include "lib/debug.h"
 #include "lib/modid.h"
@@ -46,7 +50,7 @@
 #include "lib/win32/zlistbox.h"
 #include "lib/wwindow.h"
 
-MODULE_ID("medit", 1);
+MODULE_ID("medit", 2);
 
 HINSTANCE AppInstance;
 
@@ -66,7 +70,6 @@ static void LoadDragLibrary() {}                    // drag and drop
 static void LoadShellLibrary() {}                   // bvlib95
 static void StartMacros() {}                        // macro library, AutoInit, -M
 static void AddMenuKeyNames() { AddKeyNamesToMenus(); }
-static void ApplyMdiBackground() {}                 // tiled MDI background
 static void EnableIme() {}                          // IME helpers
 static void RememberMdiScrollBar() {}               // window commands
 static void RefreshResidentList(int) {}             // resident list
@@ -85,6 +88,22 @@ static int RegisterUtilityClasses() {
          RegisterExEditClass(AppInstance, 0) && RegisterExListBoxClass(AppInstance);
 }
 
+// The tiled wallpaper of the MDI client: the client's painting, then the
+// WallPaper setting's picture (none: the client and the frame stay as made).
+static void ApplyMdiBackground() {
+  if (!FrameWindow || !MdiClientWindow) return;
+  SubclassMdiClient(FrameWindow, MdiClientWindow);
+  if (WallPaper[0]) SetBackgroundBitmap(WallPaper);
+}
+
+// With -V: the wiring report beside the program.
+static void WriteWireReport() {
+  if (!VerboseTrace) return;
+  char name[WPATH_BUF + 16];
+  snprintf(name, sizeof name, "%s/%s", ProgramDir, WireReportName);
+  if (!WireWriteReport(name)) TRACE0();
+}
+
 // The measuring DC, the default metrics and the bar and list fonts.
 static int CreateFonts() {
   if (!MeasureDCCreate()) return 0;
@@ -98,35 +117,6 @@ static void FreeFonts() {
   ToolBarFontReset();
   MeasureDCDelete();
   FontSettingsFree();
-}
-
-// ---- the command layer's window services ---------------------------------------------
-static WindowRef HostActiveDocWindow() { return AsWindowRef(ActiveDocumentWindow); }
-static WindowRef HostMdiClient() { return AsWindowRef(MdiClientWindow); }
-static int HostIsFrameOrClient(WindowRef w) {
-  return w && (AsHwnd(w) == FrameWindow || AsHwnd(w) == MdiClientWindow);
-}
-static int HostFrameExists() { return FrameWindow != nullptr; }
-static int HostIsWindow(WindowRef w) { return w && IsWindow(AsHwnd(w)); }
-
-// Message boxes belong to the frame's last active pop-up.
-static WindowRef MessageOwner() {
-  return FrameWindow ? AsWindowRef(GetLastActivePopup(FrameWindow)) : nullptr;
-}
-
-static void InstallServices() {
-  StoreHook.messageOwner = MessageOwner;
-  CommandHost h = {};
-  h.activeDocWindow = HostActiveDocWindow;
-  h.mdiClient = HostMdiClient;
-  h.isFrameOrClient = HostIsFrameOrClient;
-  h.frameExists = HostFrameExists;
-  h.isWindow = HostIsWindow;
-  h.beep = Beep;
-  h.iniErrorLog = IniErrorLogLine;
-  DocumentWindowServices(&h);
-  MoveServices(&h);
-  SetCommandHost(&h);
 }
 
 // ---- the settings store and the instance ---------------------------------------------
@@ -167,7 +157,7 @@ int EditorInit(int showMode) {
   ReadOptions();
   SetDirectories();
   if (DebugMode) DebugFindWindow();
-  InstallServices();
+  WireConnect();
   ConnectSubsystems();
   STEP("options");
 
@@ -255,6 +245,7 @@ int EditorInit(int showMode) {
   RefreshResidentList(9);
   LastInputTime = GetTickCount();
   DialogIconLoad();
+  WriteWireReport();
   STEP("ready");
   return 1;
 }

@@ -66,5 +66,4 @@ void WindowCommandsInstall() {
   FileHook.activeDocWindow = ActiveWindow;
   FileHook.closeFrame = CloseFrame;
   FileHook.endKeyMacroRecording = KeyMacroStop;
-  SaveHook.saveAs = SaveAsUnavailable;
 }

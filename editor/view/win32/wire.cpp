@@ -1,0 +1,409 @@
+// wire -- the one place that decides which module serves which entry of the
+// program's host records (the command layer's Host and the store's, view's
+// and search's hook records, lib/hostrec.h), and the report of the entries
+// still at their defaults.
+//
+// Invariants:
+//  1. Only WireConnect fills host entries in the running editor; the
+//     modules' *InstallHooks/*InstallSystem functions are called from here
+//     and nowhere else in the program.
+//  2. Every entry WireConnect leaves at its default carries a reason in its
+//     record's row list (the module it waits for); WireCheck counts the
+//     entries for which that does not hold (at the default without a
+//     reason, or filled although a reason says it waits).
+//  3. The entries are filled in start-up order: the command layer's window
+//     services, the store, the loader, the cursor and jumps, the window
+//     side, the files, the key macros, the search.
+#include "editor/view/win32/wire.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "editor/commands/cmdhost.h"
+#include "editor/commands/commands.h"
+#include "editor/commands/dialog.h"
+#include "editor/commands/formatset.h"
+#include "editor/commands/kmacro.h"
+#include "editor/search/searchhost.h"
+#include "editor/store/block.h"
+#include "editor/store/change.h"
+#include "editor/store/dlghelp.h"
+#include "editor/store/document.h"
+#include "editor/store/file.h"
+#include "editor/store/geom.h"
+#include "editor/store/hooks.h"
+#include "editor/store/openfile.h"
+#include "editor/store/paths.h"
+#include "editor/store/recent.h"
+#include "editor/store/rows.h"
+#include "editor/store/save.h"
+#include "editor/store/saveload.h"
+#include "editor/store/selection.h"
+#include "editor/store/sub.h"
+#include "editor/store/swapfile.h"
+#include "editor/store/undo.h"
+#include "editor/view/color.h"
+#include "editor/view/jump.h"
+#include "editor/view/medit.h"
+#include "editor/view/move.h"
+#include "editor/view/settings.h"
+#include "editor/view/win32/font.h"
+#include "editor/view/win32/move.h"
+#include "editor/view/win32/view.h"
+#include "lib/modid.h"
+#include "lib/yime.h"
+#include "lib/wwindow.h"
+
+MODULE_ID("wire", 1);
+
+// ---- the answers of IsCommandEnabled's questions -------------------------------------
+
+// 1 when the buffer document of slot holds text: more than one row, or one
+// row with bytes or a line end (a copied empty line).
+static int BufferHoldsText(int slot) {
+  Document *d = DocAt(slot);
+  if (!d || d->totalRows == 0) return 0;
+  if (d->totalRows > 1) return 1;
+  RowInfo r;
+  return GetRows(d, 0, 1, &r, nullptr) && r.text &&
+         (r.length > 0 || r.endKind == LINE_END_CRLF || r.endKind == LINE_END_LF);
+}
+
+static int ClipboardHoldsText() { return IsClipboardFormatAvailable(CF_TEXT) ? 1 : 0; }
+
+static int Query(int what, const Document *) {
+  switch (what) {
+    case Q_FREE_DOC_SLOT: return CountFreeDocSlots(nullptr) > 0;
+    case Q_RECENT_FILE: {
+      const char *first = RecentFirstPath();
+      return first && first[0];
+    }
+    case Q_KEYMACRO_STORED: return KeyMacroStored();
+    case Q_NT: return IsWindowsNT();
+    // In clipboard mode the cut buffer is filled from the clipboard by the paste.
+    case Q_CUT_TEXT: return CutBufferClipboard ? ClipboardHoldsText() : BufferHoldsText(DOC_CUT_SLOT);
+    case Q_BOX_CUT_TEXT: return BufferHoldsText(DOC_BOX_CUT_SLOT);
+    case Q_CLIPBOARD_TEXT: return ClipboardHoldsText();
+    case Q_OPEN_WINDOWS: return CountOpenWindows();
+    case Q_OPEN_VIEWS: return CountOpenViews();
+    case Q_SAVE_MARKED: return 0;  // marks for saving come with the line marks
+    default: return 0;             // the owners of the other questions are not built
+  }
+}
+
+// ---- the command layer's window services ---------------------------------------------
+
+static WindowRef HostActiveDocWindow() { return AsWindowRef(ActiveDocumentWindow); }
+static WindowRef HostMdiClient() { return AsWindowRef(MdiClientWindow); }
+static int HostIsFrameOrClient(WindowRef w) {
+  return w && (AsHwnd(w) == FrameWindow || AsHwnd(w) == MdiClientWindow);
+}
+static int HostFrameExists() { return FrameWindow != nullptr; }
+static int HostIsWindow(WindowRef w) { return w && IsWindow(AsHwnd(w)); }
+
+// Message boxes belong to the frame's last active pop-up.
+static WindowRef MessageOwner() {
+  return FrameWindow ? AsWindowRef(GetLastActivePopup(FrameWindow)) : nullptr;
+}
+
+static int HostScrollBarPos(WindowRef w) { return w ? GetScrollPos(AsHwnd(w), SB_VERT) : 0; }
+
+// A new document window gets its scroll ranges and positions once it is
+// there (a font set later sets them again).
+static void (*WindowOpenedByWindows)(Document *doc, WindowRef w, int type);
+static void WindowOpened(Document *doc, WindowRef w, int type) {
+  WindowOpenedByWindows(doc, w, type);
+  if (!doc->firstWindow || doc->firstWindow == DOC_BUFFER_NO_WINDOW) return;
+  SetScrollRanges(doc);
+  UpdateScrollPos(doc);
+}
+
+static void WireCommandHost() {
+  CommandHost h = {};
+  h.activeDocWindow = HostActiveDocWindow;
+  h.mdiClient = HostMdiClient;
+  h.isFrameOrClient = HostIsFrameOrClient;
+  h.frameExists = HostFrameExists;
+  h.isWindow = HostIsWindow;
+  h.beep = Beep;
+  h.iniErrorLog = IniErrorLogLine;
+  h.query = Query;
+  h.compactBlocks = CompactBlocks;
+  h.estimatedLines = EstimateLineCount;
+  h.scrollBarPos = HostScrollBarPos;
+  DocumentWindowServices(&h);
+  MoveServices(&h);
+  SetCommandHost(&h);
+  WindowOpenedByWindows = OpenFileHook.windowOpened;
+  OpenFileHook.windowOpened = WindowOpened;
+}
+
+// ---- the store, the loader and the files ----------------------------------------------
+
+static int ForceSectionWriteNow() { return ForceSectionWrite; }
+static void UpdateFrame() {
+  if (FrameWindow) UpdateWindow(FrameWindow);
+}
+// A dropped name in the system's full form: 1, or 0 when it has none.
+static int NormalizeDropped(char *name, int) { return NormalizePath(name) == 0; }
+
+// Escape since the last poll: the search engine's poll of the active
+// document window's key messages, one for every long loop.
+static int EscapePressed() { return PollActiveWindowEscape(); }
+
+// The wait cursor around a long task.
+static HCURSOR BusyCursorBefore;
+static void BusyBegin(Document *) { BusyCursorBefore = SetCursor(LoadCursorA(nullptr, IDC_WAIT)); }
+static void BusyEnd(Document *) {
+  SetCursor(BusyCursorBefore ? BusyCursorBefore : LoadCursorA(nullptr, IDC_ARROW));
+  BusyCursorBefore = nullptr;
+}
+
+// A long read: the wait cursor, and the input method of the document's
+// window closed meanwhile (keys typed go nowhere until it ends).
+static WindowRef ReadImeWindow;
+static int ReadImeWasOpen;
+static void ReadBegin(Document *doc) {
+  BusyBegin(doc);
+  WindowRef w = doc ? doc->firstWindow : nullptr;
+  ReadImeWindow = w && w != DOC_BUFFER_NO_WINDOW ? w : nullptr;
+  ReadImeWasOpen = ReadImeWindow ? SetImeOpen(ReadImeWindow, 0) : 0;
+}
+static void ReadEnd(Document *doc) {
+  if (ReadImeWindow && ReadImeWasOpen && IsWindow(AsHwnd(ReadImeWindow))) SetImeOpen(ReadImeWindow, 1);
+  ReadImeWindow = nullptr;
+  ReadImeWasOpen = 0;
+  BusyEnd(doc);
+}
+static void JumpWaitCursor(Document *doc, int on) { on ? BusyBegin(doc) : BusyEnd(doc); }
+
+// The document windows in the MDI client's order, the active one first.
+static HWND NextDocumentWindow(HWND from) {
+  for (HWND c = from; c; c = GetWindow(c, GW_HWNDNEXT)) {
+    char cls[32];
+    if (GetClassNameA(c, cls, sizeof cls) && !std::strcmp(cls, ChildClassName)) return c;
+  }
+  return nullptr;
+}
+static int WindowSlot(HWND w) { return (int)(uint16_t)GetWindowWord(w, 0); }
+
+// The window activated before the current one is next in the MDI order; the
+// oldest is the last.  -1 where there is none.
+static int FindPrevWindowSlot(int *previous, int *oldest) {
+  *previous = *oldest = -1;
+  if (!MdiClientWindow || !ActiveDocumentWindow) return 0;
+  HWND first = NextDocumentWindow(GetWindow(MdiClientWindow, GW_CHILD));
+  HWND last = nullptr;
+  for (HWND c = first; c; c = NextDocumentWindow(GetWindow(c, GW_HWNDNEXT))) last = c;
+  HWND prev = NextDocumentWindow(GetWindow(ActiveDocumentWindow, GW_HWNDNEXT));
+  if (prev) *previous = WindowSlot(prev);
+  if (last && last != ActiveDocumentWindow) *oldest = WindowSlot(last);
+  return *previous >= 0;
+}
+
+static int IsMaximised(Document *doc) {
+  HWND w = doc && doc->firstWindow != DOC_BUFFER_NO_WINDOW ? AsHwnd(doc->firstWindow) : nullptr;
+  return w && IsZoomed(w);
+}
+
+static void RedrawAllWindows() {
+  if (FrameWindow) RedrawWindow(FrameWindow, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
+static void SaveWaitCursor() { BusyBegin(nullptr); }
+static void SaveRestorePointer() { BusyEnd(nullptr); }
+
+static void MinimizeFrame() {
+  if (FrameWindow) ShowWindow(FrameWindow, SW_MINIMIZE);
+}
+// A window of this program other than the frame is active (a dialog).
+static int OtherWindowActive() {
+  HWND active = GetActiveWindow();
+  return active && active != FrameWindow;
+}
+static void SwapPathNormal(char *path) { NormalizePath(path); }
+
+static void WireStore() {
+  StoreHook.messageOwner = MessageOwner;
+  StoreHook.matchFileName = MatchFileName;
+  StoreHook.findPrevWindowSlot = FindPrevWindowSlot;
+  StoreHook.isMaximised = IsMaximised;
+  StoreHook.updateAllWindows = RedrawAllWindows;
+  SaveHook.waitCursor = SaveWaitCursor;
+  SaveHook.restorePointer = SaveRestorePointer;
+  SaveHook.repaint = InvalidateDoc;
+  SwapHook.minimizeFrame = MinimizeFrame;
+  SwapHook.otherWindowActive = OtherWindowActive;
+  SwapHook.normalizePath = SwapPathNormal;
+  LoaderInstallHooks();
+  LoadHook.escapePressed = EscapePressed;
+  LoadHook.busyBegin = ReadBegin;
+  LoadHook.busyEnd = ReadEnd;
+  SelectionInstallUndoHooks();
+  RecentInstallHooks();
+  BackgroundHook.mdiClient = HostMdiClient;
+  BackgroundHook.setFrameRegionMode = FrameSetRegionMode;
+}
+
+// The jumps' scrolling and row steps are cursor movement's.
+static int32_t JumpScrollDown(Document *doc, int32_t n) { return ScrollViewDown(doc, n, 0); }
+static int32_t JumpScrollUp(Document *doc, int32_t n) { return ScrollViewUp(doc, n, 0); }
+static void JumpCursorDown(Document *doc, int32_t n) { CursorDownRows(doc, n, 0); }
+static void JumpCursorUp(Document *doc, int32_t n) { CursorUpRows(doc, n, 0); }
+static void JumpDispatch(WindowRef w, int code) { DispatchInput(w, 0, code); }
+static bool ColorEscape() { return EscapePressed() != 0; }
+static int32_t ProportionalColumn(Document *doc, int x) { return XToColumn(doc, doc->cursorRow, x, 0); }
+
+// A new font: the window's rows and columns, its scroll ranges and a repaint.
+static void FontWindowMetrics(Document *doc) { RecalcWindowSize(doc); }
+static void FontRelayout(Document *doc) {
+  RecalcWindowSize(doc);
+  SetScrollRanges(doc);
+  InvalidateDoc(doc);
+}
+static void FontResizeCaret(Document *doc) {
+  HWND w = doc->firstWindow != DOC_BUFFER_NO_WINDOW ? AsHwnd(doc->firstWindow) : nullptr;
+  if (w && GetFocus() == w) MakeCursorVisible(doc, nullptr);
+}
+static void FormatRecalcWindowSize(Document *doc) { RecalcWindowSize(doc); }
+
+static void WireView() {
+  JumpInstallHooks();  // cursor visibility and the jumps for every layer
+  JumpHook.waitCursor = JumpWaitCursor;
+  JumpHook.scrollViewDown = JumpScrollDown;
+  JumpHook.scrollViewUp = JumpScrollUp;
+  JumpHook.cursorDownRows = JumpCursorDown;
+  JumpHook.cursorUpRows = JumpCursorUp;
+  JumpHook.dispatch = JumpDispatch;
+  ColorHook.escapePressed = ColorEscape;
+  GeomHook.xToColumn = ProportionalColumn;
+  FontHook.windowMetrics = FontWindowMetrics;
+  FontHook.relayout = FontRelayout;
+  FontHook.resizeCaret = FontResizeCaret;
+  FormatHook.recalcWindowSize = FormatRecalcWindowSize;
+  FormatHook.rescanCommentState = RescanCommentState;
+  FormatHook.viewFontSet = ViewFontRecreate;  // a format setting loaded onto a document
+  GeomInstallSystem();  // caret, scroll bars, repainting of the document windows
+}
+
+static void WireFiles() {
+  FileHooksInstallSystem();
+  FileHook.normalizePath = NormalizeDropped;
+  FileHook.updateFrame = UpdateFrame;
+  FileHook.repaint = InvalidateDoc;
+  EditInstallHooks();  // typing and key macros
+}
+
+static void SearchWaitCursor(int wait) {
+  if (wait) BusyBegin(nullptr);
+}
+
+static void SearchDestroyCaret(Document *doc) {
+  if (doc->firstWindow && GetFocus() == AsHwnd(doc->firstWindow)) DestroyCaret();
+}
+static void SearchRestoreCursor(Document *doc) { BusyEnd(doc); }
+
+static void WireSearch() {
+  SearchHook.endLineSelectDisplay = EndLineSelectDisplay;
+  SearchHook.destroyCaret = SearchDestroyCaret;
+  SearchHook.restoreCursorShape = SearchRestoreCursor;
+  SearchHook.activeDocWindow = HostActiveDocWindow;
+  SearchHook.waitCursor = SearchWaitCursor;
+  SearchHook.readSetting = SettingsReadString;
+  SearchHook.writeSetting = SettingsWriteString;
+  SearchHook.forceSectionWrite = ForceSectionWriteNow;
+}
+
+void WireConnect() {
+  WireCommandHost();
+  WireStore();
+  WireView();
+  WireFiles();
+  WireSearch();
+}
+
+// ---- the report -------------------------------------------------------------------
+
+typedef int (*RowLister)(WireRow *out, int max);
+static const RowLister Records[] = {
+    CommandHostRows,    StoreHooksRows,          LoadHooksRows,        SaveHooksRows,
+    SwapHooksRows,      FileHooksRows,           OpenFileHooksRows,    RecentHooksRows,
+    UndoCutHooksRows,   GeomHooksRows,           BackgroundHooksRows,  MoveHooksRows,
+    ColorHooksRows,     ColorPageHooksRows,      JumpHooksRows,        FontHooksRows,
+    FormatSettingHooksRows, KeyMacroDialogHooksRows, SearchHooksRows,
+};
+
+int WireRows(WireRow *out, int max) {
+  int n = 0;
+  for (RowLister list : Records) {
+    int got = list(n < max ? out + n : nullptr, n < max ? max - n : 0);
+    n += got;
+  }
+  return n;
+}
+
+// An entry whose default is its owner's own service needs no reason.
+static bool ServedByDefault(const WireRow &r) { return r.why == HookServedByDefault; }
+
+int WireReport(WireRow *out, int max) {
+  static WireRow all[WIRE_MAX_ROWS];
+  int n = WireRows(all, WIRE_MAX_ROWS);
+  if (n > WIRE_MAX_ROWS) n = WIRE_MAX_ROWS;
+  int k = 0;
+  for (int i = 0; i < n; i++) {
+    if (!all[i].atDefault || ServedByDefault(all[i])) continue;
+    if (k < max) out[k] = all[i];
+    k++;
+  }
+  return k;
+}
+
+int WireCheck(char *first, int size) {
+  static WireRow all[WIRE_MAX_ROWS];
+  int n = WireRows(all, WIRE_MAX_ROWS);
+  int faults = n > WIRE_MAX_ROWS ? 1 : 0;  // the report would be cut short
+  if (n > WIRE_MAX_ROWS) n = WIRE_MAX_ROWS;
+  if (first && size > 0) first[0] = 0;
+  for (int i = 0; i < n; i++) {
+    const WireRow &r = all[i];
+    bool silent = r.atDefault && !r.why;                                   // dead, no reason
+    bool stale = !r.atDefault && r.why && !ServedByDefault(r);            // wired, says it waits
+    if (!silent && !stale) continue;
+    if (first && size > 0 && !first[0])
+      std::snprintf(first, size, "%s.%s %s", r.record, r.entry,
+                    silent ? "is at its default without a reason" : "is filled but has a reason");
+    faults++;
+  }
+  return faults;
+}
+
+// The dialog layer's help and input-method hosts report their own waiting
+// entries (DialogHostReport) in the same form.
+static FILE *ReportFile;
+static void DialogHostRow(const char *name, const char *reason) {
+  std::fprintf(ReportFile, "wire %s: %s\n", name, reason ? reason : "(no reason)");
+}
+
+int WireWriteReport(const char *path) {
+  FILE *f = std::fopen(path, "wb");
+  if (!f) return 0;
+  static WireRow rows[WIRE_MAX_ROWS];
+  int n = WireReport(rows, WIRE_MAX_ROWS);
+  if (n > WIRE_MAX_ROWS) n = WIRE_MAX_ROWS;
+  for (int i = 0; i < n; i++)
+    std::fprintf(f, "wire %s.%s: %s\n", rows[i].record, rows[i].entry,
+                 rows[i].why ? rows[i].why : "(no reason)");
+  ReportFile = f;
+  DialogHostReport(DialogHostRow);
+  ReportFile = nullptr;
+  char fault[128];
+  int faults = WireCheck(fault, sizeof fault);
+  if (faults) std::fprintf(f, "check %d: %s\n", faults, fault);
+  for (int row = 0; row < COMMAND_COUNT; row++)
+    if (!CommandHandlerOf(row) && CommandTable[row].description[0])
+      std::fprintf(f, "unbound %s\n", CommandTable[row].name);
+  return std::fclose(f) == 0;
+}

@@ -1,0 +1,565 @@
+// bvw32.exe's wiring end to end: the report that -V writes (BVWIRE.LOG
+// beside the program) lists exactly the host entries expected to wait for a
+// module not built yet, and the README's and ARCHITECTURE's generated lists
+// agree with it; and what the wiring connects works for a user: a copied
+// selection pastes and is saved, the caret follows the cursor, the scroll
+// bar's thumb moves to the end of the file, a file changed on disk is
+// offered again when the frame becomes active, the wallpaper tiles the MDI
+// client.
+//
+// With BV_WRITE_DOCS=1 in the environment (tools/bv docs) the report test
+// rewrites the generated parts of README.md and ARCHITECTURE.md instead of
+// comparing them.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/driver.h"
+
+namespace {
+
+const char kFrame[] = "BVWclassframe32";
+const char kChild[] = "BVWclasschild32";
+
+// The entries that stay at their defaults until their modules come.  A
+// module that is built and wired takes its entries off this list; an entry
+// left dead without a reason fails the report's own check.
+const char *const kWaiting[] = {
+    "Host.statusClear", "Host.statusPending", "Host.statusSet", "Host.statusShow",
+    "Host.refreshStatusPosition", "Host.macroOwnsStatus", "Host.autoKey", "Host.autoVKey",
+    "Host.runMacroCommand", "Host.runMacroSpec", "Host.registerMacroCommand",
+    "Host.statusSecondPane", "StoreHook.computeBandHeight", "StoreHook.setHelpContext",
+    "StoreHook.showHelpTopic", "StoreHook.statusText", "StoreHook.deleteToRecycleBin",
+    "StoreHook.dragUnderWay", "StoreHook.cutBufferToClipboard", "LoadHook.runAutoOpen",
+    "LoadHook.recreateFont", "LoadHook.updateWindow", "LoadHook.clipboardMode",
+    "LoadHook.lockClipboard", "LoadHook.unlockClipboard", "SaveHook.saveAs",
+    "SaveHook.runSaveMacros",
+    "FileHook.markResidentListStale", "FileHook.applyFirstRecentMarks",
+    "FileHook.resolveShortcut", "OpenFileHook.markResidentListStale",
+    "OpenFileHook.recreateFont", "RecentHook.residentListRefresh", "GeomHook.cursorUnderline",
+    "GeomHook.moveImeWindow", "GeomHook.paintBand", "ColorPageHook.colorsChanged",
+    "FormatHook.textFont", "FormatHook.listInvalidate",
+    "SearchHook.showMatch", "SearchHook.statusSet", "SearchHook.statusAppend",
+    "SearchHook.statusClear", "SearchHook.statusNow", "DialogHelp.controlHelp",
+    "DialogHelp.contextHelp", "DialogHelp.dialogHelp", "ImeServices.autoZKey",
+    "ImeServices.hideMousePointer",
+};
+
+std::string Exe() { return E2eBuildPath("editor/view/bvw32.exe"); }
+
+std::string ProgramDir() {
+  std::string exe = Exe();
+  for (char &c : exe)
+    if (c == '\\') c = '/';
+  return exe.substr(0, exe.rfind('/'));
+}
+
+// A fresh folder for one test with an empty profile, as a Windows path.
+std::string TestDir(const char *name) {
+  const char *bin = std::getenv("BV_BINARY_DIR");
+  std::string unix = std::string(bin ? bin : "/tmp") + "/testtmp/e2e_wire/" + name;
+  E2eRunUnix(("/bin/rm -rf " + unix + "; /bin/mkdir -p " + unix + "; /usr/bin/touch " + unix +
+              "/BVW.INI").c_str(),
+             10000);
+  return "Z:" + unix;
+}
+
+std::string ProfileArgs(const std::string &dir) { return "-P" + dir + "/BVW.INI -K"; }
+
+std::string SourcePath(const char *name) {
+  const char *src = std::getenv("BV_SOURCE_DIR");
+  return std::string("Z:") + (src ? src : ".") + "/" + name;
+}
+
+bool WriteFile(const std::string &path, const std::string &text) {
+  FILE *f = fopen(path.c_str(), "wb");
+  if (!f) return false;
+  fwrite(text.data(), 1, text.size(), f);
+  return fclose(f) == 0;
+}
+
+std::string ReadFile(const std::string &path) {
+  std::string s;
+  FILE *f = fopen(path.c_str(), "rb");
+  if (!f) return s;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+  fclose(f);
+  return s;
+}
+
+std::vector<std::string> Lines(const std::string &text) {
+  std::vector<std::string> out;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    out.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return out;
+}
+
+bool StartsWith(const std::string &s, const char *prefix) {
+  return s.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+HWND WaitDocumentWindow(HWND frame, DWORD timeoutMs) {
+  HWND client = E2eFindChild(frame, "MDIClient");
+  for (DWORD start = GetTickCount(); GetTickCount() - start < timeoutMs; Sleep(100)) {
+    HWND c = client ? E2eFindChild(client, kChild) : nullptr;
+    if (c) return c;
+  }
+  return nullptr;
+}
+
+void Settle(const E2eApp &app) {
+  WaitForInputIdle(app.pi.hProcess, 5000);
+  Sleep(400);
+}
+
+// ---- the generated parts of the documents -----------------------------------------
+
+const char kBegin[] = "<!-- generated by tools/bv docs from ";
+const char kEnd[] = "<!-- end of generated part -->";
+
+// The text between the begin marker (of `what`) and the end marker.
+bool GeneratedPart(const std::string &doc, const char *what, size_t *from, size_t *to) {
+  std::string begin = std::string(kBegin) + what + " -->\n";
+  size_t b = doc.find(begin);
+  if (b == std::string::npos) return false;
+  *from = b + begin.size();
+  size_t e = doc.find(kEnd, *from);
+  if (e == std::string::npos) return false;
+  *to = e;
+  return true;
+}
+
+// README: one line for each reason, in the order the report first names it,
+// and the count of commands without a handler.
+std::string ReadmePart(const std::vector<std::string> &reasons, size_t unbound) {
+  std::string out;
+  for (const std::string &r : reasons) out += "- " + r + ";\n";
+  out += "- " + std::to_string(unbound) +
+         " commands have no handler yet (`ARCHITECTURE.md` lists them): they beep and set "
+         "the error flag.\n";
+  return out;
+}
+
+// ARCHITECTURE: the commands without a handler, in table order, wrapped.
+std::string ArchitecturePart(const std::vector<std::string> &commands) {
+  std::string out, line;
+  for (size_t i = 0; i < commands.size(); i++) {
+    std::string item = "`" + commands[i] + "`" + (i + 1 < commands.size() ? "," : ".");
+    if (!line.empty() && line.size() + 1 + item.size() > 78) {
+      out += line + "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + item;
+  }
+  if (!line.empty()) out += line + "\n";
+  return out;
+}
+
+// Compares (or with BV_WRITE_DOCS rewrites) one document's generated part.
+void CheckDocument(const char *name, const char *what, const std::string &want) {
+  std::string path = SourcePath(name);
+  std::string doc = ReadFile(path);
+  size_t from = 0, to = 0;
+  ASSERT_TRUE(GeneratedPart(doc, what, &from, &to)) << name << " has no generated part " << what;
+  const char *write = std::getenv("BV_WRITE_DOCS");
+  if (write && *write == '1') {
+    doc.replace(from, to - from, want);
+    ASSERT_TRUE(WriteFile(path, doc));
+    return;
+  }
+  EXPECT_EQ(want, doc.substr(from, to - from))
+      << name << " is out of date: run tools/bv docs";
+}
+
+// The report of a -V start names every waiting entry once, with its reason,
+// finds no fault of its own, and the documents' lists are made of it.
+TEST(Wiring, ReportListsTheEntriesThatWait) {
+  std::string dir = TestDir("report");
+  std::string report = ProgramDir() + "/BVWIRE.LOG";
+  DeleteFileA(report.c_str());
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, Exe(), "-V " + ProfileArgs(dir), kFrame, 30000));
+  ASSERT_TRUE(E2eWaitFile(report.c_str(), 15000));
+  DWORD code = 99;
+  ASSERT_TRUE(E2eClose(&app, 20000, &code));
+  EXPECT_EQ(0u, code);
+
+  std::set<std::string> waiting, expected(std::begin(kWaiting), std::end(kWaiting));
+  std::vector<std::string> reasons, unbound;
+  for (const std::string &line : Lines(ReadFile(report))) {
+    if (StartsWith(line, "check ")) ADD_FAILURE() << "the wiring check: " << line;
+    if (StartsWith(line, "unbound ")) unbound.push_back(line.substr(8));
+    if (!StartsWith(line, "wire ")) continue;
+    size_t colon = line.find(": ");
+    ASSERT_NE(std::string::npos, colon) << line;
+    std::string entry = line.substr(5, colon - 5), why = line.substr(colon + 2);
+    EXPECT_TRUE(waiting.insert(entry).second) << entry << " twice";
+    EXPECT_NE("(no reason)", why) << entry;
+    if (std::find(reasons.begin(), reasons.end(), why) == reasons.end()) reasons.push_back(why);
+  }
+  for (const std::string &e : expected)
+    EXPECT_TRUE(waiting.count(e)) << e << " is wired now: take it off kWaiting";
+  for (const std::string &e : waiting)
+    EXPECT_TRUE(expected.count(e)) << e << " waits for a module: add it to kWaiting or wire it";
+  EXPECT_FALSE(unbound.empty());
+
+  CheckDocument("README.md", "the wiring report", ReadmePart(reasons, unbound.size()));
+  CheckDocument("ARCHITECTURE.md", "the command table", ArchitecturePart(unbound));
+}
+
+// F9 with nothing copied yet pastes nothing.  Select "abc" (F6 and three
+// steps right), copy it (F8), go down a line and paste (F9) where the cursor
+// stands, after "def"; save (Ctrl+K S).
+TEST(Wiring, CopiedSelectionPastes) {
+  std::string dir = TestDir("paste");
+  ASSERT_TRUE(WriteFile(dir + "/p.txt", "abc\r\ndef\r\n"));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, Exe(), ProfileArgs(dir) + " " + dir + "/p.txt", kFrame, 30000));
+  HWND w = WaitDocumentWindow(app.frame, 15000);
+  ASSERT_TRUE(w);
+  Settle(app);
+  E2ePostKey(w, VK_F9);
+  E2ePostKey(w, VK_F6);
+  for (int i = 0; i < 3; i++) E2ePostKey(w, VK_RIGHT);
+  E2ePostKey(w, VK_F8);
+  E2ePostKey(w, VK_DOWN);
+  E2ePostKey(w, VK_F9);
+  Settle(app);
+  E2ePostChars(w, "\x0bs");
+  const std::string saved = "abc\r\ndefabc\r\n";
+  std::string text;
+  for (int i = 0; i < 50 && (text = ReadFile(dir + "/p.txt")) != saved; i++) Sleep(200);
+  EXPECT_EQ(saved, text);
+  DWORD code = 99;
+  ASSERT_TRUE(E2eClose(&app, 20000, &code));
+  EXPECT_EQ(0u, code);
+}
+
+// A box of two columns and two lines (Shift+F6, two steps right and one
+// down, F8) pastes as a box (Shift+F9) two lines further down.
+TEST(Wiring, CopiedBoxPastesAsABox) {
+  std::string dir = TestDir("box");
+  ASSERT_TRUE(WriteFile(dir + "/b.txt", "abc\r\ndef\r\nghi\r\njkl\r\n"));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, Exe(), ProfileArgs(dir) + " " + dir + "/b.txt", kFrame, 30000));
+  HWND w = WaitDocumentWindow(app.frame, 15000);
+  ASSERT_TRUE(w);
+  SetForegroundWindow(app.frame);
+  Settle(app);
+  ASSERT_TRUE(E2eXKeys("shift+F6"));  // the box selection needs the real Shift
+  Settle(app);
+  E2ePostKey(w, VK_RIGHT);
+  E2ePostKey(w, VK_RIGHT);
+  E2ePostKey(w, VK_DOWN);
+  E2ePostKey(w, VK_F8);
+  E2ePostKey(w, VK_DOWN);
+  E2ePostKey(w, VK_LEFT);
+  E2ePostKey(w, VK_LEFT);
+  Settle(app);
+  ASSERT_TRUE(E2eXKeys("shift+F9"));
+  Settle(app);
+  E2ePostChars(w, "\x0bs");
+  const std::string saved = "abc\r\ndef\r\nabghi\r\ndejkl\r\n";
+  std::string text;
+  for (int i = 0; i < 50 && (text = ReadFile(dir + "/b.txt")) != saved; i++) Sleep(200);
+  EXPECT_EQ(saved, text);
+  DWORD code = 99;
+  ASSERT_TRUE(E2eClose(&app, 20000, &code));
+  EXPECT_EQ(0u, code);
+}
+
+// TextCompare (menu id 2119) with two documents open puts both cursors on
+// the first difference; a letter typed there lands in front of it.
+TEST(Wiring, TextCompareFindsTheDifference) {
+  std::string dir = TestDir("compare");
+  ASSERT_TRUE(WriteFile(dir + "/a.txt", "same\r\ndiffer A\r\n"));
+  ASSERT_TRUE(WriteFile(dir + "/b.txt", "same\r\ndiffer B\r\n"));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, Exe(), ProfileArgs(dir) + " " + dir + "/a.txt " + dir + "/b.txt",
+                       kFrame, 30000));
+  HWND client = E2eFindChild(app.frame, "MDIClient");
+  ASSERT_TRUE(client);
+  HWND active = nullptr;
+  for (int i = 0; i < 150; i++, Sleep(100)) {
+    int n = 0;
+    for (HWND c = GetWindow(client, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+      char cls[64] = "";
+      GetClassNameA(c, cls, sizeof cls);
+      n += std::string(cls) == kChild;
+    }
+    if (n == 2) break;
+  }
+  Settle(app);
+  active = (HWND)SendMessageA(client, WM_MDIGETACTIVE, 0, 0);
+  ASSERT_TRUE(active);
+  PostMessageA(app.frame, WM_COMMAND, 2119, 0);
+  Settle(app);
+  E2ePostChars(active, "X\x0bs");  // into the active one of the two, whichever it is
+  const std::string savedA = "same\r\ndiffer XA\r\n", savedB = "same\r\ndiffer XB\r\n";
+  std::string a, b;
+  for (int i = 0; i < 50; i++, Sleep(200)) {
+    a = ReadFile(dir + "/a.txt"), b = ReadFile(dir + "/b.txt");
+    if (a == savedA || b == savedB) break;
+  }
+  EXPECT_TRUE(a == savedA || b == savedB) << a << "|" << b;
+  DWORD code = 99;
+  ASSERT_TRUE(E2eClose(&app, 20000, &code));
+  EXPECT_EQ(0u, code);
+}
+
+// The pixels of the window's vertical scroll bar (the strip right of the
+// client area), read from the screen.
+std::vector<unsigned char> ScrollBarStrip(HWND w) {
+  RECT client, outer;
+  GetClientRect(w, &client);
+  POINT p = {client.right, 0};
+  ClientToScreen(w, &p);
+  GetWindowRect(w, &outer);
+  int width = GetSystemMetrics(SM_CXVSCROLL), height = client.bottom;
+  std::vector<unsigned char> px((size_t)width * height * 4);
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  BITMAPINFO bi = {};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = width;
+  bi.bmiHeader.biHeight = -height;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void *bits = nullptr;
+  HBITMAP dib = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (dib) {
+    HGDIOBJ old = SelectObject(mem, dib);
+    BitBlt(mem, 0, 0, width, height, screen, p.x, p.y, SRCCOPY);
+    GdiFlush();
+    std::memcpy(px.data(), bits, px.size());
+    SelectObject(mem, old);
+    DeleteObject(dib);
+  }
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+  return px;
+}
+
+// The first and last strip rows between the two arrows whose middle pixel
+// differs from the track's colour (the commonest one there): the thumb.
+void ThumbRows(const std::vector<unsigned char> &px, int width, int *first, int *last) {
+  int height = (int)(px.size() / 4 / (size_t)width), arrow = GetSystemMetrics(SM_CYVSCROLL);
+  *first = *last = -1;
+  auto colour = [&](int y) {
+    const unsigned char *p = &px[((size_t)y * width + width / 2) * 4];
+    return (unsigned)p[0] | (unsigned)p[1] << 8 | (unsigned)p[2] << 16;
+  };
+  std::vector<unsigned> seen;
+  for (int y = arrow; y < height - arrow; y++) seen.push_back(colour(y));
+  if (seen.empty()) return;
+  std::vector<unsigned> sorted = seen;
+  std::sort(sorted.begin(), sorted.end());
+  unsigned track = sorted[0];
+  size_t best = 0;
+  for (size_t i = 0, run = 0; i < sorted.size(); i++) {
+    run = i > 0 && sorted[i] == sorted[i - 1] ? run + 1 : 1;
+    if (run > best) best = run, track = sorted[i];
+  }
+  for (int y = arrow; y < height - arrow; y++) {
+    if (colour(y) == track) continue;
+    if (*first < 0) *first = y;
+    *last = y;
+  }
+}
+
+// The caret that GetGUIThreadInfo reports sits in the document window and
+// moves with the cursor; MoveFileBottom (Ctrl+Q C) takes the thumb down.
+TEST(Wiring, CaretFollowsTheCursorAndTheThumbMoves) {
+  std::string dir = TestDir("caret");
+  std::string text;
+  for (int i = 1; i <= 300; i++) text += "line " + std::to_string(i) + "\r\n";
+  ASSERT_TRUE(WriteFile(dir + "/c.txt", text));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, Exe(), ProfileArgs(dir) + " " + dir + "/c.txt", kFrame, 30000));
+  HWND w = WaitDocumentWindow(app.frame, 15000);
+  ASSERT_TRUE(w);
+  Settle(app);
+  RECT c0, c1, c2;
+  HWND owner = nullptr;
+  ASSERT_TRUE(E2eCaret(w, &c0, &owner)) << "no caret";
+  EXPECT_EQ(w, owner);
+  EXPECT_GT(c0.bottom, c0.top);
+  E2ePostKey(w, VK_RIGHT);
+  E2ePostKey(w, VK_RIGHT);
+  Settle(app);
+  ASSERT_TRUE(E2eCaret(w, &c1, nullptr));
+  EXPECT_GT(c1.left, c0.left);
+  EXPECT_EQ(c0.top, c1.top);
+  E2ePostKey(w, VK_DOWN);
+  Settle(app);
+  ASSERT_TRUE(E2eCaret(w, &c2, nullptr));
+  EXPECT_GT(c2.top, c1.top);
+
+  int width = GetSystemMetrics(SM_CXVSCROLL);
+  int top0, bottom0, top1, bottom1;
+  ThumbRows(ScrollBarStrip(w), width, &top0, &bottom0);
+  E2ePostChars(w, "\x11" "c");  // Ctrl+Q C
+  Settle(app);
+  ThumbRows(ScrollBarStrip(w), width, &top1, &bottom1);
+  E2eScreenshotPng((dir.substr(2) + "/bottom.png").c_str());  // for a look by eye
+  ASSERT_GE(top0, 0) << "no thumb at the start";
+  ASSERT_GE(top1, 0) << "no thumb at the end";
+  EXPECT_GT(top1, top0 + 20) << "the thumb did not move down";
+  DWORD code = 99;
+  ASSERT_TRUE(E2eClose(&app, 20000, &code));
+  EXPECT_EQ(0u, code);
+}
+
+// The caption and the text of every child of a dialog, a line each.
+std::string DialogText(HWND dialog) {
+  char caption[256] = "";
+  GetWindowTextA(dialog, caption, sizeof caption);
+  std::string all = std::string(caption) + "\n";
+  for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    char text[1024] = "";
+    SendMessageA(c, WM_GETTEXT, sizeof text, (LPARAM)text);  // another process's window
+    all += text;
+    all += "\n";
+  }
+  return all;
+}
+
+// A file changed on disk while its window is open: when the editor becomes
+// the active program again it asks whether to read it again; Yes reads the
+// new text, which the next save keeps.
+TEST(Wiring, ChangedFileIsOfferedAgainOnActivation) {
+  std::string dir = TestDir("changed");
+  std::string path = dir + "/t.txt";
+  ASSERT_TRUE(WriteFile(path, "old text\r\n"));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, Exe(), ProfileArgs(dir) + " " + path, kFrame, 30000));
+  HWND w = WaitDocumentWindow(app.frame, 15000);
+  ASSERT_TRUE(w);
+  Settle(app);
+
+  ASSERT_TRUE(WriteFile(path, "new text\r\n"));
+  // A time the editor cannot have seen (file times on disk count in 2 s).
+  HANDLE h = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                         nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, h);
+  FILETIME t;
+  GetSystemTimeAsFileTime(&t);
+  ULARGE_INTEGER later;
+  later.LowPart = t.dwLowDateTime;
+  later.HighPart = t.dwHighDateTime;
+  later.QuadPart += 3600ull * 10000000ull;  // an hour on
+  t.dwLowDateTime = later.LowPart;
+  t.dwHighDateTime = later.HighPart;
+  ASSERT_TRUE(SetFileTime(h, nullptr, nullptr, &t));
+  CloseHandle(h);
+
+  // The editor checks when it becomes the active program again (it posts
+  // itself 3026): a window of this test takes the foreground, then the frame.
+  HWND other = CreateWindowA("STATIC", "other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100,
+                             nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_TRUE(other);
+  HWND box = nullptr;
+  for (int attempt = 0; attempt < 6 && !box; attempt++) {
+    SetForegroundWindow(other);
+    for (int i = 0; i < 10; i++) {  // let this thread take the activation
+      MSG m;
+      while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+      Sleep(30);
+    }
+    SetForegroundWindow(app.frame);
+    box = E2eWaitWindow(app.pi.dwProcessId, "#32770", 3000);
+  }
+  DestroyWindow(other);
+  ASSERT_TRUE(box) << "no question";
+  Sleep(300);
+  std::string question = DialogText(box);
+  EXPECT_NE(std::string::npos, question.find("このファイルは更新されています")) << question;
+  PostMessageA(box, WM_COMMAND, IDYES, 0);
+  for (int i = 0; i < 100 && IsWindow(box); i++) Sleep(50);
+  Settle(app);
+
+  E2ePostChars(w, "Z\x0bs");  // type at the start, Ctrl+K S
+  const std::string saved = "Znew text\r\n";
+  std::string text;
+  for (int i = 0; i < 50 && (text = ReadFile(path)) != saved; i++) Sleep(200);
+  EXPECT_EQ(saved, text);
+  DWORD code = 99;
+  ASSERT_TRUE(E2eClose(&app, 20000, &code));
+  EXPECT_EQ(0u, code);
+}
+
+// A 4 x 4 picture of 24 bits a pixel: the top-left pixel red, the rest green.
+std::string TileBitmap() {
+  const int side = 4, row = side * 3, bits = row * side;  // rows of 12 bytes, no padding
+  std::string b;
+  auto put16 = [&](unsigned v) { b += (char)(v & 0xFF), b += (char)(v >> 8 & 0xFF); };
+  auto put32 = [&](unsigned v) { put16(v & 0xFFFF), put16(v >> 16); };
+  b += "BM";
+  put32(14 + 40 + bits), put32(0), put32(14 + 40);
+  put32(40), put32(side), put32(side), put16(1), put16(24), put32(0), put32(bits), put32(0),
+      put32(0), put32(0), put32(0);
+  for (int y = side - 1; y >= 0; y--)  // bottom row first
+    for (int x = 0; x < side; x++) {
+      bool red = x == 0 && y == 0;
+      b += (char)0, b += (char)(red ? 0 : 255), b += (char)(red ? 255 : 0);  // blue green red
+    }
+  return b;
+}
+
+// The setting WallPaper tiles the MDI client from its top-left corner.
+TEST(Wiring, WallPaperTilesTheMdiClient) {
+  std::string dir = TestDir("wallpaper");
+  ASSERT_TRUE(WriteFile(dir + "/w.bmp", TileBitmap()));
+  ASSERT_TRUE(WriteFile(dir + "/BVW.INI", "[Mode]\r\nWallPaper=" + dir + "/w.bmp\r\n"));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, Exe(), ProfileArgs(dir), kFrame, 30000));
+  Settle(app);
+  HWND client = E2eFindChild(app.frame, "MDIClient");
+  ASSERT_TRUE(client);
+  POINT origin = {0, 0};
+  ClientToScreen(client, &origin);
+  HDC screen = GetDC(nullptr);
+  auto red = [&](int x, int y) {
+    COLORREF c = GetPixel(screen, origin.x + x, origin.y + y);
+    return GetRValue(c) > 200 && GetGValue(c) < 60;
+  };
+  auto green = [&](int x, int y) {
+    COLORREF c = GetPixel(screen, origin.x + x, origin.y + y);
+    return GetGValue(c) > 200 && GetRValue(c) < 60;
+  };
+  EXPECT_TRUE(red(0, 0));
+  EXPECT_TRUE(green(1, 0));
+  EXPECT_TRUE(green(0, 1));
+  EXPECT_TRUE(red(4, 0));
+  EXPECT_TRUE(red(8, 4));
+  EXPECT_TRUE(green(9, 5));
+  ReleaseDC(nullptr, screen);
+  E2eScreenshotPng((dir.substr(2) + "/wallpaper.png").c_str());  // for a look by eye
+  DWORD code = 99;
+  ASSERT_TRUE(E2eClose(&app, 20000, &code));
+  EXPECT_EQ(0u, code);
+}
+
+}  // namespace

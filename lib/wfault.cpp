@@ -4,7 +4,8 @@
 //       in calls[kind] before it is passed on or failed; FaultReset puts the
 //       table that was there before back and zeroes everything.
 //   (2) a call fails when its count n lies in [from, from + times) of its
-//       kind's plan (times < 0: no upper end).
+//       kind's plan (times < 0: no upper end), or when FaultStopAfter's
+//       number of calls of all kinds together has been made.
 // A failing call reaches the system only where the test needs it to: a
 // failed close still closes, so no handle leaks from a test.
 #include "lib/wfault.h"
@@ -16,7 +17,7 @@
 #include "lib/wfile.h"
 #include "lib/wsys.h"
 
-MODULE_ID("wfault", 1);
+MODULE_ID("wfault", 2);
 
 struct FaultPlan {
   int32_t from;    // first failing call, 1-based; 0 none
@@ -30,10 +31,18 @@ static FaultPlan plans[FAULT_KINDS];
 static int32_t shortWrite;          // the write made short, 0 none
 static uint32_t shortKeep;          // bytes that write keeps
 static int32_t fired;
+static int32_t stopAfter = -1;      // FaultStopAfter's n, -1 none
+static int32_t total;               // calls of every kind
 
 // Counts a call of kind; 1 when it must fail (LastError already set).
 static int Fails(int kind) {
   int32_t n = ++calls[kind];
+  if (stopAfter >= 0 && ++total > stopAfter) {
+    fired++;
+    SetLastErrorCode(BVERR_GEN_FAILURE);
+    return 1;
+  }
+  if (stopAfter < 0) total++;
   const FaultPlan &p = plans[kind];
   if (p.from == 0 || n < p.from) return 0;
   if (p.times >= 0 && n >= p.from + p.times) return 0;
@@ -97,6 +106,7 @@ static int FFindFirst(const char *pattern, FindRecord *rec, FindSearch *search) 
 }
 
 static int FFindNext(FindSearch search, FindRecord *rec) {
+  if (stopAfter >= 0 && total >= stopAfter) return 1;  // stopped: nothing more found
   return inner->findNext(search, rec);
 }
 
@@ -114,10 +124,18 @@ static int FSearchPath(const char *name, char *out, uint32_t size) {
 
 static int FFlush(FileHandle h) { return Fails(FAULT_FLUSH) ? -1 : inner->flush(h); }
 
+static int FReplace(const char *from, const char *to) {
+  return Fails(FAULT_RENAME) ? -1 : inner->replace(from, to);
+}
+
+static int FLink(const char *existing, const char *newName) {
+  return Fails(FAULT_LINK) ? -1 : inner->link(existing, newName);
+}
+
 static const FileSys faultSys = {
     FOpen,   FRead,          FWrite,     FSeek,     FClose,      FFileTime,
     FRename, FRemove,        FSetAttributes, FFindFirst, FFindNext, FFindClose,
-    FDiskFree, FCurrentDrive, FSearchPath, FFlush,
+    FDiskFree, FCurrentDrive, FSearchPath, FFlush, FReplace, FLink,
 };
 
 static void Arm(void) {
@@ -144,6 +162,14 @@ void FaultShortWrite(int32_t k, uint32_t keep) {
   shortKeep = keep;
 }
 
+void FaultStopAfter(int32_t n) {
+  if (n < 0) return;
+  Arm();
+  stopAfter = n;
+}
+
+int32_t FaultTotal(void) { return total; }
+
 void FaultReset(void) {
   if (inner) FileSysInstall(inner);
   inner = nullptr;
@@ -152,6 +178,8 @@ void FaultReset(void) {
   shortWrite = 0;
   shortKeep = 0;
   fired = 0;
+  stopAfter = -1;
+  total = 0;
 }
 
 int32_t FaultCount(int kind) {

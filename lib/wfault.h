@@ -26,13 +26,14 @@ enum FaultKind {
   FAULT_WRITE,
   FAULT_SEEK,
   FAULT_CLOSE,   // a failed close still closes the handle
-  FAULT_RENAME,
+  FAULT_RENAME,  // RenameFile and RenameReplacing
   FAULT_DELETE,
   FAULT_ATTRIB,  // SetAttributes
   FAULT_FIND,    // FindFirst (the first call of an enumeration)
   FAULT_TIME,    // WGetFileTime
   FAULT_DISKFREE,
   FAULT_FLUSH,   // WFlush
+  FAULT_LINK,    // LinkFile
   FAULT_KINDS
 };
 
@@ -45,6 +46,14 @@ void FaultInject(int kind, int32_t k, uint32_t error, int32_t times = 1);
 // count returned, with LastError() = BVERR_DISK_FULL; every later write then
 // fails with BVERR_DISK_FULL (the disk stays full).  Arms the wrapper.
 void FaultShortWrite(int32_t k, uint32_t keep);
+
+// Stops the world after n calls of any kind: from call n + 1 on, every call
+// fails (error BVERR_GEN_FAILURE) and nothing more reaches the system, as
+// when the program or the machine stops there.  Arms the wrapper.
+void FaultStopAfter(int32_t n);
+
+// Calls of every kind together since the last FaultReset/FaultStart.
+int32_t FaultTotal(void);
 
 // Arms the wrapper with nothing to fail: calls are only counted.
 void FaultStart(void);

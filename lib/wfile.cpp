@@ -4,7 +4,8 @@
 //       not reached its end; FindFirst, IsDirectory, DirectoryHasEntries and
 //       MakeTempName end it first, so at most one search is ever open.
 //   (2) lastError is the Win32 number of the last failure, kept until the
-//       next one (a success does not clear it).
+//       next one (a success does not clear it); the system's own word is
+//       set with it.
 #include "lib/wfile.h"
 
 #include <cstdio>
@@ -15,14 +16,17 @@
 #include "lib/wstr.h"
 #include "lib/wsys.h"
 
-MODULE_ID("wfile", 1);
+MODULE_ID("wfile", 2);
 
 static uint32_t lastError;     // see (2)
 static FindSearch openSearch;  // see (1)
 
 uint32_t LastError(void) { return lastError; }
 
-void SetLastErrorCode(uint32_t code) { lastError = code; }
+void SetLastErrorCode(uint32_t code) {
+  lastError = code;
+  PlatformSetLastError(code);
+}
 
 // out = a + b + c + d, cut to WPATH_BUF - 1 bytes on a character boundary.
 static int JoinPath(char *out, const char *a, const char *b, const char *c, const char *d) {
@@ -130,6 +134,10 @@ int DeleteFileRetry(const char *path) {
 }
 
 int RenameFile(const char *from, const char *to) { return fileSys->rename(from, to); }
+
+int RenameReplacing(const char *from, const char *to) { return fileSys->replace(from, to); }
+
+int LinkFile(const char *existing, const char *newName) { return fileSys->link(existing, newName); }
 
 void BakName(const char *path, char *out) {
   char drive[WFN_DRIVE], dir[WFN_PART], base[WFN_PART];

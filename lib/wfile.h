@@ -66,6 +66,13 @@ int DeleteFileRetry(const char *path);
 // to exists: nothing is ever replaced.
 int RenameFile(const char *from, const char *to);
 
+// Renames from to to in one step, replacing an existing to: the name to
+// always holds the whole old file or the whole of from.  0, or -1.
+int RenameReplacing(const char *from, const char *to);
+
+// Gives existing a second name (a hard link; never replaces): 0, or -1.
+int LinkFile(const char *existing, const char *newName);
+
 // out (WPATH_BUF bytes) = path with its extension replaced by ".BAK".
 void BakName(const char *path, char *out);
 

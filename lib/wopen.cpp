@@ -61,8 +61,12 @@ int WClose(FileHandle h) {
 
 int32_t WRead(FileHandle h, void *buf, uint32_t n) { return fileSys->read(h, buf, n); }
 
+// A write that puts fewer bytes than asked without an error found the disk
+// full: it says so, so the caller's trace and message name the reason.
 int32_t WWrite(FileHandle h, const void *buf, uint32_t n) {
-  return fileSys->write(h, buf, n);
+  int32_t put = fileSys->write(h, buf, n);
+  if (put >= 0 && (uint32_t)put < n) SetLastErrorCode(BVERR_DISK_FULL);
+  return put;
 }
 
 uint32_t WSeek(FileHandle h, int32_t offset, int origin) {

@@ -49,6 +49,14 @@ struct FileSys {
   int (*searchPath)(const char *name, char *out, uint32_t size);
   // Writes what the system holds of the file to the disk: 0, or -1.
   int (*flush)(FileHandle h);
+  // Renames from to to in one step that replaces an existing to (also a
+  // read-only one): at every moment the name to stands for the old file or
+  // for from, never for nothing; written through to the disk.  0, or -1.
+  int (*replace)(const char *from, const char *to);
+  // Gives the file existing the second name newName (a hard link); never
+  // replaces.  0, or -1 (BVERR_NOT_SUPPORTED where the file system or the
+  // system has no links, BVERR_NOT_SAME_DEVICE across drives).
+  int (*link)(const char *existing, const char *newName);
 };
 
 extern const FileSys PlatformFileSys;
@@ -58,6 +66,17 @@ extern const FileSys *fileSys;
 
 // Puts sys in place (null: the platform's own table); returns the old one.
 const FileSys *FileSysInstall(const FileSys *sys);
+
+// The system's own last error number (Win32's GetLastError; the file
+// layer's on the host, which has no such word), and setting it.  It follows
+// the layer's (SetLastErrorCode calls PlatformSetLastError), so a trace
+// taken after a layer failure logs that failure.
+uint32_t PlatformLastError(void);
+void PlatformSetLastError(uint32_t code);
+
+// out (size bytes) = the system's own text for a Win32 error number, one
+// line without its full stop: 1, or 0 when the system has none.
+int PlatformErrorText(uint32_t code, char *out, uint32_t size);
 
 // POSIX side: "X:..." paths live under root/<x> (x the drive letter in lower
 // case), except Z:, which is the host's "/" as under Wine.  The default root

@@ -8,8 +8,9 @@
 
 #include "lib/modid.h"
 #include "lib/wfile.h"
+#include "lib/wsys.h"
 
-MODULE_ID("yerror", 1);
+MODULE_ID("yerror", 2);
 
 // code, text (Shift-JIS after compilation)
 static const struct {
@@ -34,6 +35,15 @@ static const struct {
     {FILE_ERROR_BAD_NAME, "パスまたはファイル名が不正です"},
 };
 static_assert(sizeof errorTexts / sizeof errorTexts[0] == 16, "one row per code");
+
+char *SystemErrorText(uint32_t code, char *out) {
+  if (code == 0) code = LastError();
+  enum { ROOM = SYSTEM_ERROR_TEXT_SIZE - 16 };  // the number behind it
+  if (!PlatformErrorText(code, out, ROOM)) FileErrorText(code, out);
+  size_t n = strlen(out);
+  snprintf(out + n, SYSTEM_ERROR_TEXT_SIZE - n, " (%u)", (unsigned)code);
+  return out;
+}
 
 char *FileErrorText(uint32_t code, char *out) {
   if (code == 0) code = LastError();

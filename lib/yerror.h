@@ -14,4 +14,11 @@ enum {
 // "ディスクエラー(<hex>:<decimal>)".  Returns out.
 char *FileErrorText(uint32_t code, char *out);
 
+enum { SYSTEM_ERROR_TEXT_SIZE = 256 };
+
+// out (SYSTEM_ERROR_TEXT_SIZE bytes) = the system's own text for code (code
+// 0: LastError) followed by " (<decimal>)", or FileErrorText's where the
+// system has none.  Returns out.
+char *SystemErrorText(uint32_t code, char *out);
+
 #endif

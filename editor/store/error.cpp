@@ -20,8 +20,9 @@
 #include "lib/wfile.h"
 #include "lib/wopen.h"
 #include "lib/wstr.h"
+#include "lib/wsys.h"
 
-MODULE_ID("error", 1);
+MODULE_ID("error", 2);
 
 uintptr_t StackTop = 0;          // recorded at start-up; 0: no stack dumps
 int MessageDialogLastAnswer = 0;
@@ -191,8 +192,17 @@ static FileHandle openLog() {
   return h;
 }
 
+// The error numbers are the caller's again on the way out: opening and
+// writing the log must not stand in for the failure being traced (a log
+// not yet made fails its first open with "file not found").
+static void restoreErrors(uint32_t layer, uint32_t system) {
+  SetLastErrorCode(layer);
+  PlatformSetLastError(system);
+}
+
 void ErrorTrace(const char *moduleId, unsigned line, const char *format, ...) {
   int lastError = (int)PlatformLastError();
+  uint32_t layerError = LastError();
   bool debug = DebugFlag(-1) != 0;
   if (debug) {
     DebugPrintError("%s %u\n", moduleId, line);
@@ -201,10 +211,14 @@ void ErrorTrace(const char *moduleId, unsigned line, const char *format, ...) {
   tracedBefore = true;
 
   char *buf = GetWorkBuffer();
-  if (!buf) return;
+  if (!buf) {
+    restoreErrors(layerError, (uint32_t)lastError);
+    return;
+  }
   FileHandle h = openLog();
   if (h == BV_NO_FILE) {
     ReleaseWorkBuffer(buf);
+    restoreErrors(layerError, (uint32_t)lastError);
     return;
   }
   WSeek(h, 0, 2);
@@ -228,6 +242,7 @@ void ErrorTrace(const char *moduleId, unsigned line, const char *format, ...) {
   if (debug && StackTop) dumpStack(h, buf);
   WClose(h);
   ReleaseWorkBuffer(buf);
+  restoreErrors(layerError, (uint32_t)lastError);
 }
 
 void ErrorTraceReset() { tracedBefore = false; }

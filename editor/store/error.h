@@ -69,10 +69,7 @@ int PlatformMessageBox(WindowRef owner, const char *caption, const char *text,
                        unsigned style);
 int PlatformMessageDialog(WindowRef owner, const char *caption, const char *text,
                           unsigned flags, int helpTopic);
-// The system's last error number (Win32's GetLastError; the file layer's on
-// the host), and setting it (tests).
-uint32_t PlatformLastError();
-void PlatformSetLastError(uint32_t code);
+// PlatformLastError and PlatformSetLastError: lib/wsys.h.
 
 // Address above the outermost frame, recorded at start-up; 0: debug mode
 // writes no stack dump after a trace.

@@ -23,6 +23,7 @@
 #include "editor/store/letter.h"
 #include "editor/store/recent.h"
 #include "editor/store/rows.h"
+#include "editor/store/save.h"
 #include "editor/store/saveload.h"
 #include "editor/store/sub.h"
 #include "lib/modid.h"
@@ -151,6 +152,7 @@ static int LoadIntoSlot(const char *path, int type, int *slotOut, RecentFile *en
     return OPENDOC_FAILED;
   }
   EnsureLinesLoaded(doc, LOAD_PART);
+  if (std::strcmp(path, UntitledName) != 0) NoticeUnfinishedSaves(path);
   *slotOut = slot;
   return -1;
 }

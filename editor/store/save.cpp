@@ -1,19 +1,29 @@
 // save -- writing a document back to its file, the backup generations, the
 // version and date stamps, and the automatic backups.
 //
-// A save never touches the existing file until the new text is whole on the
-// disk:
+// Invariants of a save:
+//   (1) the target's name stands, at every moment, for the whole old file or
+//       the whole new one: it is never renamed away, only replaced in one
+//       step (RenameReplacing) by a complete, flushed temporary file;
+//   (2) nothing is deleted before the new file is in place;
+//   (3) every step that changes a name is in the journal `rot`, and a
+//       failure undoes the journal in reverse, so a failed save leaves the
+//       original file and its backups as they were.
+// The steps:
 //   1. the lines in memory (converted, in the document's code) and the
 //      unread rest of a partly read file go to a fresh temporary file in the
-//      target's directory, which is flushed and closed;
-//   2. the backup rotation renames the older files out of the way; a
+//      target's directory, which is flushed and closed, and which gets the
+//      access list (or, under Wine, the permission bits) of the old file;
+//   2. the backup rotation renames the older backups out of the way; a
 //      generation that is to go is only renamed to a hold name;
-//   3. the temporary file takes the target's name;
-//   4. only then are the held generation (and, with no generations kept,
+//   3. the backup is made as a second name of the old file (a hard link),
+//      or as a copy where the file system has no links;
+//   4. the temporary file replaces the target;
+//   5. only then are the held generation (and, with no generations kept,
 //      the backup) deleted.
-// Every rename of steps 2-3 is written into the journal `rot`; a failure at
-// any step undoes the journal in reverse and deletes the temporary file, so
-// a failed save leaves the original file and its backups as they were.
+// A crash leaves at worst temporary files "~~BVW*.$$$" beside the target or
+// its backups; the next save or opening of a file there names them to the
+// user (NoticeUnfinishedSaves), who decides what becomes of them.
 // Owns the journal, the settings of saving and the hooks; reading belongs to
 // saveload.cpp, the text to block.cpp and change.cpp.
 #include "editor/store/save.h"
@@ -42,8 +52,9 @@
 #include "lib/wjis.h"
 #include "lib/wopen.h"
 #include "lib/wstr.h"
+#include "lib/yerror.h"
 
-MODULE_ID("save", 1);
+MODULE_ID("save", 2);
 
 int32_t Backupn = 1;
 char BackupDir[270] = "";
@@ -67,7 +78,9 @@ enum {
   COPY_PIECE = 16384,
   FREE_MARGIN = 0x8000,
   STAMP_LINES = 10,
-  JOURNAL_STEPS = 4,
+  JOURNAL_STEPS = 6,
+  LEFTOVERS_TOLD = 16,      // leftover temporary files named once per run
+  LEFTOVERS_LISTED = 5,     // ... and at most this many in one notice
   HELP_FULL = 409,
   HELP_READONLY_FILE = 410,
   HELP_BACKUP_NAME = 411,
@@ -459,9 +472,13 @@ int WriteTempFile(Document *doc, const char *target, char *temp, uint32_t *size,
 
 // ---- backups ------------------------------------------------------------------------
 
-// The journal of one save's renames, see the top of the file.
+// The journal of one save, see (3) at the top of the file.
+enum { STEP_RENAME, STEP_MADE, STEP_REPLACED };
 static struct {
   int n;
+  int kind[JOURNAL_STEPS];
+  // RENAME: from was renamed to to.  MADE: to was created (from unused).
+  // REPLACED: the temporary file replaced to; from holds the old file.
   char from[JOURNAL_STEPS][WPATH_BUF];
   char to[JOURNAL_STEPS][WPATH_BUF];
   char held[WPATH_BUF];  // a generation waiting for its delete, "" none
@@ -472,23 +489,46 @@ static void journalStart() {
   rot.held[0] = 0;
 }
 
-static int journalRename(const char *from, const char *to) {
-  if (rot.n >= JOURNAL_STEPS || RenameFile(from, to) != 0) {
-    TRACE("%s %s %d", from, to, (int)LastError());
-    return 0;
-  }
+static int journalNote(int kind, const char *from, const char *to) {
+  if (rot.n >= JOURNAL_STEPS) return 0;
+  rot.kind[rot.n] = kind;
   std::snprintf(rot.from[rot.n], WPATH_BUF, "%s", from);
   std::snprintf(rot.to[rot.n], WPATH_BUF, "%s", to);
   rot.n++;
   return 1;
 }
 
-// Puts every renamed file back, newest first.
+static int journalRename(const char *from, const char *to) {
+  if (rot.n >= JOURNAL_STEPS || RenameFile(from, to) != 0) {
+    TRACE("%s %s %d", from, to, (int)LastError());
+    return 0;
+  }
+  return journalNote(STEP_RENAME, from, to);
+}
+
+// Step 4: temp replaces target in one step; old names the backup that
+// holds the old file, for the undo.
+static int journalReplace(const char *temp, const char *target, const char *old) {
+  if (rot.n >= JOURNAL_STEPS || RenameReplacing(temp, target) != 0) {
+    TRACE("%s %s %d", temp, target, (int)LastError());
+    return 0;
+  }
+  return journalNote(STEP_REPLACED, old, target);
+}
+
+// Puts every name back, newest first.  A replaced target gets the old file
+// back from its backup, again in one step.
 static void journalUndo() {
   while (rot.n > 0) {
     rot.n--;
-    if (RenameFile(rot.to[rot.n], rot.from[rot.n]) != 0)
-      TRACE("%s %s %d", rot.to[rot.n], rot.from[rot.n], (int)LastError());
+    const char *from = rot.from[rot.n], *to = rot.to[rot.n];
+    int rc = 0;
+    switch (rot.kind[rot.n]) {
+      case STEP_RENAME: rc = RenameFile(to, from); break;
+      case STEP_REPLACED: rc = RenameReplacing(from, to); break;
+      case STEP_MADE: rc = DeleteFileRetry(to) == 0 || !fileExists(to) ? 0 : -1; break;
+    }
+    if (rc != 0) TRACE("%s %s %d", to, from, (int)LastError());
   }
   rot.held[0] = 0;
 }
@@ -516,6 +556,46 @@ static int holdAside(const char *path) {
   if (!journalRename(path, hold)) return 0;
   std::snprintf(rot.held, sizeof rot.held, "%s", hold);
   return 1;
+}
+
+// Copies the file from into a fresh temporary file beside to, which then
+// takes the name to (never replacing): 1, or 0 with nothing left behind.
+static int copyFileAs(const char *from, const char *to) {
+  char temp[WPATH_BUF];
+  if (!tempDirOf(to, temp)) {
+    SetLastErrorCode(BVERR_FILENAME_EXCED_RANGE);
+    return 0;
+  }
+  FileHandle in = WOpen(from, WOPEN_READ | (unsigned)ShareMode);
+  if (in == BV_NO_FILE) return 0;
+  FileHandle out = MakeTempFile(temp, WOPEN_WRITE | WOPEN_DENYALL);
+  uint8_t *buf = out == BV_NO_FILE ? nullptr : (uint8_t *)std::malloc(COPY_PIECE);
+  int rc = buf != nullptr;
+  if (out != BV_NO_FILE && !buf) SetLastErrorCode(BVERR_NOT_ENOUGH_MEMORY);
+  while (rc) {
+    int32_t got = WRead(in, buf, COPY_PIECE);
+    if (got == 0) break;
+    if (got < 0 || WWrite(out, buf, (uint32_t)got) != got) rc = 0;
+  }
+  std::free(buf);
+  WClose(in);
+  if (out == BV_NO_FILE) return 0;
+  if (rc && WFlush(out) != 0) rc = 0;
+  if (WClose(out) != 0) rc = 0;
+  if (rc) CopyFileSecurity(from, temp);
+  if (rc && RenameFile(temp, to) != 0) rc = 0;
+  if (!rc) {
+    TRACE("%s %s %d", from, to, (int)LastError());
+    deleteTemp(temp);
+  }
+  return rc;
+}
+
+// Step 3: backup becomes a second name of path, or a copy of it.
+static int journalBackup(const char *path, const char *backup) {
+  if (rot.n >= JOURNAL_STEPS) return 0;
+  if (LinkFile(path, backup) != 0 && !copyFileAs(path, backup)) return 0;
+  return journalNote(STEP_MADE, "", backup);
 }
 
 // The directory backups of path go to (WPATH_BUF), with its separator; 1
@@ -618,7 +698,7 @@ static int chooseGeneration(const char *backup, int count, char *out) {
 int MakeBackup(Document *doc, const char *path, char *backup, int automatic) {
   BackupName(path, automatic, backup);
   journalStart();
-  if (automatic) return !fileExists(backup) || holdAside(backup);
+  if (automatic) return backup[0] != 0;  // the new one replaces it in one step
   if (fileExists(backup)) {
     int count = generations(doc);
     int ok;
@@ -634,7 +714,7 @@ int MakeBackup(Document *doc, const char *path, char *backup, int automatic) {
       return 0;
     }
   }
-  if (!journalRename(path, backup)) {
+  if (!journalBackup(path, backup)) {
     journalUndo();
     return 0;
   }
@@ -712,6 +792,73 @@ void UpdateStamps(Document *doc) {
   if (UpdateTime) updateTime(doc);
   doc->lastEditLine = lastEdit;
   SaveHook.repaint(doc);
+}
+
+// ---- leftovers of unfinished saves ---------------------------------------------------
+
+// Leftover temporary files already named to the user in this run, the
+// latest LEFTOVERS_TOLD of them (the oldest make room).
+static struct {
+  int n, next;
+  char path[LEFTOVERS_TOLD][WPATH_BUF];
+} told;
+
+static bool toldBefore(const char *path) {
+  for (int i = 0; i < told.n; i++)
+    if (!std::strcmp(told.path[i], path)) return true;
+  return false;
+}
+
+static void rememberTold(const char *path) {
+  std::snprintf(told.path[told.next], WPATH_BUF, "%s", path);
+  told.next = (told.next + 1) % LEFTOVERS_TOLD;
+  if (told.n < LEFTOVERS_TOLD) told.n++;
+}
+
+// The leftovers in dir (with its separator) not yet named, as lines of the
+// notice, until LEFTOVERS_LISTED are listed; returns how many were added.
+static int collectLeftovers(const char *dir, char *list, size_t size, int listed) {
+  char pattern[WPATH_BUF + 16];
+  if (std::snprintf(pattern, sizeof pattern, "%s~~BVW*.$$$", dir) >= WPATH_MAX) return 0;
+  int added = 0;
+  FindRecord rec;
+  for (int more = FindFirst(pattern, &rec) == 0; more && listed + added < LEFTOVERS_LISTED;
+       more = FindNext(&rec) == 0) {
+    char full[WPATH_BUF];
+    if ((rec.attributes & FATTR_DIRECTORY) ||
+        std::snprintf(full, sizeof full, "%s%s", dir, rec.name) >= WPATH_MAX || toldBefore(full))
+      continue;
+    // A file another save (or a swap file) holds open is no leftover.
+    FileHandle h = WOpen(full, WOPEN_READ | 0x40);  // 0x40: others may read and write
+    if (h == BV_NO_FILE) continue;
+    WClose(h);
+    rememberTold(full);
+    size_t at = std::strlen(list);
+    std::snprintf(list + at, size - at, "%s (%u バイト)\n", full, (unsigned)rec.size);
+    added++;
+  }
+  FindEnd();
+  return added;
+}
+
+void NoticeUnfinishedSaves(const char *path) {
+  if (!path || !path[0]) return;
+  uint32_t error = LastError();
+  char dir[WPATH_BUF], backupDir[WPATH_BUF];
+  char list[LEFTOVERS_LISTED * (WPATH_BUF + 24)] = "";
+  char drive[WFN_DRIVE], part[WFN_PART];
+  WFnSplit(path, drive, part, nullptr, nullptr);
+  std::snprintf(dir, sizeof dir, "%s%s", drive, part);
+  int n = collectLeftovers(dir, list, sizeof list, 0);
+  if (backupDirOf(path, backupDir) && std::strcmp(backupDir, dir) != 0)
+    n += collectLeftovers(backupDir, list, sizeof list, n);
+  SetLastErrorCode(error);
+  if (n == 0) return;
+  MessageDialogPrintf(TITLE_SAVE, MD_OK, 0,
+                      "前に終わらなかった保存の一時ファイルが残っています\n\n%s\n"
+                      "保存しかけた文書の内容はこのファイルにあります\n"
+                      "要らなければ削除してください",
+                      list);
 }
 
 // ---- SaveDocument ------------------------------------------------------------------
@@ -804,11 +951,30 @@ static void reopenOwnFile(Document *doc) {
   closeIfFileClose(doc);
 }
 
+enum { FAILURE_DETAIL_SIZE = WPATH_BUF + SYSTEM_ERROR_TEXT_SIZE + 8 };
+
+// What follows the text of a failed save or backup: the file and the
+// system's reason for error code, on lines of their own; "" for code 0 (a
+// failure that is no system error, told by its own message before).
+static const char *failureDetail(const Document *doc, uint32_t code, char *out) {
+  out[0] = 0;
+  char reason[SYSTEM_ERROR_TEXT_SIZE];
+  if (code != 0)
+    std::snprintf(out, FAILURE_DETAIL_SIZE, "\r\n%s\r\n%s", doc->path,
+                  SystemErrorText(code, reason));
+  return out;
+}
+
+// The reason comes from the error of the step that failed, taken before the
+// undo's own calls can change it.
 static int saveFailed(Document *doc, char *temp) {
+  uint32_t code = LastError();
   journalUndo();
   deleteTemp(temp);
   reopenOwnFile(doc);
-  MessageDialogPrintf(TITLE_SAVE, MD_OK, HELP_FAILED, "%s", FAILED_TEXT);
+  char detail[FAILURE_DETAIL_SIZE];
+  MessageDialogPrintf(TITLE_SAVE, MD_OK, HELP_FAILED, "%s%s", FAILED_TEXT,
+                      failureDetail(doc, code, detail));
   return SAVE_FAILED;
 }
 
@@ -859,11 +1025,13 @@ int SaveDocument(Document *doc, const char *path) {
   std::snprintf(target, sizeof target, "%s", path);  // doc->path may change below
   if (askBeforeSaving(doc, target) != SAVE_OK) return SAVE_FAILED;
 
+  NoticeUnfinishedSaves(target);
   char temp[WPATH_BUF], backup[WPATH_BUF];
   int32_t marks[SAVE_MARKS];
   for (int32_t &m : marks) m = -1;
   uint32_t size = 0;
   journalStart();
+  SetLastErrorCode(0);  // see saveFailed
   int written = WriteTempFile(doc, target, temp, &size, WRITE_SAVE, marks);
   restorePointer();
   closeIfFileClose(doc);
@@ -873,23 +1041,21 @@ int SaveDocument(Document *doc, const char *path) {
   bool existed = fileExists(target);
   bool backedUp = false;
   if (existed) {
+    // The access list of the file replaced (under another name: of the
+    // document's own file), given before the new file takes the name;
+    // never the source's on a new file.
+    waitCursor();
+    CopyFileSecurity(!samePath && fileExists(doc->path) ? doc->path : target, temp);
+    restorePointer();
     if (!MakeBackup(doc, target, backup, 0)) {
       TRACE("%s %d", target, (int)LastError());
       return saveFailed(doc, temp);
     }
     backedUp = true;
+    if (!journalReplace(temp, target, backup)) return saveFailed(doc, temp);
+  } else if (!journalRename(temp, target)) {
+    return saveFailed(doc, temp);
   }
-  if (!journalRename(temp, target)) return saveFailed(doc, temp);
-
-  // The access list of the file replaced, never the source's on a new file.
-  waitCursor();
-  if (existed) {
-    if (!samePath && fileExists(doc->path))
-      CopyFileSecurity(doc->path, target);
-    else if (backedUp)
-      CopyFileSecurity(backup, target);
-  }
-  restorePointer();
   if (!journalDeleteHeld()) return saveFailed(doc, temp);
   if (backedUp && Backupn == 0 && DeleteFileRetry(backup) != 0) {
     // No generations kept: the backup goes too, the last of all.
@@ -932,24 +1098,28 @@ int AutoBackupDoc(Document *doc, int deleteOnly) {
   CompactBlocks(doc);
   doc->saveNoConvert = 1;
   journalStart();
+  SetLastErrorCode(0);  // the reason below
   int written = WriteTempFile(doc, doc->path, temp, &size, WRITE_AUTO_BACKUP, nullptr);
   doc->saveNoConvert = 0;
   restorePointer();
   closeIfFileClose(doc);
   if (written) {
-    if (MakeBackup(doc, doc->path, backup, 1) && journalRename(temp, backup) &&
-        journalDeleteHeld()) {
+    if (fileExists(doc->path)) CopyFileSecurity(doc->path, temp);
+    if (MakeBackup(doc, doc->path, backup, 1) && RenameReplacing(temp, backup) == 0) {
       journalEnd();
-      if (fileExists(doc->path)) CopyFileSecurity(doc->path, backup);
       statusText("バックアップしました");
       doc->editCounter = 0;
       SwapCheckNow();
       return 1;
     }
-    journalUndo();
-    deleteTemp(temp);
+    TRACE("%s %s %d", temp, backup, (int)LastError());
   }
-  MessageBoxPrintf("自動バックアップ", ASK_OK, "バックアップできませんでした");
+  uint32_t code = LastError();
+  journalEnd();
+  if (written) deleteTemp(temp);
+  char detail[FAILURE_DETAIL_SIZE];
+  MessageBoxPrintf("自動バックアップ", ASK_OK, "バックアップできませんでした%s",
+                   failureDetail(doc, code, detail));
   return 0;
 }
 

@@ -77,9 +77,12 @@ int SaveConversionSet(const Document *doc);
 int WriteTempFile(Document *doc, const char *target, char *temp, uint32_t *size, int mode,
                   int32_t *marks);
 int WriteDocText(Document *doc, FileHandle h, const char *name, int32_t *marks);
-// backup: WPATH_BUF bytes.  A generation that the rotation replaces is kept
-// under a temporary name until the new file is in place; SaveDocument and
-// AutoBackupDoc then delete it, or undo the whole rotation.
+// backup: WPATH_BUF bytes.  Rotates the older backups and makes the backup
+// a second name (hard link) or a copy of path, which itself stays in place;
+// a generation that the rotation replaces is kept under a temporary name
+// until the new file is in place: SaveDocument then deletes it, or undoes
+// the whole rotation.  Automatic: only the name (the new backup replaces
+// the old one in one step).
 int MakeBackup(Document *doc, const char *path, char *backup, int automatic);
 void UpdateStamps(Document *doc);
 int AutoBackupDoc(Document *doc, int deleteOnly);
@@ -91,6 +94,13 @@ int FileBackupAll();
 int CopyFileSecurity(const char *from, const char *to);
 int EucEncode(uint8_t *out, const uint8_t *text, int length);
 int Unescape(uint8_t *buffer, int length);
+
+// Names to the user the temporary files that saves which never finished
+// (the editor or the system stopped in the middle) left beside path or in
+// its backup directory: they may hold the only copy of a text.  Each such
+// file is named once per run; files in use are none.  SaveDocument calls it
+// for its target, opening a file for that file.
+void NoticeUnfinishedSaves(const char *path);
 
 // The name of a backup (automatic or not) of path, as MakeBackup makes it.
 void BackupName(const char *path, int automatic, char *out);

@@ -20,6 +20,7 @@
 #include "lib/debug.h"
 #include "lib/modid.h"
 #include "lib/wfile.h"
+#include "lib/wsys.h"
 #include "lib/wstr.h"
 #include "lib/wwindow.h"
 

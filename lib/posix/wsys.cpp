@@ -5,7 +5,7 @@
 //   - errno becomes the Win32 number (ENOENT: 2 or 3 by whether the folder
 //     exists); a read-only file (no owner write bit) cannot be opened for
 //     writing or deleted; a directory cannot be opened as a file;
-//   - rename never replaces its target;
+//   - rename never replaces its target; replace is rename(2), link link(2);
 //   - searches match DOS wildcards themselves, case-blind.
 // Sharing modes are not emulated.
 #include <dirent.h>
@@ -28,7 +28,7 @@
 #include "lib/wstr.h"
 #include "lib/wsys.h"
 
-MODULE_ID("wsys", 1);
+MODULE_ID("wsys", 2);
 
 static std::string driveRoot;  // "" until first use: then $BV_DRIVE_ROOT or /tmp/bvdrives
 
@@ -463,8 +463,33 @@ static int PxFlush(FileHandle h) {
   return -1;
 }
 
+uint32_t PlatformLastError(void) { return LastError(); }
+
+void PlatformSetLastError(uint32_t) {}
+
+int PlatformErrorText(uint32_t, char *, uint32_t) { return 0; }
+
+static int PxReplace(const char *from, const char *to) {
+  std::string f, t;
+  if (HostPath(from, &f) != 0 || HostPath(to, &t) != 0) return -1;
+  if (rename(f.c_str(), t.c_str()) == 0) return 0;
+  Fail(errno, errno == ENOENT ? f.c_str() : t.c_str());
+  return -1;
+}
+
+static int PxLink(const char *existing, const char *newName) {
+  std::string f, t;
+  if (HostPath(existing, &f) != 0 || HostPath(newName, &t) != 0) return -1;
+  if (link(f.c_str(), t.c_str()) == 0) return 0;
+  SetLastErrorCode(errno == EEXIST                      ? BVERR_ALREADY_EXISTS
+                   : errno == EXDEV                     ? BVERR_NOT_SAME_DEVICE
+                   : errno == EPERM || errno == ENOTSUP ? BVERR_NOT_SUPPORTED
+                                                        : ErrnoToWin32(errno, t.c_str()));
+  return -1;
+}
+
 const FileSys PlatformFileSys = {
     PxOpen,   PxRead,   PxWrite,         PxSeek,      PxClose,    PxFileTime,
     PxRename, PxRemove, PxSetAttributes, PxFindFirst, PxFindNext, PxFindClose,
-    PxDiskFree, PxCurrentDrive, PxSearchPath, PxFlush,
+    PxDiskFree, PxCurrentDrive, PxSearchPath, PxFlush, PxReplace, PxLink,
 };

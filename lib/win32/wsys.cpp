@@ -11,7 +11,7 @@
 #include "lib/wfnsplit.h"
 #include "lib/wsys.h"
 
-MODULE_ID("wsys", 1);
+MODULE_ID("wsys", 2);
 
 void FileSysSetDriveRoot(const char *) {}
 
@@ -210,8 +210,71 @@ static int WinFlush(FileHandle h) {
   return -1;
 }
 
+uint32_t PlatformLastError(void) { return GetLastError(); }
+
+void PlatformSetLastError(uint32_t code) { SetLastError(code); }
+
+int PlatformErrorText(uint32_t code, char *out, uint32_t size) {
+  DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                           code, 0, out, size, nullptr);
+  if (n == 0 || n >= size) return 0;
+  // One line: the line breaks become blanks; the closing full stop and
+  // blanks go ("。" is 0x81 0x42 in Shift-JIS).
+  for (DWORD i = 0; i < n; i++) {
+    if (IsDBCSLeadByte((BYTE)out[i]) && i + 1 < n) {
+      i++;
+    } else if (out[i] == '\r' || out[i] == '\n') {
+      out[i] = ' ';
+    }
+  }
+  while (n > 0 && (out[n - 1] == ' ' || out[n - 1] == '.')) n--;
+  if (n >= 2 && (BYTE)out[n - 2] == 0x81 && out[n - 1] == 0x42) n -= 2;
+  out[n] = 0;
+  return n > 0;
+}
+
+// MoveFileEx replaces in one step.  A read-only target refuses it: its
+// attribute is lifted for the move (and put back when the move fails).
+// Systems without MoveFileEx (Windows 9x) delete the target first, the only
+// way they have.
+static int WinReplace(const char *from, const char *to) {
+  char f[WPATH_BUF], t[WPATH_BUF];
+  if (SystemPath(from, f) != 0 || SystemPath(to, t) != 0) return -1;
+  const DWORD flags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+  if (MoveFileExA(f, t, flags)) return 0;
+  DWORD err = GetLastError();
+  DWORD attr = GetFileAttributesA(t);
+  if (err == ERROR_ACCESS_DENIED && attr != INVALID_FILE_ATTRIBUTES &&
+      (attr & FILE_ATTRIBUTE_READONLY) && SetFileAttributesA(t, attr & ~FILE_ATTRIBUTE_READONLY)) {
+    if (MoveFileExA(f, t, flags)) return 0;
+    err = GetLastError();
+    SetFileAttributesA(t, attr);
+  } else if (err == ERROR_CALL_NOT_IMPLEMENTED) {
+    if ((attr == INVALID_FILE_ATTRIBUTES || DeleteFileA(t)) && MoveFileA(f, t)) return 0;
+    err = GetLastError();
+  }
+  SetLastErrorCode(err);
+  return -1;
+}
+
+// CreateHardLinkA is looked up: the systems before Windows 2000 have none.
+static int WinLink(const char *existing, const char *newName) {
+  typedef BOOL(WINAPI * LinkFn)(LPCSTR, LPCSTR, LPSECURITY_ATTRIBUTES);
+  static LinkFn createLink =
+      (LinkFn)(void *)GetProcAddress(GetModuleHandleA("kernel32.dll"), "CreateHardLinkA");
+  char f[WPATH_BUF], t[WPATH_BUF];
+  if (SystemPath(existing, f) != 0 || SystemPath(newName, t) != 0) return -1;
+  if (!createLink) {
+    SetLastErrorCode(BVERR_NOT_SUPPORTED);
+    return -1;
+  }
+  if (createLink(t, f, nullptr)) return 0;
+  Fail();
+  return -1;
+}
+
 const FileSys PlatformFileSys = {
     WinOpen,   WinRead,   WinWrite,         WinSeek,      WinClose,    WinFileTime,
     WinRename, WinRemove, WinSetAttributes, WinFindFirst, WinFindNext, WinFindClose,
-    WinDiskFree, WinCurrentDrive, WinSearchPath, WinFlush,
+    WinDiskFree, WinCurrentDrive, WinSearchPath, WinFlush, WinReplace, WinLink,
 };

@@ -9,7 +9,10 @@
 //       DllCanUnloadNow answers S_OK exactly when nothing is alive;
 //   (2) a used file slot holds a whole name in double quotes whose inside
 //       has no double quote, so the editor's command line splits back into
-//       exactly the names the shell gave.
+//       exactly the names the shell gave;
+//   (3) that name is an absolute path (a drive letter, ':' and a separator,
+//       or \\server\share), so it never reads as an editor option
+//       ("-P...", "/K...") or as a name relative to the editor's folder.
 // The selection arrives as an HDROP block written by another process: the
 // block is walked against its GlobalSize before any name is read from it.
 // The editor is started by the path of its "App Paths" entry with
@@ -26,7 +29,7 @@
 #include "lib/modid.h"
 #include "shell/menu/bvclsid.h"
 
-MODULE_ID("bvmenu", 1);
+MODULE_ID("bvmenu", 2);
 
 enum {
   FILE_SLOTS = 20,        // files handed to the editor at most
@@ -96,13 +99,38 @@ static bool DropBlockIsWhole(HGLOBAL h) {
   return whole;
 }
 
+static bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The length of the path part at p up to its next separator (a trail byte
+// 0x5C is no separator).
+static size_t PartLength(const char *p) {
+  size_t n = 0;
+  while (p[n] && !IsSeparator(p[n])) n += IsDBCSLeadByte((BYTE)p[n]) && p[n + 1] ? 2 : 1;
+  return n;
+}
+
+// See (3): X:\... or \\server\share...  The device forms (server "?" or
+// ".") are no file names the editor can open.
+static bool IsAbsolutePath(const char *name) {
+  char c = name[0];
+  if (((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) && name[1] == ':')
+    return IsSeparator(name[2]);
+  if (!IsSeparator(name[0]) || !IsSeparator(name[1])) return false;
+  const char *server = name + 2;
+  size_t n = PartLength(server);
+  if (n == 0 || !IsSeparator(server[n])) return false;
+  if (n == 1 && (server[0] == '?' || server[0] == '.')) return false;
+  return PartLength(server + n + 1) > 0;
+}
+
 // Puts `name` into `slot` in double quotes; false when the name cannot be
-// handed on safely: too long for a slot (it would be cut into another
-// file's name), holding a double quote (it would end its quotes early), or
-// holding a wildcard (a wide name the code page could not express).
+// handed on safely: not an absolute path (see (3)), too long for a slot (it
+// would be cut into another file's name), holding a double quote (it would
+// end its quotes early), or holding a wildcard (a wide name the code page
+// could not express).
 static bool QuoteIntoSlot(const char *name, char *slot) {
   size_t n = strlen(name);
-  if (n == 0 || n + 3 > SLOT_SIZE) return false;
+  if (n == 0 || n + 3 > SLOT_SIZE || !IsAbsolutePath(name)) return false;
   if (strpbrk(name, "\"?*")) return false;
   slot[0] = '"';
   memcpy(slot + 1, name, n);

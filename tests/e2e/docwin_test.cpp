@@ -164,6 +164,17 @@ HWND ActiveChild(HWND frame) {
   return (HWND)SendMessageA(E2eFindChild(frame, "MDIClient"), WM_MDIGETACTIVE, 0, 0);
 }
 
+// Starts the editor on dir/name (written with text first) and waits for its
+// one document window, settled; null when it does not come.
+HWND StartOnOneFile(E2eApp *app, const std::string &dir, const char *name, const std::string &text) {
+  if (!WriteFile(dir + "/" + name, text)) return nullptr;
+  if (!E2eStart(app, Exe(), ProfileArgs(dir) + " " + dir + "/" + name, kFrame, 30000)) return nullptr;
+  std::vector<HWND> docs = WaitDocumentWindows(app->frame, 1, 15000);
+  if (docs.size() != 1) return nullptr;
+  Settle(*app);
+  return docs[0];
+}
+
 // Both files start with "漢字 kanji", in Shift-JIS (8A BF 8E 9A) and in
 // EUC-JP (B4 C1 BB FA): read in their codes, their first rows look the same.
 TEST(DocumentWindows, FilesOpenInSlotsOfTheirOwn) {
@@ -225,14 +236,11 @@ TEST(DocumentWindows, FilesOpenInSlotsOfTheirOwn) {
 // two-stroke Ctrl+K S saves the text typed.
 TEST(DocumentWindows, TypedCharactersReachTheText) {
   std::string dir = TestDir("type");
-  ASSERT_TRUE(WriteFile(dir + "/t.txt", "x\r\n\r\n\r\n\r\nfifth line stays\r\nsixth line stays\r\n"));
   E2eApp app;
   E2eAppGuard guard{&app};
-  ASSERT_TRUE(E2eStart(&app, Exe(), ProfileArgs(dir) + " " + dir + "/t.txt", kFrame, 30000));
-  std::vector<HWND> docs = WaitDocumentWindows(app.frame, 1, 15000);
-  ASSERT_EQ(1u, docs.size());
-  HWND w = docs[0];
-  Settle(app);
+  HWND w = StartOnOneFile(&app, dir, "t.txt",
+                          "x\r\n\r\n\r\n\r\nfifth line stays\r\nsixth line stays\r\n");
+  ASSERT_NE(nullptr, w);
   int h = FixedFontHeight();
   auto first = [&] { return Capture(w, 0, h + 4); };
   auto lower = [&] { return Capture(w, 4 * h, 6 * h); };
@@ -279,6 +287,96 @@ TEST(DocumentWindows, TypedCharactersReachTheText) {
   DWORD code = 99;
   ASSERT_TRUE(E2eClose(&app, 20000, &code));
   EXPECT_EQ(0u, code);
+}
+
+// The editor's private message numbers, sent and posted by this test (a
+// process of its own) to the frame and to the document window with every
+// window of the editor in wParam: nothing closes, nothing opens, and the
+// document keeps what was typed into it, as its save then shows.  Only the
+// hand-over records (WM_COPYDATA, 3039, 3042) act for another process; the
+// end of a session destroys documents only after they were asked
+// (WM_QUERYENDSESSION), as the system always does.
+TEST(DocumentWindows, ForeignPrivateMessagesChangeNothing) {
+  std::string dir = TestDir("foreign");
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  HWND w = StartOnOneFile(&app, dir, "f.txt", "kept\r\n");
+  ASSERT_NE(nullptr, w);
+  HWND client = E2eFindChild(app.frame, "MDIClient");
+  E2ePostChars(w, "ab");
+  Settle(app);
+
+  const HWND targets[] = {app.frame, w};
+  const WPARAM windows[] = {(WPARAM)w, (WPARAM)app.frame, (WPARAM)client, 0};
+  for (UINT m = 3020; m <= 3050; m++) {
+    if (m == 3039 || m == 3042) continue;  // the plain hand-over questions
+    for (HWND t : targets)
+      for (WPARAM wp : windows) {
+        DWORD_PTR answer;
+        SendMessageTimeoutA(t, m, wp, 0, SMTO_ABORTIFHUNG, 3000, &answer);
+        PostMessageA(t, m, wp, 0);
+      }
+  }
+  for (WPARAM wp : windows) {  // the document window's own numbers
+    PostMessageA(w, 1124, wp, 0);
+    PostMessageA(w, 3041, wp, 0);
+  }
+  // The end of a session that nobody asked the documents about.
+  DWORD_PTR answer;
+  SendMessageTimeoutA(app.frame, WM_ENDSESSION, TRUE, 0, SMTO_ABORTIFHUNG, 3000, &answer);
+  Settle(app);
+  Sleep(500);
+  ASSERT_TRUE(IsWindow(app.frame));
+  EXPECT_TRUE(IsWindow(w));
+  EXPECT_EQ(1u, DocumentWindows(app.frame).size()) << "a document opened or closed";
+  EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(app.pi.hProcess, 0));
+
+  E2ePostChars(w, "\x0bs");  // Ctrl+K S
+  std::string text;
+  for (int i = 0; i < 50 && (text = ReadFile(dir + "/f.txt")) != "abkept\r\n"; i++) Sleep(200);
+  EXPECT_EQ("abkept\r\n", text);
+  DWORD code = 99;
+  ASSERT_TRUE(E2eClose(&app, 20000, &code));
+  EXPECT_EQ(0u, code);
+}
+
+// The Unix permission bits of a file (a Z: path), as "644", read from the
+// Linux side; "" when they cannot be read.
+std::string UnixMode(const std::string &path) {
+  std::string unix = path.substr(2), out = unix + ".mode";
+  if (E2eRunUnix(("/usr/bin/stat -c %a " + unix + " > " + out).c_str(), 10000) != 0) return "";
+  std::string mode = ReadFile("Z:" + out);
+  while (!mode.empty() && (mode.back() == '\n' || mode.back() == '\r')) mode.pop_back();
+  return mode;
+}
+
+// A save through the editor under Wine keeps the file's own permission bits
+// (and its backup, the old file, keeps them too): a private file stays
+// private, a script stays runnable, nothing is widened.
+TEST(DocumentWindows, SaveKeepsThePermissionBits) {
+  std::string dir = TestDir("modes");
+  for (const char *mode : {"600", "644", "755", "640"}) {
+    SCOPED_TRACE(mode);
+    std::string name = std::string("m") + mode + ".txt", file = dir + "/" + name;
+    E2eApp app;
+    E2eAppGuard guard{&app};
+    HWND w = StartOnOneFile(&app, dir, name.c_str(), "text\r\n");
+    ASSERT_NE(nullptr, w);
+    ASSERT_EQ(0, E2eRunUnix(("/bin/chmod " + std::string(mode) + " " + file.substr(2)).c_str(),
+                            10000));
+    ASSERT_EQ(mode, UnixMode(file));
+    E2ePostChars(w, "z\x0bs");  // a letter, then Ctrl+K S
+    std::string text;
+    for (int i = 0; i < 50 && (text = ReadFile(file)) != "ztext\r\n"; i++) Sleep(200);
+    ASSERT_EQ("ztext\r\n", text);
+    EXPECT_EQ(mode, UnixMode(file));
+    std::string bak = dir + "/m" + mode + ".BAK";
+    EXPECT_EQ("text\r\n", ReadFile(bak));
+    EXPECT_EQ(mode, UnixMode(bak));
+    DWORD code = 99;
+    ASSERT_TRUE(E2eClose(&app, 20000, &code));
+    EXPECT_EQ(0u, code);
+  }
 }
 
 // Painting: the profile's section Color decides the colours on screen; the

@@ -306,4 +306,74 @@ TEST(Startup, VerboseStepsAndEndOfSession) {
   EXPECT_NE(std::string::npos, trace.find("@(#)medit version=1"));
 }
 
+// A small disk of its own (a tmpfs mounted for the test; skipped where the
+// test may not mount): a file opened beside the leftover of an unfinished
+// save names that leftover first; a save that fills the disk then fails
+// with the reason, "保存できませんでした" and the system's text for error
+// 112, and the file keeps its old text whole.
+struct SmallDisk {
+  std::string unix;
+  bool mounted = false;
+  ~SmallDisk() {
+    if (mounted) E2eRunUnix(("/bin/umount " + unix).c_str(), 10000);
+  }
+};
+
+TEST(Startup, FullDiskSaveSaysWhyAndLeftoversAreNamed) {
+  std::string dir = TestDir("fulldisk");
+  SmallDisk disk;
+  disk.unix = dir.substr(2) + "/small";
+  if (E2eRunUnix(("/bin/mkdir -p " + disk.unix + " && /bin/mount -t tmpfs -o size=96k tmpfs " +
+                  disk.unix).c_str(),
+                 10000) != 0)
+    GTEST_SKIP() << "no tmpfs may be mounted here";
+  disk.mounted = true;
+  std::string small = "Z:" + disk.unix;
+  std::string text;
+  for (int i = 0; text.size() < 60000; i++) text += "line " + std::to_string(i) + " of the text\r\n";
+  ASSERT_TRUE(WriteFile(dir + "/BVW.INI", ""));
+  ASSERT_TRUE(WriteFile(small + "/f.txt", text));
+  ASSERT_TRUE(WriteFile(small + "/~~BVW0AA.$$$", "half of a save"));
+
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(Launch(&app, "-P" + dir + "/BVW.INI -K " + small + "/f.txt"));
+  HWND box = E2eWaitWindow(app.pi.dwProcessId, "#32770", 30000);
+  ASSERT_NE(nullptr, box);
+  Sleep(300);
+  std::string notice = DialogText(box);
+  E2eScreenshotPng((dir.substr(2) + "/leftover.png").c_str());  // for a look by eye
+  EXPECT_NE(std::string::npos, notice.find("~~BVW0AA.$$$")) << notice;
+  EXPECT_NE(std::string::npos, notice.find("前に終わらなかった保存")) << notice;
+  PostMessageA(box, WM_COMMAND, IDOK, 0);
+  for (int i = 0; i < 100 && IsWindow(box); i++) Sleep(50);
+
+  app.frame = E2eWaitWindow(app.pi.dwProcessId, kFrame, 30000);
+  ASSERT_NE(nullptr, app.frame);
+  HWND client = E2eFindChild(app.frame, "MDIClient"), doc = nullptr;
+  for (int i = 0; i < 100 && !(doc = client ? GetWindow(client, GW_CHILD) : nullptr); i++) Sleep(100);
+  ASSERT_NE(nullptr, doc);
+  WaitForInputIdle(app.pi.hProcess, 5000);
+  E2ePostChars(doc, "z\x0bs");  // a letter, then Ctrl+K S
+  std::string failure;
+  for (int tries = 0; tries < 3 && failure.empty(); tries++) {
+    box = E2eWaitWindow(app.pi.dwProcessId, "#32770", 20000);
+    ASSERT_NE(nullptr, box);
+    Sleep(300);
+    std::string t = DialogText(box);
+    if (t.find("強行") != std::string::npos) {  // the free-space question: go on
+      PostMessageA(box, WM_COMMAND, IDYES, 0);
+    } else {
+      failure = t;
+      E2eScreenshotPng((dir.substr(2) + "/failed.png").c_str());
+      PostMessageA(box, WM_COMMAND, IDOK, 0);
+    }
+    for (int i = 0; i < 100 && IsWindow(box); i++) Sleep(50);
+  }
+  EXPECT_NE(std::string::npos, failure.find("保存できませんでした")) << failure;
+  EXPECT_NE(std::string::npos, failure.find("(112)")) << failure;
+  EXPECT_EQ(text, ReadFile(small + "/f.txt"));
+  E2eKill(&app);
+}
+
 }  // namespace

@@ -223,8 +223,9 @@ TEST(Wiring, ReportListsTheEntriesThatWait) {
   CheckDocument("ARCHITECTURE.md", "the command table", ArchitecturePart(unbound));
 }
 
-// Select "abc" (F6 and three steps right), copy it (F8), go down a line and
-// paste (F9) where the cursor stands, after "def"; save (Ctrl+K S).
+// F9 with nothing copied yet pastes nothing.  Select "abc" (F6 and three
+// steps right), copy it (F8), go down a line and paste (F9) where the cursor
+// stands, after "def"; save (Ctrl+K S).
 TEST(Wiring, CopiedSelectionPastes) {
   std::string dir = TestDir("paste");
   ASSERT_TRUE(WriteFile(dir + "/p.txt", "abc\r\ndef\r\n"));
@@ -234,6 +235,7 @@ TEST(Wiring, CopiedSelectionPastes) {
   HWND w = WaitDocumentWindow(app.frame, 15000);
   ASSERT_TRUE(w);
   Settle(app);
+  E2ePostKey(w, VK_F9);
   E2ePostKey(w, VK_F6);
   for (int i = 0; i < 3; i++) E2ePostKey(w, VK_RIGHT);
   E2ePostKey(w, VK_F8);
@@ -244,6 +246,40 @@ TEST(Wiring, CopiedSelectionPastes) {
   const std::string saved = "abc\r\ndefabc\r\n";
   std::string text;
   for (int i = 0; i < 50 && (text = ReadFile(dir + "/p.txt")) != saved; i++) Sleep(200);
+  EXPECT_EQ(saved, text);
+  DWORD code = 99;
+  ASSERT_TRUE(E2eClose(&app, 20000, &code));
+  EXPECT_EQ(0u, code);
+}
+
+// A box of two columns and two lines (Shift+F6, two steps right and one
+// down, F8) pastes as a box (Shift+F9) two lines further down.
+TEST(Wiring, CopiedBoxPastesAsABox) {
+  std::string dir = TestDir("box");
+  ASSERT_TRUE(WriteFile(dir + "/b.txt", "abc\r\ndef\r\nghi\r\njkl\r\n"));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, Exe(), ProfileArgs(dir) + " " + dir + "/b.txt", kFrame, 30000));
+  HWND w = WaitDocumentWindow(app.frame, 15000);
+  ASSERT_TRUE(w);
+  SetForegroundWindow(app.frame);
+  Settle(app);
+  ASSERT_TRUE(E2eXKeys("shift+F6"));  // the box selection needs the real Shift
+  Settle(app);
+  E2ePostKey(w, VK_RIGHT);
+  E2ePostKey(w, VK_RIGHT);
+  E2ePostKey(w, VK_DOWN);
+  E2ePostKey(w, VK_F8);
+  E2ePostKey(w, VK_DOWN);
+  E2ePostKey(w, VK_LEFT);
+  E2ePostKey(w, VK_LEFT);
+  Settle(app);
+  ASSERT_TRUE(E2eXKeys("shift+F9"));
+  Settle(app);
+  E2ePostChars(w, "\x0bs");
+  const std::string saved = "abc\r\ndef\r\nabghi\r\ndejkl\r\n";
+  std::string text;
+  for (int i = 0; i < 50 && (text = ReadFile(dir + "/b.txt")) != saved; i++) Sleep(200);
   EXPECT_EQ(saved, text);
   DWORD code = 99;
   ASSERT_TRUE(E2eClose(&app, 20000, &code));

@@ -1,8 +1,9 @@
 // Host test of where a save takes the access list of its file from: a save
 // under another name onto a new file takes none (the directory's own then
 // applies); one that replaces an existing file takes the source's; a save
-// under the same name takes the backup's (the replaced file's).  The POSIX
-// side records the copies it was asked for.
+// under the same name takes the replaced file's own.  The list goes onto the
+// new file while it still has its temporary name, so the name never stands
+// for a file without it.  The POSIX side records the copies it was asked for.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -45,11 +46,15 @@ TEST(SaveSecurity, CopiedOnlyOntoAReplacedFile) {
   ASSERT_EQ(SaveDocument(doc, old.c_str()), SAVE_OK);
   EXPECT_EQ(PlatformSecurityCopyCount, 1);
   EXPECT_STREQ(PlatformSecurityCopyFrom, src.c_str());
-  EXPECT_STREQ(PlatformSecurityCopyTo, old.c_str());
+  std::string temp = dir + "/~~BVW";
+  EXPECT_EQ(std::string(PlatformSecurityCopyTo).substr(0, temp.size()), temp);
+  EXPECT_EQ(ReadWholeFile(old), "text\n");
 
   ASSERT_EQ(SaveDocument(doc, nullptr), SAVE_OK);
   EXPECT_EQ(PlatformSecurityCopyCount, 2);
-  EXPECT_EQ(std::string(PlatformSecurityCopyFrom), dir + "/src.BAK");
+  EXPECT_STREQ(PlatformSecurityCopyFrom, src.c_str());
+  EXPECT_EQ(std::string(PlatformSecurityCopyTo).substr(0, temp.size()), temp);
+  EXPECT_EQ(ReadWholeFile(dir + "/src.BAK"), "text\n");
 
   if (doc->fileHandle != BV_NO_FILE) WClose(doc->fileHandle);
   doc->fileHandle = BV_NO_FILE;

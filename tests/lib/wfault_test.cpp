@@ -145,6 +145,30 @@ TEST_F(WFaultTest, EveryKindFails) {
   EXPECT_EQ(DeleteFileRetry(a.c_str()), 0) << "the handle was closed";
 }
 
+// Stopping after n calls of any kind: the n calls go through, every one
+// after fails and changes nothing, as when the program stops there.
+TEST_F(WFaultTest, StopAfterNCallsOfAnyKind) {
+  std::string a = P("a.txt"), b = P("b.txt"), c = P("c.txt");
+  WriteWholeFile(a, "AAAA");
+  FaultStopAfter(2);
+  FileHandle h = WOpen(b.c_str(), 0x1001);  // 1
+  ASSERT_NE(h, BV_NO_FILE);
+  EXPECT_EQ(WWrite(h, "xy", 2), 2);          // 2
+  EXPECT_EQ(WWrite(h, "zz", 2), -1);         // stopped
+  EXPECT_EQ(LastError(), (uint32_t)BVERR_GEN_FAILURE);
+  EXPECT_EQ(RenameFile(a.c_str(), c.c_str()), -1);
+  EXPECT_EQ(LinkFile(a.c_str(), c.c_str()), -1);
+  EXPECT_EQ(RenameReplacing(a.c_str(), b.c_str()), -1);
+  EXPECT_EQ(FaultTotal(), 6);
+  EXPECT_EQ(FaultCount(FAULT_LINK), 1);
+  EXPECT_EQ(FaultCount(FAULT_RENAME), 2) << "a replacing rename is a rename";
+  WClose(h);  // a failed close still closes
+  FaultReset();
+  EXPECT_EQ(ReadWholeFile(b), "xy");
+  EXPECT_EQ(ReadWholeFile(a), "AAAA");
+  EXPECT_FALSE(fs::exists(c));
+}
+
 // A run of failures: from the k-th call, `times` calls fail.
 TEST_F(WFaultTest, RunsOfFailures) {
   FaultInject(FAULT_OPEN, 2, BVERR_TOO_MANY_OPEN_FILES, 2);

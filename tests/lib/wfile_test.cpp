@@ -245,6 +245,48 @@ TEST_F(WFileTest, RenameNeverReplaces) {
   EXPECT_EQ(LastError(), (uint32_t)BVERR_PATH_NOT_FOUND);
 }
 
+// RenameReplacing takes the name of an existing file in one step (also of a
+// read-only one, as a save over it needs); LinkFile gives a file a second
+// name and never replaces.  The savers build their atomic replacement on
+// both.
+TEST_F(WFileTest, ReplacingRenameAndLinks) {
+  std::string a = P("a.txt"), b = P("b.txt"), c = P("c.txt"), r = P("ro.txt");
+  CreateClosed(a, "A");
+  CreateClosed(b, "B");
+  EXPECT_EQ(RenameReplacing(a.c_str(), b.c_str()), 0);
+  EXPECT_FALSE(fs::exists(a));
+  EXPECT_EQ(ReadWholeFile(b), "A");
+  EXPECT_EQ(RenameReplacing(b.c_str(), c.c_str()), 0) << "no file to replace";
+  EXPECT_EQ(ReadWholeFile(c), "A");
+  EXPECT_EQ(RenameReplacing(a.c_str(), c.c_str()), -1);
+  EXPECT_EQ(LastError(), (uint32_t)BVERR_FILE_NOT_FOUND);
+  EXPECT_EQ(ReadWholeFile(c), "A");
+
+  CreateClosed(r, "R");
+  ASSERT_EQ(SetAttributes(r.c_str(), FATTR_READONLY), (int32_t)FATTR_READONLY);
+  EXPECT_EQ(RenameReplacing(c.c_str(), r.c_str()), 0);
+  EXPECT_EQ(ReadWholeFile(r), "A");
+
+  // A second name: the same file under both (a write through one shows
+  // through the other); an existing name is refused.
+  CreateClosed(a, "one");
+  ASSERT_EQ(LinkFile(a.c_str(), b.c_str()), 0);
+  EXPECT_EQ(ReadWholeFile(b), "one");
+  FileHandle h = WOpen(a.c_str(), WOPEN_READWRITE);
+  ASSERT_NE(h, BV_NO_FILE);
+  EXPECT_EQ(WWrite(h, "t", 1), 1);
+  WClose(h);
+  EXPECT_EQ(ReadWholeFile(b), "tne");
+  EXPECT_EQ(LinkFile(a.c_str(), r.c_str()), -1);
+  EXPECT_EQ(LastError(), (uint32_t)BVERR_ALREADY_EXISTS);
+  EXPECT_EQ(ReadWholeFile(r), "A");
+  // Replacing one name leaves the other with the old file: a backup made so.
+  CreateClosed(c, "new");
+  EXPECT_EQ(RenameReplacing(c.c_str(), a.c_str()), 0);
+  EXPECT_EQ(ReadWholeFile(a), "new");
+  EXPECT_EQ(ReadWholeFile(b), "tne");
+}
+
 std::set<std::string> FindAll(const std::string &pattern) {
   std::set<std::string> names;
   FindRecord rec;

@@ -11,6 +11,7 @@
 #include "editor/store/sub.h"
 #include "lib/ask.h"
 #include "lib/debug.h"
+#include "lib/wfile.h"
 #include "lib/wstr.h"
 #include "tests/support/testutil.h"
 
@@ -60,7 +61,7 @@ std::string traced(const std::string &log, const char *rest, void (*trace)()) {
 TEST_F(ErrorTest, TraceLineHasTheExactFormat) {
   EXPECT_EQ(traced(log, "@(#)block version=1 123 5\r\ntext 7 \x82\xA0\r\n",
                    [] {
-                     PlatformSetLastError(5);
+                     SetLastErrorCode(5);
                      ErrorTrace("@(#)block version=1", 123, "text %d %s", 7, "\x82\xA0");
                    }),
             "ok");
@@ -69,7 +70,7 @@ TEST_F(ErrorTest, TraceLineHasTheExactFormat) {
 TEST_F(ErrorTest, NullFormatWritesTheHeaderAlone) {
   EXPECT_EQ(traced(log, "@(#)sub version=2 9 0\r\n",
                    [] {
-                     PlatformSetLastError(0);
+                     SetLastErrorCode(0);
                      ErrorTrace("@(#)sub version=2", 9, nullptr);
                    }),
             "ok");

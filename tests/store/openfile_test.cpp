@@ -128,6 +128,37 @@ TEST_F(OpenFileTest, FilesTakeTheLowestFreeSlotAndASecondOpenRaisesTheWindow) {
   EXPECT_EQ(4, win.stale);  // every call marks the resident list
 }
 
+// Opening a file beside the temporary files of a save that never finished
+// names them (with their folder) once; the file opens all the same.
+TEST_F(OpenFileTest, LeftoversOfAnUnfinishedSaveAreNamedOnOpening) {
+  std::string a = put("a.txt", "one\r\n");
+  std::string left = put("~~BVW01F.$$$", "half of a text");
+  const char NOTICE[] = "前に終わらなかった保存の一時ファイル";
+  ASSERT_EQ(OPENDOC_OK, OpenDocWindow(a.c_str(), OPENDOC_FILE, -1));
+  ASSERT_EQ(1, AskedCount(NOTICE));
+  std::string shown;
+  for (const std::string &q : AskedQuestions())
+    if (q.find(NOTICE) != std::string::npos) shown = q;
+  EXPECT_NE(shown.find(left), std::string::npos) << shown;
+  EXPECT_NE(shown.find("14"), std::string::npos) << shown;  // its size
+  std::string b = put("b.txt", "two\r\n");
+  ASSERT_EQ(OPENDOC_OK, OpenDocWindow(b.c_str(), OPENDOC_FILE, -1));
+  EXPECT_EQ(1, AskedCount(NOTICE)) << "named once";
+  EXPECT_EQ("half of a text", ReadWholeFile(left));  // left for the user to decide
+
+  // Many at once: five to a notice, the rest at the next opening.
+  for (int i = 0; i < 7; i++) put(("~~BVW10" + std::to_string(i) + ".$$$").c_str(), "x");
+  ClearAskScript();
+  ScriptAnswers({});
+  ASSERT_EQ(OPENDOC_OK, OpenDocWindow(put("c.txt", "3\r\n").c_str(), OPENDOC_FILE, -1));
+  ASSERT_EQ(OPENDOC_OK, OpenDocWindow(put("d.txt", "4\r\n").c_str(), OPENDOC_FILE, -1));
+  ASSERT_EQ(OPENDOC_OK, OpenDocWindow(put("e.txt", "5\r\n").c_str(), OPENDOC_FILE, -1));
+  ASSERT_EQ(2, AskedCount(NOTICE));
+  std::string both = AskedQuestions()[0] + AskedQuestions()[1];
+  for (int i = 0; i < 7; i++)
+    EXPECT_NE(both.find("~~BVW10" + std::to_string(i) + ".$$$"), std::string::npos) << i;
+}
+
 TEST_F(OpenFileTest, TheFortyFirstFileFindsNoSlot) {
   for (int i = 0; i < DOC_FILE_SLOTS; i++) {
     char name[16];

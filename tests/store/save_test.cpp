@@ -351,6 +351,183 @@ TEST_F(SaveTest, FaultMatrix) {
   EXPECT_GE(cases, 40);
 }
 
+// A save stopped at every moment: after call N of the file layer nothing
+// more reaches the disk, as when the editor or the machine stops there.
+// Whatever N, the file's name holds the whole old text or the whole new one,
+// and the old text is still somewhere in the folder until the new one
+// stands.  What the stop left behind (temporary files) is named to the user
+// by the next save of that file, once, with where it lies; the next save
+// itself goes through.  Where the file system has no links the backup is a
+// copy, stopped at every moment as well.
+TEST_F(SaveTest, StoppedAtEveryMomentTheNameHoldsOldOrNew) {
+  std::string original = numberedLines(4000);  // ~120 KB, read in part
+  OpenReadSize = 64;
+  const std::string base = dir;
+  static const struct {
+    const char *id;
+    int backupn;
+    std::vector<std::pair<const char *, const char *>> backups;
+    bool noLinks;
+  } scenarios[] = {
+      {"no backup yet", 1, {}, false},
+      {"bak replaced", 1, {{"f.BAK", "old bak"}}, false},
+      {"three generations", 3, {{"f.BAK", "bak"}, {"f.BK2", "gen2"}, {"f.BK3", "gen3"}}, false},
+      {"none kept", 0, {{"f.BAK", "old bak"}}, false},
+      {"backup copied", 1, {{"f.BAK", "old bak"}}, true},
+      {"generations copied", 3, {{"f.BAK", "bak"}, {"f.BK2", "gen2"}}, true},
+  };
+  const char NOTICE[] = "前に終わらなかった保存の一時ファイル";
+  int stops = 0, leftovers = 0, tornSeen = 0;
+  for (size_t si = 0; si < sizeof scenarios / sizeof scenarios[0]; si++) {
+    const auto &sc = scenarios[si];
+    SCOPED_TRACE(sc.id);
+    Backupn = sc.backupn;
+    std::string newVersion = "X" + original;
+    int32_t total = -1;
+    for (int32_t n = 0; total < 0 || n <= total; n++) {
+      SCOPED_TRACE("stopped after call " + std::to_string(n));
+      dir = base + "/s" + std::to_string(si) + "_" + std::to_string(n);
+      fs::create_directories(dir);
+      put("f.txt", original);
+      for (const auto &b : sc.backups) put(b.first, b.second);
+      ClearAskScript();
+      ScriptAnswers({});
+      ASSERT_TRUE(load(path("f.txt"), LOAD_PART));
+      ASSERT_FALSE(doc->fullyRead);
+      ASSERT_TRUE(editFirstByte("X"));
+      FaultStart();
+      if (sc.noLinks) FaultInject(FAULT_LINK, 1, BVERR_NOT_SUPPORTED, -1);
+      if (total >= 0) FaultStopAfter(n);
+      int rc = SaveDocument(doc, nullptr);
+      int32_t calls = FaultTotal();
+      FaultReset();
+      if (total < 0) {  // the first run is not stopped: it counts the calls
+        ASSERT_EQ(rc, SAVE_OK);
+        ASSERT_EQ(ReadWholeFile(path("f.txt")), newVersion);
+        ASSERT_EQ(ReadWholeFile(path("f.BAK")), sc.backups.empty() || sc.backupn ? original : "");
+        if (sc.noLinks)  // a copy, not the old file under a second name
+          EXPECT_NE(fs::hard_link_count(path("f.BAK")), 2u);
+        total = calls;
+        n = -1;
+        continue;
+      }
+      stops++;
+      std::map<std::string, std::string> now = files();
+      ASSERT_TRUE(now.count("f.txt")) << "the name stands for nothing";
+      bool isNew = now["f.txt"] == newVersion;
+      EXPECT_TRUE(isNew || now["f.txt"] == original) << now["f.txt"].size() << " bytes";
+      if (!isNew) {
+        int copies = 0;
+        for (const auto &f : now) copies += f.second == original;
+        EXPECT_GE(copies, 1);
+        EXPECT_EQ(rc, SAVE_FAILED);
+      }
+      tornSeen += !isNew && rc == SAVE_FAILED && tempFilesLeft() > 0;
+      // After the stop the file is opened again, as after a restart; its
+      // next save names what was left, and goes through.
+      int left = tempFilesLeft();
+      std::string atRestart = now["f.txt"];
+      ClearAskScript();
+      ScriptAnswers({});
+      ASSERT_TRUE(load(path("f.txt"), LOAD_PART));
+      ASSERT_TRUE(editFirstByte("Y"));
+      ASSERT_EQ(SaveDocument(doc, nullptr), SAVE_OK);
+      EXPECT_EQ(asked(NOTICE), left > 0) << left << " left";
+      if (left > 0) {
+        leftovers++;
+        std::string text;
+        for (const std::string &q : AskedQuestions())
+          if (q.find(NOTICE) != std::string::npos) text = q;
+        EXPECT_NE(text.find(dir + "/~~BVW"), std::string::npos) << text;
+      }
+      EXPECT_EQ(ReadWholeFile(path("f.txt")), "Y" + atRestart);
+      ClearAskScript();
+      ScriptAnswers({});
+      doc->modified = 1;
+      ASSERT_EQ(SaveDocument(doc, nullptr), SAVE_OK);
+      EXPECT_FALSE(asked(NOTICE)) << "named once";
+      if (doc->fileHandle != BV_NO_FILE) WClose(doc->fileHandle);
+      doc->fileHandle = BV_NO_FILE;
+      fs::remove_all(dir);
+    }
+  }
+  dir = base;
+  std::printf("stopped saves: %d, %d leaving temporary files\n", stops, leftovers);
+  EXPECT_GE(stops, 60);
+  EXPECT_GE(leftovers, 10);
+  EXPECT_GE(tornSeen, 1);
+}
+
+// A failed save says why: the failing step's system error text and number
+// follow "保存できませんでした", and the error log's entry of that step
+// carries the same number (a full disk is 112, not the "file not found" of
+// the log's own first opening).
+// The system's own write that puts less than asked and reports no error, as
+// on a full disk under Wine: the second write of the table keeps half.
+static int32_t shortWrites;
+static int32_t HalfSecondWrite(FileHandle h, const void *buf, uint32_t n) {
+  return PlatformFileSys.write(h, buf, ++shortWrites == 2 ? n / 2 : n);
+}
+
+TEST_F(SaveTest, FailedSaveTellsTheReason) {
+  std::string p = put("r.txt", numberedLines(3000));
+  std::string log = std::string(ProgramDir) + "/BVWERROR.LOG";
+  FileSys halfWrite = PlatformFileSys;
+  halfWrite.write = HalfSecondWrite;
+  static const struct {
+    const char *id;
+    int kind;  // -1: the system's second write is short, without an error
+    int32_t call, times;
+    uint32_t error;
+  } cases[] = {
+      {"short write", -1, 0, 0, BVERR_DISK_FULL},
+      {"disk full", FAULT_WRITE, 2, 1, BVERR_DISK_FULL},
+      {"rename refused", FAULT_RENAME, 1, -1, BVERR_ACCESS_DENIED},
+      {"in use", FAULT_OPEN, 1, 1, BVERR_SHARING_VIOLATION},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.id);
+    std::remove(log.c_str());
+    ASSERT_TRUE(load(p));
+    ASSERT_TRUE(editFirstByte("R"));
+    ClearAskScript();
+    ScriptAnswers({});
+    shortWrites = 0;
+    if (c.kind < 0)
+      FileSysInstall(&halfWrite);
+    else
+      FaultInject(c.kind, c.call, c.error, c.times);
+    EXPECT_EQ(SaveDocument(doc, nullptr), SAVE_FAILED);
+    FaultReset();
+    FileSysInstall(nullptr);
+    std::string number = "(" + std::to_string(c.error) + ")";
+    std::string shown;
+    for (const std::string &q : AskedQuestions())
+      if (q.find(FAILED) != std::string::npos) shown = q;
+    EXPECT_NE(shown.find(number), std::string::npos) << shown;
+    EXPECT_NE(shown.find(p), std::string::npos) << shown;
+    // Every entry of the log names that error: the first trace is the step
+    // that failed, and no later one may speak of the log's own opening.
+    std::string text = ReadWholeFile(log);
+    std::regex header("^ ?\\d+/ ?\\d+/ ?\\d+ [0-9:]+ \\S+ version=\\d+ \\d+ (-?\\d+)\r$");
+    int entries = 0;
+    size_t at = 0;
+    while (at < text.size()) {
+      size_t end = text.find('\n', at);
+      std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+      std::smatch m;
+      if (std::regex_match(line, m, header)) {
+        entries++;
+        EXPECT_EQ(m[1].str(), std::to_string(c.error)) << line;
+      }
+      if (end == std::string::npos) break;
+      at = end + 1;
+    }
+    EXPECT_GE(entries, 1) << text;
+    EXPECT_EQ(ReadWholeFile(p), numberedLines(3000));
+  }
+}
+
 // ---- backups and stamps -------------------------------------------------------------
 
 void setAge(const std::string &p, int secondsAgo) {
@@ -604,6 +781,19 @@ TEST_F(SaveTest, AutomaticBackupReplacesTheOldOne) {
   EXPECT_EQ(tempFilesLeft(), 0);
   EXPECT_EQ(DeleteAutoBackup(doc), 1);
   EXPECT_FALSE(fs::exists(path("auto.tx~")));
+
+  // A failed one says why, and leaves nothing behind.
+  put("auto.tx~", "stale");
+  ClearAskScript();
+  ScriptAnswers({});
+  FaultInject(FAULT_RENAME, 1, BVERR_ACCESS_DENIED, -1);
+  EXPECT_EQ(AutoBackupDoc(doc, 0), 0);
+  FaultReset();
+  ASSERT_EQ(AskedQuestions().size(), 1u);
+  EXPECT_NE(AskedQuestions()[0].find("バックアップできませんでした"), std::string::npos);
+  EXPECT_NE(AskedQuestions()[0].find("(5)"), std::string::npos) << AskedQuestions()[0];
+  EXPECT_EQ(ReadWholeFile(path("auto.tx~")), "stale");
+  EXPECT_EQ(tempFilesLeft(), 0);
 }
 
 // The timer's automatic backup: the first document due (enough edits while

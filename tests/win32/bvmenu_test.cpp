@@ -436,6 +436,39 @@ TEST_F(BvMenuLaunch, EditorPathQuotedOnce) {
   }
 }
 
+// Only absolute paths reach the editor: a name that would read as one of
+// its options ("-P<profile>", "/K<file>") or as a name relative to its
+// folder is left out, whatever the shell put into the block.
+TEST_F(BvMenuLaunch, OnlyAbsolutePathsReachTheEditor) {
+  SetAppPath(ThisProgram());
+  std::vector<std::string> kept = {"C:\\a.txt", "d:/b.txt", "\\\\server\\share\\c.txt",
+                                   "//host/vol/d.txt", "\\\\表\\s\\e.txt"};  // 表: trail byte 0x5C
+  std::vector<std::string> refused = {
+      "-PZ:\\evil\\BVW.INI", "/Kfoo.ini", "-Q", "relative.txt", "dir\\x.txt", "C:x.txt",
+      "C:", "\\rooted.txt", "\\\\server", "\\\\server\\", "\\\\\\share\\f",
+      "\\\\?\\C:\\long.txt", "\\\\.\\COM1", ",12", "1:\\x.txt"};
+  for (bool wide : {false, true}) {
+    std::vector<std::string> names;
+    for (size_t i = 0; i < refused.size() || i < kept.size(); i++) {
+      if (i < refused.size()) names.push_back(refused[i]);
+      if (i < kept.size()) names.push_back(kept[i]);
+    }
+    IContextMenu *cm = NewMenu();
+    ASSERT_NE(nullptr, cm);
+    FakeData data(DropBytes(names, wide));
+    ASSERT_EQ(S_OK, InitWith(cm, &data)) << wide;
+    std::vector<std::string> args = InvokeAndRecord(cm);
+    std::vector<std::string> want = {ThisProgram()};
+    want.insert(want.end(), kept.begin(), kept.end());
+    EXPECT_EQ(want, args) << (wide ? "wide block" : "ansi block");
+    cm->Release();
+  }
+  IContextMenu *cm = NewMenu();
+  FakeData data(DropBytes({"-PZ:\\evil.ini", "relative.txt"}));
+  EXPECT_EQ(E_FAIL, InitWith(cm, &data)) << "nothing left to open";
+  cm->Release();
+}
+
 // Offsets 1 and 2 start nothing.
 TEST_F(BvMenuLaunch, OtherOffsetsStartNothing) {
   SetAppPath(ThisProgram());

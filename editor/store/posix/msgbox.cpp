@@ -14,7 +14,5 @@ int PlatformMessageDialog(WindowRef owner, const char *caption, const char *text
   return AskUser(owner, caption, text, MessageDialogAskStyle(flags));
 }
 
-uint32_t PlatformLastError() { return LastError(); }
-void PlatformSetLastError(uint32_t code) { SetLastErrorCode(code); }
 
 int ExStaticRegister(int onlyFetch) { return 1; }

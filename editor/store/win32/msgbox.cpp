@@ -22,8 +22,6 @@ int PlatformMessageBox(WindowRef owner, const char *caption, const char *text,
   return AskUser(owner, caption, text, style);
 }
 
-uint32_t PlatformLastError() { return GetLastError(); }
-void PlatformSetLastError(uint32_t code) { SetLastError(code); }
 
 // ---- ExStatic -------------------------------------------------------------------
 

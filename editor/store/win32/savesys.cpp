@@ -1,7 +1,7 @@
 // savesys, Win32 side: the temporary directory, the drive type, creation
-// times and the access lists of files, straight from the system (none of
-// these goes through the file layer: none of them decides whether text
-// survives).
+// times and the access lists of files (under Wine: their permission bits),
+// straight from the system (none of these goes through the file layer: none
+// of them decides whether text survives).
 #include <windows.h>
 
 #include <cstdio>
@@ -41,9 +41,75 @@ int PlatformCopyCreationTime(const char *from, FileHandle to) {
   return ok && SetFileTime((HANDLE)(intptr_t)to, &created, nullptr, nullptr);
 }
 
-// Windows NT only: the other systems keep no access lists.
+// ---- permission bits under Wine ------------------------------------------------------
+//
+// Wine keeps a file's access list as its Unix permission bits, and the
+// translation is lossy both ways: an access list read from a 0644 file and
+// set on another makes that one 0775 (every save would widen the file).
+// Under Wine on Linux the bits themselves are copied instead, through the
+// kernel's own stat64 and chmod (int 0x80: the system calls of 32-bit Linux,
+// which a 32-bit Wine process makes like any other); the Unix names come
+// from Wine's wine_get_unix_file_name.  Elsewhere under Wine nothing is
+// copied: a new file keeps the bits the system gave it.
+
+typedef char *(__cdecl *UnixNameFn)(const WCHAR *dosName);
+typedef void(__cdecl *HostVersionFn)(const char **sysname, const char **release);
+
+enum { WINE_NO = 0, WINE_LINUX = 1, WINE_OTHER = 2 };
+
+static int WineKind() {
+  static int kind = -1;
+  if (kind >= 0) return kind;
+  HMODULE nt = GetModuleHandleA("ntdll.dll");
+  HostVersionFn host = nt ? (HostVersionFn)(void *)GetProcAddress(nt, "wine_get_host_version") : nullptr;
+  if (!nt || !GetProcAddress(nt, "wine_get_version")) {
+    kind = WINE_NO;
+  } else {
+    const char *sys = nullptr, *release = nullptr;
+    if (host) host(&sys, &release);
+    kind = sys && !std::strcmp(sys, "Linux") ? WINE_LINUX : WINE_OTHER;
+  }
+  return kind;
+}
+
+// The Unix name of a path (process heap; free with HeapFree), or null.
+static char *UnixName(const char *path) {
+  static UnixNameFn unixName = (UnixNameFn)(void *)GetProcAddress(
+      GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name");
+  WCHAR wide[WPATH_BUF];
+  char p[WPATH_BUF];
+  systemPath(path, p);
+  if (!unixName || !MultiByteToWideChar(CP_ACP, 0, p, -1, wide, WPATH_BUF)) return nullptr;
+  return unixName(wide);
+}
+
+static long LinuxCall2(long number, long a, long b) {
+  long r;
+  __asm__ volatile("int $0x80" : "=a"(r) : "a"(number), "b"(a), "c"(b) : "memory");
+  return r;
+}
+
+static int CopyUnixMode(const char *from, const char *to) {
+  enum { SYS_CHMOD = 15, SYS_STAT64 = 195, STAT64_SIZE = 96, STAT64_MODE = 16 };
+  char *f = UnixName(from), *t = UnixName(to);
+  int ok = 0;
+  unsigned char st[STAT64_SIZE + 32];
+  if (f && t && LinuxCall2(SYS_STAT64, (long)f, (long)st) == 0) {
+    unsigned mode;
+    std::memcpy(&mode, st + STAT64_MODE, sizeof mode);
+    ok = LinuxCall2(SYS_CHMOD, (long)t, (long)(mode & 07777)) == 0;
+  }
+  if (f) HeapFree(GetProcessHeap(), 0, f);
+  if (t) HeapFree(GetProcessHeap(), 0, t);
+  return ok;
+}
+
+// Windows NT only: the other systems keep no access lists.  Wine: see above.
 int PlatformCopyFileSecurity(const char *from, const char *to) {
   enum { SECURITY_BUFFER = 30000 };
+  int wine = WineKind();
+  if (wine == WINE_LINUX) return CopyUnixMode(from, to);
+  if (wine == WINE_OTHER) return 0;
   OSVERSIONINFOA v;
   v.dwOSVersionInfoSize = sizeof v;
   if (!GetVersionExA(&v) || v.dwPlatformId != VER_PLATFORM_WIN32_NT) return 0;

@@ -6,8 +6,10 @@
 //
 // Invariants: FrameWindow is the frame from WM_CREATE to WM_DESTROY and null
 // outside; the hook is installed only between FrameShow and FrameDestroy;
-// timer 1 runs exactly while the frame exists.  Steps that belong to modules
-// not built yet are named call sites that do nothing.
+// timer 1 runs exactly while the frame exists; the private messages 3026 and
+// 3031 act only on what this frame posted itself (see Posted): any process
+// can post those numbers.  Steps that belong to modules not built yet are
+// named call sites that do nothing.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -35,7 +37,7 @@
 #include "lib/modid.h"
 #include "lib/wwindow.h"
 
-MODULE_ID("frame", 1);
+MODULE_ID("frame", 2);
 
 const char FrameClassName[] = "BVWclassframe32";
 const char ChildClassName[] = "BVWclasschild32";
@@ -240,23 +242,75 @@ static LRESULT OnQueryOpen(HWND hwnd, WPARAM wp, LPARAM lp) {
   return DefFrameProcA(hwnd, MdiClientWindow, WM_QUERYOPEN, wp, lp);
 }
 
+// The documents agreed to the end of the session (every one saved or let
+// go by the user): set by WM_QUERYENDSESSION, taken by WM_ENDSESSION.  The
+// system always asks first; a WM_ENDSESSION from anywhere else, unasked,
+// destroys no document.
+static bool SessionEndAgreed;
+
+static LRESULT OnQueryEndSession(HWND hwnd) {
+  SessionEndAgreed = !MacroRunning && IsWindowEnabled(hwnd) && AskDocumentWindowsToClose();
+  return SessionEndAgreed ? 1 : 0;
+}
+
 // Windows ends: the settings are written and the swap file closed without
 // the normal freeing, for the process may not get further.
 static void OnEndSession(HWND hwnd, WPARAM ending) {
-  if (!ending) return;
+  bool agreed = SessionEndAgreed;
+  SessionEndAgreed = false;
+  if (!ending || !agreed) return;
   FrameMax = IsZoomed(hwnd) ? 1 : 0;
   DestroyDocumentWindows();
   WriteAllSettings();
   SwapClose();
 }
 
+// ---- the frame's own private posts ----------------------------------------------------
+
+enum { DESTROY_PENDING_MAX = 8 };
+
+// What this frame posted itself and has not yet taken back: 3031 destroys
+// only a window listed here, 3026 runs only while one is due.  A message of
+// the same number from another process finds nothing and does nothing.
+static struct {
+  HWND destroy[DESTROY_PENDING_MAX];
+  bool activationDue;
+} Posted;
+
+int PostDestroyWindow(HWND w) {
+  for (HWND &p : Posted.destroy)
+    if (!p) {
+      p = w;
+      if (PostMessageA(FrameWindow, WMU_DESTROYWINDOW, (WPARAM)w, 0)) return 1;
+      p = nullptr;
+      return 0;
+    }
+  return 0;
+}
+
+static bool TakeDestroyRequest(HWND w) {
+  for (HWND &p : Posted.destroy)
+    if (w && p == w) {
+      p = nullptr;
+      return true;
+    }
+  return false;
+}
+
+static void OnDestroyRequest(HWND w) {
+  if (TakeDestroyRequest(w) && IsWindow(w) &&
+      GetWindowThreadProcessId(w, nullptr) == GetCurrentThreadId())
+    DestroyWindow(w);
+}
+
 static void OnActivateApp(HWND hwnd, WPARAM active) {
   if (!(ModeBits & 0x800) && ActiveDocumentWindow)
     InvalidateRect(ActiveDocumentWindow, nullptr, FALSE);
-  if (active)
-    PostMessageA(hwnd, WMU_ACTIVATED, 0, 0);
-  else
+  if (active) {
+    Posted.activationDue = PostMessageA(hwnd, WMU_ACTIVATED, 0, 0) != 0;
+  } else {
     HideDictionaryPopup();
+  }
 }
 
 static LRESULT OnMouseActivate(HWND hwnd, WPARAM wp, LPARAM lp) {
@@ -353,6 +407,8 @@ static void OnDropFiles(HWND hwnd, HDROP drop) {
 }
 
 static void OnActivated(HWND hwnd) {
+  if (!Posted.activationDue) return;
+  Posted.activationDue = false;
   if (GetForegroundWindow() != hwnd) return;
   SwapCheckNow();
   SwapCheckDisk();
@@ -460,8 +516,7 @@ static LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MOVE: RememberRectangle(hwnd); break;  // the IME window follows with its module
     case WM_SIZE: OnSize(hwnd, wp, lp); return 0;
     case WM_CLOSE: OnClose(hwnd); return 0;
-    case WM_QUERYENDSESSION:
-      return !MacroRunning && IsWindowEnabled(hwnd) ? AskDocumentWindowsToClose() : 0;
+    case WM_QUERYENDSESSION: return OnQueryEndSession(hwnd);
     case WM_QUERYOPEN: return OnQueryOpen(hwnd, wp, lp);
     case WM_ENDSESSION: OnEndSession(hwnd, wp); break;
     case WM_ACTIVATEAPP: OnActivateApp(hwnd, wp); return 0;
@@ -490,10 +545,7 @@ static LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         SendMessageA(MdiClientWindow, WMU_MDIBACKGROUND, MDI_PALETTE_QUERY, 0);
       return 0;
     case WMU_ACTIVATED: OnActivated(hwnd); return 0;
-    case WMU_DESTROYWINDOW:
-      if (IsWindow((HWND)wp) && GetWindowThreadProcessId((HWND)wp, nullptr) == GetCurrentThreadId())
-        DestroyWindow((HWND)wp);
-      return 0;
+    case WMU_DESTROYWINDOW: OnDestroyRequest((HWND)wp); return 0;
     case WM_COPYDATA:
     case WMU_OPENFILE:
     case WMU_RUNMACRO:

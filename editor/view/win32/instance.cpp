@@ -9,7 +9,10 @@
 //       their lParam must be that call's own copy (or 0), so a plain message
 //       from outside never makes the frame read foreign memory;
 //   (2) 3044 frees only a copy that 3035 made and still lists as pending;
-//       anything else in its lParam is left alone.
+//       anything else in its lParam is left alone;
+//   (3) 3032, 3034 and 3035 act at all only as the one message that
+//       WM_COPYDATA sends this frame (Inst.expected): the same numbers sent
+//       or posted plainly by another process do nothing.
 // Macros, settings pages, the command list and the file selector for
 // patterns are not built yet: those requests are refused (a beep
 // where the user asked for something) and nothing runs.
@@ -33,7 +36,7 @@
 #include "editor/view/win32/view.h"
 #include "lib/modid.h"
 
-MODULE_ID("instance", 1);
+MODULE_ID("instance", 2);
 
 enum {
   FIND_PASSES = 31,        // about 3.1 seconds
@@ -47,6 +50,7 @@ static struct {
   HANDLE mutex;                  // this editor's claim, null until made
   HWND target;                   // the frame a hand-over goes to
   const char *copyText;          // the text of the WM_COPYDATA being handled
+  UINT expected;                 // the number WM_COPYDATA is sending itself, see (3)
   char *pending[PENDING_MAX];    // heap copies posted with 3044
 } Inst;
 
@@ -323,16 +327,21 @@ static LRESULT OnCopyData(HWND hwnd, const COPYDATASTRUCT *cd) {
   if (cd->dwData == WMU_HELPREQUEST && rc == HANDOVER_TEXT) ReplyMessage(1);
   const char *outer = Inst.copyText;  // a nested hand-over (a message box pumps)
   Inst.copyText = rc == HANDOVER_TEXT ? text : nullptr;
+  Inst.expected = (UINT)cd->dwData;
   SendMessageA(hwnd, (UINT)cd->dwData, 0, (LPARAM)Inst.copyText);
+  Inst.expected = 0;
   Inst.copyText = outer;
   free(text);
   return 1;
 }
 
-// Restores (1): the lParam of 3032, 3034 and 3035 as a text, or null.
-static bool HandOverText(LPARAM lp, const char **text) {
+// Restores (1) and (3): msg is the one WM_COPYDATA sent, and its lParam the
+// text of that call, or null.
+static bool HandOverText(UINT msg, LPARAM lp, const char **text) {
+  bool expected = Inst.expected == msg;
+  Inst.expected = 0;  // once: a message box inside must not let another through
   *text = (const char *)lp;
-  return !lp || (Inst.copyText && *text == Inst.copyText);
+  return expected && (!lp || (Inst.copyText && *text == Inst.copyText));
 }
 
 LRESULT InstanceMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -341,13 +350,13 @@ LRESULT InstanceMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_COPYDATA: return OnCopyData(hwnd, (const COPYDATASTRUCT *)lp);
     case WMU_OPENFILE:
-      if (HandOverText(lp, &text)) OnOpenFile(hwnd, text);
+      if (HandOverText(msg, lp, &text)) OnOpenFile(hwnd, text);
       return 0;
     case WMU_RUNMACRO:
-      if (HandOverText(lp, &text) && text) RunMacroCallText(text);
+      if (HandOverText(msg, lp, &text) && text) RunMacroCallText(text);
       return 0;
     case WMU_HELPREQUEST:
-      if (HandOverText(lp, &text)) OnHelpRequest(hwnd, text);
+      if (HandOverText(msg, lp, &text)) OnHelpRequest(hwnd, text);
       return 0;
     case WMU_REOPENLAST: OnReopenLast(); return 0;
     case WMU_HELPCOMMAND: OnHelpCommand(hwnd, (char *)lp); return 0;

@@ -89,11 +89,11 @@ static int RegisterUtilityClasses() {
 }
 
 // The tiled wallpaper of the MDI client: the client's painting, then the
-// WallPaper setting's picture.
+// WallPaper setting's picture (none: the client and the frame stay as made).
 static void ApplyMdiBackground() {
   if (!FrameWindow || !MdiClientWindow) return;
   SubclassMdiClient(FrameWindow, MdiClientWindow);
-  SetBackgroundBitmap(WallPaper);
+  if (WallPaper[0]) SetBackgroundBitmap(WallPaper);
 }
 
 // With -V: the wiring report beside the program.

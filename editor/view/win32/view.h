@@ -28,6 +28,10 @@ void FrameSetRegionMode(int on);   // the MDI background's "*transparent*"
 void FrameRegionClear();
 void FrameRegionUpdate();
 void StartupOpenFiles();
+// Posts 3031 to the frame: w is destroyed once the queue reaches it (a 3031
+// that the frame did not post this way destroys nothing).  1, or 0 when too
+// many are waiting or the post failed.
+int PostDestroyWindow(HWND w);
 
 // window: the document windows and the main loop's key filter.
 struct Document;

@@ -28,6 +28,7 @@
 #include "editor/commands/kmacro.h"
 #include "editor/commands/toggle.h"
 #include "editor/search/searchhost.h"
+#include "editor/store/block.h"
 #include "editor/store/change.h"
 #include "editor/store/dlghelp.h"
 #include "editor/store/document.h"
@@ -62,14 +63,15 @@ MODULE_ID("wire", 1);
 
 // ---- the answers of IsCommandEnabled's questions -------------------------------------
 
-// 1 when the buffer document of slot holds text (a line, or one line with
-// bytes in it).
+// 1 when the buffer document of slot holds text: more than one row, or one
+// row with bytes or a line end (a copied empty line).
 static int BufferHoldsText(int slot) {
   Document *d = DocAt(slot);
   if (!d || d->totalRows == 0) return 0;
   if (d->totalRows > 1) return 1;
   RowInfo r;
-  return GetRows(d, 0, 1, &r, nullptr) && r.text && r.length > 0;
+  return GetRows(d, 0, 1, &r, nullptr) && r.text &&
+         (r.length > 0 || r.endKind == LINE_END_CRLF || r.endKind == LINE_END_LF);
 }
 
 static int ClipboardHoldsText() { return IsClipboardFormatAvailable(CF_TEXT) ? 1 : 0; }
@@ -146,7 +148,6 @@ static void WireCommandHost() {
 // ---- the store, the loader and the files ----------------------------------------------
 
 static int ForceSectionWriteNow() { return ForceSectionWrite; }
-static WindowRef BackgroundClient() { return AsWindowRef(MdiClientWindow); }
 static void UpdateFrame() {
   if (FrameWindow) UpdateWindow(FrameWindow);
 }
@@ -247,7 +248,7 @@ static void WireStore() {
   LoadHook.busyEnd = ReadEnd;
   SelectionInstallUndoHooks();
   RecentInstallHooks();
-  BackgroundHook.mdiClient = BackgroundClient;
+  BackgroundHook.mdiClient = HostMdiClient;
   BackgroundHook.setFrameRegionMode = FrameSetRegionMode;
 }
 
@@ -321,7 +322,6 @@ static void WireFiles() {
   EditInstallHooks();  // typing and key macros
 }
 
-static WindowRef SearchActiveDocWindow() { return AsWindowRef(ActiveDocumentWindow); }
 static void SearchWaitCursor(int wait) {
   if (wait) BusyBegin(nullptr);
 }
@@ -339,7 +339,7 @@ static void WireSearch() {
   SearchHook.endLineSelectDisplay = EndLineSelectDisplay;
   SearchHook.destroyCaret = SearchDestroyCaret;
   SearchHook.restoreCursorShape = SearchRestoreCursor;
-  SearchHook.activeDocWindow = SearchActiveDocWindow;
+  SearchHook.activeDocWindow = HostActiveDocWindow;
   SearchHook.waitCursor = SearchWaitCursor;
   SearchHook.imeOpen = SearchImeOpen;
   SearchHook.readSetting = SettingsReadString;

@@ -50,11 +50,23 @@ TEST_F(FrameWindowTest, MessagesAndClose) {
   RegistrySaveNum = 0;
   EXPECT_EQ(0, SendMessageA(FrameWindow, WMU_GETTRAYICON, 0, 0));
 
-  // 3031 destroys a window of this thread.
+  // 3031 destroys a window only when the frame posted it itself
+  // (PostDestroyWindow); the same number from anywhere else does nothing.
   HWND victim = CreateWindowA("STATIC", "", WS_CHILD, 0, 0, 1, 1, FrameWindow, nullptr,
                               AppInstance, nullptr);
+  HWND other = CreateWindowA("STATIC", "", WS_CHILD, 0, 0, 1, 1, FrameWindow, nullptr,
+                             AppInstance, nullptr);
   SendMessageA(FrameWindow, WMU_DESTROYWINDOW, (WPARAM)victim, 0);
+  PostMessageA(FrameWindow, WMU_DESTROYWINDOW, (WPARAM)victim, 0);
+  MSG pm;
+  while (PeekMessageA(&pm, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&pm);
+  EXPECT_TRUE(IsWindow(victim));
+  ASSERT_EQ(1, PostDestroyWindow(victim));
+  SendMessageA(FrameWindow, WMU_DESTROYWINDOW, (WPARAM)other, 0);  // not the one asked for
+  while (PeekMessageA(&pm, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&pm);
   EXPECT_FALSE(IsWindow(victim));
+  EXPECT_TRUE(IsWindow(other));
+  DestroyWindow(other);
 
   // The maximised frame keeps its border off the screen.
   MINMAXINFO mm = {};

@@ -93,7 +93,9 @@ void FollowUp(const ToggleRow &t, Document *doc) {
     case F_UNDERLINE:
       if (doc) InvalidateDoc(doc);
       break;
-    case F_NONE: break;
+    case F_NONE:  // the text stays; the status line's mark follows
+      if (doc && doc->bandHeight) GeomHook.paintBand(doc);
+      break;
   }
 }
 

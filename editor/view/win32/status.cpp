@@ -93,18 +93,22 @@ void DrawStatusText(const Band &b, const char *text) {
   SetTextColor(b.dc, Col(COLOR_STATUS));
   SetBkColor(b.dc, Col(COLOR_STATUS_BACK));
   SetBkMode(b.dc, OPAQUE);
+  // The text's cells are filled to the row's full height (a font may be
+  // lower than the character height), the rest of the row after them.
   int width = 0;
   if (n > 0) {
+    if (n > STATUS_LINE_MAX) n = STATUS_LINE_MAX;
     if (doc->fixedCells) {
-      TextOutA(b.dc, 0, 0, text, n);
       width = n * b.l.cell;
+      RECT cells = {0, 0, width, b.h};
+      ExtTextOutA(b.dc, 0, 0, ETO_OPAQUE | ETO_CLIPPED, &cells, text, (UINT)n, nullptr);
     } else {
       INT dx[STATUS_LINE_MAX];
       int advance = doc->digitWidth ? doc->digitWidth : doc->cellWidth;
-      if (n > STATUS_LINE_MAX) n = STATUS_LINE_MAX;
       for (int i = 0; i < n; i++) dx[i] = advance;
-      ExtTextOutA(b.dc, 0, 0, 0, nullptr, text, (UINT)n, dx);
       width = n * advance;
+      RECT cells = {0, 0, width, b.h};
+      ExtTextOutA(b.dc, 0, 0, ETO_OPAQUE | ETO_CLIPPED, &cells, text, (UINT)n, dx);
     }
   }
   Fill(b.dc, width, 0, b.right - width, b.h, Col(COLOR_STATUS_BACK));

@@ -444,9 +444,9 @@ std::string DialogText(HWND dialog) {
   return all;
 }
 
-// A file changed on disk while its window is open: when the frame becomes
-// active (message 3026) the editor asks whether to read it again; Yes reads
-// the new text, which the next save keeps.
+// A file changed on disk while its window is open: when the editor becomes
+// the active program again it asks whether to read it again; Yes reads the
+// new text, which the next save keeps.
 TEST(Wiring, ChangedFileIsOfferedAgainOnActivation) {
   std::string dir = TestDir("changed");
   std::string path = dir + "/t.txt";
@@ -474,10 +474,23 @@ TEST(Wiring, ChangedFileIsOfferedAgainOnActivation) {
   ASSERT_TRUE(SetFileTime(h, nullptr, nullptr, &t));
   CloseHandle(h);
 
-  SetForegroundWindow(app.frame);
-  Settle(app);
-  PostMessageA(app.frame, 3026, 0, 0);
-  HWND box = E2eWaitWindow(app.pi.dwProcessId, "#32770", 15000);
+  // The editor checks when it becomes the active program again (it posts
+  // itself 3026): a window of this test takes the foreground, then the frame.
+  HWND other = CreateWindowA("STATIC", "other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100,
+                             nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_TRUE(other);
+  HWND box = nullptr;
+  for (int attempt = 0; attempt < 6 && !box; attempt++) {
+    SetForegroundWindow(other);
+    for (int i = 0; i < 10; i++) {  // let this thread take the activation
+      MSG m;
+      while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+      Sleep(30);
+    }
+    SetForegroundWindow(app.frame);
+    box = E2eWaitWindow(app.pi.dwProcessId, "#32770", 3000);
+  }
+  DestroyWindow(other);
   ASSERT_TRUE(box) << "no question";
   Sleep(300);
   std::string question = DialogText(box);

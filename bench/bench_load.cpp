@@ -7,7 +7,8 @@
 // The files are made under $BV_BINARY_DIR/bench_load (kept for the next
 // run): a Japanese text in Shift-JIS with CR LF, and the same text turned
 // into EUC-JP with LF by iconv.  The pool is the default 2 MB; evicted
-// blocks go to a swap layer in memory.
+// blocks go to a swap layer in memory, and for one more figure to the real
+// swap file (in $BV_BINARY_DIR/bench_load/swap), as in the editor.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -24,6 +25,7 @@
 #include "editor/store/swapfile.h"
 #include "bench/benchutil.h"
 #include "bench/memswap.h"
+#include "lib/wfault.h"
 #include "lib/wopen.h"
 
 namespace {
@@ -160,6 +162,22 @@ int main() {
   std::printf("load_sjis_100mb_time: %.3f s\n", loadSjis);
   std::printf("wc_l_sjis_100mb_time: %.3f s\n", wcSjis);
   std::printf("load_sjis_to_wc_l_ratio: %.2f x\n", loadSjis / wcSjis);
+
+  // The same load over the swap file the editor uses.
+  std::string swapDir = dir + "/swap";
+  std::system(("mkdir -p '" + swapDir + "'").c_str());
+  std::snprintf(SwapDir, sizeof SwapDir, "%s", swapDir.c_str());
+  SetSwapLayer(nullptr);
+  if (SwapOpen()) {
+    double loadSwap = bestOf(3, fullLoad, sjis);
+    std::printf("load_sjis_100mb_swapfile_time: %.3f s\n", loadSwap);
+    FaultStart();  // only counts: writes to the swap file during one load
+    fullLoad(sjis);
+    std::printf("load_sjis_100mb_swapfile_writes: %d\n", (int)FaultCount(FAULT_WRITE));
+    FaultReset();
+    SwapClose();
+  }
+  SetSwapLayer(&MemSwap);
 
   double mbEuc = fileMb(euc);
   codeOf = DOC_CODE_EUC;

@@ -39,6 +39,6 @@ inline void MemSwapFree(int slot) {
   if (slot >= 0 && (size_t)slot < memSwapSlots.size()) memSwapFree.push_back(slot);
 }
 
-inline const SwapLayer MemSwap = {MemSwapWrite, MemSwapRead, MemSwapFree};
+inline const SwapLayer MemSwap = {MemSwapWrite, MemSwapRead, MemSwapFree, nullptr, nullptr};
 
 #endif

@@ -7,6 +7,26 @@ function(bv_optional_subdirectory dir)
   endif()
 endfunction()
 
+# bv_sources(var file...): the files this build compiles for the given files of
+# the tree: the files themselves, or in the clang build (BV_FUZZ) their copies
+# under BV_MIRROR with the Shift-JIS literals escaped, each remade when its
+# file changes.
+function(bv_sources var)
+  if(NOT BV_FUZZ)
+    set(${var} ${ARGN} PARENT_SCOPE)
+    return()
+  endif()
+  set(copies)
+  foreach(src ${ARGN})
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
+    set(copy ${BV_MIRROR}/${rel})
+    add_custom_command(OUTPUT ${copy} COMMAND sjislit ${src} ${copy}
+                       DEPENDS ${src} sjislit VERBATIM)
+    list(APPEND copies ${copy})
+  endforeach()
+  set(${var} ${copies} PARENT_SCOPE)
+endfunction()
+
 # bv_module_library(name [LIBS lib...])
 # A static library of the folder's platform-free *.cpp plus the *.cpp of its
 # win32/ or posix/ subfolder, whichever this build is for.
@@ -14,7 +34,8 @@ function(bv_module_library name)
   cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
   file(GLOB core CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB plat CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${BV_PLATFORM}/*.cpp)
-  add_library(${name} STATIC ${core} ${plat})
+  bv_sources(srcs ${core} ${plat})
+  add_library(${name} STATIC ${srcs})
   if(A_LIBS)
     target_link_libraries(${name} PUBLIC ${A_LIBS})
   endif()

@@ -1,18 +1,21 @@
-// fuzzmain -- a bounded driver for LLVMFuzzerTestOneInput targets.
+// fuzzmain -- the g++ driver for LLVMFuzzerTestOneInput targets.
 //
-// The Shift-JIS literals of the sources need g++ (-fexec-charset=CP932), so
-// the targets cannot use clang's libFuzzer; this driver stands in for it: it
-// runs any files named on the command line, then random inputs and mutations
-// of the inputs seen so far, until the time is up.  A crash or sanitizer
-// report names the input, which is also written to fuzz-crash-<name>.bin.
+// clang's libFuzzer does the coverage-guided search (the BV_FUZZ build); this
+// driver runs the targets as the product's compiler builds them: it replays
+// the files and folders (every file inside) named on the command line, then,
+// for -seconds=N above 0, random inputs and mutations of the inputs seen so
+// far until the time is up (for a machine without clang).  A crash or
+// sanitizer report names the input, which is also written to
+// fuzz-crash-<name>.bin.
 //
-//   <target> [-seconds=N] [-random=N] [-max_len=N] [file...]
+//   <target> [-seconds=N] [-random=N] [-max_len=N] [file or folder...]
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -30,6 +33,11 @@ static void SaveCurrentInput() {
   if (!f) return;
   std::fwrite(currentInput.data(), 1, currentInput.size(), f);
   std::fclose(f);
+}
+
+static std::vector<uint8_t> ReadInput(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 static void RunOne(const std::vector<uint8_t> &in) {
@@ -88,9 +96,14 @@ int main(int argc, char **argv) {
     if (std::strncmp(argv[i], "-seconds=", 9) == 0) seconds = std::atof(argv[i] + 9);
     else if (std::strncmp(argv[i], "-random=", 8) == 0) randomStart = (unsigned)std::strtoul(argv[i] + 8, nullptr, 10);
     else if (std::strncmp(argv[i], "-max_len=", 9) == 0) maxLen = std::strtoul(argv[i] + 9, nullptr, 10);
-    else {
-      std::ifstream in(argv[i], std::ios::binary);
-      pool.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    else if (std::filesystem::is_directory(argv[i])) {
+      std::vector<std::filesystem::path> files;  // in name order: a finding repeats
+      for (auto &e : std::filesystem::directory_iterator(argv[i]))
+        if (e.is_regular_file()) files.push_back(e.path());
+      std::sort(files.begin(), files.end());
+      for (auto &f : files) pool.push_back(ReadInput(f.string()));
+    } else {
+      pool.push_back(ReadInput(argv[i]));
     }
   }
   const char *name = std::strrchr(argv[0], '/');
@@ -98,6 +111,7 @@ int main(int argc, char **argv) {
   if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(SaveCurrentInput);
 
   for (auto &in : pool) RunOne(in);
+  size_t replayed = pool.size();
   if (pool.empty()) pool.push_back({});
   std::mt19937 rng(randomStart);
   std::clock_t end = std::clock() + (std::clock_t)(seconds * CLOCKS_PER_SEC);
@@ -111,6 +125,6 @@ int main(int argc, char **argv) {
   }
   currentInput.clear();
   std::remove(currentInputPath.c_str());
-  std::printf("fuzz: %lu runs, no finding\n", runs);
+  std::printf("fuzz: %zu inputs replayed, %lu random runs, no finding\n", replayed, runs);
   return 0;
 }

@@ -57,7 +57,10 @@ void Stub(Document *) {
 }
 template <int... Rows>
 void BindAll(std::integer_sequence<int, Rows...>) {
-  (CommandBind(Rows, Stub<Rows>), ...);
+  // An array, not a fold over the calls: clang limits a fold's nesting to 256.
+  static const CommandHandler stubs[] = {Stub<Rows>...};
+  int rows[] = {Rows...};
+  for (size_t i = 0; i < sizeof rows / sizeof rows[0]; i++) CommandBind(rows[i], stubs[i]);
 }
 void ArgStub(Document *, const char *line) { Args.push_back(line); }
 

@@ -27,6 +27,7 @@
 
 #include "editor/commands/cmdhost.h"
 #include "editor/commands/commands.h"
+#include "editor/commands/dialog.h"
 #include "editor/commands/keyset.h"
 #include "editor/commands/kmacro.h"
 #include "editor/commands/mode.h"
@@ -40,6 +41,7 @@
 #include "editor/store/save.h"
 #include "editor/store/selection.h"
 #include "editor/store/sub.h"
+#include "editor/store/swapfile.h"
 #include "editor/store/undo.h"
 #include "lib/modid.h"
 #include "lib/wstr.h"
@@ -157,6 +159,7 @@ void CommandBindBuiltins() {
   KeyMacroBindCommands();
   ToggleBindCommands();
   BindStoreCommands();
+  BindCommandDialogs();
 }
 
 const char *CurrentCommandName() { return StepName; }
@@ -567,6 +570,13 @@ static bool AutoHooksTake(int *value, int kind) {
 static Document *DocumentAfterDispatch() { return HandlerDepth ? RunningDocument : nullptr; }
 
 int DispatchInput(WindowRef window, int value, int kind) {
+  // A disk question of the text store is on screen, asked from inside an
+  // edit or a read: input that its message loop lets through (a posted
+  // command, a timer's key-macro step) would run on half-done work.
+  if (DiskBusyFlag) {
+    Host.beep();
+    return 1;
+  }
   MacroStatusShown = 0;
   if (kind != INPUT_BEFORE_EDIT && kind != INPUT_AFTER_EDIT && kind != INPUT_MAKE_CURRENT)
     Host.statusClear(0);

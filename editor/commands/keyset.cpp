@@ -529,9 +529,13 @@ void KeyBindingLineText(const KeyBinding *row, char *out, int size) {
 }
 
 void KeySequenceLineText(const KeySequence *row, char *out, int size) {
-  char value[KEY_LINE_MAX * 2], key[3] = {0, 0, 0};
+  char value[KEY_LINE_MAX * 2], key[4] = {0, 0, 0, 0};
   ValueText(row->flags & KEY_KIND, row->value, row->commandIndex, value, sizeof value);
   key[0] = (char)(row->first >= 'A' && row->first <= 'Z' ? row->first + 32 : row->first);
   key[1] = (char)(row->second >= 'A' && row->second <= 'Z' ? row->second + 32 : row->second);
+  // A key that begins with a quote reads as a quoted token, which runs to the
+  // next quote: close it after the second character ("x" reads back as the
+  // characters '"' and 'x'; "" already ends itself).
+  if (key[0] == '"' && key[1] && key[1] != '"') key[2] = '"';
   LineText(row->flags, key, value, nullptr, out, size);
 }

@@ -117,9 +117,9 @@ struct KeyMacroDialogHooks {
   void (*saveDialog)() = NoKeyMacroDialog;
 };
 #define KEY_MACRO_DIALOG_ROWS(X) \
-  X(askCount, WaitsKeyMacroDialogs) \
-  X(loadDialog, WaitsKeyMacroDialogs) \
-  X(saveDialog, WaitsKeyMacroDialogs)
+  X(askCount, nullptr) \
+  X(loadDialog, nullptr) \
+  X(saveDialog, nullptr)
 HOST_RECORD_DECLARE(KeyMacroDialogHooks, KeyMacroDialog)
 
 #endif

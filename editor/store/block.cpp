@@ -10,8 +10,24 @@
 //       bytes equal the sum of 6 + length over its `records` records;
 //   (4) a slot with a buffer is named by exactly one resident descriptor;
 //       eviction keeps that by turning the descriptor into a swapped one.
-// A block moves between pool and swap only in PoolEvictOldest (out) and
-// BlockLock (in).  Rows and editing inside blocks belong to other modules.
+//   (5) nothing is shown while an operation of the pool runs: the swap layer
+//       is called for one quiet attempt, and the retry question and the
+//       free-space warning come at the end of BlockLock, BlockInsert or
+//       PoolTakeSlot, with (4) holding again and nothing half evicted.
+//       While such a question is on screen (`asking`) DiskBusyFlag keeps
+//       the windows from painting, and any pool operation started from its
+//       message loop is refused, so the caller's buffer stays its own.
+//   (6) a block whose records still equal what the loader read from the
+//       document's file (same hash of flags, lengths and texts as recorded
+//       by BlockFileRecord) is evicted by forgetting it, first choice while
+//       the file is locked against other writers (fileLocked), else only
+//       when the swap write fails (FILE_ONLY: swapped,
+//       no swap slot) and read back from the file; the file is trusted
+//       only while its size and time are those the document holds.  Such a
+//       block never needs the swap drive and is never lost to it.
+// A block moves between pool and swap (or file) only in PoolEvictOldest
+// (out) and BlockLock (in).  Rows and editing inside blocks belong to other
+// modules.
 #include "editor/store/block.h"
 
 #include <cstdio>
@@ -21,13 +37,18 @@
 #include "editor/store/error.h"
 #include "editor/store/hooks.h"
 #include "editor/store/rows.h"
+#include "editor/store/saveload.h"
 #include "editor/store/sub.h"
 #include "editor/store/swapfile.h"
 #include "lib/debug.h"
 #include "lib/modid.h"
+#include "lib/wfile.h"
+#include "lib/wopen.h"
 #include "lib/wstr.h"
 
-MODULE_ID("block", 1);
+MODULE_ID("block", 2);
+
+int NoFileLines(Document *, FileHandle, uint32_t, int, PoolBuffer *, uint32_t *) { return -1; }
 
 TextPool TextPoolState;            // the one pool; slotCount 0 until created
 bool BlockChecksAlways = false;    // tests: check without debug mode
@@ -37,6 +58,31 @@ bool SwapErrorFlag = false;
 bool DiskBusyFlag = false;
 
 static const SwapLayer *swapLayer = nullptr;  // null: nowhere to evict to
+
+// Where a block's text is in its document's file, see (6): one entry per
+// descriptor, at the same index, the same capacity.
+enum { FILE_NONE, FILE_KNOWN, FILE_ONLY, FILE_FRESH };
+struct BlockFileInfo {
+  uint32_t offset;  // file offset of the block's first raw line
+  uint32_t bytes;   // raw bytes of its lines
+  uint64_t hash;    // of the records as read (RecordsHash)
+  uint8_t state;    // FILE_NONE; FILE_KNOWN resident or swapped; FILE_ONLY;
+                    // FILE_FRESH as the loader left it, no hash made yet
+  uint16_t kept;    // FILE_ONLY: records with marks, pairs in `marks`
+  uint16_t *marks;  // record index, flags: the marks the file does not hold
+};
+enum { KEPT_MARKS_MAX = 256 };  // a block with more marked lines goes to swap
+static BlockFileInfo *fileInfo[DOC_SLOTS];
+// A save's new extents, between BlockFilePrepare and commit or abort.
+static BlockFileInfo *pendingInfo[DOC_SLOTS];
+
+// Per pool slot: 1 once the buffer was locked since it last held exactly what
+// the file gives (BlockFileRecord, a read back from the file).  Every writer
+// locks first, so a buffer not touched needs no hash to be known unchanged.
+static uint8_t *touched;
+
+static bool asking = false;       // a question of the pool is on screen, see (5)
+static bool swapFailed = false;   // the last eviction found the swap layer failing
 
 #define NO_MEMORY "メモリが足りません"
 #define TOO_LARGE "ファイルが大きすぎます\n%s"
@@ -48,6 +94,12 @@ const SwapLayer *SetSwapLayer(const SwapLayer *layer) {
 }
 
 static int swapWrite(const void *buf) { return swapLayer ? swapLayer->write(buf) : -1; }
+static int swapAskRetry() {
+  return swapLayer && swapLayer->askRetry ? swapLayer->askRetry() : 0;
+}
+static void swapAfterOperation() {
+  if (swapLayer && swapLayer->afterOperation) swapLayer->afterOperation();
+}
 static int swapRead(void *buf, int slot) {
   return swapLayer && slot != SWAP_NO_SLOT ? swapLayer->read(buf, slot) : 0;
 }
@@ -142,6 +194,8 @@ int TextPoolCreate(int32_t kilobytes) {
   }
   TextPoolState.slotCount = count;
   TextPoolState.lruCounter = 0;
+  std::free(touched);
+  touched = (uint8_t *)AllocZero((size_t)count);  // without it: every block hashed
   DebugPrint("%d buffer ", count);
   return 1;
 }
@@ -150,6 +204,8 @@ void TextPoolFree() {
   for (int s = 0; s < TextPoolState.slotCount; s++) PoolBufferFree(s);
   std::free(TextPoolState.slots);
   TextPoolState.slots = nullptr;
+  std::free(touched);
+  touched = nullptr;
   TextPoolState.slotCount = 0;
   FreeDocumentBuffers();
 }
@@ -157,7 +213,9 @@ void TextPoolFree() {
 int PoolBufferAlloc(int slot) {
   void *p = GlobalAllocLock(GMEM_FLAG_MOVEABLE | GMEM_FLAG_ZEROINIT, POOL_BUFFER_SIZE);
   if (!p) {
+    asking = true;  // nothing is half done, and nothing may start (5)
     MessageBoxPrintf(nullptr, 0, "%s", NO_MEMORY);
+    asking = false;
     return 0;
   }
   TextPoolState.slots[slot] = (PoolBuffer *)p;
@@ -170,11 +228,153 @@ void PoolBufferFree(int slot) {
   TextPoolState.slots[slot] = nullptr;
 }
 
-int PoolTakeSlot() {
-  for (int s = 0; s < TextPoolState.slotCount; s++)
-    if (!TextPoolState.slots[s]) return PoolBufferAlloc(s) ? s : -1;
-  return PoolEvictOldest();
+// ---- the file behind a block ------------------------------------------------------
+
+static BlockFileInfo *infoOf(const Document *doc, int index) {
+  int slot = DocSlot(doc);
+  if (slot < 0 || slot >= DOC_SLOTS || !fileInfo[slot] || index < 0 ||
+      index >= doc->blockCapacity)
+    return nullptr;
+  return &fileInfo[slot][index];
 }
+
+static int indexOf(const Document *doc, const BlockDescriptor *d) { return (int)(d - doc->blocks); }
+
+// Eight bytes at a time: the hash runs over every block the pool evicts.
+static inline uint64_t mixWord(uint64_t h, uint64_t w) {
+  h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+  return h ^ (h >> 29);
+}
+
+// Four lanes over 32-byte steps, so the multiplies overlap.
+static uint64_t mixBytes(uint64_t h, const uint8_t *p, size_t n) {
+  if (n >= 32) {
+    uint64_t l1 = h, l2 = h ^ 1, l3 = h ^ 2, l4 = h ^ 3;
+    for (; n >= 32; p += 32, n -= 32) {
+      uint64_t w[4];
+      std::memcpy(w, p, 32);
+      l1 = mixWord(l1, w[0]);
+      l2 = mixWord(l2, w[1]);
+      l3 = mixWord(l3, w[2]);
+      l4 = mixWord(l4, w[3]);
+    }
+    h = mixWord(mixWord(l1, l2), mixWord(l3, l4));
+  }
+  for (; n >= 8; p += 8, n -= 8) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    h = mixWord(h, w);
+  }
+  uint64_t w = 0;
+  std::memcpy(&w, p, n);
+  return mixWord(h, w ^ ((uint64_t)n << 56));
+}
+
+uint64_t RecordsHash(PoolBuffer *b, int records) {
+  uint64_t h = 1469598103934665603ull;
+  const uint8_t *end = b->text + b->used;
+  LineRecord *r = PoolFirstRecord(b);
+  for (int i = 0; i < records && RecBytes(r) + LINE_HEADER_SIZE <= end; i++, r = RecNext(r)) {
+    // The line end and the text; the marks are kept beside a forgotten
+    // block, and rows follow the fold rules of the day.
+    int n = RecLength(r);
+    if (RecText(r) + n > end) break;
+    h = mixWord(h, (uint64_t)RecEndKind(r) << 32 | (uint64_t)n);
+    h = mixBytes(h, RecText(r), (size_t)n);
+  }
+  return mixWord(h, (uint64_t)records);
+}
+
+static bool fileReadable(const Document *doc) {
+  return FileLinesReadable() && doc->kind == DOC_KIND_FILE && !doc->newFile && doc->path &&
+         doc->path[0];
+}
+
+// 1 while no other program can change the document's file: it is held open
+// and the sharing setting denies others' writes.  Only then is the file the
+// first place for an unchanged block; otherwise another program may rewrite
+// the file under the editor, so the block goes to the swap file and the file
+// serves only when the swap write fails (better than losing the text).
+static bool fileLocked(const Document *doc) {
+  return doc->fileHandle != BV_NO_FILE &&
+         (ShareMode == WOPEN_DENYALL || ShareMode == WOPEN_DENYWRITE);
+}
+
+// 1 when block `index` may be forgotten and read back from the file later:
+// its records are still those read there (6).  A block found changed loses
+// its extent for good.
+static bool fileHolds(Document *doc, int index, PoolBuffer *b, int slot) {
+  BlockFileInfo *fi = infoOf(doc, index);
+  if (!fi || (fi->state != FILE_KNOWN && fi->state != FILE_FRESH) || !fileReadable(doc))
+    return false;
+  BlockDescriptor *d = &doc->blocks[index];
+  bool untouched = touched && !touched[slot];
+  if (fi->state == FILE_FRESH) {
+    // Left by the loader: unchanged only while nobody has locked it since.
+    if (!untouched) {
+      fi->state = FILE_NONE;
+      return false;
+    }
+    fi->hash = RecordsHash(b, d->records);
+    fi->state = FILE_KNOWN;
+  } else if (!untouched && RecordsHash(b, d->records) != fi->hash) {
+    fi->state = FILE_NONE;
+    return false;
+  }
+  // During a save the block must be whole in the new file as in the old one.
+  int ds = DocSlot(doc);
+  if (pendingInfo[ds] && pendingInfo[ds][index].state != FILE_KNOWN) return false;
+  return true;
+}
+
+void BlockFileRecord(Document *doc, int index, uint32_t offset, uint32_t bytes) {
+  int slot = DocSlot(doc);
+  if (slot >= 0 && slot < DOC_SLOTS && !fileInfo[slot] && doc->blocks)
+    // Without it blocks only go to the swap file.
+    fileInfo[slot] = (BlockFileInfo *)AllocZero(sizeof(BlockFileInfo) * (size_t)doc->blockCapacity);
+  BlockFileInfo *fi = infoOf(doc, index);
+  if (!fi || index >= doc->blocksUsed) return;
+  BlockDescriptor *d = &doc->blocks[index];
+  fi->state = FILE_NONE;
+  if ((d->slot & BLOCK_SWAPPED) || !fileReadable(doc) || pendingInfo[DocSlot(doc)]) return;
+  int s = d->slot & BLOCK_SLOT_MASK;
+  if (!TextPoolState.slots[s] || !touched) return;
+  fi->offset = offset;
+  fi->bytes = bytes;
+  fi->state = FILE_FRESH;  // hashed when first evicted (fileHolds)
+  touched[s] = 0;
+}
+
+int BlockInFileOnly(Document *doc, int index) {
+  BlockFileInfo *fi = infoOf(doc, index);
+  return fi && fi->state == FILE_ONLY;
+}
+
+// Reads block d of doc back from its file into b: 1 with the records, the
+// block's rows and the document's total as the fold rules give them now.
+static int readFromFile(Document *doc, BlockDescriptor *d, PoolBuffer *b) {
+  BlockFileInfo *fi = infoOf(doc, indexOf(doc, d));
+  if (!fi || !FileLinesReadable()) return 0;
+  uint32_t consumed = 0;
+  b->used = 0;
+  int got = StoreHook.readFileLines(doc, BV_NO_FILE, fi->offset, d->records, b, &consumed);
+  if (got != d->records || consumed != fi->bytes || RecordsHash(b, d->records) != fi->hash) {
+    TRACE("block %d not in %s any more (%d %u)", indexOf(doc, d), doc->path, got,
+          (unsigned)consumed);
+    return 0;
+  }
+  int rows = 0;
+  for (LineRecord *r = PoolFirstRecord(b); r < PoolEndRecord(b); r = RecNext(r)) rows += RecRows(r);
+  if (rows != d->rows) {
+    TRACE("block %d rows %d read %d", indexOf(doc, d), (int)d->rows, rows);
+    doc->totalRows = doc->totalRows - d->rows + (uint32_t)rows;
+    d->rows = (uint16_t)rows;
+    BlockIndexInvalidate(doc);
+  }
+  return 1;
+}
+
+// ---- evicting ----------------------------------------------------------------------
 
 // The descriptor of `owner` that holds pool slot `slot`, or null.
 static BlockDescriptor *residentDescriptor(Document *owner, int slot) {
@@ -185,7 +385,75 @@ static BlockDescriptor *residentDescriptor(Document *owner, int slot) {
   return nullptr;
 }
 
-int PoolEvictOldest() {
+// The marks of buffer b's records (flags beyond the line end), kept for a
+// block that is forgotten: 1, or 0 when there are too many or no memory.
+static int keepMarks(BlockFileInfo *fi, PoolBuffer *b, int records) {
+  fi->kept = 0;
+  fi->marks = nullptr;
+  int n = 0;
+  LineRecord *r = PoolFirstRecord(b);
+  for (int i = 0; i < records; i++, r = RecNext(r)) n += (RecFlags(r) & ~LINE_END_MASK) != 0;
+  if (!n) return 1;
+  if (n > KEPT_MARKS_MAX) return 0;
+  fi->marks = (uint16_t *)std::malloc(sizeof(uint16_t) * 2 * (size_t)n);
+  if (!fi->marks) return 0;
+  r = PoolFirstRecord(b);
+  for (int i = 0; i < records; i++, r = RecNext(r))
+    if (RecFlags(r) & ~LINE_END_MASK) {
+      fi->marks[2 * fi->kept] = (uint16_t)i;
+      fi->marks[2 * fi->kept + 1] = RecFlags(r);
+      fi->kept++;
+    }
+  return 1;
+}
+
+static void dropMarks(BlockFileInfo *fi) {
+  std::free(fi->marks);
+  fi->marks = nullptr;
+  fi->kept = 0;
+}
+
+// Forgets a resident block its file holds: 1, or 0 (nothing changed).
+static int forgetToFile(Document *owner, BlockDescriptor *d, PoolBuffer *b) {
+  BlockFileInfo *fi = infoOf(owner, indexOf(owner, d));
+  if (!keepMarks(fi, b, d->records)) return 0;
+  fi->state = FILE_ONLY;
+  d->slot = (uint16_t)((d->slot & BLOCK_MARK_ON_SWAP_IN) | BLOCK_SWAPPED | BLOCK_NO_SLOT);
+  return 1;
+}
+
+// The oldest buffer whose block its file still holds, or -1.  Only after a
+// failed swap write: it may hash every buffer.  The buffers of the last
+// half-pool of locks are never taken: the caller may still be using them
+// (a block is never evicted while locked).
+static int oldestInFile() {
+  int best = -1;
+  uint64_t recent = (uint64_t)(TextPoolState.slotCount / 2);
+  uint64_t newest = TextPoolState.lruCounter > recent ? TextPoolState.lruCounter - recent : 0;
+  for (int s = 0; s < TextPoolState.slotCount; s++) {
+    PoolBuffer *b = TextPoolState.slots[s];
+    if (!b || b->stamp > newest ||
+        (best >= 0 && b->stamp >= TextPoolState.slots[best]->stamp))
+      continue;
+    Document *owner = DocAt(b->owner);
+    BlockDescriptor *d = owner ? residentDescriptor(owner, s) : nullptr;
+    if (d && fileHolds(owner, indexOf(owner, d), b, s)) best = s;
+  }
+  return best;
+}
+
+// One eviction, asking nothing (5).  The oldest buffer goes to its file (6)
+// or, with EVICT_TRY, to the swap layer; when that write fails, the oldest
+// buffer the files still hold goes instead, and with none the result is -1
+// with swapFailed set and nothing changed.  EVICT_LOSE (the user gave up the
+// retry) writes nothing: a buffer the files hold goes, else the oldest
+// block's text is given up and reads back as "?" lines.
+enum { EVICT_TRY, EVICT_LOSE };
+static bool internalError = false;  // shown by afterOperation
+static bool moved = false;          // a block changed place: checked by afterOperation
+
+static int evict(int mode) {
+  moved = true;
   int oldest = -1;
   for (int s = 0; s < TextPoolState.slotCount; s++) {
     PoolBuffer *b = TextPoolState.slots[s];
@@ -197,20 +465,105 @@ int PoolEvictOldest() {
   BlockDescriptor *d = owner ? residentDescriptor(owner, oldest) : nullptr;
   if (!d) {
     TRACE("slot %d owner %u", oldest, b->owner);
-    MessageBoxPrintf(nullptr, 0, "内部エラー");
+    internalError = true;
     return -1;
   }
-  int swapSlot = swapWrite(b);
-  if (swapSlot < 0 || swapSlot >= SWAP_NO_SLOT) {
-    // The block's text is lost; it will read back as "?" lines.
-    TRACE("swap write of slot %d failed", oldest);
-    swapSlot = BLOCK_NO_SLOT;
+  // Asked first in every case: it also records the hash that lets a swapped
+  // copy be checked against the file later (bringIn).
+  bool held = fileHolds(owner, indexOf(owner, d), b, oldest);
+  if (held && fileLocked(owner) && forgetToFile(owner, d, b)) return oldest;
+  if (mode == EVICT_TRY) {
+    int swapSlot = swapWrite(b);
+    if (swapSlot >= 0 && swapSlot < SWAP_NO_SLOT) {
+      d->slot = (uint16_t)((d->slot & BLOCK_MARK_ON_SWAP_IN) | BLOCK_SWAPPED | swapSlot);
+      return oldest;
+    }
+    if (swapSlot >= 0) swapFree(swapSlot);
+    swapFailed = true;
   }
-  d->slot = (uint16_t)((d->slot & BLOCK_MARK_ON_SWAP_IN) | BLOCK_SWAPPED | swapSlot);
+  if (held && forgetToFile(owner, d, b)) return oldest;
+  int other = oldestInFile();
+  if (other >= 0) {
+    PoolBuffer *ob = TextPoolState.slots[other];
+    Document *o = DocAt(ob->owner);
+    if (forgetToFile(o, residentDescriptor(o, other), ob)) return other;
+  }
+  if (mode == EVICT_TRY) return -1;
+  // The user gave up the retry: the block's text is lost.
+  TRACE("swap write of slot %d failed", oldest);
+  d->slot = (uint16_t)((d->slot & BLOCK_MARK_ON_SWAP_IN) | BLOCK_SWAPPED | BLOCK_NO_SLOT);
   return oldest;
 }
 
+// A pool operation started from the message loop of the pool's own
+// question is refused (5).
+static bool refusedWhileAsking(int line) {
+  if (!asking) return false;
+  TRACE("pool busy (line %d)", line);
+  return true;
+}
+
+// The retry question, with the pool whole: 1 to try again.
+static int askRetry() {
+  asking = true;
+  int again = swapAskRetry();
+  asking = false;
+  return again;
+}
+
+// What an operation held back, shown once the pool is whole (5).  In debug
+// mode the pool and every block table are checked after each eviction.
+static void afterOperation() {
+  if (moved && debugMode()) TextPoolCheckAll();
+  moved = false;
+  asking = true;
+  if (internalError) {
+    internalError = false;
+    MessageBoxPrintf(nullptr, 0, "内部エラー");
+  }
+  swapAfterOperation();
+  asking = false;
+}
+
+int PoolEvictOldest() {
+  if (refusedWhileAsking(__LINE__)) return -1;
+  int s = evict(EVICT_TRY);
+  if (s < 0 && swapFailed) s = evict(EVICT_LOSE);
+  afterOperation();
+  return s;
+}
+
+// A slot for a new or returning block: an empty one, else an eviction; a
+// failing swap drive asks for a retry once nothing is half done, and No
+// gives up the oldest block as the question says.
+static int takeSlot() {
+  for (int s = 0; s < TextPoolState.slotCount; s++)
+    if (!TextPoolState.slots[s]) return PoolBufferAlloc(s) ? s : -1;
+  for (;;) {
+    swapFailed = false;
+    int s = evict(EVICT_TRY);
+    if (s >= 0 || !swapFailed) return s;
+    if (!askRetry()) return evict(EVICT_LOSE);
+  }
+}
+
+int PoolTakeSlot() {
+  if (refusedWhileAsking(__LINE__)) return -1;
+  int s = takeSlot();
+  afterOperation();
+  return s;
+}
+
 // ---- block tables -------------------------------------------------------------
+
+static void freeFileInfo(int slot) {
+  Document *doc = &DocumentTable[slot];
+  for (int i = 0; fileInfo[slot] && i < doc->blockCapacity; i++) dropMarks(&fileInfo[slot][i]);
+  std::free(fileInfo[slot]);
+  fileInfo[slot] = nullptr;
+  std::free(pendingInfo[slot]);
+  pendingInfo[slot] = nullptr;
+}
 
 int BlockTableCreate(Document *doc) {
   uint32_t bytes = (uint32_t)doc->blockCapacity * sizeof(BlockDescriptor);
@@ -225,6 +578,8 @@ int BlockTableCreate(Document *doc) {
     return 0;
   }
   doc->blocksUsed = 0;
+  int slot = DocSlot(doc);
+  if (slot >= 0 && slot < DOC_SLOTS) freeFileInfo(slot);  // made by the first BlockFileRecord
   return 1;
 }
 
@@ -238,8 +593,42 @@ int BlockTableGrow(Document *doc, int n) {
   }
   doc->blocks = (BlockDescriptor *)p;
   std::memset(doc->blocks + doc->blockCapacity, 0, sizeof(BlockDescriptor) * (size_t)n);
+  int slot = DocSlot(doc);
+  if (slot >= 0 && slot < DOC_SLOTS && fileInfo[slot]) {
+    size_t room = sizeof(BlockFileInfo) * (size_t)(doc->blockCapacity + n);
+    BlockFileInfo *fi = (BlockFileInfo *)std::realloc(fileInfo[slot], room);
+    if (!fi) {
+      // No blocks may stay in the file alone without their extents: there
+      // are none to lose only when none is FILE_ONLY, so keep the old table.
+      TRACE0();
+      MessageBoxPrintf(nullptr, 0, "%s", NO_MEMORY);
+      return 0;
+    }
+    std::memset(fi + doc->blockCapacity, 0, sizeof(BlockFileInfo) * (size_t)n);
+    fileInfo[slot] = fi;
+  }
   doc->blockCapacity += n;
   return 1;
+}
+
+// Moves the file entries of a table with its descriptors.
+static void shiftFileInfo(Document *doc, int index, int by) {
+  int slot = DocSlot(doc);
+  if (slot < 0 || slot >= DOC_SLOTS || !fileInfo[slot]) return;
+  if (pendingInfo[slot]) {
+    // The table changed shape under a save: its new places no longer fit.
+    TRACE("%d", slot);
+    BlockFileAbort(doc);
+  }
+  BlockFileInfo *fi = fileInfo[slot];
+  if (by > 0) {
+    std::memmove(fi + index + 1, fi + index,
+                 sizeof(BlockFileInfo) * (size_t)(doc->blocksUsed - index));
+    fi[index] = BlockFileInfo();
+  } else {
+    std::memmove(fi + index, fi + index + 1,
+                 sizeof(BlockFileInfo) * (size_t)(doc->blocksUsed - index - 1));
+  }
 }
 
 // Descriptor pointers into doc->blocks do not survive this call: growing the
@@ -249,6 +638,7 @@ int BlockInsert(Document *doc, int index) {
     TRACE("index %d of %d", index, doc->blocksUsed);
     return 0;
   }
+  if (refusedWhileAsking(__LINE__)) return 0;
   if (doc->blocksUsed + 5 >= doc->blockCapacity) {
     if (doc->blockCapacity > BLOCK_TABLE_LIMIT) {
       MessageBoxPrintf(nullptr, 0, TOO_LARGE, doc->path ? doc->path : "");
@@ -257,13 +647,15 @@ int BlockInsert(Document *doc, int index) {
     }
     if (!BlockTableGrow(doc, BLOCK_TABLE_STEP)) return 0;
   }
-  int slot = PoolTakeSlot();
+  int slot = takeSlot();
   if (slot < 0) {
     TRACE0();
+    afterOperation();
     return 0;
   }
   std::memmove(doc->blocks + index + 1, doc->blocks + index,
                sizeof(BlockDescriptor) * (size_t)(doc->blocksUsed - index));
+  shiftFileInfo(doc, index, 1);
   BlockDescriptor *d = &doc->blocks[index];
   d->slot = (uint16_t)slot;
   d->rows = 0;
@@ -272,7 +664,9 @@ int BlockInsert(Document *doc, int index) {
   b->owner = (uint16_t)DocSlot(doc);
   b->used = 0;
   b->stamp = nextStamp();
+  if (touched) touched[slot] = 1;
   doc->blocksUsed++;
+  afterOperation();
   return 1;
 }
 
@@ -287,7 +681,9 @@ void BlockRemove(Document *doc, BlockDescriptor *d) {
   int index = (int)(d - doc->blocks);
   DebugPrint("dellman %d ", index);
   BlockRelease(d);
+  if (BlockFileInfo *fi = infoOf(doc, index)) dropMarks(fi);
   std::memmove(d, d + 1, sizeof(BlockDescriptor) * (size_t)(doc->blocksUsed - index - 1));
+  shiftFileInfo(doc, index, -1);
   doc->blocksUsed--;
 }
 
@@ -295,6 +691,8 @@ void BlockTableFree(Document *doc) {
   BlockIndexInvalidate(doc);  // a new table may come at the same address
   if (doc->blocks)
     for (int i = 0; i < doc->blocksUsed; i++) BlockRelease(&doc->blocks[i]);
+  int slot = DocSlot(doc);
+  if (slot >= 0 && slot < DOC_SLOTS) freeFileInfo(slot);
   std::free(doc->blocks);
   doc->blocks = nullptr;
   doc->blocksUsed = 0;
@@ -316,6 +714,7 @@ static void fillLostBlock(Document *doc, BlockDescriptor *d, PoolBuffer *b) {
     PoolAppendRecord(b, LINE_MODIFIED, "?", i < marked ? 1 : 0, 1);
   doc->totalRows = doc->totalRows - d->rows + (uint32_t)lines;
   d->rows = (uint16_t)lines;
+  BlockIndexInvalidate(doc);
 }
 
 static void markBufferSaved(PoolBuffer *b) {
@@ -325,21 +724,73 @@ static void markBufferSaved(PoolBuffer *b) {
   }
 }
 
+// Brings a swapped (or file-only) block into slot `slot`: 1, or 0 when the
+// swap read failed (nothing changed: the buffer is given back, so the pool
+// is whole while the caller asks).
+static int bringIn(Document *doc, BlockDescriptor *d, int slot) {
+  PoolBuffer *b = TextPoolState.slots[slot];
+  BlockFileInfo *fi = infoOf(doc, indexOf(doc, d));
+  if (fi && fi->state == FILE_ONLY) {
+    if (!readFromFile(doc, d, b)) {
+      fi->state = FILE_NONE;
+      fillLostBlock(doc, d, b);
+    } else {
+      fi->state = FILE_KNOWN;
+      for (int k = 0; k < fi->kept; k++) {
+        LineRecord *r = PoolRecordAt(b, fi->marks[2 * k]);
+        RecSetFlags(r, fi->marks[2 * k + 1]);
+      }
+    }
+    dropMarks(fi);
+  } else {
+    int swapSlot = d->slot & BLOCK_SLOT_MASK;
+    // A swapped copy that cannot be read (or is gone) of a block the file
+    // still holds comes from the file instead.
+    bool fromFile = false;
+    if (swapSlot == BLOCK_NO_SLOT || !swapRead(b, swapSlot)) {
+      fromFile = fi && fi->state == FILE_KNOWN && readFromFile(doc, d, b);
+      if (!fromFile && swapSlot != BLOCK_NO_SLOT) {
+        PoolBufferFree(slot);
+        return 0;
+      }
+      if (fromFile && swapSlot != BLOCK_NO_SLOT) {
+        TRACE("swap read of block %d failed: read from %s", indexOf(doc, d), doc->path);
+        swapFree(swapSlot);
+      }
+    }
+    if (swapSlot == BLOCK_NO_SLOT && !fromFile) {
+      TRACE("block %d was lost", indexOf(doc, d));
+      fillLostBlock(doc, d, b);
+    }
+  }
+  b->owner = (uint16_t)DocSlot(doc);
+  d->slot = (uint16_t)((d->slot & BLOCK_MARK_ON_SWAP_IN) | slot);
+  if (d->slot & BLOCK_MARK_ON_SWAP_IN) BlockMarkSaved(d);
+  return 1;
+}
+
 PoolBuffer *BlockLock(Document *doc, BlockDescriptor *d) {
   PoolBuffer *b;
   if (d->slot & BLOCK_SWAPPED) {
-    int slot = PoolTakeSlot();
-    if (slot < 0) return nullptr;
-    b = TextPoolState.slots[slot];
-    int swapSlot = d->slot & BLOCK_SLOT_MASK;
-    if (!swapRead(b, swapSlot)) {
-      TRACE("swap read of block %d failed", (int)(d - doc->blocks));
-      fillLostBlock(doc, d, b);
-      swapFree(swapSlot);  // nothing names the slot any more
+    if (refusedWhileAsking(__LINE__)) return nullptr;
+    for (;;) {
+      int slot = takeSlot();
+      if (slot < 0) {
+        afterOperation();
+        return nullptr;
+      }
+      if (bringIn(doc, d, slot)) {
+        b = TextPoolState.slots[slot];
+        break;
+      }
+      if (askRetry()) continue;
+      // Given up: the block reads as "?" lines, its swap slot is free.
+      int swapSlot = d->slot & BLOCK_SLOT_MASK;
+      TRACE("swap read of block %d failed", indexOf(doc, d));
+      swapFree(swapSlot);
+      d->slot = (uint16_t)((d->slot & BLOCK_MARK_ON_SWAP_IN) | BLOCK_SWAPPED | BLOCK_NO_SLOT);
     }
-    b->owner = (uint16_t)DocSlot(doc);
-    d->slot = (uint16_t)((d->slot & BLOCK_MARK_ON_SWAP_IN) | slot);
-    if (d->slot & BLOCK_MARK_ON_SWAP_IN) BlockMarkSaved(d);
+    afterOperation();
   } else {
     b = TextPoolState.slots[d->slot & BLOCK_SLOT_MASK];
     if (!b) {
@@ -350,7 +801,106 @@ PoolBuffer *BlockLock(Document *doc, BlockDescriptor *d) {
   // Re-locking the most recent buffer keeps its stamp: tight loops over one
   // block do not churn the counter.
   if (b->stamp != TextPoolState.lruCounter) b->stamp = nextStamp();
+  if (touched) touched[d->slot & BLOCK_SLOT_MASK] = 1;  // may be written from here on
   return b;
+}
+
+// ---- a save replacing the file --------------------------------------------------
+
+int BlockFilePrepare(Document *doc, const char *newPath) {
+  int slot = DocSlot(doc);
+  if (slot < 0 || slot >= DOC_SLOTS || !fileInfo[slot] || !FileLinesReadable() ||
+      doc->kind != DOC_KIND_FILE)
+    return 1;
+  BlockFileAbort(doc);
+  BlockFileInfo *fi = fileInfo[slot];
+  // From here until commit or abort a block goes to a file alone only when
+  // both files hold it (fileHolds).
+  BlockFileInfo *pend =
+      (BlockFileInfo *)AllocZero(sizeof(BlockFileInfo) * (size_t)doc->blockCapacity);
+  PoolBuffer *scratch = (PoolBuffer *)AllocZero(sizeof(PoolBuffer));
+  FileHandle h = pend && scratch && newPath ? WOpen(newPath, WOPEN_READ) : BV_NO_FILE;
+  int ok = h != BV_NO_FILE;
+  if (!ok) TRACE("%s %d", newPath ? newPath : "", (int)LastError());
+  // The new file read as the loader reads it: where each block is, and
+  // whether it holds the block as it is.  A read error fails the save: a
+  // file that does not read back must not take the document's name.
+  uint32_t at = 0;
+  for (int i = 0; ok && i < doc->blocksUsed; i++) {
+    BlockDescriptor *d = &doc->blocks[i];
+    if (!d->records) continue;
+    uint32_t consumed = 0;
+    int got = StoreHook.readFileLines(doc, h, at, d->records, scratch, &consumed);
+    if (got < 0) {
+      TRACE("%s", newPath);
+      ok = 0;
+      break;
+    }
+    if (got != d->records) break;  // the rest of the new file is not the text
+    uint64_t hash = RecordsHash(scratch, d->records);
+    // A block in the swap file stays there; the others are compared.
+    bool same;
+    if (fi[i].state == FILE_ONLY)
+      same = fi[i].hash == hash;
+    else if (d->slot & BLOCK_SWAPPED)
+      same = false;
+    else
+      same = RecordsHash(TextPoolState.slots[d->slot & BLOCK_SLOT_MASK], d->records) == hash;
+    if (same) pend[i] = {at, consumed, hash, FILE_KNOWN, 0, nullptr};
+    at += consumed;
+  }
+  if (h != BV_NO_FILE) WClose(h);
+  std::free(scratch);
+  if (!pend) return 0;
+  pendingInfo[slot] = pend;
+  if (!ok) {
+    BlockFileAbort(doc);
+    return 0;
+  }
+  // What the new file does not hold comes back from the old one now, while
+  // it is still there, and stays out of both from here on.
+  for (int i = 0; i < doc->blocksUsed; i++) {
+    if (pend[i].state == FILE_KNOWN) continue;
+    if (fi[i].state == FILE_ONLY) {
+      PoolBuffer *b = BlockLock(doc, &doc->blocks[i]);
+      if (!b || fi[i].state != FILE_KNOWN) ok = 0;  // not read back: the file changed
+    }
+    fi[i].state = FILE_NONE;
+  }
+  if (!ok) {
+    TRACE("%s", doc->path);
+    BlockFileAbort(doc);
+  }
+  return ok;
+}
+
+void BlockFileCommit(Document *doc) {
+  int slot = DocSlot(doc);
+  if (slot < 0 || slot >= DOC_SLOTS || !fileInfo[slot]) return;
+  BlockFileInfo *fi = fileInfo[slot], *pend = pendingInfo[slot];
+  for (int i = 0; i < doc->blocksUsed; i++) {
+    if (pend && pend[i].state == FILE_KNOWN) {
+      fi[i].offset = pend[i].offset;
+      fi[i].bytes = pend[i].bytes;
+      fi[i].hash = pend[i].hash;
+      if (fi[i].state != FILE_ONLY) fi[i].state = FILE_KNOWN;
+    } else if (fi[i].state == FILE_ONLY) {
+      // Only when the table changed shape since prepare: its old place is
+      // all there is, and reading it back will tell.
+      TRACE("block %d", i);
+    } else {
+      fi[i].state = FILE_NONE;
+    }
+  }
+  std::free(pend);
+  pendingInfo[slot] = nullptr;
+}
+
+void BlockFileAbort(Document *doc) {
+  int slot = DocSlot(doc);
+  if (slot < 0 || slot >= DOC_SLOTS) return;
+  std::free(pendingInfo[slot]);
+  pendingInfo[slot] = nullptr;
 }
 
 void BlockMarkSaved(BlockDescriptor *d) {
@@ -433,7 +983,7 @@ int BlockTableCheck(Document *doc, int callerLine) {
     }
     int calc = 0, rows = 0, records = 0;
     const uint8_t *end = b->text + b->used;
-    for (LineRecord *r = PoolFirstRecord(b); r->head + LINE_HEADER_SIZE <= end &&
+    for (LineRecord *r = PoolFirstRecord(b); RecBytes(r) + LINE_HEADER_SIZE <= end &&
                                              records < d->records;
          r = RecNext(r), records++) {
       calc += RecSize(r);

@@ -85,18 +85,22 @@ struct TextPool {
 extern TextPool TextPoolState;
 
 // ---- line records -------------------------------------------------------
-// A record is a run of bytes inside a PoolBuffer: LineRecord is only a name
-// for its first byte, so pointers to it carry no alignment.
-struct LineRecord {
-  uint8_t head[LINE_HEADER_SIZE];
-};
+// A record is a run of bytes inside a PoolBuffer.  LineRecord is only a name
+// for its first byte: the type is never defined, so a record is reached only
+// as bytes of the buffer (RecBytes), never through an array member that its
+// text would run past, and pointers to it carry no alignment.
+struct LineRecord;
+
+inline uint8_t *RecBytes(LineRecord *r) { return reinterpret_cast<uint8_t *>(r); }
+inline const uint8_t *RecBytes(const LineRecord *r) { return reinterpret_cast<const uint8_t *>(r); }
+inline LineRecord *RecAt(uint8_t *p) { return reinterpret_cast<LineRecord *>(p); }
 
 inline uint16_t RecWord(const LineRecord *r, int at) {
   uint16_t v;
-  std::memcpy(&v, r->head + at, 2);
+  std::memcpy(&v, RecBytes(r) + at, 2);
   return v;
 }
-inline void RecSetWord(LineRecord *r, int at, uint16_t v) { std::memcpy(r->head + at, &v, 2); }
+inline void RecSetWord(LineRecord *r, int at, uint16_t v) { std::memcpy(RecBytes(r) + at, &v, 2); }
 
 inline uint16_t RecFlags(const LineRecord *r) { return RecWord(r, 0); }
 inline uint16_t RecLength(const LineRecord *r) { return RecWord(r, 2); }
@@ -105,13 +109,13 @@ inline int RecEndKind(const LineRecord *r) { return RecFlags(r) & LINE_END_MASK;
 inline void RecSetFlags(LineRecord *r, uint16_t v) { RecSetWord(r, 0, v); }
 inline void RecSetLength(LineRecord *r, uint16_t v) { RecSetWord(r, 2, v); }
 inline void RecSetRows(LineRecord *r, uint16_t v) { RecSetWord(r, 4, v); }
-inline uint8_t *RecText(LineRecord *r) { return r->head + LINE_HEADER_SIZE; }
-inline const uint8_t *RecText(const LineRecord *r) { return r->head + LINE_HEADER_SIZE; }
+inline uint8_t *RecText(LineRecord *r) { return RecBytes(r) + LINE_HEADER_SIZE; }
+inline const uint8_t *RecText(const LineRecord *r) { return RecBytes(r) + LINE_HEADER_SIZE; }
 inline int RecSize(const LineRecord *r) { return LINE_HEADER_SIZE + RecLength(r); }
-inline LineRecord *RecNext(LineRecord *r) { return (LineRecord *)(r->head + RecSize(r)); }
+inline LineRecord *RecNext(LineRecord *r) { return RecAt(RecBytes(r) + RecSize(r)); }
 
-inline LineRecord *PoolFirstRecord(PoolBuffer *b) { return (LineRecord *)b->text; }
-inline LineRecord *PoolEndRecord(PoolBuffer *b) { return (LineRecord *)(b->text + b->used); }
+inline LineRecord *PoolFirstRecord(PoolBuffer *b) { return RecAt(b->text); }
+inline LineRecord *PoolEndRecord(PoolBuffer *b) { return RecAt(b->text + b->used); }
 // The record of line `index` of the block (0 .. records-1), by walking.
 LineRecord *PoolRecordAt(PoolBuffer *b, int index);
 // Appends a record at the end of the buffer; 0 when it does not fit in the
@@ -152,6 +156,28 @@ void DocumentMarkSaved(Document *doc);
 BlockDescriptor *RowToBlock(Document *doc, int32_t *row, int32_t *firstLine);
 BlockDescriptor *LineToBlock(Document *doc, int32_t *line);
 int EnsureRowsLoaded(Document *doc, int32_t row);
+// ---- blocks the document's file still holds ---------------------------------------
+// The loader records where a block it has just filled came from: `bytes` raw
+// bytes of the file from `offset`.  While the block's records stay as read,
+// evicting it only forgets it, and locking it reads it from the file again;
+// it never needs the swap file.  A block that changes is written to the swap
+// file as before.
+void BlockFileRecord(Document *doc, int index, uint32_t offset, uint32_t bytes);
+// 1 when block `index` is out of the pool with its text in the file alone.
+int BlockInFileOnly(Document *doc, int index);
+// A save about to put the file `newPath` in the place of the document's
+// file: finds each block again in the new file (prepare), then takes the new
+// places when the new file stands under the document's name (commit), or
+// keeps the old ones when the save failed and the old file is still there
+// (abort).  A block the new file does not hold as it is (the save converted
+// it) is read back into the pool first: prepare returns 0 when that fails.
+int BlockFilePrepare(Document *doc, const char *newPath);
+void BlockFileCommit(Document *doc);
+void BlockFileAbort(Document *doc);
+// A 64-bit hash over the line ends, lengths and texts of the first `records`
+// records (their rows are left out: they follow the fold rules of the moment).
+uint64_t RecordsHash(PoolBuffer *b, int records);
+
 // Consistency checks (debug mode, and always when `always` is set by tests).
 int BlockTableCheck(Document *doc, int callerLine);
 int TextPoolCheckAll();

@@ -215,7 +215,7 @@ int DeleteLineAt(Document *doc, int32_t row) {
     std::memcpy(p + 6, RecText(rec), (size_t)len);
   }
   addBytes(doc, -(RawByteCount(RecText(rec), len) + endBytes(flags)));
-  uint8_t *start = rec->head;
+  uint8_t *start = RecBytes(rec);
   std::memmove(start, start + size, (size_t)(b->text + b->used - (start + size)));
   b->used = (uint16_t)(b->used - size);
   bd->rows = (uint16_t)(bd->rows - rows);
@@ -288,9 +288,9 @@ int InsertLineAt(Document *doc, int32_t row, const uint8_t *text, int32_t n, int
     bool asGiven = doc->kind == DOC_KIND_CUT || UndoMode == UNDO_MODE_UNDOING ||
                    UndoMode == UNDO_MODE_REDOING || UndoMode == UNDO_MODE_REPLAY_PASTE;
     uint16_t f = (uint16_t)(asGiven ? flags : flags | LINE_MODIFIED);
-    uint8_t *pos = at->head;
+    uint8_t *pos = RecBytes(at);
     std::memmove(pos + LINE_HEADER_SIZE + n, pos, (size_t)(b->text + b->used - pos));
-    LineRecord *rec = (LineRecord *)pos;
+    LineRecord *rec = RecAt(pos);
     RecSetFlags(rec, f);
     RecSetLength(rec, (uint16_t)n);
     if (n) std::memcpy(RecText(rec), text, (size_t)n);

@@ -15,12 +15,16 @@
 #include "lib/hostrec.h"
 
 struct Document;
+struct PoolBuffer;
 
 // The default of StoreHook.gotoLine: the cursor goes to the byte of the line
 // (CursorToLineIndex), the view stays.
 void CursorToLineOffset(Document *doc, int32_t line, int32_t offset, unsigned flags);
 // The default of StoreHook.replaceSel: on.
 extern const int ReplaceSelDefault;
+// The default of StoreHook.readFileLines: -1, no file to go back to.
+int NoFileLines(Document *doc, FileHandle file, uint32_t offset, int records, PoolBuffer *out,
+                uint32_t *consumed);
 
 struct StoreHooks {
   // Loader: reads on until display row `target` is in memory (1: one more
@@ -72,6 +76,15 @@ struct StoreHooks {
   // Document slots: opens a window on a document by name (type 2 cut buffer,
   // 3 box cut buffer).  Default: nothing opens.
   int (*openDocWindow)(const char *name, int type) = DoesNothing;
+  // Loader: decodes `records` lines of a file from `offset` into `out` (its
+  // used bytes from 0) as the loader stores them, the final empty line
+  // included at the end of the file; *consumed gets the raw bytes taken.
+  // `file` BV_NO_FILE: the document's own file, only while its size and
+  // time are still those of the document (the handle's position is kept).
+  // Returns the lines stored, or -1.  Default: blocks never go back to a
+  // file (NoFileLines; FileLinesReadable tells).
+  int (*readFileLines)(Document *doc, FileHandle file, uint32_t offset, int records,
+                       PoolBuffer *out, uint32_t *consumed) = NoFileLines;
 };
 #define STORE_HOOK_ROWS(X) \
   X(ensureLinesLoaded, nullptr) \
@@ -93,8 +106,11 @@ struct StoreHooks {
   X(replaceSel, nullptr) \
   X(dragUnderWay, WaitsDrag) \
   X(cutBufferToClipboard, WaitsClipboard) \
-  X(openDocWindow, nullptr)
+  X(openDocWindow, nullptr) \
+  X(readFileLines, nullptr)
 HOST_RECORD_DECLARE(StoreHooks, StoreHook)
+// 1 when the loader can read a block's lines back from its file.
+inline bool FileLinesReadable() { return StoreHook.readFileLines != NoFileLines; }
 
 // Start-up state the store reads.
 extern uint32_t ModeBits;       // the BVMODE word of section Mode

@@ -334,7 +334,7 @@ static LineRecord *iterAt(Document *doc, int32_t line, LineIterator *it, bool ba
   it->block = (int32_t)(d - doc->blocks);
   it->line = back ? line : line + 1;
   it->left = back ? n : d->records - n - 1;
-  it->offset = (int32_t)(rec->head - b->text);
+  it->offset = (int32_t)(RecBytes(rec) - b->text);
   it->record = rec;
   return rec;
 }
@@ -353,11 +353,11 @@ LineRecord *LineIterNext(LineIterator *it) {
   if (it->left == 0) return iterAt(it->doc, it->line, it, false);
   PoolBuffer *b = iterLock(it);
   if (!b) return nullptr;
-  LineRecord *cur = (LineRecord *)(b->text + it->offset);
+  LineRecord *cur = RecAt(b->text + it->offset);
   LineRecord *rec = RecNext(cur);
   it->line++;
   it->left--;
-  it->offset = (int32_t)(rec->head - b->text);
+  it->offset = (int32_t)(RecBytes(rec) - b->text);
   it->record = rec;
   return rec;
 }
@@ -373,7 +373,7 @@ LineRecord *LineIterPrev(LineIterator *it) {
   it->line--;
   it->left--;
   LineRecord *rec = PoolRecordAt(b, it->left);
-  it->offset = (int32_t)(rec->head - b->text);
+  it->offset = (int32_t)(RecBytes(rec) - b->text);
   it->record = rec;
   return rec;
 }

@@ -969,6 +969,7 @@ static const char *failureDetail(const Document *doc, uint32_t code, char *out) 
 // undo's own calls can change it.
 static int saveFailed(Document *doc, char *temp) {
   uint32_t code = LastError();
+  BlockFileAbort(doc);
   journalUndo();
   deleteTemp(temp);
   reopenOwnFile(doc);
@@ -988,6 +989,7 @@ static void afterSave(Document *doc, const char *path, uint32_t size, const int3
   // bytes read: reading goes on from there.
   if (!doc->fullyRead) SetDocReadStopped(doc, 0);
   reopenTarget(doc, path);
+  BlockFileCommit(doc);
   doc->modified = 0;
   doc->editCounter = 0;
   if (!doc->saveNoConvert && SaveConversionSet(doc)) doc->conversionApplied = 1;
@@ -1036,6 +1038,9 @@ int SaveDocument(Document *doc, const char *path) {
   restorePointer();
   closeIfFileClose(doc);
   if (!written) return saveFailed(doc, temp);
+  // Blocks the pool left in the old file alone: found in the new one, or
+  // read back while the old one is still there.
+  if (!BlockFilePrepare(doc, temp)) return saveFailed(doc, temp);
 
   closeDocHandle(doc);
   bool existed = fileExists(target);

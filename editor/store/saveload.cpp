@@ -16,7 +16,12 @@
 //       by ReadLineReset, so a line cut short by an error is never stored;
 //   (4) one read into blocks at a time: a window painted meanwhile (progress,
 //       a dialog) gets no further rows, and a line decoded before a hook
-//       that may paint is kept apart from the line buffers painting borrows.
+//       that may paint is kept apart from the line buffers painting borrows;
+//   (5) each block a call fills from a file is recorded with the pool
+//       (BlockFileRecord) as the raw bytes from the bytes-read offset at its
+//       first line to the one after its last; ReadFileLines decodes such a
+//       span again with a reader of its own, so the pool can read a block
+//       back from the file at any moment, also in the middle of a read.
 // Document states:
 //   opened --ReadLinesIntoBlocks--> partly read --(end of file)--> fully read
 //                    |                   |
@@ -46,7 +51,7 @@
 #include "lib/wstr.h"
 #include "lib/yerror.h"
 
-MODULE_ID("saveload", 1);
+MODULE_ID("saveload", 2);
 
 // ---- settings (section Mode) ------------------------------------------------
 int32_t OpenReadSize = 0;
@@ -867,6 +872,8 @@ static int readLines(Document *doc, uint32_t target, LineSource *src) {
   bool euc = doc->code == DOC_CODE_EUC;
   bool first = true, shown = false;
   int index = -1;  // the block this call fills
+  uint32_t blockStart = 0;  // its first line's offset, see (5)
+  bool recorded = !src->memory && src->handle != BV_NO_FILE && readsFromFile(doc);
   int rc = 1;
   uint8_t kept[READ_LINE_BUFFER];
   for (;;) {
@@ -918,12 +925,16 @@ static int readLines(Document *doc, uint32_t target, LineSource *src) {
         rc = 0;
         break;
       }
+      if (recorded && index >= 0)
+        BlockFileRecord(doc, index, blockStart, doc->bytesRead - blockStart);
       if (!BlockInsert(doc, doc->blocksUsed)) {  // table full: stop, but not as read whole
+        index = -1;
         setStopped(doc, 1);
         rc = 0;
         break;
       }
       index = doc->blocksUsed - 1;
+      blockStart = doc->bytesRead;
       first = false;
     }
     int length;
@@ -936,9 +947,94 @@ static int readLines(Document *doc, uint32_t target, LineSource *src) {
     doc->bytesInMemory += (uint32_t)rawLength;
     doc->bytesRead += (uint32_t)rawLength;
   }
+  if (recorded && index >= 0) BlockFileRecord(doc, index, blockStart, doc->bytesRead - blockStart);
   closeSource(src);
   if (shown && StoreHook.statusText) StoreHook.statusText("");
   return rc;
+}
+
+// ---- a block's lines again from the file -------------------------------------------
+
+// The reader of ReadFileLines: the loader's state is put aside meanwhile, and
+// these buffers stand in for its line buffers (which painting may be using).
+static uint8_t againRaw[READ_LINE_BUFFER], againDecoded[READ_LINE_BUFFER],
+    againCarry[READ_LINE_BUFFER];
+
+// The document's own file, unchanged since it was read: its handle (or one
+// opened for the call, *opened set), or BV_NO_FILE.
+static FileHandle ownFileUnchanged(Document *doc, bool *opened) {
+  FileHandle h = doc->fileHandle;
+  *opened = false;
+  if (h == BV_NO_FILE) {
+    h = WOpen(doc->path, WOPEN_READ | (unsigned)ShareMode);
+    if (h == BV_NO_FILE) return BV_NO_FILE;
+    *opened = true;
+  }
+  uint32_t size = WSeek(h, 0, 2), time = 0;
+  bool same = size == doc->fileSize &&
+              (!doc->fileTime || (WGetFileTime(h, &time) == 0 && time == doc->fileTime));
+  if (!same) {
+    TRACE("%s %u %u", doc->path, (unsigned)size, (unsigned)doc->fileSize);
+    if (*opened) WClose(h);
+    return BV_NO_FILE;
+  }
+  return h;
+}
+
+int ReadFileLines(Document *doc, FileHandle file, uint32_t offset, int records, PoolBuffer *out,
+                  uint32_t *consumed) {
+  *consumed = 0;
+  out->used = 0;
+  bool own = file == BV_NO_FILE, opened = false;
+  uint32_t keep = 0;
+  FileHandle h = file;
+  if (own) {
+    if (doc->fileHandle != BV_NO_FILE) keep = WTell(doc->fileHandle);
+    h = ownFileUnchanged(doc, &opened);
+    if (h == BV_NO_FILE) {
+      if (doc->fileHandle != BV_NO_FILE) WSeek(doc->fileHandle, (int32_t)keep, 0);
+      return -1;
+    }
+  }
+  static decltype(rd) aside;
+  aside = rd;
+  rd.raw = againRaw;
+  rd.decoded = againDecoded;
+  rd.carry = againCarry;
+  rd.mem = nullptr;
+  rd.memSize = rd.memPos = 0;
+  ReadLineReset();
+  bool euc = doc->code == DOC_CODE_EUC;
+  int got = WSeek(h, (int32_t)offset, 0) == offset ? 0 : -1;
+  uint16_t lastKind = LINE_END_NONE;
+  while (got >= 0 && got < records) {
+    int rawLength;
+    int n = euc ? DecodeEucLine(h, &rawLength) : DecodeSjisLine(h, &rawLength);
+    if (ReadLineFailed()) {
+      got = -1;
+      break;
+    }
+    if (n == 0) {  // the end: the loader's final empty line, where it made one
+      static const uint8_t empty[1] = {0};
+      if (got > 0 && got == records - 1 && lastKind != LINE_END_NONE &&
+          PoolAppendRecord(out, LINE_END_NONE, empty, 0, RowsOfLine(doc, empty, 0)))
+        got++;
+      break;
+    }
+    if (n > READ_LINE_BUFFER) n = READ_LINE_BUFFER;
+    int length;
+    lastKind = lineEnd(rd.decoded, n, &length);
+    if (!PoolAppendRecord(out, lastKind, rd.decoded, length, RowsOfLine(doc, rd.decoded, length))) {
+      got = -1;
+      break;
+    }
+    *consumed += (uint32_t)rawLength;
+    got++;
+  }
+  rd = aside;
+  if (opened) WClose(h);
+  else if (own) WSeek(h, (int32_t)keep, 0);
+  return got;
 }
 
 int EnsureLinesLoaded(Document *doc, int32_t target) {
@@ -955,5 +1051,6 @@ int EnsureLinesLoaded(Document *doc, int32_t target) {
 
 void LoaderInstallHooks() {
   StoreHook.ensureLinesLoaded = EnsureLinesLoaded;
+  StoreHook.readFileLines = ReadFileLines;
   StoreHook.canonicalPathCase = CanonicalPathCase;
 }

@@ -18,6 +18,7 @@
 #include "lib/hostrec.h"
 
 struct Document;
+struct PoolBuffer;
 
 enum {
   READ_FILE_BUFFER = 8192,   // bytes taken from the file at a time
@@ -121,6 +122,9 @@ int OpenDocFile(const char *path, Document *doc, int type);
 int ClearDocText(Document *doc);
 int LoadDocFile(const char *path, Document *doc);
 int EnsureLinesLoaded(Document *doc, int32_t target);
+// The pool's way back to a block's lines in a file (StoreHooks.readFileLines).
+int ReadFileLines(Document *doc, FileHandle file, uint32_t offset, int records, PoolBuffer *out,
+                  uint32_t *consumed);
 int ReadLinesIntoBlocks(Document *doc, uint32_t target);
 int DetectCode(const char *path, FileHandle h, int requested);
 int QueryBinaryFile(Document *doc);

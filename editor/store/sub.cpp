@@ -109,10 +109,6 @@ void GlobalUnlockFree(void *p) {
 
 // ---- dialogs and sounds ---------------------------------------------------------
 
-intptr_t RunDialog(const void *proc, int templateId, WindowRef owner) {
-  return PlatformRunDialog(proc, templateId, owner);
-}
-
 void InitDialogTitle(WindowRef dialog) {
   char title[129];
   char caption[160];

@@ -38,10 +38,6 @@ enum { GMEM_FLAG_MOVEABLE = 0x2, GMEM_FLAG_ZEROINIT = 0x40, GMEM_FLAG_SHARE = 0x
 void *GlobalAllocLock(unsigned flags, uint32_t bytes);
 void GlobalUnlockFree(void *p);
 
-// A modal dialog from the editor's resources; the dialog's result.  proc is
-// the dialog procedure (a DLGPROC in the Windows build; opaque here).
-intptr_t RunDialog(const void *proc, int templateId, WindowRef owner);
-
 // 2 when cutting text at n would split a character (the byte at n - 1 is a
 // lead byte or the escape 0xFF of a pair), else 1.  Always 1 outside
 // Japanese mode.
@@ -51,7 +47,8 @@ bool IsJapaneseMode();
 
 // Gives a dialog control the system's fixed font.
 void SetFixedFont(WindowRef dialog, int controlId);
-// Adds the context-help extended style on the Windows versions that have it.
+// Adds the context-help extended style on the Windows versions that have it
+// (4 and later, NT 3.51).
 void SetContextHelpStyle(WindowRef window);
 
 // The warning sound, silent with BVMODE bit 0x1000.
@@ -80,7 +77,6 @@ int CompareLineTexts(const uint8_t *a, int na, const uint8_t *b, int nb, int sp2
 void PlatformBeep();
 void *PlatformGlobalAlloc(unsigned flags, uint32_t bytes);  // locked
 int PlatformGlobalFree(void *p);  // 0 freed, 1 still locked, -1 failed
-intptr_t PlatformRunDialog(const void *proc, int templateId, WindowRef owner);
 int PlatformGetWindowText(WindowRef w, char *out, int size);
 void PlatformSetWindowText(WindowRef w, const char *text);
 

@@ -8,6 +8,12 @@
 //       so it fits the bitmap and never equals SWAP_NO_SLOT;
 //   (2) every slot below the search start has its bit set;
 //   (3) a write or read that did not move exactly 16384 bytes is a failure.
+//   (4) the pool's transfers (SwapTryWrite, SwapTryRead) never show anything:
+//       a free-space warning found due while allocating waits in `warning`
+//       until SwapShowWarning, and the retry question is the pool's to ask
+//       (SwapAskRetry) once its operation has left it whole.  A message box
+//       runs a message loop, and a window painted from it must not find the
+//       pool half way through an eviction.
 // States:  closed --SwapOpen--> open --SwapClose--> closed.  While open, this
 // module is the pool's swap layer (SetSwapLayer); giving up a retry leaves
 // SwapErrorFlag set until the frame is restored (the frame clears it).
@@ -27,7 +33,7 @@
 #include "lib/wfile.h"
 #include "lib/wopen.h"
 
-MODULE_ID("swapfile", 1);
+MODULE_ID("swapfile", 2);
 
 enum {
   SWAP_BITMAP_BYTES = 4000,
@@ -52,9 +58,15 @@ static struct {
   int32_t searchStart;     // lowest slot that may be free, see (2)
   int32_t countdown;       // allocations left before the next free-space check
   uint32_t freeBytes;      // at the last check
-} swf = {BV_NO_FILE, false, "", nullptr, 0, 0, 0, 0};
+  int warning;             // WARN_*: a warning found due and not shown yet, see (4)
+} swf = {BV_NO_FILE, false, "", nullptr, 0, 0, 0, 0, 0};
 
-static const SwapLayer fileLayer = {SwapWrite, SwapRead, SwapFreeSlot};
+enum { WARN_NONE, WARN_LOW, WARN_FULL };
+
+static const SwapLayer fileLayer = {SwapTryWrite, SwapTryRead, SwapFreeSlot, SwapAskRetry,
+                                    SwapShowWarning};
+
+static void measureDisk();
 
 static const char TITLE_INIT[] = "初期化";
 static const char RETRY_TEXT[] =
@@ -120,6 +132,7 @@ int SwapOpen() {
   swf.count = 0;
   swf.searchStart = 0;
   swf.countdown = 0;
+  swf.warning = WARN_NONE;
   if (SwapDir[0]) {
     if (createIn(SwapDir)) goto opened;
     MessageDialogPrintf(TITLE_INIT, MD_OK, HELP_SWAPDIR,
@@ -169,7 +182,7 @@ static int32_t allocSlot() {
       return n;
     }
   swf.searchStart = swf.count;
-  SwapCheckDisk();
+  measureDisk();  // the warning, if due, waits: see (4)
   if (swf.count >= SWAP_SLOT_LIMIT) return -1;
   swf.searchStart = swf.count + 1;
   return swf.count++;
@@ -187,63 +200,80 @@ static int seekSlot(int32_t n) {
   return WSeek(swf.handle, (int32_t)at, 0) == at;
 }
 
-// The retry question after a failed transfer: true to try again.  No leaves
-// SwapErrorFlag set and gets the frame out of the way.
-static bool askRetry() {
+int SwapAskRetry() {
   SwapErrorFlag = true;
   DiskBusyFlag = true;
   int a = MessageBoxPrintf(nullptr, ASK_YESNO | ASK_ICONEXCLAMATION, "%s", RETRY_TEXT);
   DiskBusyFlag = false;
   if (a == ANSWER_YES) {
     SwapErrorFlag = false;
-    return true;
+    return 1;
   }
   minimizeFrame();
-  return false;
+  return 0;
 }
 
-int SwapWrite(const void *buffer) {
+int SwapTryWrite(const void *buffer) {
   if (!swf.open) return -1;
-  for (;;) {
-    int32_t n = allocSlot();
-    if (n < 0) {
-      TRACE("swap file full %d", (int)swf.count);
-    } else {
-      if (debugMode()) DebugPrint("{O=%u}", (unsigned)n);
-      if (seekSlot(n) && WWrite(swf.handle, buffer, SWAP_SLOT_SIZE) == SWAP_SLOT_SIZE) {
-        setSlot(n);
-        return n;
-      }
-      uint32_t err = LastError();
-      TRACE("%d %lx %d", (int)n, (unsigned long)((uint32_t)n * SWAP_SLOT_SIZE), (int)err);
-      TRACE("%ld bytes free", (long)SwapFreeBytes());
-      swf.countdown = 0;
-      SwapFreeSlot(n);  // its bit was never set: only the search start moves back
-    }
-    if (!askRetry()) return -1;
+  int32_t n = allocSlot();
+  if (n < 0) {
+    TRACE("swap file full %d", (int)swf.count);
+    return -1;
   }
+  if (debugMode()) DebugPrint("{O=%u}", (unsigned)n);
+  if (seekSlot(n) && WWrite(swf.handle, buffer, SWAP_SLOT_SIZE) == SWAP_SLOT_SIZE) {
+    setSlot(n);
+    return n;
+  }
+  uint32_t err = LastError();
+  TRACE("%d %lx %d", (int)n, (unsigned long)((uint32_t)n * SWAP_SLOT_SIZE), (int)err);
+  TRACE("%ld bytes free", (long)SwapFreeBytes());
+  swf.countdown = 0;
+  SwapFreeSlot(n);  // its bit was never set: only the search start moves back
+  return -1;
 }
 
-int SwapRead(void *buffer, int slot) {
+int SwapTryRead(void *buffer, int slot) {
   if (slot == SWAP_NO_SLOT) return 0;
   if (!swf.open || slot < 0 || slot >= swf.count) {
     TRACE("bad block number=%d %d", slot, (int)swf.count);
     return 0;
   }
+  if (!seekSlot(slot)) {
+    TRACE("%d %lx %d", slot, (unsigned long)((uint32_t)slot * SWAP_SLOT_SIZE),
+          (int)LastError());
+    return 0;
+  }
+  int32_t got = WRead(swf.handle, buffer, SWAP_SLOT_SIZE);
+  if (got != SWAP_SLOT_SIZE) {
+    TRACE("%d %lx %d %d", slot, (unsigned long)((uint32_t)slot * SWAP_SLOT_SIZE), (int)got,
+          (int)LastError());
+    return 0;
+  }
+  SwapFreeSlot(slot);
+  return 1;
+}
+
+// A slot taken by a failed read stays taken: a bad slot number is no retry.
+static bool readable(int slot) {
+  return slot != SWAP_NO_SLOT && swf.open && slot >= 0 && slot < swf.count;
+}
+
+int SwapWrite(const void *buffer) {
+  if (!swf.open) return -1;
   for (;;) {
-    if (!seekSlot(slot)) {
-      TRACE("%d %lx %d", slot, (unsigned long)((uint32_t)slot * SWAP_SLOT_SIZE),
-            (int)LastError());
-    } else {
-      int32_t got = WRead(swf.handle, buffer, SWAP_SLOT_SIZE);
-      if (got == SWAP_SLOT_SIZE) {
-        SwapFreeSlot(slot);
-        return 1;
-      }
-      TRACE("%d %lx %d %d", slot, (unsigned long)((uint32_t)slot * SWAP_SLOT_SIZE), (int)got,
-            (int)LastError());
-    }
-    if (!askRetry()) return 0;
+    int n = SwapTryWrite(buffer);
+    SwapShowWarning();
+    if (n >= 0) return n;
+    if (!SwapAskRetry()) return -1;
+  }
+}
+
+int SwapRead(void *buffer, int slot) {
+  if (!readable(slot)) return SwapTryRead(buffer, slot);
+  for (;;) {
+    if (SwapTryRead(buffer, slot)) return 1;
+    if (!SwapAskRetry()) return 0;
   }
 }
 
@@ -260,7 +290,10 @@ static void warnFull() {
   DiskBusyFlag = false;
 }
 
-void SwapCheckDisk() {
+// The measuring half of the check: flags and countdown; the warning it finds
+// due is left in swf.warning.  DiskFullFlag is set at once on a full drive,
+// so lazy reading and long loops stop before the warning is even shown.
+static void measureDisk() {
   if (!swf.open) return;
   if (swf.countdown > 0) {
     swf.countdown--;
@@ -270,25 +303,41 @@ void SwapCheckDisk() {
   uint32_t free = SwapFreeBytes();
   swf.freeBytes = free;
   if (debugMode()) DebugPrint("DCheck %ld Free ", (long)free);
-  if (!DiskFullFlag) {
+  if (!DiskFullFlag && swf.warning == WARN_NONE) {
     if (free <= SWAP_FULL_BYTES) {
       DiskFullFlag = true;
-      warnFull();
-      bool other = SwapHook.otherWindowActive();
-      if (!other)
-        minimizeFrame();  // the flag stays until the frame is restored
-      else
-        DiskFullFlag = false;
+      swf.warning = WARN_FULL;
       return;
     }
     if (free <= SWAP_WARN_BYTES) {
-      DiskFullFlag = true;  // only while the warning shows
-      warnFull();
-      DiskFullFlag = false;
+      swf.warning = WARN_LOW;
       swf.countdown = SWAP_CHECK_SOON;
       return;
     }
   }
   // One check per 32 KB that could still be written.
   swf.countdown = free / 0x4000 <= 16 ? SWAP_CHECK_SOON : (int32_t)(free / 0x8000);
+}
+
+void SwapShowWarning() {
+  int w = swf.warning;
+  swf.warning = WARN_NONE;
+  if (w == WARN_FULL) {
+    DiskFullFlag = true;
+    warnFull();
+    bool other = SwapHook.otherWindowActive && SwapHook.otherWindowActive();
+    if (!other)
+      minimizeFrame();  // the flag stays until the frame is restored
+    else
+      DiskFullFlag = false;
+  } else if (w == WARN_LOW) {
+    DiskFullFlag = true;  // only while the warning shows
+    warnFull();
+    DiskFullFlag = false;
+  }
+}
+
+void SwapCheckDisk() {
+  measureDisk();
+  SwapShowWarning();
 }

@@ -18,15 +18,23 @@ enum {
   SWAP_NO_SLOT = 0x3FFF,   // the slot value that means "no slot"
 };
 
-// The three calls the pool makes, with the swap file's own semantics:
+// The calls the pool makes.  The transfers are one attempt each and never
+// ask anything: the pool is in the middle of an operation while it calls
+// them.  The questions come afterwards, when the pool is whole again:
 //   write(buffer)      -> a new slot holding the 16384 bytes, or -1;
 //   read(buffer, slot) -> 1 with the bytes read back and the slot freed, or 0
 //                         (SWAP_NO_SLOT gives 0 at once);
-//   freeSlot(slot)     -> the slot may be reused (a swapped block deleted).
+//   freeSlot(slot)     -> the slot may be reused (a swapped block deleted);
+//   askRetry()         -> the retry question after a failed transfer: 1 try
+//                         again, 0 the user gave up.  Null: never retried;
+//   afterOperation()   -> shows what a transfer held back (the warning about
+//                         the swap drive's free space).  Null: nothing.
 struct SwapLayer {
   int (*write)(const void *buffer);
   int (*read)(void *buffer, int slot);
   void (*freeSlot)(int slot);
+  int (*askRetry)();
+  void (*afterOperation)();
 };
 
 // Installs the layer the pool evicts through (null: none); returns the one
@@ -40,11 +48,22 @@ void SwapClose();
 int SwapWrite(const void *buffer);
 int SwapRead(void *buffer, int slot);
 void SwapFreeSlot(int slot);
+// The pool's side of them: one attempt, no question (SwapWrite and SwapRead
+// are these with the question and the warning around them).
+int SwapTryWrite(const void *buffer);
+int SwapTryRead(void *buffer, int slot);
+// The retry question: 1 when the user wants another try.  No leaves
+// SwapErrorFlag set and gets the frame out of the way.
+int SwapAskRetry();
+// Shows the free-space warning that a slot allocation found due, if any.
+void SwapShowWarning();
 
 // Sets the countdown to 0: the next slot allocation checks the free space
 // (after saves and backups, and when the program is activated).
 void SwapCheckNow();
-// The free-space check itself (also run by the frame on activation).
+// The free-space check itself with its warning (also run by the frame on
+// activation).  Inside a transfer only the measuring part runs; the warning
+// waits for SwapShowWarning.
 void SwapCheckDisk();
 // Free bytes of the swap file's drive.
 uint32_t SwapFreeBytes();

@@ -16,7 +16,6 @@ inline constexpr const char WaitsLineMarks[] = "line marks not built";
 inline constexpr const char WaitsCloseCommands[] = "closing windows and the frame from the file commands not wired";
 inline constexpr const char WaitsFormatFonts[] = "document fonts from the format setting not wired";
 inline constexpr const char WaitsSettingsDialogs[] = "settings dialogs not built";
-inline constexpr const char WaitsKeyMacroDialogs[] = "key-macro file and count dialogs not built";
 inline constexpr const char WaitsSearchCommands[] = "search and replace commands not built";
 inline constexpr const char WaitsCursorUnderline[] = "cursor-line underline not built";
 inline constexpr const char WaitsImeWindow[] = "input-method window placement not built";

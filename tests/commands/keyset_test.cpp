@@ -239,6 +239,8 @@ TEST_F(KeySet, WriteBackAndReadAgain) {
       "SCROLL NEXT = ScrollDownLine", "CTRL KB = BlockSelect", "CTRL [\" = CharDate",
       "MENU SHIFT Z = ExecCommand10", "CTRL K' = BlockToSmall", "DELETE = DeleteChar",
       "CTRL SCROLL PRIOR = ScrollUpLine",  // a scroll-bar row keeps its modifiers
+      // Sequences whose first character is a quote: the key token is quoted.
+      "CTRL \"q\" = BlockSelect", "MENU \" z\" = CharDate", "CTRL \"\"y = BlockToSmall",
   };
   Load(lines, "roundtrip1");
   KeyTablesResolve();

@@ -63,9 +63,12 @@ bool E2eStart(E2eApp *app, const std::string &exe, const std::string &args,
   if (!CreateProcessA(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
                       dir, &si, &app->pi))
     return false;
+  DWORD start = GetTickCount();
   WaitForInputIdle(app->pi.hProcess, timeoutMs);
   app->frame = E2eWaitWindow(app->pi.dwProcessId, windowClass, timeoutMs);
-  return app->frame != nullptr;
+  // The window exists before the program shows it at the end of its start.
+  while (app->frame && !IsWindowVisible(app->frame) && GetTickCount() - start < timeoutMs) Sleep(50);
+  return app->frame != nullptr && IsWindowVisible(app->frame);
 }
 
 LRESULT E2eSendCopyData(HWND target, ULONG_PTR dwData, const void *bytes, DWORD n) {

@@ -47,7 +47,6 @@ const char *const kWaiting[] = {
     "OpenFileHook.recreateFont", "RecentHook.residentListRefresh", "GeomHook.cursorUnderline",
     "GeomHook.moveImeWindow", "ColorPageHook.colorsChanged",
     "FormatHook.textFont", "FormatHook.viewFontSet", "FormatHook.listInvalidate",
-    "KeyMacroDialog.askCount", "KeyMacroDialog.loadDialog", "KeyMacroDialog.saveDialog",
     "SearchHook.showMatch", "SearchHook.statusSet", "SearchHook.statusAppend",
     "SearchHook.statusClear", "SearchHook.statusNow", "StatusHook.dragState",
     "StatusHook.markedLines", "ToggleHook.frameLayout",

@@ -49,7 +49,7 @@ int recordOffset(PoolBuffer *b, int rel) {
 }
 
 void writeRecord(uint8_t *at, const ModelLine &l) {
-  LineRecord *r = (LineRecord *)at;
+  LineRecord *r = RecAt(at);
   RecSetFlags(r, l.flags);
   RecSetLength(r, (uint16_t)l.text.size());
   RecSetRows(r, l.rows);
@@ -371,8 +371,8 @@ TEST_F(BlockTest, SaveMarksSwappedBlocksOnSwapIn) {
   DocumentMarkSaved(doc);
   EXPECT_TRUE(doc->blocks[0].slot & BLOCK_MARK_ON_SWAP_IN);
   std::string image = swapDouble.slots.begin()->second;
-  EXPECT_EQ(((LineRecord *)(image.data() + POOL_HEADER_SIZE))->head[0],
-            LINE_MODIFIED | LINE_END_LF) << "the swapped copy is untouched";
+  EXPECT_EQ((uint8_t)image[POOL_HEADER_SIZE], LINE_MODIFIED | LINE_END_LF)
+      << "the swapped copy is untouched";
   std::vector<StoreTestLine> got = StoreTestLines(doc);
   ASSERT_EQ(got.size(), 3u);
   EXPECT_EQ(got[0].flags, LINE_SAVED_CHANGE | LINE_END_LF);

@@ -65,6 +65,7 @@ inline void SwapDoubleFree(int slot) {
   swapDouble.slots.erase(slot);
 }
 
-inline const SwapLayer SwapDouble = {SwapDoubleWrite, SwapDoubleRead, SwapDoubleFree};
+inline const SwapLayer SwapDouble = {SwapDoubleWrite, SwapDoubleRead, SwapDoubleFree, nullptr,
+                                     nullptr};
 
 #endif

@@ -18,7 +18,6 @@ int PlatformGlobalFree(void *p) {
   return 0;
 }
 
-intptr_t PlatformRunDialog(const void *, int, WindowRef) { return -1; }
 int PlatformGetWindowText(WindowRef, char *out, int size) {
   if (size > 0) out[0] = 0;
   return -1;

@@ -1,5 +1,5 @@
-// subsys, Win32 side of sub: locked global memory, the system beep, modal
-// dialogs from the resources, window texts.
+// subsys, Win32 side of sub: locked global memory, the system beep, dialog
+// controls' fonts and styles, window texts.
 #include <windows.h>
 
 #include "editor/store/sub.h"
@@ -22,11 +22,6 @@ int PlatformGlobalFree(void *p) {
   return GlobalFree(h) ? -1 : 0;
 }
 
-intptr_t PlatformRunDialog(const void *proc, int templateId, WindowRef owner) {
-  return DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(templateId),
-                         (HWND)owner, (DLGPROC)proc, 0);
-}
-
 int PlatformGetWindowText(WindowRef w, char *out, int size) {
   if (size > 0) out[0] = 0;
   return w ? GetWindowTextA((HWND)w, out, size) : -1;
@@ -43,7 +38,7 @@ void SetFixedFont(WindowRef dialog, int controlId) {
 }
 
 void SetContextHelpStyle(WindowRef window) {
-  if (!IsWindows4()) return;
+  if (!IsWindows4() && !IsWindowsNT351()) return;  // the versions with context help
   HWND w = (HWND)window;
   SetWindowLongA(w, GWL_EXSTYLE, GetWindowLongA(w, GWL_EXSTYLE) | WS_EX_CONTEXTHELP);
 }

@@ -14,6 +14,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "editor/commands/commands.h"
+#include "editor/commands/dialog.h"
+#include "editor/view/win32/view.h"
 #include "editor/store/document.h"
 #include "editor/store/error.h"
 #include "editor/store/fold.h"
@@ -23,7 +26,7 @@
 #include "lib/debug.h"
 #include "lib/modid.h"
 
-MODULE_ID("font", 1);
+MODULE_ID("font", 2);
 
 static HDC MeasureDC;
 static Document *MeasureSelected;  // (1)
@@ -488,9 +491,6 @@ static void faceChanged(HWND d) {
 static void initFontDialog(HWND d, FontDialogRun *run) {
   Fd.run = run;
   Fd.sample = nullptr;
-  static const char *const titles[] = {"フォント設定", "ツールバー　フォント設定",
-                                       "常駐リスト　フォント設定"};
-  SetWindowTextA(d, titles[run->kind == FONT_KIND_TOOLBAR ? 1 : run->kind == FONT_KIND_LIST ? 2 : 0]);
   SendDlgItemMessageA(d, IDC_FONT_SIZE, CB_LIMITTEXT, 2, 0);
   SetDlgItemTextA(d, IDC_FONT_SAMPLE, "aAあ愛.IW");
   FontListTate = FaceLooksVertical(run->face);
@@ -567,9 +567,14 @@ int FontDialog(Document *doc, HWND owner, char *face, int *height, int kind) {
   run.kind = kind;
   std::snprintf(run.face, sizeof run.face, "%s", face ? face : "");
   run.height = *height;
-  FontHook.imeClose(doc, 1);
-  INT_PTR rc = DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(FONT_DIALOG), owner,
-                               FontDialogProc, (LPARAM)&run);
+  FontHook.imeClose(doc, 1);  // the input method is shut while the dialog runs
+  // The tool-bar and list kinds have templates of their own (their titles and
+  // help topics) with the controls of 213.
+  intptr_t rc = DoDialogParam((const void *)FontDialogProc,
+                              kind == FONT_KIND_TOOLBAR ? DLG_FONT_TOOLBAR
+                              : kind == FONT_KIND_LIST  ? DLG_FONT_LIST
+                                                        : DLG_FONT,
+                              (WindowRef)owner, (intptr_t)&run);
   FontHook.imeClose(doc, 0);
   if (rc != IDOK) return 0;
   std::snprintf(face, FACE_NAME_SIZE, "%s", run.face);
@@ -589,6 +594,12 @@ void FontCommand(Document *doc, HWND owner) {
   if (FontDialog(doc, owner, face, &height, FONT_KIND_TEXT)) ViewFontSet(doc, face, height);
 }
 
+static void CmdFont(Document *doc) {
+  if (doc) FontCommand(doc, AsHwnd(doc->firstWindow));
+}
+
+void FontBindCommands() { CommandBind(CMD_Font, CmdFont); }
+
 int PrintFontDialog(HWND owner, char *face, int *size, HDC printer, int scale,
                     int *deviceHeight) {
   FontDialogRun run = {};
@@ -597,8 +608,8 @@ int PrintFontDialog(HWND owner, char *face, int *size, HDC printer, int scale,
   run.height = *size;
   run.printer = printer;
   run.scale = scale;
-  INT_PTR rc = DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(FONT_DIALOG), owner,
-                               FontDialogProc, (LPARAM)&run);
+  intptr_t rc = DoDialogParam((const void *)FontDialogProc, DLG_FONT, (WindowRef)owner,
+                              (intptr_t)&run);
   if (rc != IDOK) return 0;
   std::snprintf(face, FACE_NAME_SIZE, "%s", run.face);
   *size = run.height;

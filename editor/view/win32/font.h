@@ -8,6 +8,7 @@
 #include <windows.h>
 #include "lib/hostrec.h"
 
+#include "editor/resources/dlgids.h"
 #include "editor/view/font.h"
 
 // The measuring DC: a memory DC compatible with the screen holding the
@@ -64,17 +65,7 @@ void ListFontCreate();
 void ListFontSet(const char *face, int height);
 void ToolBarFontReset();
 
-// ---- the font dialog (dialog 213) ---------------------------------------------------
-enum {
-  FONT_DIALOG = 213,
-  IDC_FONT_FACES = 21300,
-  IDC_FONT_SIZE = 21301,        // combo box, edit of 2 characters
-  IDC_FONT_SAMPLE = 21302,      // "aAあ愛.IW"
-  IDC_FONT_SIZE_LABEL = 21303,
-  IDC_FONT_SIZE_TEXT = 21304,   // the sample font's actual character height
-  IDC_FONT_VERTICAL = 21305,    // FontListTate
-  IDC_FONT_PROPORTIONAL = 21306,  // FontListPro
-};
+// ---- the font dialog (dialog 213, controls in editor/resources/dlgids.h) ---------
 
 // Runs dialog 213 for kind FONT_KIND_TEXT, _TOOLBAR or _LIST on face (in and
 // out, FACE_NAME_SIZE bytes) and *height.  1 and both set on OK, 0 on cancel
@@ -83,6 +74,8 @@ enum {
 int FontDialog(Document *doc, HWND owner, char *face, int *height, int kind);
 // The command Font: the dialog on the document's font, then ViewFontSet.
 void FontCommand(Document *doc, HWND owner);
+// Binds the command Font.
+void FontBindCommands();
 // The dialog procedure; lParam of WM_INITDIALOG: the FontDialogRun.
 struct FontDialogRun {
   int kind;

@@ -444,6 +444,7 @@ static void FrameTimerTick(HWND hwnd) {
   uint32_t now = GetTickCount();
   FrameTimer.ticks++;
   TimerInputWork();
+  if (DiskBusyFlag) return;  // a disk question of the store is on screen: no disk work under it
   if (Backup && IsWindowEnabled(hwnd) && AutoBackupTick((now - LastInputTime) / 1000)) return;
   unsigned due = FrameTimerDue(&FrameTimer, now, LastInputTime, FrameReadyForNotices(hwnd));
   if (due & TICK_CLOCK) TimerClockWork();

@@ -7,22 +7,18 @@
 #include <cstring>
 
 #include "editor/commands/cmdhost.h"
+#include "editor/commands/dialog.h"
 #include "editor/commands/commands.h"
 #include "editor/commands/kmacro.h"
 #include "editor/store/document.h"
 #include "editor/store/sub.h"
+#include "editor/resources/dlgids.h"
 #include "editor/view/jump.h"
 #include "lib/modid.h"
 
-MODULE_ID("jumpdlg", 1);
+MODULE_ID("jumpdlg", 2);
 
-enum {
-  DLG_GOTO_LINE = 206,
-  ID_GOTO_TEXT = 20699,     // "行番号(&L):"
-  ID_GOTO_LOGICAL = 20601,  // "改行番号で指定(&C)"
-  ID_GOTO_PAGES = 20602,    // "ページ番号で指定(&P)"
-  GOTO_TEXT_MAX = 79,
-};
+enum { GOTO_TEXT_MAX = 79 };
 
 static int rememberedChar;  // the key that opened MoveLineX, 0 none
 
@@ -34,14 +30,14 @@ static void initGotoDialog(HWND dlg) {
   DispatchInput(activeWindow(), 0, INPUT_MAKE_CURRENT);
   Document *doc = activeDoc();
   if (doc && doc->showPageBreaks) {
-    CheckDlgButton(dlg, ID_GOTO_PAGES, BST_CHECKED);
-    CheckDlgButton(dlg, ID_GOTO_LOGICAL, BST_UNCHECKED);
-    EnableWindow(GetDlgItem(dlg, ID_GOTO_LOGICAL), FALSE);
+    CheckDlgButton(dlg, IDC_GOTO_PAGES, BST_CHECKED);
+    CheckDlgButton(dlg, IDC_GOTO_LOGICAL, BST_UNCHECKED);
+    EnableWindow(GetDlgItem(dlg, IDC_GOTO_LOGICAL), FALSE);
   } else {
-    ShowWindow(GetDlgItem(dlg, ID_GOTO_PAGES), SW_HIDE);
-    CheckDlgButton(dlg, ID_GOTO_LOGICAL, doc && doc->scrollByLines ? BST_UNCHECKED : BST_CHECKED);
+    ShowWindow(GetDlgItem(dlg, IDC_GOTO_PAGES), SW_HIDE);
+    CheckDlgButton(dlg, IDC_GOTO_LOGICAL, doc && doc->scrollByLines ? BST_UNCHECKED : BST_CHECKED);
   }
-  HWND edit = GetDlgItem(dlg, ID_GOTO_TEXT);
+  HWND edit = GetDlgItem(dlg, IDC_GOTO_TEXT);
   SendMessageA(edit, WM_SETFONT, (WPARAM)GetStockObject(ANSI_FIXED_FONT), FALSE);
   SendMessageA(edit, EM_LIMITTEXT, GOTO_TEXT_MAX, 0);
   int c = rememberedChar;
@@ -58,9 +54,9 @@ static int acceptGotoDialog(HWND dlg) {
   DispatchInput(active, 0, INPUT_BEFORE_EDIT);
   Document *doc = activeDoc();
   char text[GOTO_TEXT_MAX + 1] = "";
-  GetDlgItemTextA(dlg, ID_GOTO_TEXT, text, sizeof text);
-  int pages = IsDlgButtonChecked(dlg, ID_GOTO_PAGES) == BST_CHECKED;
-  int logical = !pages && IsDlgButtonChecked(dlg, ID_GOTO_LOGICAL) == BST_CHECKED;
+  GetDlgItemTextA(dlg, IDC_GOTO_TEXT, text, sizeof text);
+  int pages = IsDlgButtonChecked(dlg, IDC_GOTO_PAGES) == BST_CHECKED;
+  int logical = !pages && IsDlgButtonChecked(dlg, IDC_GOTO_LOGICAL) == BST_CHECKED;
   int32_t row = doc ? ParseLineSpec(doc, text, logical, pages) : -1;
   if (row == -1) {
     Beep();
@@ -83,9 +79,9 @@ static INT_PTR CALLBACK GotoLineDialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM
       switch (LOWORD(wp)) {
         case IDOK: acceptGotoDialog(dlg); return TRUE;
         case IDCANCEL: EndDialog(dlg, -1); return TRUE;
-        case ID_GOTO_PAGES:
-          EnableWindow(GetDlgItem(dlg, ID_GOTO_LOGICAL),
-                       IsDlgButtonChecked(dlg, ID_GOTO_PAGES) != BST_CHECKED);
+        case IDC_GOTO_PAGES:
+          EnableWindow(GetDlgItem(dlg, IDC_GOTO_LOGICAL),
+                       IsDlgButtonChecked(dlg, IDC_GOTO_PAGES) != BST_CHECKED);
           return TRUE;
       }
       break;
@@ -94,7 +90,7 @@ static INT_PTR CALLBACK GotoLineDialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM
 }
 
 static void openGotoDialog() {
-  RunDialog((const void *)GotoLineDialogProc, DLG_GOTO_LINE, activeWindow());
+  DoDialog((const void *)GotoLineDialogProc, DLG_GOTO_LINE, activeWindow());
 }
 
 static void MoveLine(Document *) {

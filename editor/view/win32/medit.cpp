@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "editor/commands/cmdhost.h"
+#include "editor/commands/dialog.h"
 #include "editor/commands/formatset.h"
 #include "editor/commands/commands.h"
 #include "editor/commands/keyset.h"
@@ -47,6 +48,9 @@
 #include "lib/ctl3d.h"
 #include "lib/debug.h"
 #include "lib/modid.h"
+#include "lib/win32/ydlgedt.h"
+#include "lib/win32/ydlgsts.h"
+#include "lib/win32/zlistbox.h"
 #include "lib/wwindow.h"
 
 MODULE_ID("medit", 2);
@@ -72,7 +76,6 @@ static void AddMenuKeyNames() { AddKeyNamesToMenus(); }
 static void EnableIme() {}                          // IME helpers
 static void RememberMdiScrollBar() {}               // window commands
 static void RefreshResidentList(int) {}             // resident list
-static void LoadDialogIcon() {}                     // dialog wrapper
 static void EndMacroLibrary() {}                    // macro library
 static void FreeOwnedElsewhere() {                  // tags, external commands, macro
                                                     // tables, menus, outline list, brushes,
@@ -82,7 +85,7 @@ static void FreeOwnedElsewhere() {                  // tags, external commands, 
   MenuDefinitionsFree();
 }
 
-// The dialogs' status bars, edit fields and list boxes.
+// The utility library's controls that the dialog templates name.
 static int RegisterUtilityClasses() {
   return RegisterDlgStatusBarClass(AppInstance, 0) && RegisterDlgStatusBar2Class(AppInstance, 0) &&
          RegisterExEditClass(AppInstance, 0) && RegisterExListBoxClass(AppInstance);
@@ -181,6 +184,7 @@ int EditorInit(int showMode) {
     return FAIL(NoMemory, 1, 0);
   CommandBindBuiltins();
   MoveBindCommands();
+  FontBindCommands();
   STEP("buffers");
 
   // 5. Icons.
@@ -243,7 +247,7 @@ int EditorInit(int showMode) {
   if (ActiveDocumentWindow) UpdateWindow(ActiveDocumentWindow);
   RefreshResidentList(9);
   LastInputTime = GetTickCount();
-  LoadDialogIcon();
+  DialogIconLoad();
   WriteWireReport();
   STEP("ready");
   return 1;

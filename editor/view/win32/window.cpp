@@ -15,6 +15,7 @@
 // nothing; the window geometry here is the plain form the text needs until
 // the geometry module takes it over.
 #include <windows.h>
+#include <ime.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,8 +23,10 @@
 
 #include "editor/commands/cmdhost.h"
 #include "editor/commands/commands.h"
+#include "editor/commands/dialog.h"
 #include "editor/commands/kmacro.h"
 #include "editor/commands/win32/menuwin.h"
+#include "editor/search/searchhost.h"
 #include "editor/store/block.h"
 #include "editor/store/document.h"
 #include "editor/store/error.h"
@@ -49,8 +52,9 @@
 #include "lib/wfile.h"
 #include "lib/wopen.h"
 #include "lib/wstr.h"
+#include "lib/yime.h"
 
-MODULE_ID("window", 1);
+MODULE_ID("window", 2);
 
 // Settings of section Mode read here (the settings table holds them).
 extern int32_t ChildMax;            // a first document window opens maximised
@@ -63,7 +67,6 @@ extern int32_t RestoreCursor;       // a remembered cursor is restored
 enum {
   DOCUMENT_ICON = 8,
   WMU_DOC_TICK = 1124,       // the mouse handler's repeat tick
-  WMU_IME_PLACE = 3041,      // deferred IME placement
   DEBUG_CAPS_KEY = 240,
   TEXT_LEFT_GAP = 4,         // pixels left of the text (plain painting)
   FATTR_VOLUME_LABEL = 0x08,
@@ -84,15 +87,11 @@ static void UpdateKeyStatePane() {}         // status bar: Caps Lock and Kana
 static void HideDictionaryPopup() {}        // dictionary
 static int MiddleModeKey(HWND, int) { return 0; }   // mouse modes
 static int MiddleModeChar(HWND, int) { return 0; }  // mouse modes
-static int ImeTakesChar(HWND, int) { return 0; }    // IME helpers: result string
 static void HideMousePointer() {}           // mouse
 static void ShowMousePointer() {}           // mouse
 static void ResetFastScroll() {}            // scrolling: per message
 static void EndFastScrollStep() {}          // scrolling
 static int FastScrollEnded() { return 0; }  // scrolling: the key ended it
-static void PlaceImeWindow(HWND) {}         // IME helpers
-static void MoveImeWindowAway() {}          // IME helpers
-static void DropImeString(HWND) {}          // IME helpers
 static void ResidentListRefresh(int) {}     // resident list
 static void RegisterDropTarget(HWND) {}     // drag and drop
 static void RevokeDropTarget(HWND) {}       // drag and drop
@@ -102,6 +101,14 @@ static int MouseMessage(HWND, UINT, WPARAM, int, int) { return 0; }  // mouse
 static int WheelMessage(HWND, int, int, int) { return 0; }          // mouse
 static int ImeComposition(HWND, LPARAM) { return 0; }                // input method
 static int QueryCloseDocument(HWND) { return 1; }  // window commands: the save question
+
+// ---- the input method (the IME helpers) ------------------------------------------------
+
+static void PlaceImeWindow(HWND w) { UpdateImePosition(ViewWindow(w)); }
+static void MoveImeWindowAway() { SetImeConversionWindow(nullptr, 0); }
+static void DropImeString(HWND) { ImeStringReset(); }
+// While a result string is collected every character goes into it.
+static int ImeTakesChar(HWND, int c) { return ImeStringAddChar(c); }
 
 // ---- the document of a window ---------------------------------------------------------
 
@@ -485,6 +492,7 @@ static LRESULT CALLBACK DocumentWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM l
     case WM_CHAR:
       if (wp == VK_BACK) CharInput(w, (int)wp);
       return 0;
+    case WM_IME_REPORT: return ImeReport(AsWindowRef(w), (int)wp, (intptr_t)lp);
     case WM_IME_COMPOSITION:
       if (!(ModeBits & 0x400) && ImeComposition(w, lp)) return 1;
       break;
@@ -510,7 +518,7 @@ static LRESULT CALLBACK DocumentWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM l
         DispatchInput(AsWindowRef(w), msg == WM_COPY ? IDM_BlockClipboardCopy : IDM_BlockClipboardPaste,
                       INPUT_COMMAND);
       return 0;
-    case WMU_IME_PLACE: PlaceImeWindow(w); return 0;  // the IME helpers' deferred step
+    case WMU_IME_PLACE: DeferredImePosition(AsWindowRef(w)); return 0;
   }
   return DefMDIChildProcA(w, msg, wp, lp);
 }
@@ -800,7 +808,34 @@ static int DocumentsInWindowOrder(Document **out, int max) {
 static int OpenByName(const char *name, int type) { return OpenDocWindow(name, type, 0); }
 static void OpenDropped(const char *name) { OpenDocWindow(name, OPENDOC_FILE, -1); }
 
+static void NoteInput() { LastInputTime = GetTickCount(); }
+static int CaretPos(WindowRef, int *x, int *y) {
+  POINT p;
+  if (!GetCaretPos(&p)) return 0;
+  *x = p.x;
+  *y = p.y;
+  return 1;
+}
+static int ClientHeight(WindowRef w) {
+  RECT r = {};
+  if (w && w != DOC_BUFFER_NO_WINDOW) GetClientRect(AsHwnd(w), &r);
+  return r.bottom;
+}
+
+static int ImeOpenOf(WindowRef w, int open) { return SetImeOpen(w, open); }
+static int DocumentImeOf(Document *doc, int open) {
+  return doc && doc->firstWindow && doc->firstWindow != DOC_BUFFER_NO_WINDOW
+             ? SetImeOpen(doc->firstWindow, open) : 0;
+}
+
 void DocumentWindowServices(CommandHost *h) {
+  h->imeOpen = ImeOpenOf;  // the two-stroke prefix closes the IME meanwhile
+  SearchHook.imeOpen = DocumentImeOf;  // and a long search
+  ImeHost ime = {};
+  ime.noteInput = NoteInput;
+  ime.caretPos = CaretPos;
+  ime.clientHeight = ClientHeight;
+  SetImeHost(&ime);
   h->viewWindow = HostViewWindow;
   h->updateWindow = HostUpdateWindow;
   h->invalidate = HostInvalidate;

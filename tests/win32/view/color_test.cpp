@@ -1,33 +1,17 @@
-// Tests of the colour page's dialog procedure under Wine, on a dialog made
-// from an in-memory template with the page's controls: rows, palettes,
-// what is shown per row, the sample's colours and OK.
+// Tests of the colour page's dialog procedure under Wine, on its template
+// 237: rows, palettes, what is shown per row, the sample's colours and OK.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "editor/view/win32/color.h"
-#include "tests/support/dlgtemplate.h"
 
 namespace {
 
-const WORD BUTTON = TemplateBuilder::BUTTON, STATIC = TemplateBuilder::STATIC,
-           LISTBOX = TemplateBuilder::LISTBOX;
-
+// The page from the program's own template (color.rc is linked in).
 HWND MakePage() {
-  TemplateBuilder t;
-  t.begin(11);
-  t.item(LISTBOX, LBS_NOTIFY | LBS_MULTICOLUMN | WS_HSCROLL, IDC_COLOR_ROWS, 5, 5, 180, 100);
-  t.item(LISTBOX, LBS_NOTIFY | LBS_OWNERDRAWFIXED | WS_VSCROLL, IDC_COLOR_FORE, 190, 5, 40, 100);
-  t.item(LISTBOX, LBS_NOTIFY | LBS_OWNERDRAWFIXED | WS_VSCROLL, IDC_COLOR_BACK, 240, 5, 40, 100);
-  t.item(STATIC, SS_LEFT, IDC_COLOR_SAMPLE, 5, 110, 100, 20);
-  t.item(STATIC, SS_LEFT, IDC_COLOR_BACK_LABEL, 240, 110, 40, 10);
-  t.item(BUTTON, BS_PUSHBUTTON, IDC_COLOR_RESET, 5, 140, 40, 14);
-  t.item(BUTTON, BS_PUSHBUTTON, IDC_COLOR_FORE_CUSTOM, 190, 120, 40, 14);
-  t.item(BUTTON, BS_PUSHBUTTON, IDC_COLOR_BACK_CUSTOM, 240, 120, 40, 14);
-  t.item(BUTTON, BS_AUTOCHECKBOX, IDC_COLOR_BOLD, 110, 110, 60, 14);
-  t.item(BUTTON, BS_DEFPUSHBUTTON, IDOK, 200, 180, 40, 14);
-  t.item(BUTTON, BS_PUSHBUTTON, IDCANCEL, 250, 180, 40, 14);
-  return t.create(ColorPageProc);
+  return CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(DLG_COLOR_PAGE), nullptr,
+                            ColorPageProc, 0);
 }
 
 void SelectRow(HWND page, int row) {

@@ -12,7 +12,6 @@
 #include "editor/store/fold.h"
 #include "editor/view/win32/font.h"
 #include "lib/wstr.h"
-#include "tests/support/dlgtemplate.h"
 #include "tests/support/storetest.h"
 #include "tests/support/testutil.h"
 
@@ -304,21 +303,12 @@ TEST_F(GdiFontTest, BarAndListFonts) {
   FontSettingsFree();
 }
 
-// The font dialog's procedure on a template with its controls: the faces
-// listed under the settings, the sizes of a scalable face, the sample and OK.
+// The font dialog's procedure on its template 213 (font.rc is linked in):
+// the faces listed under the settings, the sizes of a scalable face, the
+// sample and OK.
 HWND MakeFontDialog(FontDialogRun *run) {
-  TemplateBuilder t;
-  t.begin(9);
-  t.item(TemplateBuilder::LISTBOX, LBS_NOTIFY | WS_VSCROLL, IDC_FONT_FACES, 5, 5, 120, 100);
-  t.item(TemplateBuilder::COMBOBOX, CBS_DROPDOWN | WS_VSCROLL, IDC_FONT_SIZE, 130, 5, 40, 80);
-  t.item(TemplateBuilder::STATIC, SS_LEFT, IDC_FONT_SAMPLE, 5, 110, 200, 40);
-  t.item(TemplateBuilder::STATIC, SS_LEFT, IDC_FONT_SIZE_TEXT, 180, 5, 30, 10);
-  t.item(TemplateBuilder::BUTTON, BS_AUTOCHECKBOX, IDC_FONT_VERTICAL, 130, 30, 60, 12);
-  t.item(TemplateBuilder::BUTTON, BS_AUTOCHECKBOX, IDC_FONT_PROPORTIONAL, 130, 45, 60, 12);
-  t.item(TemplateBuilder::STATIC, SS_LEFT, IDC_FONT_SIZE_LABEL, 130, 60, 60, 10);
-  t.item(TemplateBuilder::BUTTON, BS_DEFPUSHBUTTON, IDOK, 200, 180, 40, 14);
-  t.item(TemplateBuilder::BUTTON, BS_PUSHBUTTON, IDCANCEL, 250, 180, 40, 14);
-  return t.create(FontDialogProc, (LPARAM)run);
+  return CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(DLG_FONT), nullptr,
+                            FontDialogProc, (LPARAM)run);
 }
 
 std::vector<std::string> ListedFaces(HWND d) {

@@ -1,0 +1,130 @@
+/* dlgids -- the ids of the editor's dialogs, their controls, icons and
+ * cursors, and the help topics derived from them.  Read by the resource
+ * scripts (windres: plain #define only) and by the code.
+ *
+ * Rules:
+ *   (1) a control of dialog D has the id D * 100 + n (0 <= n <= 99);
+ *   (2) its help topic is the same number, D * 100 + n; OK and Cancel (ids 1
+ *       and 2) have the topics D * 100 + 48 and D * 100 + 49;
+ *   (3) every dialog's help button has the id 7501 (topic 31510), a dialog
+ *       status bar the id 500 (topic 31500);
+ *   (4) every dialog the code opens is listed in DIALOG_IDS and has a
+ *       template in one of the scripts beside this header. */
+#ifndef BV_RESOURCES_DLGIDS_H
+#define BV_RESOURCES_DLGIDS_H
+
+#define DIALOG_CONTROL(d, n) ((d) * 100 + (n))
+#define HELP_TOPIC_OK(d) ((d) * 100 + 48)
+#define HELP_TOPIC_CANCEL(d) ((d) * 100 + 49)
+
+#define IDC_DLG_HELP 7501
+#define IDC_DLG_STATUS 500
+#define HELP_TOPIC_HELP_BUTTON 31510
+#define HELP_TOPIC_DLG_STATUS 31500
+
+/* Icons and cursors. */
+#define ICON_FRAME 5         /* the frame, the task bar, dialog title bars */
+#define ICON_ABOUT 6         /* the about box */
+#define ICON_FILE 7          /* documents in the shell */
+#define ICON_DOCUMENT 8      /* the document windows */
+#define CURSOR_LINE_MARGIN 55  /* over the line-number margin, line selections */
+#define CURSOR_VERTICAL_TEXT 56  /* the text pointer in vertical writing */
+#define CURSOR_SIZE_NS 57    /* sizing up and down */
+#define CURSOR_SIZE_WE 58    /* sizing left and right */
+
+/* 206: go to line (jump.rc). */
+#define DLG_GOTO_LINE 206
+#define IDC_GOTO_LOGICAL 20601
+#define IDC_GOTO_PAGES 20602
+#define IDC_GOTO_TEXT 20699
+
+/* 213: the font dialog, and its kinds 296 (tool bar) and 297 (resident
+ * list), which share 213's controls (font.rc). */
+#define DLG_FONT 213
+#define DLG_FONT_TOOLBAR 296
+#define DLG_FONT_LIST 297
+#define IDC_FONT_FACES 21300
+#define IDC_FONT_SIZE 21301
+#define IDC_FONT_SAMPLE 21302
+#define IDC_FONT_SIZE_LABEL 21303
+#define IDC_FONT_SIZE_TEXT 21304
+#define IDC_FONT_VERTICAL 21305
+#define IDC_FONT_PROPORTIONAL 21306
+
+/* 218, 219, 263: key macros (keymacro.rc). */
+#define DLG_KEYMACRO_LOAD 218
+#define IDC_KMLOAD_LIST 21800
+#define IDC_KMLOAD_RUN 21801
+#define IDC_KMLOAD_DELETE 21802
+#define DLG_KEYMACRO_SAVE 219
+#define IDC_KMSAVE_NAME 21900
+#define IDC_KMSAVE_COMMENT 21901
+#define IDC_KMSAVE_LIST 21902
+#define DLG_KEYMACRO_COUNT 263
+#define IDC_KMCOUNT_TEXT 26350
+
+/* 237: the colour page (color.rc). */
+#define DLG_COLOR_PAGE 237
+#define IDC_COLOR_ROWS 23700
+#define IDC_COLOR_FORE 23701
+#define IDC_COLOR_BACK 23702
+#define IDC_COLOR_SAMPLE 23703
+#define IDC_COLOR_BACK_LABEL 23704
+#define IDC_COLOR_RESET 23705
+#define IDC_COLOR_FORE_CUSTOM 23706
+#define IDC_COLOR_BACK_CUSTOM 23707
+#define IDC_COLOR_BOLD 23708
+
+/* 244, 245: the save page of the format settings and its store dialog
+ * (formatset.rc). */
+#define DLG_FORMAT_SAVE_PAGE 244
+#define IDC_FMTSAVE_LIST 24400
+#define IDC_FMTSAVE_STORE 24401
+#define IDC_FMTSAVE_DELETE 24402
+#define IDC_FMTSAVE_LOAD 24404
+#define DLG_FORMAT_STORE 245
+#define IDC_FMTSTORE_NUMBER 24500
+#define IDC_FMTSTORE_COMMENT 24501
+#define IDC_FMTSTORE_PATTERNS 24570
+
+/* 250: the character classes of the width conversion (convert.rc). */
+#define DLG_ZENHAN 250
+#define IDC_ZENHAN_DIGIT 25001
+#define IDC_ZENHAN_ALPHA 25002
+#define IDC_ZENHAN_KIGOU 25003
+#define IDC_ZENHAN_KANA 25004
+#define IDC_ZENHAN_SPACE 25005
+
+/* (4) Every dialog with a template, with the controls the code reaches in it
+ * (a control listed here must exist in the template; the resource test walks
+ * this list).  X(dialog, controls...). */
+#define DIALOG_IDS(X)                                                               \
+  X(DLG_GOTO_LINE, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_GOTO_TEXT, IDC_GOTO_LOGICAL,       \
+    IDC_GOTO_PAGES)                                                                 \
+  X(DLG_FONT, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_FONT_FACES, IDC_FONT_SIZE,              \
+    IDC_FONT_SAMPLE, IDC_FONT_SIZE_LABEL, IDC_FONT_SIZE_TEXT, IDC_FONT_VERTICAL,    \
+    IDC_FONT_PROPORTIONAL)                                                          \
+  X(DLG_FONT_TOOLBAR, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_FONT_FACES, IDC_FONT_SIZE,      \
+    IDC_FONT_SAMPLE, IDC_FONT_SIZE_TEXT, IDC_FONT_VERTICAL, IDC_FONT_PROPORTIONAL)  \
+  X(DLG_FONT_LIST, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_FONT_FACES, IDC_FONT_SIZE,         \
+    IDC_FONT_SAMPLE, IDC_FONT_SIZE_TEXT, IDC_FONT_VERTICAL, IDC_FONT_PROPORTIONAL)  \
+  X(DLG_KEYMACRO_LOAD, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_KMLOAD_LIST, IDC_KMLOAD_RUN,   \
+    IDC_KMLOAD_DELETE)                                                              \
+  X(DLG_KEYMACRO_SAVE, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_KMSAVE_NAME,                   \
+    IDC_KMSAVE_COMMENT, IDC_KMSAVE_LIST, IDC_DLG_STATUS)                            \
+  X(DLG_KEYMACRO_COUNT, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_KMCOUNT_TEXT)                 \
+  X(DLG_COLOR_PAGE, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_COLOR_ROWS, IDC_COLOR_FORE,       \
+    IDC_COLOR_BACK, IDC_COLOR_SAMPLE, IDC_COLOR_BACK_LABEL, IDC_COLOR_RESET,        \
+    IDC_COLOR_FORE_CUSTOM, IDC_COLOR_BACK_CUSTOM, IDC_COLOR_BOLD)                   \
+  X(DLG_FORMAT_SAVE_PAGE, IDCANCEL, IDC_DLG_HELP, IDC_FMTSAVE_LIST, IDC_FMTSAVE_STORE,  \
+    IDC_FMTSAVE_DELETE, IDC_FMTSAVE_LOAD)                                           \
+  X(DLG_FORMAT_STORE, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_FMTSTORE_NUMBER,                \
+    IDC_FMTSTORE_COMMENT, IDC_FMTSTORE_PATTERNS)                                    \
+  X(DLG_ZENHAN, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_ZENHAN_DIGIT, IDC_ZENHAN_ALPHA,       \
+    IDC_ZENHAN_KIGOU, IDC_ZENHAN_KANA, IDC_ZENHAN_SPACE)
+
+#define ICON_IDS(X) X(ICON_FRAME) X(ICON_ABOUT) X(ICON_FILE) X(ICON_DOCUMENT)
+#define CURSOR_IDS(X) \
+  X(CURSOR_LINE_MARGIN) X(CURSOR_VERTICAL_TEXT) X(CURSOR_SIZE_NS) X(CURSOR_SIZE_WE)
+
+#endif

@@ -1,0 +1,188 @@
+// bvw32.exe on a swap drive too small for the document, end to end: the
+// swap directory is a 1 MB RAM disk mounted for the test and mapped as drive
+// S: of the test's Wine prefix, the pool is the smallest one (TextBuffer=160,
+// ten 16 KB blocks), and a 3 MB Shift-JIS file is opened.  One character is
+// typed, MoveFileBottom reads the whole file, every notice or question that
+// comes up is answered (OK, or No to the retry question), and FileSave must
+// write exactly the text: the typed character and every line of the file,
+// none moved, doubled or lost.  The editor runs in debug mode (-D), so the
+// pool and every block table are checked after each eviction and each
+// edit; a failed check leaves a "[...]" line in BVWERROR.LOG.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/driver.h"
+
+namespace {
+
+const char kFrame[] = "BVWclassframe32";
+const char kChild[] = "BVWclasschild32";
+const UINT kMoveFileBottom = 1505, kFileSave = 1003;
+
+std::string Exe() { return E2eBuildPath("editor/view/bvw32.exe"); }
+
+std::string ReadFile(const std::string &path) {
+  std::string s;
+  FILE *f = fopen(path.c_str(), "rb");
+  if (!f) return s;
+  char buf[65536];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+  fclose(f);
+  return s;
+}
+
+bool WriteFile(const std::string &path, const std::string &text) {
+  FILE *f = fopen(path.c_str(), "wb");
+  if (!f) return false;
+  fwrite(text.data(), 1, text.size(), f);
+  return fclose(f) == 0;
+}
+
+// The lines of the file: numbered, some with Shift-JIS text, of varied length.
+std::string DocumentText() {
+  std::string s;
+  char head[32];
+  for (int i = 0; s.size() < 3u * 1024 * 1024; i++) {
+    std::snprintf(head, sizeof head, "%06d ", i);
+    s += head;
+    if (i % 5 == 0) s += "\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x8d\x73";  // Shift-JIS
+    s += std::string((size_t)(i * 29 % 90), (char)('a' + i % 26));
+    s += "\r\n";
+  }
+  return s;
+}
+
+struct BoxWalk {
+  DWORD pid;
+  HWND box;
+};
+
+BOOL CALLBACK FindBox(HWND w, LPARAM p) {
+  BoxWalk *walk = (BoxWalk *)p;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(w, &pid);
+  char cls[32] = "";
+  GetClassNameA(w, cls, sizeof cls);
+  if (pid == walk->pid && IsWindowVisible(w) && !strcmp(cls, "#32770")) {
+    walk->box = w;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// Answers one message box of the program, if one shows: No where there is
+// a No (the retry question), else OK.  The text of each is kept.
+bool AnswerBox(DWORD pid, std::vector<std::string> *texts) {
+  BoxWalk walk = {pid, nullptr};
+  EnumWindows(FindBox, (LPARAM)&walk);
+  if (!walk.box) return false;
+  char text[512] = "";
+  HWND label = FindWindowExA(walk.box, nullptr, "Static", nullptr);
+  while (label && !GetWindowTextA(label, text, sizeof text))
+    label = FindWindowExA(walk.box, label, "Static", nullptr);
+  texts->push_back(text);
+  HWND button = GetDlgItem(walk.box, IDNO);
+  if (!button) button = GetDlgItem(walk.box, IDOK);
+  if (!button) button = GetDlgItem(walk.box, IDCANCEL);
+  if (button) SendMessageA(button, BM_CLICK, 0, 0);
+  return true;
+}
+
+// Waits until the program has gone quiet: no message box for `quietMs`,
+// answering the boxes that come meanwhile.
+void AnswerUntilQuiet(E2eApp &app, std::vector<std::string> *texts, DWORD quietMs,
+                      DWORD limitMs) {
+  DWORD start = GetTickCount(), last = start;
+  while (GetTickCount() - start < limitMs) {
+    if (AnswerBox(app.pi.dwProcessId, texts)) last = GetTickCount();
+    if (GetTickCount() - last > quietMs) return;
+    Sleep(100);
+  }
+}
+
+// The RAM disk behind drive S: of the prefix; false when it cannot be made
+// here (mounting needs the rights to do so).
+struct SmallDrive {
+  std::string dir;
+  bool up = false;
+  bool Mount(const std::string &at, int kilobytes) {
+    dir = at;
+    std::string cmd = "/bin/mkdir -p " + dir + " && /bin/mount -t tmpfs -o size=" +
+                      std::to_string(kilobytes) + "k tmpfs " + dir +
+                      " && /bin/ln -sfn " + dir + " $WINEPREFIX/dosdevices/s:";
+    up = E2eRunUnix(cmd.c_str(), 20000) == 0;
+    return up;
+  }
+  ~SmallDrive() {
+    if (!up) return;
+    E2eRunUnix(("/bin/rm -f $WINEPREFIX/dosdevices/s:; /bin/umount -l " + dir + "; /bin/rmdir " +
+                dir).c_str(),
+               20000);
+  }
+};
+
+TEST(SwapDrive, FullSwapDriveKeepsTheTextWhole) {
+  const char *bin = std::getenv("BV_BINARY_DIR");
+  std::string unix = std::string(bin ? bin : "/tmp") + "/testtmp/e2e_swapdrive";
+  E2eRunUnix(("/bin/rm -rf " + unix + "; /bin/mkdir -p " + unix).c_str(), 10000);
+  std::string dir = "Z:" + unix;
+  SmallDrive drive;
+  if (!drive.Mount("/tmp/bve2e-swapdrive-" + std::to_string(GetCurrentProcessId()), 1024))
+    GTEST_SKIP() << "no RAM disk can be mounted here";
+  ASSERT_TRUE(WriteFile(dir + "/BVW.INI", "[Mode]\r\nSwapDir=S:/\r\nTextBuffer=160\r\n"));
+  const std::string original = DocumentText();
+  ASSERT_TRUE(WriteFile(dir + "/big.txt", original));
+
+  std::string log = std::string(bin ? bin : ".") + "/editor/view/BVWERROR.LOG";
+  E2eRunUnix(("/bin/rm -f " + log).c_str(), 10000);
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, Exe(), "-D -P" + dir + "/BVW.INI -K " + dir + "/big.txt", kFrame,
+                       30000));
+  HWND client = E2eFindChild(app.frame, "MDIClient");
+  HWND w = nullptr;
+  for (int i = 0; i < 150 && !w; i++, Sleep(100))
+    w = client ? FindWindowExA(client, nullptr, kChild, nullptr) : nullptr;
+  ASSERT_NE(w, nullptr);
+  std::vector<std::string> texts;
+  AnswerUntilQuiet(app, &texts, 1500, 20000);
+
+  E2ePostChars(w, "Q");
+  PostMessageA(app.frame, WM_COMMAND, kMoveFileBottom, 0);
+  AnswerUntilQuiet(app, &texts, 4000, 120000);
+  E2eScreenshotPng((unix + "/bottom.png").c_str());  // for a look by eye
+  if (IsIconic(app.frame)) SendMessageA(app.frame, WM_SYSCOMMAND, SC_RESTORE, 0);
+  AnswerUntilQuiet(app, &texts, 1500, 20000);
+
+  PostMessageA(app.frame, WM_COMMAND, kFileSave, 0);
+  const std::string want = "Q" + original;
+  std::string saved;
+  for (int i = 0; i < 600 && (saved = ReadFile(dir + "/big.txt")).size() != want.size(); i++) {
+    AnswerBox(app.pi.dwProcessId, &texts);
+    Sleep(100);
+  }
+  AnswerUntilQuiet(app, &texts, 1500, 20000);
+  saved = ReadFile(dir + "/big.txt");
+  for (const std::string &t : texts) std::printf("asked: %s\n", t.c_str());
+  size_t at = 0;
+  while (at < saved.size() && at < want.size() && saved[at] == want[at]) at++;
+  EXPECT_EQ(saved.size(), want.size());
+  EXPECT_TRUE(saved == want) << "the saved file differs from byte " << at << ": \""
+                             << saved.substr(at > 20 ? at - 20 : 0, 60) << "\" against \""
+                             << want.substr(at > 20 ? at - 20 : 0, 60) << "\"";
+  E2eKill(&app);
+  std::string trace = ReadFile("Z:" + log);
+  size_t bad = trace.find("\n[");
+  EXPECT_EQ(bad, std::string::npos)
+      << "a check failed: " << trace.substr(bad == std::string::npos ? 0 : bad, 200);
+}
+
+}  // namespace

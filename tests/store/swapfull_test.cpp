@@ -1,0 +1,426 @@
+// Tests of the text pool on a swap drive that fills up: a loaded file is
+// read, edited, read again and saved on the smallest pool, while the swap
+// file's writes start failing at every possible moment.  Each question is
+// answered by script, and while it is on screen the program's windows do
+// what they would do from its message loop: they read rows of the document
+// (a paint, a timer, a window being minimised).  After every step the pool
+// and block tables must be consistent and the text must be the reference
+// text, except whole blocks holding an edit that the user gave up ("?"
+// lines, as the retry question warns).  Text that is still in the file is
+// never lost, and the saved file is the text.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "editor/store/block.h"
+#include "editor/store/change.h"
+#include "editor/store/document.h"
+#include "editor/store/rows.h"
+#include "editor/store/save.h"
+#include "editor/store/saveload.h"
+#include "editor/store/swapfile.h"
+#include "editor/store/undo.h"
+#include "lib/ask.h"
+#include "lib/wfault.h"
+#include "lib/wopen.h"
+#include "lib/wsys.h"
+#include "tests/support/storetest.h"
+#include "tests/support/testutil.h"
+
+namespace {
+
+Document *doc = nullptr;
+
+// The scripted answers and what the windows do meanwhile.
+std::vector<int> answers;
+size_t nextAnswer = 0;
+int questions = 0, nestedReads = 0;
+
+// What a window does from a message loop: read a few rows somewhere else.
+void windowsReadRows() {
+  if (!doc || !doc->blocks || !doc->totalRows) return;
+  RowInfo rows[4];
+  int32_t row = (int32_t)((nestedReads * 977u) % doc->totalRows);
+  nestedReads++;
+  GetRows(doc, row, 4, rows, nullptr);
+}
+
+int scriptedSink(void *, const char *, const char *, unsigned) {
+  questions++;
+  windowsReadRows();
+  return nextAnswer < answers.size() ? answers[nextAnswer++] : ANSWER_NO;
+}
+
+void minimizeFrame() { windowsReadRows(); }
+
+std::string lineText(int i) {
+  std::string s = "line " + std::to_string(i) + " ";
+  if (i % 7 == 0) s += "\x93\xfa\x96\x7b\x8c\xea";  // Shift-JIS text
+  s += std::string((size_t)(i * 37 % 70), (char)('a' + i % 26));
+  if (i % 97 == 0) s += std::string(300, 'w');  // folds into several rows
+  return s;
+}
+
+class SwapFullTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = TestTempDir("swapfull");
+    swapDir = TestTempDir("swapfull_swap");
+    std::snprintf(ProgramDir, sizeof ProgramDir, "%s", swapDir.c_str());
+    StoreTestUp(160);  // 10 pool buffers
+    SetSwapLayer(nullptr);
+    std::snprintf(SwapDir, sizeof SwapDir, "%s", swapDir.c_str());
+    ASSERT_EQ(SwapOpen(), 1);
+    StoreTestLoaderUp();
+    FileUsedOtherApp = 0;
+    AutoKanjiCode = 0;
+    Backupn = 0;
+    BackupDir[0] = 0;
+    UpdateVersion = UpdateTime = 0;
+    SwapHook = SwapHooks();
+    SwapHook.minimizeFrame = minimizeFrame;
+    for (Document &d : DocumentTable) d.fileHandle = BV_NO_FILE;
+    doc = &DocumentTable[0];
+    for (int i = 0; i < 5000; i++) original.push_back(lineText(i));
+    std::string bytes;
+    for (const std::string &s : original) bytes += s + "\r\n";
+    file = dir + "/big.txt";
+    WriteWholeFile(file, bytes);
+    original.push_back("");  // the empty line after the last line end
+    questions = nestedReads = 0;
+    SetAskSink(scriptedSink);
+  }
+  void TearDown() override {
+    FaultReset();
+    for (Document &d : DocumentTable)
+      if (d.fileHandle > 0) {
+        WClose(d.fileHandle);
+        d.fileHandle = BV_NO_FILE;
+      }
+    SwapClose();
+    StoreTestDown();
+    FreeReadBuffers();
+    SetAskSink(nullptr);
+    SwapDir[0] = 0;
+    SwapHook = SwapHooks();
+    Backupn = 1;
+    UpdateVersion = UpdateTime = 1;
+    DiskFullFlag = SwapErrorFlag = DiskBusyFlag = false;
+    doc = nullptr;
+  }
+
+  void load() {
+    if (doc->fileHandle != BV_NO_FILE) WClose(doc->fileHandle);
+    doc->fileHandle = BV_NO_FILE;
+    BlockTableFree(doc);
+    UndoHistoryFree(doc);
+    doc->code = DOC_CODE_SJIS;
+    ASSERT_TRUE(LoadDocFile(file.c_str(), doc));
+    doc->firstWindow = DOC_BUFFER_NO_WINDOW;
+    EnsureLinesLoaded(doc, LOAD_ALL);
+  }
+
+  // The text against the reference: every line equal, except the lines of
+  // a block given up, which read "?" (or "" where a block had no room for
+  // the "?" bytes) and held an edited line.  The reference takes them over.
+  void check(const char *step) {
+    SCOPED_TRACE(step);
+    ASSERT_EQ(TextPoolCheckAll(), 1) << "pool or block table inconsistent";
+    std::vector<StoreTestLine> got = StoreTestLines(doc);
+    ASSERT_EQ(got.size(), ref.size());
+    size_t line = 0;
+    for (int b = 0; b < doc->blocksUsed; b++) {
+      size_t first = line, n = doc->blocks[b].records;
+      bool edits = false, wrong = false;
+      for (size_t k = first; k < first + n; k++) {
+        edits = edits || edited[k];
+        if (got[k].text != ref[k]) {
+          wrong = true;
+          ASSERT_TRUE(got[k].text == "?" || got[k].text.empty())
+              << "line " << k << " reads \"" << got[k].text.substr(0, 40) << "\"";
+        }
+      }
+      if (wrong) {
+        ASSERT_TRUE(edits) << "block " << b << " (lines " << first
+                           << ") lost although its text is in the file";
+        for (size_t k = first; k < first + n; k++) {
+          ref[k] = got[k].text;
+          edited[k] = true;
+        }
+        // A lost line has a line end, the last one too.
+        if (first + n == ref.size()) lostEnd = true;
+      }
+      line += n;
+    }
+  }
+
+  bool editLine(int line, const char *text) {
+    int32_t row = LineToRow(doc, line);
+    if (row < 0) return false;
+    if (ReplaceInLine(doc, row, 0, 0, (const uint8_t *)text, (int32_t)std::strlen(text),
+                      LINE_FLAGS_KEEP) != 1)
+      return false;
+    ref[line] = text + ref[line];
+    edited[line] = true;
+    return true;
+  }
+  bool insertLine(int line, const std::string &text) {
+    int32_t row = LineToRow(doc, line);
+    if (row < 0 || InsertLineAt(doc, row, (const uint8_t *)text.data(), (int32_t)text.size(),
+                                LINE_END_CRLF) != 1)
+      return false;
+    ref.insert(ref.begin() + line, text);
+    edited.insert(edited.begin() + line, true);
+    return true;
+  }
+  std::string refFile() {
+    std::string s;
+    for (size_t i = 0; i + 1 < ref.size(); i++) s += ref[i] + "\r\n";
+    return s + ref.back() + (lostEnd ? "\r\n" : "");
+  }
+  std::string originalFile() {
+    std::string s;
+    for (size_t i = 0; i + 1 < original.size(); i++) s += original[i] + "\r\n";
+    return s;
+  }
+  // The saved file against the text before the save: each line as it was,
+  // or "?" where a block was given up during the save (before or after it
+  // was written out).
+  std::string savedDifference(const std::string &disk, const std::vector<std::string> &before) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    for (size_t e; (e = disk.find("\r\n", at)) != std::string::npos; at = e + 2)
+      lines.push_back(disk.substr(at, e - at));
+    lines.push_back(disk.substr(at));
+    if (lostEnd && lines.back().empty()) lines.pop_back();
+    if (lines.size() != before.size())
+      return "lines " + std::to_string(lines.size()) + " of " + std::to_string(before.size());
+    for (size_t k = 0; k < lines.size(); k++) {
+      bool lost = ref[k] == "?" || ref[k].empty();
+      if (lines[k] != before[k] && !(lost && (lines[k] == "?" || lines[k].empty())))
+        return "line " + std::to_string(k) + ": \"" + lines[k].substr(0, 60) + "\"";
+    }
+    return "";
+  }
+  // Where two file images first differ, for a readable failure.
+  static std::string firstDifference(const std::string &a, const std::string &b) {
+    if (a == b) return "";
+    size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i]) i++;
+    size_t from = i > 40 ? i - 40 : 0;
+    return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) +
+           ", first difference at " + std::to_string(i) + ": \"" + a.substr(from, 80) +
+           "\" against \"" + b.substr(from, 80) + "\"";
+  }
+
+  // The whole run: load, edit, read, edit, read, save; checked after each.
+  void run() {
+    WriteWholeFile(file, originalFile());
+    ref = original;
+    edited.assign(ref.size(), false);
+    lostEnd = false;
+    load();
+    check("load");
+    for (int i = 0; i < 5000; i += 333) editLine(i, "E");
+    check("first edits");
+    for (int i = 0; i < doc->blocksUsed; i += 3) BlockLock(doc, &doc->blocks[i]);
+    check("reading");
+    for (int i = 4900; i > 0; i -= 450) insertLine(i, "inserted " + std::to_string(i));
+    check("second edits");
+    std::vector<std::string> before = ref;
+    int rc = SaveDocument(doc, nullptr);
+    check("save");
+    std::string disk = ReadWholeFile(file);
+    if (rc == SAVE_OK)
+      ASSERT_EQ(savedDifference(disk, before), "") << "the saved file is not the text";
+    else
+      ASSERT_EQ(firstDifference(disk, originalFile()), "") << "a failed save changed the file";
+  }
+
+  std::string dir, swapDir, file;
+  std::vector<std::string> original, ref;
+  std::vector<bool> edited;
+  bool lostEnd = false;  // the block of the last line was given up
+};
+
+// Nothing fails: the clean run, which also counts the writes to fail.
+TEST_F(SwapFullTest, CleanRunKeepsEveryLine) {
+  answers = {};
+  nextAnswer = 0;
+  run();
+  EXPECT_EQ(questions, 0);
+}
+
+// The drive fills up at the k-th write, for every k of a clean run; every
+// write after it fails too.  Each question is answered first Yes (the
+// drive is still full) and then No.  Then the disk has room again, and the
+// next save writes the whole text.
+TEST_F(SwapFullTest, DriveFullAtEveryWrite) {
+  FaultStart();
+  answers = {};
+  nextAnswer = 0;
+  run();
+  int32_t writes = FaultCount(FAULT_WRITE);
+  FaultReset();
+  ASSERT_GT(writes, 10);
+  for (int32_t k = 1; k <= writes; k++) {
+    SCOPED_TRACE("drive full from write " + std::to_string(k));
+    answers = {ANSWER_YES};
+    nextAnswer = 0;
+    DiskFullFlag = SwapErrorFlag = false;
+    FaultShortWrite(k, 0);
+    run();
+    FaultReset();
+    if (HasFatalFailure()) return;
+    DiskFullFlag = SwapErrorFlag = false;
+    ASSERT_EQ(SaveDocument(doc, nullptr), SAVE_OK);
+    check("save with room again");
+    ASSERT_EQ(firstDifference(ReadWholeFile(file), refFile()), "");
+  }
+}
+
+// One write fails, for every write of a clean run, answered Yes (the retry
+// gets through: nothing at all is lost) or No (only blocks with edits may
+// be given up).
+TEST_F(SwapFullTest, OneFailedWriteEitherAnswer) {
+  FaultStart();
+  answers = {};
+  nextAnswer = 0;
+  run();
+  int32_t writes = FaultCount(FAULT_WRITE);
+  FaultReset();
+  for (int answer : {ANSWER_YES, ANSWER_NO}) {
+    for (int32_t k = 1; k <= writes; k++) {
+      SCOPED_TRACE(std::string(answer == ANSWER_YES ? "yes" : "no") + ", write " +
+                   std::to_string(k) + " fails");
+      answers = {answer};
+      nextAnswer = 0;
+      DiskFullFlag = SwapErrorFlag = false;
+      FaultInject(FAULT_WRITE, k, BVERR_DISK_FULL);
+      run();
+      FaultReset();
+      if (HasFatalFailure()) return;
+      if (answer == ANSWER_YES) {
+        for (size_t i = 0; i < ref.size(); i++)
+          if (edited[i] && ref[i] == "?") FAIL() << "line " << i << " lost after Yes";
+      }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// With no swap file at all, an unedited document larger than the pool reads
+// back whole any number of times: its blocks come back from the file; after
+// it is saved under another name, from the new file.
+TEST_F(SwapFullTest, UneditedBlocksComeBackFromTheFile) {
+  SwapClose();
+  SetSwapLayer(nullptr);
+  ref = original;
+  edited.assign(ref.size(), false);
+  load();
+  ASSERT_GT(doc->blocksUsed, 10);
+  check("first reading");
+  check("second reading");
+  std::string other = dir + "/other.txt";
+  ASSERT_EQ(SaveDocument(doc, other.c_str()), SAVE_OK);
+  ASSERT_EQ(firstDifference(ReadWholeFile(other), originalFile()), "");
+  check("after saving under another name");
+  EXPECT_EQ(questions, 0);
+}
+
+// While other programs may write the file (the default sharing), an unedited
+// block still goes to the swap file: rewriting the file under the editor must
+// not take text away.  With the file locked against other writers the file
+// itself holds the unedited blocks and the swap file is not written at all.
+TEST_F(SwapFullTest, TheFileServesFirstOnlyWhileLockedAgainstWriters) {
+  int32_t share = ShareMode;
+  ref = original;
+  edited.assign(ref.size(), false);
+  ShareMode = 0;
+  load();
+  ASSERT_GT(doc->blocksUsed, 10);
+  check("first reading");
+  std::string bytes = ReadWholeFile(file);
+  for (char &c : bytes)
+    if (c == 'a') c = 'b';
+  WriteWholeFile(file, bytes);  // another program rewrites it, same size
+  check("after another program rewrote the file");
+
+  WriteWholeFile(file, originalFile());
+  ShareMode = WOPEN_DENYWRITE;
+  load();
+  FaultStart();
+  check("reading a locked file");
+  check("again");
+  int32_t writes = FaultCount(FAULT_WRITE);
+  FaultReset();
+  ShareMode = share;
+  EXPECT_EQ(writes, 0) << "unedited blocks of a locked file were written to the swap file";
+  EXPECT_EQ(questions, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Files whose lines the loader cuts and escapes: lines over 4000 bytes (one
+// with a double-byte character across the cut), lone lead bytes, 0x80 and
+// 0xFD, CR LF and LF mixed, no line end at the very end; in Shift-JIS and in
+// EUC-JP.  Read through the smallest pool with no swap file, every line must
+// be what a pool large enough for the whole file holds.
+TEST_F(SwapFullTest, CutAndEscapedLinesComeBackFromTheFileAsRead) {
+  struct Case {
+    const char *id;
+    int code;
+    std::string unit;
+  };
+  std::string longSjis = std::string(3999, 'a') + "\x93\xfa" + std::string(5000, 'b');
+  const Case cases[] = {
+      {"shift-jis", DOC_CODE_SJIS,
+       longSjis + "\r\nlone \x93 lead\r\nbytes \x80 and \xfd\nplain line\r\n"},
+      {"euc-jp", DOC_CODE_EUC,
+       std::string(4100, 'c') + "\n\xc6\xfc\xcb\xdc line\nodd \x8e\x41 byte\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.id);
+    std::string bytes;
+    for (int i = 0; bytes.size() < 400000; i++) bytes += std::to_string(i) + " " + c.unit;
+    bytes += "no end";
+    WriteWholeFile(file, bytes);
+    auto readAll = [&](int kilobytes, bool swap) {
+      StoreTestDown();
+      FreeReadBuffers();
+      StoreTestUp(kilobytes);
+      StoreTestLoaderUp();
+      if (!swap) SetSwapLayer(nullptr);
+      for (Document &d : DocumentTable) d.fileHandle = BV_NO_FILE;
+      doc->code = (uint8_t)c.code;
+      EXPECT_TRUE(LoadDocFile(file.c_str(), doc));
+      doc->firstWindow = DOC_BUFFER_NO_WINDOW;
+      EnsureLinesLoaded(doc, LOAD_ALL);
+      std::vector<StoreTestLine> first = StoreTestLines(doc), again = StoreTestLines(doc);
+      EXPECT_EQ(TextPoolCheckAll(), 1);
+      EXPECT_EQ(first.size(), again.size());
+      for (size_t i = 0; i < first.size() && i < again.size(); i++)
+        EXPECT_TRUE(first[i].text == again[i].text && first[i].flags == again[i].flags) << i;
+      WClose(doc->fileHandle);
+      doc->fileHandle = BV_NO_FILE;
+      return first;
+    };
+    std::vector<StoreTestLine> whole = readAll(16000, true), small = readAll(160, false);
+    ASSERT_EQ(whole.size(), small.size());
+    for (size_t i = 0; i < whole.size(); i++) {
+      ASSERT_EQ(whole[i].text, small[i].text) << "line " << i;
+      ASSERT_EQ(whole[i].flags, small[i].flags) << "line " << i;
+      ASSERT_EQ(whole[i].rows, small[i].rows) << "line " << i;
+    }
+  }
+}
+
+}  // namespace

@@ -20,6 +20,7 @@
 #include "editor/store/hooks.h"
 #include "editor/store/letter.h"
 #include "editor/store/sub.h"
+#include "editor/store/waits.h"
 #include "lib/debug.h"
 #include "lib/modid.h"
 #include "lib/wstr.h"
@@ -57,7 +58,7 @@ void NoDialogHelp(int) {}
 
 #define DIALOG_HELP_FIELDS(X) \
   X(controlHelp, NoControlHelp) X(contextHelp, NoContextHelp) X(dialogHelp, NoDialogHelp)
-#define HELP_REASON "the help module (WinHelp topics of the dialogs) is not built yet"
+#define HELP_REASON WaitsHelp
 
 DialogHelpHost DefaultDialogHelp() {
   DialogHelpHost h;
@@ -96,8 +97,8 @@ int NoHeight(WindowRef) { return 0; }
 
 // Why an entry may still be at its default.
 const char *imeReason(const char *field) {
-  if (!std::strcmp(field, "autoZKey")) return "the auto macros (AutoZKey) are not built yet";
-  if (!std::strcmp(field, "hideMousePointer")) return "the mouse module is not built yet";
+  if (!std::strcmp(field, "autoZKey")) return WaitsMacros;
+  if (!std::strcmp(field, "hideMousePointer")) return WaitsMouse;
   return "the document windows install it";
 }
 

@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "lib/bvcore.h"
-#include "editor/store/waits.h"
 #include "lib/hostrec.h"
 
 struct Document;

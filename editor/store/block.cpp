@@ -48,8 +48,6 @@
 
 MODULE_ID("block", 2);
 
-int NoFileLines(Document *, FileHandle, uint32_t, int, PoolBuffer *, uint32_t *) { return -1; }
-
 TextPool TextPoolState;            // the one pool; slotCount 0 until created
 bool BlockChecksAlways = false;    // tests: check without debug mode
 
@@ -286,7 +284,7 @@ uint64_t RecordsHash(PoolBuffer *b, int records) {
 }
 
 static bool fileReadable(const Document *doc) {
-  return FileLinesReadable() && doc->kind == DOC_KIND_FILE && !doc->newFile && doc->path &&
+  return StoreReadsFileLines() && doc->kind == DOC_KIND_FILE && !doc->newFile && doc->path &&
          doc->path[0];
 }
 
@@ -354,7 +352,7 @@ int BlockInFileOnly(Document *doc, int index) {
 // block's rows and the document's total as the fold rules give them now.
 static int readFromFile(Document *doc, BlockDescriptor *d, PoolBuffer *b) {
   BlockFileInfo *fi = infoOf(doc, indexOf(doc, d));
-  if (!fi || !FileLinesReadable()) return 0;
+  if (!fi || !StoreReadsFileLines()) return 0;
   uint32_t consumed = 0;
   b->used = 0;
   int got = StoreHook.readFileLines(doc, BV_NO_FILE, fi->offset, d->records, b, &consumed);
@@ -809,7 +807,7 @@ PoolBuffer *BlockLock(Document *doc, BlockDescriptor *d) {
 
 int BlockFilePrepare(Document *doc, const char *newPath) {
   int slot = DocSlot(doc);
-  if (slot < 0 || slot >= DOC_SLOTS || !fileInfo[slot] || !FileLinesReadable() ||
+  if (slot < 0 || slot >= DOC_SLOTS || !fileInfo[slot] || !StoreReadsFileLines() ||
       doc->kind != DOC_KIND_FILE)
     return 1;
   BlockFileAbort(doc);

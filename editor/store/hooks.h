@@ -20,11 +20,13 @@ struct PoolBuffer;
 // The default of StoreHook.gotoLine: the cursor goes to the byte of the line
 // (CursorToLineIndex), the view stays.
 void CursorToLineOffset(Document *doc, int32_t line, int32_t offset, unsigned flags);
-// The default of StoreHook.replaceSel: on.
-extern const int ReplaceSelDefault;
-// The default of StoreHook.readFileLines: -1, no file to go back to.
+// The default of StoreHook.readFileLines: no lines (-1); and 1 when the
+// loader serves that entry (a block may then go back to its file).
 int NoFileLines(Document *doc, FileHandle file, uint32_t offset, int records, PoolBuffer *out,
                 uint32_t *consumed);
+int StoreReadsFileLines();
+// The default of StoreHook.replaceSel: on.
+extern const int ReplaceSelDefault;
 
 struct StoreHooks {
   // Loader: reads on until display row `target` is in memory (1: one more
@@ -81,8 +83,8 @@ struct StoreHooks {
   // included at the end of the file; *consumed gets the raw bytes taken.
   // `file` BV_NO_FILE: the document's own file, only while its size and
   // time are still those of the document (the handle's position is kept).
-  // Returns the lines stored, or -1.  Default: blocks never go back to a
-  // file (NoFileLines; FileLinesReadable tells).
+  // Returns the lines stored, or -1.  Default (NoFileLines): -1, and blocks
+  // never go back to a file (StoreReadsFileLines is 0).
   int (*readFileLines)(Document *doc, FileHandle file, uint32_t offset, int records,
                        PoolBuffer *out, uint32_t *consumed) = NoFileLines;
 };
@@ -109,8 +111,6 @@ struct StoreHooks {
   X(openDocWindow, nullptr) \
   X(readFileLines, nullptr)
 HOST_RECORD_DECLARE(StoreHooks, StoreHook)
-// 1 when the loader can read a block's lines back from its file.
-inline bool FileLinesReadable() { return StoreHook.readFileLines != NoFileLines; }
 
 // Start-up state the store reads.
 extern uint32_t ModeBits;       // the BVMODE word of section Mode

@@ -27,6 +27,8 @@
 MODULE_ID("sub", 1);
 
 const int ReplaceSelDefault = 1;
+int NoFileLines(Document *, FileHandle, uint32_t, int, PoolBuffer *, uint32_t *) { return -1; }
+int StoreReadsFileLines() { return StoreHook.readFileLines != StoreHooks().readFileLines; }
 HOST_RECORD_DEFINE(StoreHooks, StoreHook, STORE_HOOK_ROWS)
 uint32_t ModeBits = 0;
 char ProgramDir[270] = ".";

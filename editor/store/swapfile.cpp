@@ -325,7 +325,7 @@ void SwapShowWarning() {
   if (w == WARN_FULL) {
     DiskFullFlag = true;
     warnFull();
-    bool other = SwapHook.otherWindowActive && SwapHook.otherWindowActive();
+    bool other = SwapHook.otherWindowActive();
     if (!other)
       minimizeFrame();  // the flag stays until the frame is restored
     else

@@ -48,8 +48,10 @@ const char *const kWaiting[] = {
     "GeomHook.moveImeWindow", "ColorPageHook.colorsChanged",
     "FormatHook.textFont", "FormatHook.viewFontSet", "FormatHook.listInvalidate",
     "SearchHook.showMatch", "SearchHook.statusSet", "SearchHook.statusAppend",
-    "SearchHook.statusClear", "SearchHook.statusNow", "StatusHook.dragState",
-    "StatusHook.markedLines", "ToggleHook.frameLayout",
+    "SearchHook.statusClear", "SearchHook.statusNow", "DialogHelp.controlHelp",
+    "DialogHelp.contextHelp", "DialogHelp.dialogHelp", "ImeServices.autoZKey",
+    "ImeServices.hideMousePointer", "StatusHook.dragState", "StatusHook.markedLines",
+    "ToggleHook.frameLayout",
 };
 
 std::string Exe() { return E2eBuildPath("editor/view/bvw32.exe"); }

@@ -567,7 +567,7 @@ int FontDialog(Document *doc, HWND owner, char *face, int *height, int kind) {
   run.kind = kind;
   std::snprintf(run.face, sizeof run.face, "%s", face ? face : "");
   run.height = *height;
-  FontHook.imeClose(doc, 1);  // the input method is shut while the dialog runs
+  int imeWasOpen = DocumentImeOpen(0);  // closed while the dialog runs
   // The tool-bar and list kinds have templates of their own (their titles and
   // help topics) with the controls of 213.
   intptr_t rc = DoDialogParam((const void *)FontDialogProc,
@@ -575,7 +575,7 @@ int FontDialog(Document *doc, HWND owner, char *face, int *height, int kind) {
                               : kind == FONT_KIND_LIST  ? DLG_FONT_LIST
                                                         : DLG_FONT,
                               (WindowRef)owner, (intptr_t)&run);
-  FontHook.imeClose(doc, 0);
+  if (imeWasOpen) DocumentImeOpen(1);
   if (rc != IDOK) return 0;
   std::snprintf(face, FACE_NAME_SIZE, "%s", run.face);
   *height = run.height;

@@ -98,13 +98,11 @@ struct FontHooks {
   void (*windowMetrics)(Document *doc) = DoesNothing;  // rows and columns of the window
   void (*resizeCaret)(Document *doc) = DoesNothing;
   void (*relayout)(Document *doc) = DoesNothing;       // scroll ranges, window size, repaint
-  void (*imeClose)(Document *doc, int closed) = DoesNothing;  // the IME shut while a dialog runs
 };
 #define FONT_HOOK_ROWS(X) \
   X(windowMetrics, nullptr) \
   X(resizeCaret, nullptr) \
-  X(relayout, nullptr) \
-  X(imeClose, nullptr)
+  X(relayout, nullptr)
 HOST_RECORD_DECLARE(FontHooks, FontHook)
 
 #endif

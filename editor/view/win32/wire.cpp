@@ -24,6 +24,7 @@
 
 #include "editor/commands/cmdhost.h"
 #include "editor/commands/commands.h"
+#include "editor/commands/dialog.h"
 #include "editor/commands/formatset.h"
 #include "editor/commands/kmacro.h"
 #include "editor/commands/toggle.h"
@@ -112,7 +113,6 @@ static WindowRef MessageOwner() {
 }
 
 static int HostScrollBarPos(WindowRef w) { return w ? GetScrollPos(AsHwnd(w), SB_VERT) : 0; }
-static int HostImeOpen(WindowRef w, int open) { return SetImeOpen(w, open); }
 
 // A new document window gets its scroll ranges and positions once it is
 // there (a font set later sets them again).
@@ -137,7 +137,6 @@ static void WireCommandHost() {
   h.compactBlocks = CompactBlocks;
   h.estimatedLines = EstimateLineCount;
   h.scrollBarPos = HostScrollBarPos;
-  h.imeOpen = HostImeOpen;
   DocumentWindowServices(&h);
   MoveServices(&h);
   SetCommandHost(&h);
@@ -272,18 +271,6 @@ static void FontResizeCaret(Document *doc) {
   HWND w = doc->firstWindow != DOC_BUFFER_NO_WINDOW ? AsHwnd(doc->firstWindow) : nullptr;
   if (w && GetFocus() == w) MakeCursorVisible(doc, nullptr);
 }
-// The input method is shut while a font dialog runs and comes back after.
-static int ImeWasOpen;
-static void FontImeClose(Document *doc, int closed) {
-  WindowRef w = doc ? doc->firstWindow : AsWindowRef(FrameWindow);
-  if (!w || w == DOC_BUFFER_NO_WINDOW) return;
-  if (closed) {
-    ImeWasOpen = SetImeOpen(w, 0);
-  } else if (ImeWasOpen) {
-    SetImeOpen(w, 1);
-    ImeWasOpen = 0;
-  }
-}
 static void FormatRecalcWindowSize(Document *doc) { RecalcWindowSize(doc); }
 
 // The top band: the status line and the ruler.
@@ -307,7 +294,6 @@ static void WireView() {
   FontHook.windowMetrics = FontWindowMetrics;
   FontHook.relayout = FontRelayout;
   FontHook.resizeCaret = FontResizeCaret;
-  FontHook.imeClose = FontImeClose;
   FormatHook.recalcWindowSize = FormatRecalcWindowSize;
   FormatHook.rescanCommentState = RescanCommentState;
   GeomInstallSystem();  // caret, scroll bars, repainting of the document windows
@@ -325,10 +311,6 @@ static void WireFiles() {
 static void SearchWaitCursor(int wait) {
   if (wait) BusyBegin(nullptr);
 }
-static int SearchImeOpen(Document *doc, int open) {
-  return doc->firstWindow && doc->firstWindow != DOC_BUFFER_NO_WINDOW ? SetImeOpen(doc->firstWindow, open)
-                                                                      : 0;
-}
 
 static void SearchDestroyCaret(Document *doc) {
   if (doc->firstWindow && GetFocus() == AsHwnd(doc->firstWindow)) DestroyCaret();
@@ -341,7 +323,6 @@ static void WireSearch() {
   SearchHook.restoreCursorShape = SearchRestoreCursor;
   SearchHook.activeDocWindow = HostActiveDocWindow;
   SearchHook.waitCursor = SearchWaitCursor;
-  SearchHook.imeOpen = SearchImeOpen;
   SearchHook.readSetting = SettingsReadString;
   SearchHook.writeSetting = SettingsWriteString;
   SearchHook.forceSectionWrite = ForceSectionWriteNow;
@@ -411,6 +392,13 @@ int WireCheck(char *first, int size) {
   return faults;
 }
 
+// The dialog layer's help and input-method hosts report their own waiting
+// entries (DialogHostReport) in the same form.
+static FILE *ReportFile;
+static void DialogHostRow(const char *name, const char *reason) {
+  std::fprintf(ReportFile, "wire %s: %s\n", name, reason ? reason : "(no reason)");
+}
+
 int WireWriteReport(const char *path) {
   FILE *f = std::fopen(path, "wb");
   if (!f) return 0;
@@ -420,6 +408,9 @@ int WireWriteReport(const char *path) {
   for (int i = 0; i < n; i++)
     std::fprintf(f, "wire %s.%s: %s\n", rows[i].record, rows[i].entry,
                  rows[i].why ? rows[i].why : "(no reason)");
+  ReportFile = f;
+  DialogHostReport(DialogHostRow);
+  ReportFile = nullptr;
   char fault[128];
   int faults = WireCheck(fault, sizeof fault);
   if (faults) std::fprintf(f, "check %d: %s\n", faults, fault);

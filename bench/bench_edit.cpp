@@ -73,6 +73,22 @@ void fillDocument(Document *doc, int blocks, long bytes, int fill,
   }
 }
 
+void fail(const char *what) {
+  std::fprintf(stderr, "bench_edit: %s\n", what);
+  std::exit(1);
+}
+
+// Every line of the document equals its copy.
+void checkLines(Document *doc, const std::vector<std::string> &plain, const char *what) {
+  LineIterator it;
+  size_t i = 0;
+  for (LineRecord *r = LineIterBegin(doc, 0, &it); r; r = LineIterNext(&it), i++)
+    if (i >= plain.size() || plain[i].compare(0, std::string::npos, (const char *)RecText(r),
+                                              RecLength(r)) != 0)
+      fail(what);
+  if (i != plain.size()) fail(what);
+}
+
 void print(const char *name, double store, double plain, const char *unit) {
   std::printf("%s: %.3f %s\n", name, store, unit);
   std::printf("%s_vector_of_strings: %.3f %s\n", name, plain, unit);
@@ -95,28 +111,31 @@ void replaceAndRead() {
     offsets[(size_t)i] = (int32_t)(rng() % 60);
   }
   double t = BenchNow();
+  int failed = 0;
   for (int i = 0; i < N; i++) {
     uint8_t c = (uint8_t)('a' + i % 26);
-    ReplaceInLine(doc, rows[(size_t)i], offsets[(size_t)i], 1, &c, 1, LINE_FLAGS_KEEP);
+    failed += !ReplaceInLine(doc, rows[(size_t)i], offsets[(size_t)i], 1, &c, 1, LINE_FLAGS_KEEP);
   }
   double store = (BenchNow() - t) / N * 1e6;
+  if (failed) fail("a ReplaceInLine failed");
   t = BenchNow();
   for (int i = 0; i < N; i++)
     plain[(size_t)rows[(size_t)i]].replace((size_t)offsets[(size_t)i], 1, 1, (char)('a' + i % 26));
   double vec = (BenchNow() - t) / N * 1e6;
   print("replace_in_line_10000_blocks", store, vec, "us/op");
+  checkLines(doc, plain, "the edited lines differ from their copies");
 
   RowInfo ri;
-  long sum = 0;
+  long sum = 0, plainSum = 0;
   t = BenchNow();
   for (int i = 0; i < N; i++)
     if (GetRows(doc, rows[(size_t)(N - 1 - i)], 1, &ri, nullptr)) sum += ri.length;
   store = (BenchNow() - t) / N * 1e6;
   t = BenchNow();
-  for (int i = 0; i < N; i++) sum += (long)plain[(size_t)rows[(size_t)(N - 1 - i)]].size();
+  for (int i = 0; i < N; i++) plainSum += (long)plain[(size_t)rows[(size_t)(N - 1 - i)]].size();
   vec = (BenchNow() - t) / N * 1e6;
   print("get_rows_10000_blocks", store, vec, "us/op");
-  if (sum == 42) std::printf("\n");
+  if (sum != plainSum) fail("GetRows read other lengths than the copies hold");
   UndoReset(doc);
   BlockTableFree(doc);
 }
@@ -156,13 +175,15 @@ void typeAtTheEnd() {
   for (int i = 0; i < N; i++) {
     int32_t row = (int32_t)doc->totalRows - 1;
     if (i % 70 == 69) {  // Enter: a new empty line at the end
-      InsertLineAt(doc, (int32_t)doc->totalRows, nullptr, 0, LINE_END_CRLF);
+      if (!InsertLineAt(doc, (int32_t)doc->totalRows, nullptr, 0, LINE_END_CRLF))
+        fail("a new line at the end failed");
       continue;
     }
     RowInfo ri;
-    GetRows(doc, row, 1, &ri, nullptr);
+    if (!GetRows(doc, row, 1, &ri, nullptr)) fail("GetRows of the last row failed");
     uint8_t c = (uint8_t)('a' + i % 26);
-    ReplaceInLine(doc, row, RecLength(ri.record), 0, &c, 1, LINE_FLAGS_KEEP);
+    if (!ReplaceInLine(doc, row, RecLength(ri.record), 0, &c, 1, LINE_FLAGS_KEEP))
+      fail("typing failed");
   }
   double store = (BenchNow() - t) / N * 1e6;
   t = BenchNow();
@@ -187,7 +208,9 @@ void undoRedoStep() {
   int32_t step = (int32_t)(doc->totalRows / N);
   for (int i = 0; i < N; i++) {
     doc->undoGrouping = i > 0;
-    ReplaceInLine(doc, i * step, 0, 0, (const uint8_t *)"x", 1, LINE_FLAGS_KEEP);
+    if (!ReplaceInLine(doc, i * step, 0, 0, (const uint8_t *)"x", 1, LINE_FLAGS_KEEP))
+      fail("an edit of the undo step failed");
+    plain[(size_t)(i * step)].insert(0, "x");
   }
   doc->undoGrouping = 0;
   int records = 0;
@@ -207,6 +230,7 @@ void undoRedoStep() {
   double vec = (BenchNow() - t) * 1e3 / 2;
   print("undo_step_19000_records", undo, vec, "ms");
   print("redo_step_19000_records", redo, vec, "ms");
+  checkLines(doc, plain, "undo and redo did not bring the edited text back");
   UndoReset(doc);
   BlockTableFree(doc);
 }

@@ -1,12 +1,15 @@
 // bench_save -- saving a 100 MB Shift-JIS document after a one-byte edit at
 // its start: once with only the first part read (the rest is copied from
 // the file), once fully read (every block comes back from the swap file),
-// each beside `cp` of the same file in the same run, and beside `cp`
-// followed by `sync` of the copy (a save flushes its file before it takes
-// the target's name; cp does not).
+// each beside `cp` of the same file and beside `cp` followed by `sync` of
+// the copy (a save flushes its file before it takes the target's name; cp
+// does not).  Saves and copies run in turn; the figures are medians.
 //
-// The file is made under $BV_BINARY_DIR/bench_save (kept for the next run).
-// The pool is the default 2 MB over the real swap file in that folder.
+// The text has the shape of real files (benchutil.h).  Every saved file is
+// compared with the bytes it must hold (one more "x" in front per save), so
+// a save that writes too little cannot look fast.  Made under
+// $BV_BINARY_DIR/bench_save; the pool is the product's 2 MB over the real
+// swap file in that folder.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -27,12 +30,6 @@
 
 namespace {
 
-double shellTime(const std::string &command) {
-  double t = BenchNow();
-  if (std::system(command.c_str()) != 0) return -1;
-  return BenchNow() - t;
-}
-
 long fileBytes(const std::string &path) {
   std::FILE *f = std::fopen(path.c_str(), "rb");
   if (!f) return -1;
@@ -42,22 +39,21 @@ long fileBytes(const std::string &path) {
   return n;
 }
 
-// Japanese lines of varied length with CR LF, about `size` bytes.
-void makeFile(const std::string &path, size_t size) {
-  static const char *const words[] = {"\x93\xfa\x96\x7b\x8c\xea", "text ", "\x83\x65\x83\x58\x83\x67",
-                                      "12345 ", "\x8a\xbf\x8e\x9a", "abc "};
-  std::string s;
-  s.reserve(size + 256);
-  unsigned lcg = 1;
-  while (s.size() < size) {
-    lcg = lcg * 1103515245 + 12345;
-    int n = 3 + (lcg >> 16) % 20;
-    for (int i = 0; i < n; i++) s += words[(lcg >> (i % 13)) % 6];
-    s += "\r\n";
-  }
-  std::FILE *f = std::fopen(path.c_str(), "wb");
-  std::fwrite(s.data(), 1, s.size(), f);
+std::string original;  // the text as made
+int saves = 0;         // saves so far: that many "x" stand in front
+
+// The saved file holds "x" * saves and the original text.
+bool savedRight(const std::string &path) {
+  std::FILE *f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  std::string got;
+  got.reserve(original.size() + (size_t)saves);
+  char buf[65536];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) got.append(buf, n);
   std::fclose(f);
+  return got.size() == original.size() + (size_t)saves &&
+         got.compare(0, (size_t)saves, std::string((size_t)saves, 'x')) == 0 &&
+         got.compare((size_t)saves, std::string::npos, original) == 0;
 }
 
 Document *doc = &DocumentTable[0];
@@ -85,6 +81,8 @@ double timedSave(const std::string &path, int32_t target) {
   if (SaveDocument(doc, nullptr) != SAVE_OK) fail("saving");
   double s = BenchNow() - t;
   closeDoc();
+  saves++;
+  if (!savedRight(path)) fail("the saved bytes");
   return s;
 }
 
@@ -97,7 +95,8 @@ int main() {
   std::snprintf(ProgramDir, sizeof ProgramDir, "%s", dir.c_str());
   std::string file = dir + "/doc100.txt", copy = dir + "/copy100.txt";
   const size_t size = 100u << 20;
-  if (fileBytes(file) < (long)size) makeFile(file, size);
+  original = BenchText(size, 5, nullptr, nullptr);
+  if (!BenchWriteFile(file, original)) fail("making the file");
 
   InitWorkBuffers();
   InitPathBuffers();
@@ -111,28 +110,22 @@ int main() {
   Backupn = 0;
   UpdateVersion = UpdateTime = 0;
 
-  const int runs = 3;
-  double partly = 1e30, fully = 1e30, cp = 1e30, cpSync = 1e30;
-  for (int i = 0; i < runs; i++) {
-    partly = std::min(partly, timedSave(file, LOAD_PART));
-    fully = std::min(fully, timedSave(file, LOAD_ALL));
-    double c = shellTime("cp '" + file + "' '" + copy + "'");
-    if (c < 0) fail("cp");
-    cp = std::min(cp, c);
+  const int runs = 5;
+  auto cpRun = [&](bool flush) {
+    double c = BenchShell("cp '" + file + "' '" + copy + "'" + (flush ? " && sync '" + copy + "'" : ""));
+    if (c < 0 || fileBytes(copy) != fileBytes(file)) fail(flush ? "cp and sync" : "cp");
     std::remove(copy.c_str());
-    c = shellTime("cp '" + file + "' '" + copy + "' && sync '" + copy + "'");
-    if (c < 0) fail("cp and sync");
-    cpSync = std::min(cpSync, c);
-    std::remove(copy.c_str());
-  }
-  std::printf("save_100mb_partly_read_time: %.3f s\n", partly);
-  std::printf("save_100mb_fully_read_time: %.3f s\n", fully);
-  std::printf("cp_100mb_time: %.3f s\n", cp);
-  std::printf("cp_sync_100mb_time: %.3f s\n", cpSync);
-  std::printf("save_partly_read_to_cp_ratio: %.2f x\n", partly / cp);
-  std::printf("save_fully_read_to_cp_ratio: %.2f x\n", fully / cp);
-  std::printf("save_partly_read_to_cp_sync_ratio: %.2f x\n", partly / cpSync);
-  std::printf("save_fully_read_to_cp_sync_ratio: %.2f x\n", fully / cpSync);
+    return c;
+  };
+  BenchFigures partly, fully, cp;
+  BenchPaired(runs, [&] { return timedSave(file, LOAD_PART); }, [&] { return cpRun(true); }, &partly);
+  BenchPaired(runs, [&] { return timedSave(file, LOAD_ALL); }, [&] { return cpRun(true); }, &fully);
+  BenchPaired(runs, [&] { return cpRun(false); }, nullptr, &cp);
+  BenchReport("save_100mb_partly_read", "cp_sync_100mb_beside_partly", partly);
+  BenchReport("save_100mb_fully_read", "cp_sync_100mb_beside_fully", fully);
+  std::printf("cp_100mb_time: %.4f s\n", BenchMedian(cp.engine));
+  std::printf("save_partly_read_to_cp: %.2f x\n", BenchMedian(partly.engine) / BenchMedian(cp.engine));
+  std::printf("save_fully_read_to_cp: %.2f x\n", BenchMedian(fully.engine) / BenchMedian(cp.engine));
 
   SwapClose();
   FreeReadBuffers();

@@ -1,14 +1,19 @@
 // bench_symindex -- the symindex program against universal-ctags over a real C
 // tree (the GNU C library's sources, unpacked by fetch_ctree.sh under the
-// build folder): `symindex -D -S` over every .c and .h file, given as one
-// "dir/*.c" and "dir/*.h" pattern per folder, and `ctags -x --c-kinds=fp` over
-// the same files, in the same run.  Prints both times, their ratio, and how
-// many of ctags' function definitions symindex also tags (same file, same name).
+// build folder): `symindex -D -S` over every .c and .h file given as an
+// explicit file list and as one "dir/*.c" and "dir/*.h" pattern per folder,
+// and over the largest folder alone both ways, each against
+// `ctags -x --c-kinds=fp` over the same files (`-L` list).  The two programs
+// run in turn and the figures are medians.  Checked: symindex scans every
+// file (one header each), the list and the patterns give the same tag lines,
+// and how many of ctags' function definitions symindex also tags (same file,
+// same name) is printed.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +24,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "bench/benchutil.h"
 
 namespace fs = std::filesystem;
 extern char **environ;
@@ -68,6 +75,49 @@ static double TimedRun(const std::vector<std::string> &args, const std::string &
   return std::chrono::duration<double>(t1 - t0).count();
 }
 
+// The tag lines of a symindex output, sorted (the order of the files differs
+// between a list and patterns), and the number of file headers.
+static std::vector<std::string> TagLines(const std::string &path, size_t *headers) {
+  std::vector<std::string> v;
+  std::ifstream in(path);
+  *headers = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.compare(0, 8, "/****** ") == 0) (*headers)++;
+    else v.push_back(line);
+  }
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+static const int RUNS = 5;
+
+// symindex with symArgs against ctags over the list file; false when a run
+// failed or symindex did not scan `files` files.
+static bool Compare(const std::string &name, const std::vector<std::string> &symArgs,
+                    const std::string &list, size_t files, const std::string &symOut,
+                    const std::string &ctagsOut) {
+  BenchFigures f;
+  bool ok = BenchPaired(
+      RUNS, [&] { return TimedRun(symArgs, symOut); },
+      [&] { return TimedRun({"ctags", "-x", "--c-kinds=fp", "-L", list}, ctagsOut); }, &f);
+  if (!ok) {
+    std::printf("symindex_%s: symindex or ctags failed (ctags: Debian package universal-ctags)\n",
+                name.c_str());
+    return false;
+  }
+  size_t headers = 0;
+  TagLines(symOut, &headers);
+  if (headers != files) {
+    std::printf("symindex_%s: scanned %zu of %zu files\n", name.c_str(), headers, files);
+    return false;
+  }
+  BenchReport("symindex_" + name, "ctags_" + name, f);
+  std::printf("symindex_%s_files: %zu files\n", name.c_str(), files);
+  double e = BenchMedian(f.engine), p = BenchMedian(f.peer);
+  std::printf("ctags_over_symindex_%s: %.2f x\n", name.c_str(), e > 0 ? p / e : 0.0);
+  return true;
+}
+
 int main() {
   std::string src = Env("BV_SOURCE_DIR", "."), bin = Env("BV_BINARY_DIR", ".");
   std::string program = fs::absolute(bin + "/symindex/symindex").string();
@@ -81,45 +131,66 @@ int main() {
   // Every .c and .h file, and the folders that hold them, relative to the tree.
   std::vector<std::string> files;
   std::map<std::string, std::pair<bool, bool>> folders;  // folder -> has .c, has .h
+  std::map<std::string, std::vector<std::string>> byFolder;
   for (const auto &e : fs::recursive_directory_iterator(".")) {
     if (!e.is_regular_file() || !IsCOrH(e.path())) continue;
     std::string rel = e.path().lexically_relative(".").generic_string();
     files.push_back(rel);
     size_t slash = rel.rfind('/');
-    auto &f = folders[slash == std::string::npos ? "" : rel.substr(0, slash + 1)];
+    std::string folder = slash == std::string::npos ? "" : rel.substr(0, slash + 1);
+    auto &f = folders[folder];
     (e.path().extension() == ".c" || e.path().extension() == ".C" ? f.first : f.second) = true;
+    byFolder[folder].push_back(rel);
   }
+  auto writeList = [&](const std::string &path, const std::vector<std::string> &v) {
+    std::ofstream out(path);
+    for (const std::string &f : v) out << f << "\n";
+  };
   std::string list = bin + "/ctree-files.txt";
-  {
-    std::ofstream out(list);
-    for (const std::string &f : files) out << f << "\n";
-  }
+  writeList(list, files);
 
-  std::vector<std::string> symArgs{program, "-D", "-S"};
+  std::vector<std::string> listArgs{program, "-D", "-S"}, patternArgs{program, "-D", "-S"};
+  listArgs.insert(listArgs.end(), files.begin(), files.end());
   for (const auto &[dir, has] : folders) {
-    if (has.first) symArgs.push_back(dir + "*.c");
-    if (has.second) symArgs.push_back(dir + "*.h");
+    if (has.first) patternArgs.push_back(dir + "*.c");
+    if (has.second) patternArgs.push_back(dir + "*.h");
   }
-  std::string symOut = bin + "/ctree-symindex.txt", ctagsOut = bin + "/ctree-ctags.txt";
-  double tSym = TimedRun(symArgs, symOut);
-  double tCtags = TimedRun({"ctags", "-x", "--c-kinds=fp", "-L", list}, ctagsOut);
-  if (tSym < 0) {
-    std::printf("symindex_bench: symindex failed (%s)\n", program.c_str());
+  std::string listOut = bin + "/ctree-symindex-list.txt", symOut = bin + "/ctree-symindex.txt";
+  std::string ctagsOut = bin + "/ctree-ctags.txt";
+  if (!Compare("list", listArgs, list, files.size(), listOut, ctagsOut) ||
+      !Compare("patterns", patternArgs, list, files.size(), symOut, ctagsOut))
+    return 1;
+  size_t h1, h2;
+  if (TagLines(listOut, &h1) != TagLines(symOut, &h2)) {
+    std::printf("symindex_bench: the file list and the patterns gave different tags\n");
     return 1;
   }
-  if (tCtags < 0) {  // no comparison, but the other benchmarks still run
-    std::printf("symindex_time: %.3f s\n", tSym);
-    std::printf("symindex_bench: ctags failed or missing (Debian package universal-ctags)\n");
-    return 0;
-  }
+  std::printf("symindex_list_and_patterns_agree: 1 yes\n");
 
-  // symindex: definition tags "file n:\t[name]..."; headers count the files.
+  // the largest folder alone
+  std::string big;
+  for (const auto &[dir, v] : byFolder)
+    if (big.empty() || v.size() > byFolder[big].size()) big = dir;
+  const std::vector<std::string> &bigFiles = byFolder[big];
+  std::string bigList = bin + "/ctree-folder.txt";
+  writeList(bigList, bigFiles);
+  std::vector<std::string> bigListArgs{program, "-D", "-S"}, bigPatternArgs{program, "-D", "-S"};
+  bigListArgs.insert(bigListArgs.end(), bigFiles.begin(), bigFiles.end());
+  if (folders[big].first) bigPatternArgs.push_back(big + "*.c");
+  if (folders[big].second) bigPatternArgs.push_back(big + "*.h");
+  std::printf("symindex_folder: %s\n", big.c_str());
+  if (!Compare("folder_list", bigListArgs, bigList, bigFiles.size(), listOut, ctagsOut) ||
+      !Compare("folder_patterns", bigPatternArgs, bigList, bigFiles.size(), symOut,
+               ctagsOut))
+    return 1;
+
+  // how much of ctags' function list symindex finds (over the whole tree)
+  TimedRun({"ctags", "-x", "--c-kinds=fp", "-L", list}, ctagsOut);
   std::set<std::pair<std::string, std::string>> tagged;
-  size_t symFiles = 0;
+  TimedRun(patternArgs, symOut);
   {
     std::ifstream in(symOut);
     for (std::string line; std::getline(in, line);) {
-      if (line.compare(0, 8, "/****** ") == 0) symFiles++;
       size_t tab = line.find(":\t[");
       size_t close = line.find(']', tab == std::string::npos ? 0 : tab);
       size_t blank = line.rfind(' ', tab);
@@ -139,12 +210,6 @@ int main() {
       found += tagged.count({file, name});
     }
   }
-
-  std::printf("symindex_files: %zu files\n", symFiles);
-  std::printf("ctags_files: %zu files\n", files.size());
-  std::printf("symindex_time: %.3f s\n", tSym);
-  std::printf("ctags_time: %.3f s\n", tCtags);
-  std::printf("ctags_over_symindex: %.2f x\n", tSym > 0 ? tCtags / tSym : 0.0);
   std::printf("ctags_functions: %zu functions\n", functions);
   std::printf("functions_also_tagged: %zu functions\n", found);
   std::printf("functions_also_tagged_share: %.1f %%\n", functions ? 100.0 * (double)found / (double)functions : 0.0);

@@ -85,6 +85,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     bool hit = MatchLine(codes.data(), &s, &len);
     if (hit && (s < 0 || len < 0 || (size_t)(s + len) > tlen)) abort();
     if (hit && !LineMayMatch(line.data(), (int)tlen, SearchOptions.caseSensitive)) abort();
+    // the literal filter finds the first place from any start: the vector
+    // steps and the byte walk agree whatever the alignment
+    const uint8_t *b = line.data(), *e = b + tlen;
+    const uint8_t *first = LiteralFind(b, e);
+    if (LiteralLength() > 0 && first) {
+      if (first < b || first + LiteralLength() > e) abort();
+      for (const uint8_t *q = b + 1; q <= first && q < b + 40; q++)
+        if (LiteralFind(q, e) != first) abort();
+      const uint8_t *again = LiteralFind(first + 1, e);
+      if (again && again <= first) abort();
+    }
     // half a character (a lead byte that ends the text stands alone, as no
     // stored line ends)
     if (hit && s > 0 && (size_t)s < tlen && CharKindAt(line.data(), s) == 2) abort();

@@ -25,7 +25,7 @@
 #include "lib/wopen.h"
 #include "lib/wstr.h"
 
-MODULE_ID("yprofile", 1);
+MODULE_ID("yprofile", 2);
 
 // --- bytes and names ---------------------------------------------------------
 
@@ -225,6 +225,29 @@ int ProfileNextLine(ProfileHandle *h, char *out) {
   return NextRawLine(h, out);
 }
 
+int32_t ProfileSectionLine(ProfileHandle *h, const char *section) {
+  if (!h || !section || !section[0]) return 0;
+  return FindSection(h, section);
+}
+
+int ProfileNextProblem(const ProfileHandle *h, ProfileScan *scan) {
+  if (!h || !scan) return 0;
+  const char *text = h->buffer, *end = text + h->length;
+  while (scan->pos < h->length) {
+    const char *p = text + scan->pos;
+    const char *lf = (const char *)memchr(p, '\n', (size_t)(end - p));
+    const char *stop = lf ? lf : end;
+    scan->pos = (uint32_t)((lf ? lf + 1 : end) - text);
+    scan->line++;
+    const char *q = SkipBlanks(p, stop);
+    if (!LineEndWithinLimit(q, end)) return PROFILE_LINE_LONG;
+    const char *e = stop > q && stop[-1] == '\r' ? stop - 1 : stop;
+    for (const char *c = q; c < e; c++)
+      if (IsControl((unsigned char)*c)) return PROFILE_LINE_CONTROL;
+  }
+  return 0;
+}
+
 // --- writing -----------------------------------------------------------------
 
 // A key the reader finds again: not empty, no control byte, no '=', no
@@ -386,11 +409,19 @@ static bool FileExists(const char *path) {
 // failure at any step leaves it whole under its own name.  A path that is its
 // own backup name ("x.bak") keeps no backup: the old file waits under a
 // temporary name until the new one is in place.
+// The failure's error stays the file layer's last error through the clean-up
+// after it, so the caller can tell the user why.
+static int FailKeepingError(const char *temp) {
+  uint32_t e = LastError();
+  DeleteFileRetry(temp);
+  SetLastErrorCode(e);
+  return 0;
+}
+
 static int ReplaceWithTemp(const char *temp, const char *path) {
   if (!FileExists(path)) {
     if (RenameFile(temp, path) == 0) return 1;
-    DeleteFileRetry(temp);
-    return 0;
+    return FailKeepingError(temp);
   }
   char aside[WPATH_BUF];
   BakName(path, aside);
@@ -399,19 +430,14 @@ static int ReplaceWithTemp(const char *temp, const char *path) {
     DeleteFileRetry(aside);
   } else {
     DirectoryOf(path, aside);
-    if (MakeTempName(aside) != 0) {
-      DeleteFileRetry(temp);
-      return 0;
-    }
+    if (MakeTempName(aside) != 0) return FailKeepingError(temp);
   }
-  if (RenameFile(path, aside) != 0) {
-    DeleteFileRetry(temp);
-    return 0;
-  }
+  if (RenameFile(path, aside) != 0) return FailKeepingError(temp);
   if (RenameFile(temp, path) != 0) {
+    uint32_t e = LastError();
     RenameFile(aside, path);
-    DeleteFileRetry(temp);
-    return 0;
+    SetLastErrorCode(e);
+    return FailKeepingError(temp);
   }
   if (!keepBackup) DeleteFileRetry(aside);
   return 1;
@@ -433,11 +459,14 @@ int ProfileSave(ProfileHandle *h, const char *path) {
   }
   int32_t n = h->length ? WWrite(f, h->buffer, h->length) : 0;
   bool whole = n == (int32_t)h->length;
+  uint32_t writeError = whole ? 0 : LastError();
   // The file read at open must be closed before it can be renamed.
   ProfileClose(h);
-  if (WClose(f) != 0 || !whole) {
-    DeleteFileRetry(temp);
-    return 0;
+  bool closed = WClose(f) == 0;
+  if (!closed || !whole) {
+    // A short write without an error code is a full disk.
+    if (!whole) SetLastErrorCode(writeError ? writeError : BVERR_DISK_FULL);
+    return FailKeepingError(temp);
   }
   return ReplaceWithTemp(temp, path);
 }

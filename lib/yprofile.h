@@ -97,6 +97,23 @@ int ProfileSave(ProfileHandle *h, const char *path);
 int ProfileFirstLine(ProfileHandle *h, const char *section, char *out);
 int ProfileNextLine(ProfileHandle *h, char *out);
 
+// The header line of a section (1-based), 0 when the text has none; makes
+// it the section of the walk as a look-up does.
+int32_t ProfileSectionLine(ProfileHandle *h, const char *section);
+
+// Lines the reader cannot take, for a caller that tells the user why a file
+// gives less than it holds.  Start with a zeroed scan; each call gives the
+// next such line: PROFILE_LINE_LONG (its LF lies beyond PROFILE_LINE_MAX
+// bytes: a walk or look-up stops there, so the rest of its section is not
+// read) or PROFILE_LINE_CONTROL (a control byte other than tab: a raw walk
+// skips it), with scan->line its number; 0 at the end of the text.
+enum { PROFILE_LINE_LONG = 1, PROFILE_LINE_CONTROL = 2 };
+struct ProfileScan {
+  uint32_t pos;   // offset of the next line to look at
+  int32_t line;   // number of the line last given
+};
+int ProfileNextProblem(const ProfileHandle *h, ProfileScan *scan);
+
 // Walks the handle's state and returns 0 when every invariant holds, else the
 // number of the one that failed (for tests and debug builds).
 int ProfileCheck(const ProfileHandle *h);

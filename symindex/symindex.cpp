@@ -5,7 +5,7 @@
 //
 // State:
 //   Opt  -- the options, set once from the command line;
-//   Scan -- the file being scanned: its stream, line number, tag count, the
+//   Scan -- the file being scanned: its bytes, line number, tag count, the
 //           block-comment state, the current function and its called names.
 // Invariants:
 //   (1) a line buffer holds at most LINE_PIECE bytes and its terminator: lines
@@ -27,7 +27,7 @@
 #include "lib/wstr.h"
 #include "symindex/symio.h"
 
-MODULE_ID("symindex", 1);
+MODULE_ID("symindex", 2);
 
 enum {
   LINE_PIECE = 511,    // longest piece of a line read at once
@@ -55,7 +55,8 @@ static struct {
 } Opt;
 
 static struct {
-  FILE *fp;
+  std::string text;     // the whole file, read at once
+  size_t at;            // where the next piece starts
   std::string locName;  // file name of the location
   int line;             // 1-based number of the last piece read
   int count;            // tags counted for the count line
@@ -158,8 +159,9 @@ static bool CleanLine(char *s) {
       Scan.inComment = false;  // open too long: taken as closed, line is text
     }
   }
-  // '/', '*' and '"' are never trail bytes, so a byte walk is safe here.
-  for (size_t i = 0; s[i];) {
+  // '/', '*' and '"' are never trail bytes, so a byte walk is safe here; it
+  // skips straight to the next '/' or '"'.
+  for (size_t i = strcspn(s, "/\""); s[i]; i += strcspn(s + i, "/\"")) {
     if (s[i] == '/' && s[i + 1] == '*') {
       char *end = strstr(s + i + 2, "*/");
       if (!end) {
@@ -290,14 +292,29 @@ static bool LooksLikeCall(const char *s) {
   return after < end && (*after == ';' || *after == ',');
 }
 
+// The next piece of the file into buf (size bytes), as fgets reads it: up to
+// and including a LF, at most size - 1 bytes, terminated; false at the end.
+static bool ReadPiece(char *buf, size_t size) {
+  size_t left = Scan.text.size() - Scan.at;
+  if (left == 0) return false;
+  size_t n = left < size - 1 ? left : size - 1;
+  const char *p = Scan.text.data() + Scan.at;
+  const void *lf = memchr(p, '\n', n);
+  if (lf) n = (size_t)((const char *)lf - p) + 1;
+  memcpy(buf, p, n);
+  buf[n] = '\0';
+  Scan.at += n;
+  return true;
+}
+
 // Reads up to LOOKAHEAD lines for a line holding '{' alone (after up to 4
 // spaces; then only blanks before the line end, a '}' or a "/*").  The file
 // position is restored in every case.
 static bool BraceLineFollows() {
-  long pos = ftell(Scan.fp);
+  size_t pos = Scan.at;
   bool found = false;
   char buf[LINE_PIECE + 1];
-  for (int i = 0; i < LOOKAHEAD && fgets(buf, sizeof buf, Scan.fp); i++) {
+  for (int i = 0; i < LOOKAHEAD && ReadPiece(buf, sizeof buf); i++) {
     const char *t = SkipIndent(buf);
     if (*t != '{') continue;
     t = SkipBlanks(t + 1);
@@ -306,7 +323,7 @@ static bool BraceLineFollows() {
       break;
     }
   }
-  if (pos >= 0) fseek(Scan.fp, pos, SEEK_SET);
+  Scan.at = pos;
   return found;
 }
 
@@ -462,8 +479,20 @@ static bool IsAssemblerFile(const char *name) {
   return strlen(dot) == 4 && strcmp(ext, ".INC") == 0;
 }
 
-static void ResetScan(FILE *fp) {
-  Scan.fp = fp;
+// The whole file into Scan.text (a read error ends it where it happened, as
+// it ends a line-by-line read).
+static void ReadWhole(FILE *fp) {
+  Scan.text.clear();
+  Scan.at = 0;
+  setvbuf(fp, nullptr, _IONBF, 0);  // the chunks go straight in: no second copy, no size query
+  char chunk[65536];
+  for (size_t n = sizeof chunk; n == sizeof chunk;) {  // a short read is the end
+    n = fread(chunk, 1, sizeof chunk, fp);
+    Scan.text.append(chunk, n);
+  }
+}
+
+static void ResetScan() {
   Scan.line = 0;
   Scan.count = 0;
   Scan.inComment = false;
@@ -485,16 +514,16 @@ static int ScanFile(const std::string &dir, const char *name) {
   }
   Scan.locName = Opt.bareName ? name : path;
   if (Opt.lowerName) SjisStrLwr(&Scan.locName[0]);
-  ResetScan(fp);
+  ResetScan();
+  ReadWhole(fp);
+  fclose(fp);
   bool assembler = IsAssemblerFile(name);
   char line[LINE_PIECE + 1];
-  while (fgets(line, sizeof line, fp)) {
+  while (ReadPiece(line, sizeof line)) {
     Scan.line++;
     if (assembler) ScanAsmLine(line);
     else ScanCLine(line);
   }
-  fclose(fp);
-  Scan.fp = nullptr;
   char msg[WPATH_BUF + 32];
   snprintf(msg, sizeof msg, "[ %-12s ]%3d個\r\n", name, Scan.count);
   PutStr(SYM_STDERR, msg);

@@ -46,7 +46,7 @@
 #include "lib/modid.h"
 #include "lib/wstr.h"
 
-MODULE_ID("edit", 1);
+MODULE_ID("edit", 2);
 
 int KeyMacroPlaying;
 int KeyMacroRecording;
@@ -191,6 +191,17 @@ static int RefuseUnbuilt() {
   return 1;
 }
 
+// Typing or an editing command in a document that may not be edited: the
+// user hears and reads why nothing happened.
+static const char ReadOnlyNotice[] = "編集禁止の文書です (編集禁止を切り換えると編集できます)";
+static int RefuseReadOnly() {
+  CommandError = 1;
+  Host.beep();
+  Host.statusSet(ReadOnlyNotice);
+  Host.statusShow(1);
+  return 1;
+}
+
 // Calls the handler and records the key-macro step (a self-recording row
 // writes its own step under StepName).
 static void CallHandler(int row, Document *doc) {
@@ -239,6 +250,7 @@ static int RunCommandDoc(WindowRef window, int code, int row, Document **docOut)
   }
   *docOut = doc;
   if (command && !IsCommandEnabled(doc, -(row + 1), 0)) {
+    if (doc->readOnly && (CommandTable[row].flags & CMDF_EDITS)) return RefuseReadOnly();
     CommandError = 1;
     return 1;
   }
@@ -293,6 +305,7 @@ int RunCommand(WindowRef window, int code, int row) {
 static int TypeInput(WindowRef window, const char *text, int n, Document **docOut) {
   if (!RunCommandDoc(window, INPUT_BEFORE_EDIT, -1, docOut) || !*docOut) return 0;
   Document *doc = *docOut;
+  if (doc->readOnly && doc->kind == DOC_KIND_FILE) return RefuseReadOnly();
   if (ReplaceSel) Host.deleteSelectionForTyping(doc);
   if (n == 1) Host.typeChar(doc, (unsigned char)text[0]);
   else Host.typeText(doc, text, n);

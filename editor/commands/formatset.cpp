@@ -150,7 +150,8 @@ static const char *StoreName(char *buf, size_t size) {
 static void SectionName(int i, char *out) { std::snprintf(out, SECTION_SIZE, "MODE%u", (unsigned)(i + 1)); }
 
 static void Read(ProfileHandle *h, const char *section, const char *key, char *out, int size) {
-  SettingsStore.readString(h, section, key, out, size);
+  char buf[300];
+  ReadTextSetting(h, section, key, out, size, StoreName(buf, sizeof buf));
 }
 
 static void ReadCaptions(ProfileHandle *h, FormatSetting *rec) {

@@ -20,10 +20,12 @@
 #include "editor/commands/vkeys.h"
 #include "editor/store/error.h"
 #include "lib/modid.h"
+#include "lib/wfile.h"
 #include "lib/wstr.h"
+#include "lib/yerror.h"
 #include "lib/yprofile.h"
 
-MODULE_ID("keyset", 1);
+MODULE_ID("keyset", 2);
 
 KeyBinding *KeyBindings;
 KeySequence *KeySequences;
@@ -364,6 +366,55 @@ void KeyDefinitionsLoad(ProfileHandle *profile, const char *path) {
                   (unsigned)profile->lineNumber, line);
     Host.iniErrorLog(log);
   }
+}
+
+static void LogFileLine(const char *path, unsigned line, const char *text) {
+  char log[WPATH_BUF + 300];
+  std::snprintf(log, sizeof log, "%.260s %u:%s\r\n", path ? path : "", line, text);
+  Host.iniErrorLog(log);
+}
+
+void KeyFileCheck(ProfileHandle *profile, const char *path) {
+  ProfileScan scan = {};
+  int shown = 0;
+  for (int kind; (kind = ProfileNextProblem(profile, &scan)) != 0;) {
+    if (shown++ == KEY_FILE_PROBLEMS_SHOWN) {
+      LogFileLine(path, (unsigned)scan.line, "これ以降の読めない行は省略します");
+      break;
+    }
+    char text[160];
+    if (kind == PROFILE_LINE_LONG)
+      std::snprintf(text, sizeof text, "行が長すぎます(%d バイトまで) このセクションの以降の行は読まれません",
+                    PROFILE_LINE_MAX - 1);
+    else
+      std::snprintf(text, sizeof text, "制御文字を含む行は読み飛ばします");
+    LogFileLine(path, (unsigned)scan.line, text);
+  }
+  static const char *const Sections[] = {"Key",      "MenuBar",  "PopupMenu", "KeyMenu",
+                                         "ToolBar",  "ToolBar2", "ToolBar3",  "ToolBar4",
+                                         "StatusBar", "Macro"};
+  for (const char *section : Sections)
+    if (ProfileSectionLine(profile, section)) return;
+  LogFileLine(path, 0, "キー定義のセクション([Key] [MenuBar] など)がありません");
+}
+
+void KeyFileUnreadable(const char *path, uint32_t error) {
+  char text[SYSTEM_ERROR_TEXT_SIZE + 64];
+  FindRecord rec;
+  bool tooLarge = false;
+  if (error == 0 && FindFirst(path ? path : "", &rec) == 0) {
+    tooLarge = rec.size >= PROFILE_MAX_FILE;
+    FindEnd();
+  }
+  if (tooLarge) {
+    std::snprintf(text, sizeof text, "ファイルが大きすぎます(%u バイト未満まで)",
+                  (unsigned)PROFILE_MAX_FILE);
+  } else {
+    char reason[SYSTEM_ERROR_TEXT_SIZE];
+    std::snprintf(text, sizeof text, "ファイルを読めません(%s)",
+                  error ? SystemErrorText(error, reason) : "メモリが足りません");
+  }
+  LogFileLine(path, 0, text);
 }
 
 // ---- resolve and sort ------------------------------------------------------

@@ -74,6 +74,17 @@ int KeySequenceCount();
 // logged as "<path> <line>:<raw line>\r\n" (Host.iniErrorLog).
 void KeyDefinitionsLoad(ProfileHandle *profile, const char *path);
 
+// Why a key-definition file gives less than it holds, as lines of the
+// start-up error log (Host.iniErrorLog) naming the file and the line: lines
+// too long for the reader (a section stops there), lines with control bytes
+// (skipped), and a text with none of the file's sections (random bytes, a
+// file of another kind).  At most KEY_FILE_PROBLEMS_SHOWN lines are named.
+enum { KEY_FILE_PROBLEMS_SHOWN = 20 };
+void KeyFileCheck(ProfileHandle *profile, const char *path);
+// The line for a key file that exists but cannot be read: error is the file
+// layer's error of the failed open (0: none, as for a file too large).
+void KeyFileUnreadable(const char *path, uint32_t error);
+
 // Fills the command index of macro rows, then sorts both tables stably (so
 // the first of two bindings of one key, in file order, wins).
 void KeyTablesResolve();

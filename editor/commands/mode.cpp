@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "editor/commands/cmdhost.h"
 #include "editor/commands/commands.h"
 #include "editor/search/keyword.h"
 #include "editor/search/list.h"
@@ -32,7 +33,7 @@
 #include "lib/wstr.h"
 #include "lib/yprofile.h"
 
-MODULE_ID("mode", 1);
+MODULE_ID("mode", 2);
 
 enum { VALUE_SIZE = 256 };  // every value is read into a buffer this long
 
@@ -142,6 +143,25 @@ static void ReadValue(ProfileHandle *store, const char *section, bool first, con
   SettingsStore.readString(store, first ? section : "", key, out, VALUE_SIZE);
 }
 
+const char *ProfileStoreName;
+
+int ReadTextSetting(ProfileHandle *h, const char *section, const char *key, char *buf, int size,
+                    const char *store) {
+  char value[VALUE_SIZE];
+  SettingsStore.readString(h, section, key, value, VALUE_SIZE);
+  size_t n = strlen(value);
+  if ((int)n < size) {
+    std::memcpy(buf, value, n + 1);
+    return 1;
+  }
+  buf[0] = 0;
+  char line[VALUE_SIZE + 400];
+  std::snprintf(line, sizeof line, "%.270s %u:%s の値が長すぎます(%d バイトまで)\r\n",
+                store ? store : "", h ? (unsigned)h->lineNumber : 0u, key, size - 1);
+  Host.iniErrorLog(line);
+  return 0;
+}
+
 void ReadProfileTables(ProfileHandle *store, const char *section, const ProfileFlagKey *flags,
                        const ProfileIntKey *ints, const ProfileTextKey *texts) {
   char value[VALUE_SIZE];
@@ -153,11 +173,8 @@ void ReadProfileTables(ProfileHandle *store, const char *section, const ProfileF
     ReadValue(store, section, r == ints, r->key, value);
     *r->var = IntFromText(value, r->min, r->max, r->def);
   }
-  for (const ProfileTextKey *r = texts; r && r->buf; r++) {
-    ReadValue(store, section, r == texts, r->key, value);
-    SjisTruncate(value, r->size - 1);
-    std::memcpy(r->buf, value, strlen(value) + 1);
-  }
+  for (const ProfileTextKey *r = texts; r && r->buf; r++)
+    ReadTextSetting(store, r == texts ? section : "", r->key, r->buf, r->size, ProfileStoreName);
 }
 
 static const char *FlagText(int on) { return on ? "TRUE" : "FALSE"; }
@@ -333,7 +350,8 @@ const ProfileIntKey ModeIntKeys[] = {
 static_assert(sizeof ModeIntKeys / sizeof ModeIntKeys[0] == 41 + 1, "41 integers and the end");
 
 // Columns: key, buffer, size.  BackupDir and SwapDir have longer buffers of
-// their own; the table keeps their values to its sizes.
+// their own; the table holds their values to its sizes (a longer value is
+// refused, see ReadTextSetting).
 const ProfileTextKey ModeTextKeys[] = {
     {"KeyWordFile", KeyWordFile, 128},     {"KeyWordFile2", KeyWordFile2, 128},
     {"KeyWordFile3", KeyWordFile3, 128},   {"BackupDir", BackupDir, 64},

@@ -51,9 +51,9 @@ struct FormatIntKey {
 
 // Fills the variables of the tables (any may be null) from one section,
 // flags first, then integers, then texts: an empty or missing value gives
-// the default, a flag is on only for "TRUE" in any case, a text is cut to
-// its buffer without splitting a double-byte character.  A null store reads
-// as a store without the section: every variable takes its default.
+// the default, a flag is on only for "TRUE" in any case.  A text longer than
+// its buffer is refused (ReadTextSetting).  A null store reads as a store
+// without the section: every variable takes its default.
 void ReadProfileTables(ProfileHandle *store, const char *section, const ProfileFlagKey *flags,
                        const ProfileIntKey *ints, const ProfileTextKey *texts);
 // Writes them back: flags "TRUE"/"FALSE", integers "%u", texts as they are.
@@ -63,6 +63,16 @@ void ReadFormatTables(ProfileHandle *store, const char *section, const FormatFla
                       const FormatIntKey *ints);
 void WriteFormatTables(ProfileHandle *store, const char *section, const FormatFlagKey *flags,
                        const FormatIntKey *ints);
+
+// One text value into buf (size bytes with the terminator).  A value that
+// does not fit is not cut (a cut path names another folder, and a cut that
+// ends in a blank would read back shorter): buf becomes "" (the default of
+// every text), a line "<store> <line>:<key> ..." goes to the start-up error
+// log, and 0 is returned; else 1.  store names the file in that line.
+int ReadTextSetting(ProfileHandle *h, const char *section, const char *key, char *buf, int size,
+                    const char *store);
+// The profile's name for those lines (the window layer sets it at start-up).
+extern const char *ProfileStoreName;
 
 // The value rules on their own: a flag text (default for ""), a decimal
 // number as the integer rows parse it (leading blanks, a sign, digits up to

@@ -9,19 +9,28 @@
 //   (2) a converted line holds no code of PC_SPECIAL or above except the
 //       escaped lone bytes PC_ESCAPED + b (0xFE is never a lead byte), so a
 //       text code never looks like an anchor;
-//   (3) the matcher reads the text only up to its terminator.
+//   (3) the matcher reads the text only up to its terminator;
+//   (4) the literal filter has no false misses: every text that matches
+//       PatternCodes holds the prepared literal's bytes (LiteralFind may
+//       also stop inside a character or across a record; callers check).
 // Pure computation over memory: the only effect outside the buffers is the
 // beep of the escape reader (search.cpp).
 #include "editor/search/regexp.h"
 
 #include <cstring>
 
+#if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
+#include <immintrin.h>
+#define LIT_VECTOR 1  // SSE2 (always on x86-64, on x86 when the processor has
+                      // it), AVX2 when the processor has it
+#endif
+
 #include "editor/search/search.h"
 #include "editor/store/sub.h"
 #include "lib/modid.h"
 #include "lib/wstr.h"
 
-MODULE_ID("regexp", 1);
+MODULE_ID("regexp", 2);
 
 PatternCode PatternCodes[PATTERN_CODES];
 PatternCode *LineCodes;
@@ -291,34 +300,234 @@ bool MatchLine(const PatternCode *codes, int *start, int *length) {
   return false;
 }
 
-// The byte that begins the plain code c in a text (and *alt, a second one
-// that folds to it, or -1); -1 for the codes that take no fixed byte.
-static int startBytes(PatternCode c, int caseSensitive, int *alt) {
-  *alt = -1;
-  if (c == 0 || c >= PC_SPECIAL) return -1;  // ?, *, $, lone bytes
-  if (c == PC_NUL) return 0;
-  if (c >= 256) {
-    // a double-byte code needs its lead byte, unless the map may bring it
-    return SearchOptions.equivalence && EquivalenceTable ? -1 : c >> 8;
+// ---- the literal filter -------------------------------------------------------------
+// Every plain code of the pattern must meet an equal code of the text, and
+// equal codes stand for the same bytes (a single byte for itself or, folded,
+// for its small letter too; a pair for its two bytes; PC_NUL for 0).  So a
+// run of plain codes names a byte string that every matching line holds, and
+// a line without it need not be converted.  Double-byte codes name no bytes
+// while the equivalence table maps them, and the escaped lone bytes end a run.
+//
+// Lit is prepared from PatternCodes by LiteralPrepare; `key` remembers what
+// it was prepared from, so LineMayMatch can prepare on demand.
+
+namespace {
+
+enum { LIT_MAX = 2 * PATTERN_CODES };
+
+struct LiteralState {
+  int m;                   // bytes of the literal; 0 none
+  int anchored;            // the literal is the pattern's start after ^
+  int r1, r2;              // its two rarest positions (r1 == r2 for one byte)
+  uint8_t one[LIT_MAX];    // the byte at each position ...
+  uint8_t two[LIT_MAX];    // ... and a second one that folds alike (or the same)
+  // what Lit was prepared from
+  PatternCode key[PATTERN_CODES];
+  int keyCase, keyEquiv, keyJapanese;
+  bool valid;
+} Lit;
+
+// A rough rarity of each byte in Japanese and program text (higher is rarer):
+// the kana and punctuation lead bytes stand in most lines, lower-case
+// letters and blanks next, kanji lead bytes and trail bytes spread thin.
+int byteRarity(int b) {
+  if (b >= 0x81 && b <= 0x83) return 2;
+  if (b == ' ') return 3;
+  if (b && std::strchr("etaoinsrhl", b)) return 4;
+  if (b >= 'a' && b <= 'z') return 6;
+  if ((b >= 0x88 && b <= 0x9F) || b == '\t') return 5;
+  if ((b >= '0' && b <= '9') || (b >= 0x21 && b <= 0x2F) || (b >= 0xE0 && b <= 0xEA)) return 6;
+  if (b >= 0x40 && b <= 0xFC) return 7;
+  return 9;
+}
+
+// The bytes a text holds for the plain code c: their count (0 when c names
+// none), written to out.
+int codeBytes(PatternCode c, int caseSensitive, bool equiv, uint8_t out[2][2]) {
+  if (c == 0 || c >= PC_SPECIAL) return 0;
+  if (c == PC_NUL) {
+    out[0][0] = out[0][1] = 0;
+    return 1;
   }
-  int small = c + 0x20;  // the small letter that folds to c
-  if (!caseSensitive && small <= 0xFF && FoldByte(small) == c) *alt = small;
-  return c;
+  if (c >= 256) {
+    if (equiv) return 0;  // the map may bring it from any member of its group
+    out[0][0] = out[0][1] = (uint8_t)(c >> 8);
+    out[1][0] = out[1][1] = (uint8_t)(c & 0xFF);
+    return 2;
+  }
+  int n = 0;
+  for (int b = 0; b < 256 && n < 2; b++)
+    if ((caseSensitive ? b : FoldByte(b)) == c) out[0][n++] = (uint8_t)b;
+  if (n == 0) return 0;
+  if (n == 1) out[0][1] = out[0][0];
+  return 1;
+}
+
+bool litAt(const uint8_t *s) {
+  for (int j = 0; j < Lit.m; j++)
+    if (s[j] != Lit.one[j] && s[j] != Lit.two[j]) return false;
+  return true;
+}
+
+}  // namespace
+
+int LiteralPrepare(int caseSensitive) {
+  bool equiv = SearchOptions.equivalence && EquivalenceTable;
+  int japanese = IsJapaneseMode();
+  if (Lit.valid && Lit.keyCase == caseSensitive && Lit.keyEquiv == (int)equiv &&
+      Lit.keyJapanese == japanese) {
+    int i = 0;
+    while (PatternCodes[i] && PatternCodes[i] == Lit.key[i]) i++;
+    if (PatternCodes[i] == Lit.key[i]) return Lit.m;
+  }
+  // the run of plain codes with the most rarity
+  int best = -1, bestStart = 0, bestEnd = 0, i = 0;
+  while (PatternCodes[i]) {
+    uint8_t b[2][2];
+    int start = i, score = 0, bytes = 0;
+    for (int k; PatternCodes[i] && (k = codeBytes(PatternCodes[i], caseSensitive, equiv, b)) > 0;
+         i++) {
+      if (bytes + k > LIT_MAX) break;
+      for (int j = 0; j < k; j++) score += byteRarity(b[j][1]) - (b[j][0] != b[j][1]);
+      bytes += k;
+    }
+    if (i > start && score > best) best = score, bestStart = start, bestEnd = i;
+    if (i == start) i++;  // a code that names no bytes
+  }
+  Lit.m = 0;
+  Lit.anchored = best >= 0 && bestStart == 1 && PatternCodes[0] == PC_START;
+  for (int k = bestStart; best >= 0 && k < bestEnd; k++) {
+    uint8_t b[2][2];
+    int n = codeBytes(PatternCodes[k], caseSensitive, equiv, b);
+    for (int j = 0; j < n; j++, Lit.m++) {
+      Lit.one[Lit.m] = b[j][0];
+      Lit.two[Lit.m] = b[j][1];
+    }
+  }
+  // the two rarest positions test 16 starts at a time; of equally rare ones
+  // the second lies farthest from the first (neighbours go together, as the
+  // trail bytes of "のの" do)
+  auto weight = [](int j) { return byteRarity(Lit.one[j]) - (Lit.one[j] != Lit.two[j]) * 2; };
+  Lit.r1 = 0;
+  for (int j = 1; j < Lit.m; j++)
+    if (weight(j) > weight(Lit.r1)) Lit.r1 = j;
+  Lit.r2 = Lit.r1;
+  for (int j = 0; j < Lit.m; j++) {
+    if (j == Lit.r1) continue;
+    int dj = j > Lit.r1 ? j - Lit.r1 : Lit.r1 - j;
+    int d2 = Lit.r2 > Lit.r1 ? Lit.r2 - Lit.r1 : Lit.r1 - Lit.r2;
+    if (Lit.r2 == Lit.r1 || weight(j) > weight(Lit.r2) || (weight(j) == weight(Lit.r2) && dj > d2))
+      Lit.r2 = j;
+  }
+  i = 0;
+  do Lit.key[i] = PatternCodes[i]; while (PatternCodes[i++]);
+  Lit.keyCase = caseSensitive;
+  Lit.keyEquiv = equiv;
+  Lit.keyJapanese = japanese;
+  Lit.valid = true;
+  return Lit.m;
+}
+
+#if LIT_VECTOR
+// 16 starts s .. s + 15 at a time while they are all at or before `last`,
+// so both loads stay in the bytes: the first hit, or where the scalar walk
+// goes on.
+__attribute__((target("sse2"))) static const uint8_t *findVector(const uint8_t *s,
+                                                                 const uint8_t *last,
+                                                                 const uint8_t **hit) {
+  const __m128i a1 = _mm_set1_epi8((char)Lit.one[Lit.r1]), a2 = _mm_set1_epi8((char)Lit.two[Lit.r1]);
+  const __m128i c1 = _mm_set1_epi8((char)Lit.one[Lit.r2]), c2 = _mm_set1_epi8((char)Lit.two[Lit.r2]);
+  for (; last - s >= 15; s += 16) {
+    __m128i x = _mm_loadu_si128((const __m128i *)(s + Lit.r1));
+    __m128i y = _mm_loadu_si128((const __m128i *)(s + Lit.r2));
+    __m128i e = _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(x, a1), _mm_cmpeq_epi8(x, a2)),
+                              _mm_or_si128(_mm_cmpeq_epi8(y, c1), _mm_cmpeq_epi8(y, c2)));
+    for (unsigned mask = (unsigned)_mm_movemask_epi8(e); mask; mask &= mask - 1) {
+      const uint8_t *t = s + __builtin_ctz(mask);
+      if (litAt(t)) {
+        *hit = t;
+        return s;
+      }
+    }
+  }
+  *hit = nullptr;
+  return s;
+}
+
+// The same with 32 starts a step.
+__attribute__((target("avx2"))) static const uint8_t *findWide(const uint8_t *s,
+                                                               const uint8_t *last,
+                                                               const uint8_t **hit) {
+  const __m256i a1 = _mm256_set1_epi8((char)Lit.one[Lit.r1]);
+  const __m256i a2 = _mm256_set1_epi8((char)Lit.two[Lit.r1]);
+  const __m256i c1 = _mm256_set1_epi8((char)Lit.one[Lit.r2]);
+  const __m256i c2 = _mm256_set1_epi8((char)Lit.two[Lit.r2]);
+  for (; last - s >= 31; s += 32) {
+    __m256i x = _mm256_loadu_si256((const __m256i *)(s + Lit.r1));
+    __m256i y = _mm256_loadu_si256((const __m256i *)(s + Lit.r2));
+    __m256i e = _mm256_and_si256(_mm256_or_si256(_mm256_cmpeq_epi8(x, a1), _mm256_cmpeq_epi8(x, a2)),
+                                 _mm256_or_si256(_mm256_cmpeq_epi8(y, c1), _mm256_cmpeq_epi8(y, c2)));
+    for (unsigned mask = (unsigned)_mm256_movemask_epi8(e); mask; mask &= mask - 1) {
+      const uint8_t *t = s + __builtin_ctz(mask);
+      if (litAt(t)) {
+        *hit = t;
+        return s;
+      }
+    }
+  }
+  *hit = nullptr;
+  return s;
+}
+
+// 0 none, 1 SSE2, 2 AVX2 as well; asked of the processor once.
+static int vectorLevel() {
+  static int level = -1;
+  if (level < 0) {
+    __builtin_cpu_init();
+#if defined(__x86_64__)
+    level = 1;
+#else
+    level = __builtin_cpu_supports("sse2") ? 1 : 0;
+#endif
+    if (level && __builtin_cpu_supports("avx2")) level = 2;
+  }
+  return level;
+}
+#endif
+
+const uint8_t *LiteralFind(const uint8_t *p, const uint8_t *end) {
+  if (Lit.m == 0) return p;
+  if (end - p < Lit.m) return nullptr;
+  const uint8_t *last = end - Lit.m;  // the last start that fits
+  const uint8_t *s = p;
+#if LIT_VECTOR
+  int level = vectorLevel();
+  if (level > 0) {
+    const uint8_t *hit = nullptr;
+    if (level > 1) s = findWide(s, last, &hit);
+    if (!hit) s = findVector(s, last, &hit);  // the starts the wide steps left
+    if (hit) return hit;
+  }
+#endif
+  // the starts the vector steps left (or all of them): one byte tested first
+  for (; s <= last; s++) {
+    uint8_t x = s[Lit.r1];
+    if ((x == Lit.one[Lit.r1] || x == Lit.two[Lit.r1]) && litAt(s)) return s;
+  }
+  return nullptr;
+}
+
+int LiteralLength() { return Lit.m; }
+
+bool LiteralMayMatch(const uint8_t *bytes, int n) {
+  if (n <= 0 || Lit.m == 0) return true;  // the anchors' rules for an empty text
+  if (Lit.anchored) return n >= Lit.m && litAt(bytes);  // only the first position counts
+  return LiteralFind(bytes, bytes + n) != nullptr;
 }
 
 bool LineMayMatch(const uint8_t *bytes, int n, int caseSensitive) {
-  if (n <= 0) return true;  // the anchors' rules for an empty text
-  int alt, b;
-  if (PatternCodes[0] == PC_START && (b = startBytes(PatternCodes[1], caseSensitive, &alt)) >= 0)
-    return bytes[0] == b || bytes[0] == alt;  // only the first position counts
-  // every plain code of the pattern takes an equal code of the text, so the
-  // first one that names its bytes must find them
-  for (int i = 0; PatternCodes[i]; i++) {
-    if ((b = startBytes(PatternCodes[i], caseSensitive, &alt)) < 0) continue;
-    return std::memchr(bytes, b, (size_t)n) ||
-           (alt >= 0 && std::memchr(bytes, alt, (size_t)n));
-  }
-  return true;
+  LiteralPrepare(caseSensitive);
+  return LiteralMayMatch(bytes, n);
 }
 
 int FirstPatternCode() { return PatternCodes[0] < 256 ? PatternCodes[0] : 255; }

@@ -63,9 +63,22 @@ bool LineToCodes(PatternCode *codes, const uint8_t *bytes, int n, int caseSensit
 // byte length in the converted bytes.
 bool MatchLine(const PatternCode *codes, int *start, int *length);
 // False when n bytes of a line cannot hold a match of PatternCodes (they
-// lack every byte that could make one of its plain codes), so the scan need
-// not convert them; true otherwise.
+// lack the bytes of a run of its plain codes), so the scan need not convert
+// them; true otherwise.  Prepares the literal filter below on demand.
 bool LineMayMatch(const uint8_t *bytes, int n, int caseSensitive);
+
+// The literal filter behind LineMayMatch: the bytes of the run of plain
+// codes of PatternCodes that is likely rarest in a text.  LiteralPrepare
+// builds it for the folding given (again only when PatternCodes, the folding,
+// the equivalence option or the mode changed) and returns its length in
+// bytes, 0 when the pattern has no run that names its bytes.
+int LiteralPrepare(int caseSensitive);
+int LiteralLength();
+// The first start in [p, end) where the prepared literal's bytes stand (any
+// byte boundary, also inside a character), or null; p itself for no literal.
+const uint8_t *LiteralFind(const uint8_t *p, const uint8_t *end);
+// LineMayMatch with the filter as prepared.
+bool LiteralMayMatch(const uint8_t *bytes, int n);
 // The first or last code of PatternCodes when below 256, else 255 (the last
 // of an empty pattern is 0): for the whole-word test.
 int FirstPatternCode();

@@ -12,7 +12,11 @@
 //   (3) a scan converts a line only from a character boundary, so a match
 //       never starts inside a double-byte character;
 //   (4) a scan never moves the cursor unless it found its text or stopped at
-//       a marked line.
+//       a marked line;
+//   (5) the block walks (SearchFastPath) give what the line walk gives: they
+//       pass over a line unconverted only when it lacks the pattern's
+//       literal and is no stopping mark, count it for the progress report,
+//       and re-lock their block after every report.
 // The cursor, the selection display, the status bar, the pointer, the input
 // method and the settings store belong to other modules: they are reached
 // through SearchHook (searchhost.h).
@@ -52,6 +56,7 @@ int32_t LastSearchLine;
 int LastSearchKind;
 int ReplaceAllRunning;
 int SearchSettingsChanged;
+int SearchFastPath = 1;
 uint16_t *EquivalenceTable;
 HOST_RECORD_DEFINE(SearchHooks, SearchHook, SEARCH_HOOK_ROWS)
 
@@ -466,6 +471,7 @@ struct ScanState {
 // Compiles the find string and prepares the scan; false when it cannot run.
 static bool beginScan(Document *doc, int kind, ScanState *st) {
   if (!CompileFindPattern(LastFind, &PatternFlags, &EquivalenceUsed)) return false;
+  LiteralPrepare(SearchOptions.caseSensitive);
   st->firstWord = wordChar(doc, FirstPatternCode());
   st->lastWord = wordChar(doc, LastPatternCode());
   LastSearchKind = kind;
@@ -525,7 +531,7 @@ static bool rejectMatch(Document *doc, const ScanState *st, const uint8_t *text,
 static bool matchFrom(const uint8_t *text, int len, int from, int *at, int *n) {
   int count = len - from;
   if (count > LINE_CODES - 1) count = LINE_CODES - 1;  // a stored line is shorter
-  if (!LineMayMatch(text + from, count, SearchOptions.caseSensitive)) return false;
+  if (SearchFastPath && !LiteralMayMatch(text + from, count)) return false;
   LineToCodes(LineCodes, text + from, count, SearchOptions.caseSensitive);
   int s;
   if (!MatchLine(LineCodes, &s, n)) return false;
@@ -554,6 +560,136 @@ static int scanLineDown(Document *doc, const ScanState *st, LineRecord *rec, int
   }
 }
 
+// ---- the block walks ---------------------------------------------------------------
+// A line without the pattern's literal (LiteralFind) cannot match, so after
+// the starting line both scans look for the literal in the bytes of whole
+// blocks, headers and all, and only the lines it stands in go through
+// scanLineDown or scanLineUp.  A hit across a record header is no hit; one
+// inside a character is left to the line scan.  The lines passed over still
+// count for the progress report, which comes at the same lines as line by
+// line, and a report re-locks the block (it may have moved).
+
+// k lines from `line` on pass without a look; the reports among them as
+// scanProgress would give them.  True on Escape; *reported tells whether a
+// report came (it may have moved blocks).
+// step is +1 for the downward scan, -1 for the upward one.
+static bool passLines(Document *doc, ScanState *st, int32_t line, int32_t k, int step, bool wait,
+                      bool *reported) {
+  while (k > 0) {
+    int32_t quiet = PROGRESS_LINES + 1 - st->lines;  // calls before the next report
+    if (quiet >= k) {
+      st->lines += k;
+      return false;
+    }
+    if (quiet > 0) {
+      st->lines += quiet;
+      line += quiet * step;
+      k -= quiet;
+    }
+    *reported = true;
+    if (scanProgress(doc, st, line, wait)) return true;
+    line += step;
+    k--;
+  }
+  return false;
+}
+
+// The block walks need a pattern that names bytes.
+static bool blockWalkUsable() { return SearchFastPath && LiteralLength() > 0; }
+
+// A marked line with StopMark on ends the scan whether or not the literal
+// stands in it, so the walks stop at it as at a hit.
+static bool stopsAt(const LineRecord *rec) {
+  return SearchOptions.stopMark && (RecFlags(rec) & LINE_MARKED);
+}
+
+// Where the walk stands: block bi, the record at byte `offset` of its text
+// (line `line`), `left` records from there to the block's end.
+struct BlockWalk {
+  int32_t bi, offset, left, line;
+};
+
+// The walk onto the next block with records; false at the end of the text
+// (a partly read document reads on first, as the line walk does).
+static bool nextBlock(Document *doc, BlockWalk *w) {
+  while (++w->bi < doc->blocksUsed) {
+    w->offset = 0;
+    w->left = doc->blocks[w->bi].records;
+    if (w->left > 0) return true;
+  }
+  if (doc->fullyRead) return false;
+  LineIterator it;
+  if (!LineIterBegin(doc, w->line, &it)) return false;
+  w->bi = it.block;
+  w->offset = it.offset;
+  w->left = it.left + 1;
+  return true;
+}
+
+// Block bi locked again after a report (records keep their offsets); false
+// when that failed.
+static bool relock(Document *doc, int32_t bi, PoolBuffer **b) {
+  *b = BlockLock(doc, &doc->blocks[bi]);
+  return *b && !swapFailed();
+}
+
+static int walkDown(Document *doc, ScanState *st, BlockWalk w, unsigned flags,
+                    int32_t *matchLength) {
+  bool wait = !ReplaceAllRunning;
+  for (;;) {
+    if (w.left == 0 && !nextBlock(doc, &w)) return swapFailed() ? SEARCH_ERROR : SEARCH_NOT_FOUND;
+    PoolBuffer *b = BlockLock(doc, &doc->blocks[w.bi]);
+    if (swapFailed()) return SEARCH_ERROR;
+    if (!b) return SEARCH_NOT_FOUND;
+    int32_t from = w.offset;  // where the literal is looked for
+    while (w.left > 0) {
+      const uint8_t *hit = LiteralFind(b->text + from, b->text + b->used);
+      int32_t h = hit ? (int32_t)(hit - b->text) : INT32_MAX;  // none: every record passes
+      // the records before the hit pass without a look
+      int32_t passed = 0;
+      LineRecord *rec = (LineRecord *)(b->text + w.offset);
+      while (w.left > 0 && w.offset + RecSize(rec) <= h && !stopsAt(rec)) {
+        w.offset += RecSize(rec);
+        rec = RecNext(rec);
+        w.left--;
+        passed++;
+      }
+      bool reported = false;
+      if (passLines(doc, st, w.line, passed, 1, wait, &reported)) return SEARCH_ESCAPE;
+      w.line += passed;
+      if (w.left == 0) break;
+      if (reported && !relock(doc, w.bi, &b)) return swapFailed() ? SEARCH_ERROR : SEARCH_NOT_FOUND;
+      rec = (LineRecord *)(b->text + w.offset);
+      int32_t text = w.offset + LINE_HEADER_SIZE;
+      if (!stopsAt(rec) && (h < text || h + LiteralLength() > text + RecLength(rec))) {
+        from = h + 1;  // across a header: look on
+        continue;
+      }
+      // the literal stands in this line, or it is marked: the exact scan decides
+      if (scanProgress(doc, st, w.line, wait)) return SEARCH_ESCAPE;
+      if (st->lines == 0) {
+        if (!relock(doc, w.bi, &b)) return swapFailed() ? SEARCH_ERROR : SEARCH_NOT_FOUND;
+        rec = (LineRecord *)(b->text + w.offset);
+      }
+      int at, n;
+      switch (scanLineDown(doc, st, rec, 0, false, &at, &n)) {
+        case LINE_MATCH:
+          *matchLength = n;
+          return showFound(doc, w.line, at, n, flags);
+        case LINE_MARK_STOP:
+          stopAtMark(doc, w.line, flags);
+          return SEARCH_MARK_STOP;
+        default:
+          break;
+      }
+      w.offset += RecSize(rec);
+      w.left--;
+      w.line++;
+      from = w.offset;
+    }
+  }
+}
+
 static int scanDown(Document *doc, int delta, ScanState *st, int32_t *matchLength) {
   if (!beginScan(doc, SEARCH_KIND_DOWN, st)) return SEARCH_ERROR;
   RowInfo cur;
@@ -568,23 +704,30 @@ static int scanDown(Document *doc, int delta, ScanState *st, int32_t *matchLengt
   if (c > 0 && c < len && CharKindAt(RecText(rec), c) == 2) c++;
   bool skip = c > len || (c != 0 && (PatternFlags & PF_START));
   unsigned flags = GOTO_FLAGS | (ReplaceAllRunning ? GOTO_NO_JUMP : 0);
+  bool walk = blockWalkUsable();
   for (;; rec = LineIterNext(&it), line++, c = 0, exempt = false, skip = false) {
-    if (skip) continue;
-    if (swapFailed()) return SEARCH_ERROR;
-    if (!rec) return SEARCH_NOT_FOUND;
-    if (scanProgress(doc, st, line, !ReplaceAllRunning)) return SEARCH_ESCAPE;
-    if (st->lines == 0 && !(rec = LineIterBegin(doc, line, &it)))
-      return SEARCH_ERROR;  // the report may have moved the line's block
-    int at, n;
-    switch (scanLineDown(doc, st, rec, c, exempt, &at, &n)) {
-      case LINE_MATCH:
-        *matchLength = n;
-        return showFound(doc, line, at, n, flags);
-      case LINE_MARK_STOP:
-        stopAtMark(doc, line, flags);
-        return SEARCH_MARK_STOP;
-      default:
-        break;
+    if (!skip) {
+      if (swapFailed()) return SEARCH_ERROR;
+      if (!rec) return SEARCH_NOT_FOUND;
+      if (scanProgress(doc, st, line, !ReplaceAllRunning)) return SEARCH_ESCAPE;
+      if (st->lines == 0 && !(rec = LineIterBegin(doc, line, &it)))
+        return SEARCH_ERROR;  // the report may have moved the line's block
+      int at, n;
+      switch (scanLineDown(doc, st, rec, c, exempt, &at, &n)) {
+        case LINE_MATCH:
+          *matchLength = n;
+          return showFound(doc, line, at, n, flags);
+        case LINE_MARK_STOP:
+          stopAtMark(doc, line, flags);
+          return SEARCH_MARK_STOP;
+        default:
+          break;
+      }
+    }
+    // the rest of the text by blocks, from the record after this one
+    if (walk) {
+      BlockWalk w = {it.block, it.offset + RecSize(it.record), it.left, line + 1};
+      return walkDown(doc, st, w, flags, matchLength);
     }
   }
 }
@@ -612,6 +755,78 @@ static bool scanLineUp(Document *doc, const ScanState *st, LineRecord *rec, int 
   return found;
 }
 
+// The upward walk: block by block towards the top, from the line before
+// `line` (record `index` of block bi).  The literal is looked for forward
+// through the records above, and the lines it stands in (and the marked
+// lines that stop the scan) are taken from the lowest up, each whole, as
+// line by line.
+static int walkUp(Document *doc, ScanState *st, int32_t bi, int32_t index, int32_t line,
+                  int32_t *matchLength) {
+  static int32_t hits[POOL_ROOM / LINE_HEADER_SIZE + 1];  // candidate records' offsets
+  static int32_t hitIndex[POOL_ROOM / LINE_HEADER_SIZE + 1];
+  int32_t next = line - 1;  // the next line to examine
+  for (;;) {
+    while (index == 0) {
+      if (--bi < 0) return SEARCH_NOT_FOUND;
+      index = doc->blocks[bi].records;
+    }
+    PoolBuffer *b = BlockLock(doc, &doc->blocks[bi]);
+    if (swapFailed()) return SEARCH_ERROR;
+    if (!b) return SEARCH_NOT_FOUND;
+    int32_t base = next - (index - 1);  // the line of the block's first record
+    // the candidates among records 0 .. index-1
+    int nhits = 0, k = 0;
+    int32_t offset = 0, from = 0;
+    LineRecord *rec = PoolFirstRecord(b);
+    while (k < index) {
+      const uint8_t *hit = LiteralFind(b->text + from, b->text + b->used);
+      int32_t h = hit ? (int32_t)(hit - b->text) : INT32_MAX;
+      while (k < index && offset + RecSize(rec) <= h && !stopsAt(rec)) {
+        offset += RecSize(rec);
+        rec = RecNext(rec);
+        k++;
+      }
+      if (k == index) break;
+      int32_t text = offset + LINE_HEADER_SIZE;
+      if (!stopsAt(rec) && (h < text || h + LiteralLength() > text + RecLength(rec))) {
+        from = h + 1;
+        continue;
+      }
+      hits[nhits] = offset;
+      hitIndex[nhits++] = k;
+      offset += RecSize(rec);
+      rec = RecNext(rec);
+      k++;
+      from = offset;
+    }
+    // the candidates from the lowest up
+    for (int i = nhits - 1; i >= 0; i--) {
+      int32_t cl = base + hitIndex[i];
+      bool reported = false;
+      if (passLines(doc, st, next, next - cl, -1, true, &reported)) return SEARCH_ESCAPE;
+      if (scanProgress(doc, st, cl, true)) return SEARCH_ESCAPE;
+      if ((reported || st->lines == 0) && !relock(doc, bi, &b))
+        return swapFailed() ? SEARCH_ERROR : SEARCH_NOT_FOUND;
+      LineRecord *r = (LineRecord *)(b->text + hits[i]);
+      int at, n;
+      if (scanLineUp(doc, st, r, RecLength(r), true, &at, &n)) {
+        *matchLength = n;
+        return showFound(doc, cl, at, n, GOTO_FLAGS);
+      }
+      if (cl == 0) return SEARCH_NOT_FOUND;
+      if (stopsAt(r)) {
+        stopAtMark(doc, cl, GOTO_FLAGS);
+        return SEARCH_MARK_STOP;
+      }
+      next = cl - 1;
+    }
+    bool reported = false;
+    if (passLines(doc, st, next, next - base + 1, -1, true, &reported)) return SEARCH_ESCAPE;
+    next = base - 1;
+    index = 0;
+  }
+}
+
 static int scanUp(Document *doc, int delta, ScanState *st, int32_t *matchLength) {
   if (!beginScan(doc, SEARCH_KIND_UP, st)) return SEARCH_ERROR;
   RowInfo cur;
@@ -628,6 +843,7 @@ static int scanUp(Document *doc, int delta, ScanState *st, int32_t *matchLength)
   LineIterator it;
   LineRecord *rec = LineIterBeginBack(doc, line, &it);
   if (!rec) return SEARCH_ERROR;
+  bool walk = blockWalkUsable();
   for (;; rec = LineIterPrev(&it), line--, subject = true, whole = true) {
     if (swapFailed()) return SEARCH_ERROR;
     if (!rec) return SEARCH_NOT_FOUND;
@@ -644,6 +860,8 @@ static int scanUp(Document *doc, int delta, ScanState *st, int32_t *matchLength)
       stopAtMark(doc, line, GOTO_FLAGS);
       return SEARCH_MARK_STOP;
     }
+    // the lines above by blocks
+    if (walk) return walkUp(doc, st, it.block, it.left, line, matchLength);
   }
 }
 

@@ -57,6 +57,10 @@ extern int32_t LastSearchLine;   // line of the last find, or where Escape stopp
 extern int LastSearchKind;       // SEARCH_KIND_*
 extern int ReplaceAllRunning;    // a replace-all runs the downward scan
 extern int SearchSettingsChanged;
+// 1 (the default): the scans pass over lines that lack the pattern's literal
+// without converting them, and the downward scan looks for it in whole
+// blocks; 0: every line is converted and matched (the tests compare the two).
+extern int SearchFastPath;
 // 0x3000 representatives indexed by EquivalenceIndex; null when absent.
 extern uint16_t *EquivalenceTable;
 

@@ -17,14 +17,19 @@
 #include <cstring>
 
 #include "editor/commands/commands.h"
+#include "editor/store/error.h"
 #include "editor/store/paths.h"
 #include "editor/view/frame.h"
 #include "lib/bvcore.h"
 #include "lib/debug.h"
 #include "lib/modid.h"
+#include "lib/ask.h"
 #include "lib/wstr.h"
+#include "lib/yerror.h"
 
-MODULE_ID("instance", 1);
+MODULE_ID("instance", 2);
+
+static const char OpenCaption[] = "ファイルを開く";
 
 // ---- the receiver's checks -------------------------------------------------------------
 
@@ -52,6 +57,31 @@ uint32_t ParseOpenFileText(const char *text, FileArgument *out) {
   uint32_t rc = NormalizePath(out->path);
   out->invalid = rc != 0;
   return rc ? (uint32_t)BVERR_INVALID_NAME : 0u;
+}
+
+void UnusablePathText(const char *path, size_t n, const char *separator, char *out) {
+  char shown[WPATH_BUF];
+  size_t k = n < sizeof shown - 1 ? n : sizeof shown - 1;
+  memcpy(shown, path, k);
+  shown[k] = 0;
+  SjisTruncate(shown, (int)k);
+  char reason[SYSTEM_ERROR_TEXT_SIZE];
+  if (n >= WPATH_MAX) {
+    snprintf(reason, sizeof reason, "パス名が長すぎます(%d バイトまで)", WPATH_MAX - 1);
+  } else {
+    char copy[WPATH_BUF];
+    memcpy(copy, shown, k + 1);
+    uint32_t rc = NormalizePath(copy);
+    SystemErrorText(rc ? rc : (uint32_t)BVERR_INVALID_NAME, reason);
+  }
+  snprintf(out, UNUSABLE_PATH_TEXT, "%s%s%sこのファイルは開けません%s%s", shown, k < n ? "..." : "",
+           separator, separator, reason);
+}
+
+void ReportUnusablePath(const char *path, size_t n) {
+  char text[UNUSABLE_PATH_TEXT];
+  UnusablePathText(path, n, "\n", text);
+  MessageBoxPrintf(OpenCaption, ASK_ICONEXCLAMATION, "%s", text);
 }
 
 static bool StartsWith(const char *s, const char *prefix) {
@@ -122,11 +152,18 @@ static bool FileText(const HandOverPort *port, int *i, int32_t pendingLine, char
   const char *a = ArgVector[*i];
   const char *comma = SjisStrChr(a, ',');
   size_t n = comma ? (size_t)(comma - a) : strlen(a);
-  if (n == 0 || n >= WPATH_MAX) return false;
+  if (n == 0) return false;
+  if (n >= WPATH_MAX) {
+    ReportUnusablePath(a, n);
+    return false;
+  }
   char path[WPATH_BUF];
   memcpy(path, a, n);
   path[n] = 0;
-  if (NormalizePath(path)) return false;
+  if (NormalizePath(path)) {
+    ReportUnusablePath(a, n);
+    return false;
+  }
   if (port->resolveShortcut) port->resolveShortcut(path);
   size_t len = 0;
   buffer[0] = 0;

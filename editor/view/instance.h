@@ -6,6 +6,7 @@
 #ifndef BV_VIEW_INSTANCE_H
 #define BV_VIEW_INSTANCE_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "editor/view/medit.h"
@@ -35,6 +36,15 @@ int CopyHandOverText(const void *data, uint32_t cbData, char *out, uint32_t size
 // one of WPATH_MAX bytes or more, BVERR_INVALID_NAME for a path that does not
 // normalise.
 uint32_t ParseOpenFileText(const char *text, FileArgument *out);
+
+// The text that tells the user that a file (a path of n bytes) is not
+// opened, and why (too long, or the system's reason it is not a valid
+// path), its parts joined by `separator`: the one text for every place that
+// skips such a path.  out holds UNUSABLE_PATH_TEXT bytes.
+enum { UNUSABLE_PATH_TEXT = 600 };
+void UnusablePathText(const char *path, size_t n, const char *separator, char *out);
+// The same as a message box: for a path of the user's own command line.
+void ReportUnusablePath(const char *path, size_t n);
 
 // What a help request (3035) or its posted command (3044) asks for.
 enum {

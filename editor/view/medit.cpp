@@ -44,6 +44,7 @@
 #include "lib/wfile.h"
 #include "lib/wopen.h"
 #include "lib/wstr.h"
+#include "lib/yerror.h"
 #include "lib/yprofile.h"
 
 MODULE_ID("medit", 1);
@@ -85,6 +86,7 @@ static const char FormatDefault[] = "BVWMODE.INI";
 static const char KeyDefault[] = "BVWKEY.INI";
 static const char IniLogFile[] = "BVINIERR.LOG";
 static const char InitCaption[] = "初期化";
+static const char SaveCaption[] = "設定の保存";
 
 // ---- the command line -----------------------------------------------------------
 
@@ -318,6 +320,7 @@ void ConnectSubsystems() {
                                            SettingsCloseSave, SettingsClose};
   SetSettingsStore(&store);
   FormatStoreName = FormatFileName;
+  ProfileStoreName = ProfileFileName;
 }
 
 int ReadAllSettings() {
@@ -369,8 +372,13 @@ int ReadKeyFile() {
   }
   free(KeyFileName);
   KeyFileName = strdup(name);
+  SetLastErrorCode(0);
   ProfileHandle *h = ProfileOpen(name);
-  if (!h) return 1;
+  if (!h) {
+    KeyFileUnreadable(name, LastError());
+    return 1;
+  }
+  KeyFileCheck(h, name);
   ReadMenuSections(h, name);
   ReadToolBarSections(h, name);
   ReadMacroSection(h, name);
@@ -387,6 +395,16 @@ static void WriteLastEditSection(ProfileHandle *) {}
 static void WritePrintSections(ProfileHandle *) {}
 static void WriteCommandSection(ProfileHandle *) {}
 
+// The profile could not be written at exit: the user hears it and why, and
+// the error log keeps it.
+static void ReportSettingsNotSaved(const char *name) {
+  char reason[SYSTEM_ERROR_TEXT_SIZE];
+  SystemErrorText(LastError(), reason);
+  TRACE("%s %s", name, reason);
+  MessageBoxPrintf(SaveCaption, ASK_ICONEXCLAMATION, "%s\n設定を保存できませんでした\n%s", name,
+                   reason);
+}
+
 void WriteAllSettings() {
   if (!ModeAllSave) return;
   if (RegistryLoadNum != 0 && RegistrySaveNum == 0) {  // a macro asked for files
@@ -397,7 +415,10 @@ void WriteAllSettings() {
   RegistryLoadNum = RegistrySaveNum;
   if (RegistryLoadNum) ForceSectionWrite = 1;
   ProfileHandle *h = SettingsOpenWrite(ProfileFileName);
-  if (!h) return;
+  if (!h) {
+    ReportSettingsNotSaved(ProfileFileName);
+    return;
+  }
   WriteSystemTime(h);
   WriteOpenDialogOptions(h);
   SearchSaveSettings(h);
@@ -409,7 +430,7 @@ void WriteAllSettings() {
   WriteColors(h, ForceSectionWrite);
   FontSettingsWrite(h, ForceSectionWrite);
   WriteCommandSection(h);
-  if (!SettingsCloseSave(h, ProfileFileName)) TRACE("%s", ProfileFileName);
+  if (!SettingsCloseSave(h, ProfileFileName)) ReportSettingsNotSaved(ProfileFileName);
   KeyMacroSaveLast();
   if (ForceSectionWrite) WriteFormatSettings();
 }

@@ -28,7 +28,7 @@
 #include "lib/wstr.h"
 #include "lib/wsys.h"
 
-MODULE_ID("wsys", 2);
+MODULE_ID("wsys", 3);
 
 static std::string driveRoot;  // "" until first use: then $BV_DRIVE_ROOT or /tmp/bvdrives
 
@@ -348,28 +348,34 @@ static int DosMatch(const char *mask, const char *name) {
 }
 
 struct PxSearch {
-  DIR *dir;
+  DIR *dir;            // null for a name without wildcards found as it stands
   std::string folder;  // host folder, ending with '/' (or "" for ".")
   std::string mask;
 };
 
+// 0 and rec filled for the entry `name` of the folder, else 1.
+static int FillEntry(const std::string &folder, const char *name, FindRecord *rec) {
+  if (strlen(name) > sizeof rec->name - 1) return 1;
+  std::string full = folder + name;
+  struct stat st;
+  if (stat(full.c_str(), &st) != 0 && lstat(full.c_str(), &st) != 0) return 1;
+  memset(rec, 0, sizeof *rec);
+  rec->size = (uint32_t)st.st_size;
+  rec->attributes = HostAttributes(st);
+  uint32_t packed;
+  PackLocalTime(st.st_mtime, &packed);
+  rec->time = (uint16_t)packed;
+  rec->date = (uint16_t)(packed >> 16);
+  strcpy(rec->name, name);
+  return 0;
+}
+
 // 0 and rec filled from the next entry that matches, else 1.
 static int NextMatch(PxSearch *s, FindRecord *rec) {
+  if (!s->dir) return 1;
   while (struct dirent *e = readdir(s->dir)) {
-    if (strlen(e->d_name) > sizeof rec->name - 1 || !DosMatch(s->mask.c_str(), e->d_name))
-      continue;
-    std::string full = s->folder + e->d_name;
-    struct stat st;
-    if (stat(full.c_str(), &st) != 0 && lstat(full.c_str(), &st) != 0) continue;
-    memset(rec, 0, sizeof *rec);
-    rec->size = (uint32_t)st.st_size;
-    rec->attributes = HostAttributes(st);
-    uint32_t packed;
-    PackLocalTime(st.st_mtime, &packed);
-    rec->time = (uint16_t)packed;
-    rec->date = (uint16_t)(packed >> 16);
-    strcpy(rec->name, e->d_name);
-    return 0;
+    if (DosMatch(s->mask.c_str(), e->d_name) && FillEntry(s->folder, e->d_name, rec) == 0)
+      return 0;
   }
   return 1;
 }
@@ -384,6 +390,16 @@ static int PxFindFirst(const char *pattern, FindRecord *rec, FindSearch *search)
   PxSearch *s = new PxSearch;
   s->folder = slash == std::string::npos ? "" : p.substr(0, slash + 1);
   s->mask = slash == std::string::npos ? p : p.substr(slash + 1);
+  // A name without wildcards that exists as it stands is the one entry, as
+  // the system's own search gives it: no folder is read.  Otherwise (another
+  // case of its letters) the folder is read, and so it is for a name ending
+  // in '.', which also matches the name without its dots.
+  s->dir = nullptr;
+  if (!s->mask.empty() && s->mask.find_first_of("*?") == std::string::npos &&
+      s->mask.back() != '.' && FillEntry(s->folder, s->mask.c_str(), rec) == 0) {
+    *search = (FindSearch)s;
+    return 0;
+  }
   s->dir = opendir(s->folder.empty() ? "." : s->folder.c_str());
   if (!s->dir) {
     SetLastErrorCode(errno == ENOENT || errno == ENOTDIR ? BVERR_PATH_NOT_FOUND
@@ -409,7 +425,7 @@ static int PxFindNext(FindSearch search, FindRecord *rec) {
 
 static void PxFindClose(FindSearch search) {
   PxSearch *s = (PxSearch *)search;
-  closedir(s->dir);
+  if (s->dir) closedir(s->dir);
   delete s;
 }
 

@@ -551,3 +551,43 @@ TEST_F(Dispatch, CachesFollowTheTables) {
 }
 
 }  // namespace
+
+namespace {
+
+// Typing or an editing key in a read-only document is refused with a reason:
+// a beep and the status notice, and the error flag that macros read; the text
+// is not touched.  Movement still runs, silently.
+TEST_F(Dispatch, ReadOnlyDocumentSaysWhyTypingIsRefused) {
+  DocA()->readOnly = 1;
+  static const struct { const char *id; int code, kind; bool refused; } cases[] = {
+      {"a character", 'a', INPUT_CHAR, true},
+      {"Enter", VKEY_RETURN, INPUT_KEY, true},
+      {"Delete", VKEY_DELETE, INPUT_KEY, true},
+      {"a movement", VKEY_UP, INPUT_KEY, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.id);
+    R.calls.clear();
+    R.status.clear();
+    R.beeps = 0;
+    R.typed.clear();
+    CommandError = 0;
+    EXPECT_EQ(1, DispatchInput(WIN_A, c.code, c.kind));
+    EXPECT_EQ("", R.typed);
+    EXPECT_EQ(c.refused ? 1 : 0, R.beeps);
+    EXPECT_EQ(c.refused ? 1 : 0, CommandError);
+    bool notice = false;
+    for (const std::string &t : R.status) notice |= t.find("編集禁止の文書です") != std::string::npos;
+    EXPECT_EQ(c.refused, notice);
+    if (c.refused) {
+      EXPECT_TRUE(R.calls.empty());
+    }
+  }
+  DocA()->readOnly = 0;
+  R.beeps = 0;
+  EXPECT_EQ(1, DispatchInput(WIN_A, 'a', INPUT_CHAR));
+  EXPECT_EQ("a", R.typed);
+  EXPECT_EQ(0, R.beeps);
+}
+
+}  // namespace

@@ -330,3 +330,72 @@ TEST_F(KeySet, TipTextsAreCutWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// A key file that gives less than it holds says why, one log line per line
+// the reader cannot take and one for a file with no section of its kind; a
+// file that cannot be opened at all names its reason too.
+TEST_F(KeySet, FileProblemsAreLogged) {
+  std::string dir = TestTempDir("keyfile_problems");
+  std::string noise;
+  uint32_t x = 12345;
+  for (int i = 0; i < 3000; i++) {  // bytes of no line structure: no section, control bytes
+    x = x * 1103515245u + 12345u;
+    noise += (char)(x >> 16);
+  }
+  static const struct {
+    const char *id;
+    std::string text;
+    std::vector<std::string> want;  // the start of each log line after "<path> "
+  } cases[] = {
+      {"well formed", "[Key]\r\nCTRL A = Undo\r\n", {}},
+      {"long line", "[Key]\r\nCTRL A = Undo\r\n; " + std::string(600, 'x') + "\r\nF5 = Undo\r\n",
+       {"3:行が長すぎます(499 バイトまで)"}},
+      {"control byte", "[Key]\r\nCTRL\x01 A = Undo\r\nF5 = Undo\r\n",
+       {"2:制御文字を含む行は読み飛ばします"}},
+      {"no section", "CTRL A = Undo\r\n", {"0:キー定義のセクション"}},
+  };
+  for (const auto &c : cases) {
+    Logged.clear();
+    std::string path = dir + "/K.INI";
+    WriteWholeFile(path, c.text);
+    ProfileHandle *h = ProfileOpen(path.c_str());
+    ASSERT_NE(nullptr, h) << c.id;
+    KeyFileCheck(h, path.c_str());
+    ProfileClose(h);
+    ASSERT_EQ(c.want.size(), Logged.size()) << c.id;
+    for (size_t i = 0; i < c.want.size(); i++)
+      EXPECT_EQ(0u, Logged[i].find(path + " " + c.want[i])) << c.id << ": " << Logged[i];
+  }
+
+  // Random bytes: lines with control bytes named (at most the limit, then
+  // one closing line), and the missing sections.
+  Logged.clear();
+  std::string path = dir + "/NOISE.INI";
+  WriteWholeFile(path, noise);
+  ProfileHandle *h = ProfileOpen(path.c_str());
+  ASSERT_NE(nullptr, h);
+  KeyFileCheck(h, path.c_str());
+  ProfileClose(h);
+  ASSERT_GE(Logged.size(), 2u);
+  EXPECT_LE(Logged.size(), (size_t)KEY_FILE_PROBLEMS_SHOWN + 2);
+  EXPECT_NE(std::string::npos, Logged.back().find(path + " 0:キー定義のセクション")) << Logged.back();
+  for (const std::string &l : Logged) EXPECT_EQ("\r\n", l.substr(l.size() - 2));
+
+  // Too large for the reader: ProfileOpen refuses it, and the log says why.
+  Logged.clear();
+  path = dir + "/BIG.INI";
+  WriteWholeFile(path, "[Key]\r\n" + std::string(PROFILE_MAX_FILE, ';') + "\r\n");
+  ASSERT_EQ(nullptr, ProfileOpen(path.c_str()));
+  KeyFileUnreadable(path.c_str(), 0);
+  ASSERT_EQ(1u, Logged.size());
+  EXPECT_EQ(0u, Logged[0].find(path + " 0:ファイルが大きすぎます")) << Logged[0];
+  Logged.clear();
+  KeyFileUnreadable(path.c_str(), 5);
+  ASSERT_EQ(1u, Logged.size());
+  EXPECT_EQ(0u, Logged[0].find(path + " 0:ファイルを読めません(")) << Logged[0];
+  EXPECT_NE(std::string::npos, Logged[0].find("(5))\r\n")) << "the system's text and the code";
+}
+
+}  // namespace

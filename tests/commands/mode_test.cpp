@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "editor/commands/cmdhost.h"
 #include "editor/commands/mode.h"
 #include "editor/store/fold.h"
 #include "editor/store/hooks.h"
@@ -138,18 +140,65 @@ TEST_F(ModeTest, ReaderTakesDefaultsForMissingEmptyAndOutOfRange) {
   }
 }
 
-TEST_F(ModeTest, TextsAreCutToTheirBuffers) {
-  std::string ascii(200, 'a');
-  Scramble();
-  ReadFrom("[Mode]\r\nBackupDir=" + ascii + "\r\n");
-  EXPECT_EQ(std::string(BackupDir), ascii.substr(0, 63));
+// A text that does not fit its buffer is refused, not cut: the text's
+// default (empty) stays, a line naming the profile, the line and the key goes
+// to the start-up error log, and the value reads back the same after a
+// write.  A cut would change it: "abc de" cut after "abc " reads back as
+// "abc", and a cut folder name is another folder.
+std::vector<std::string> Logged;
+void LogLine(const char *text) { Logged.push_back(text); }
 
-  // A double-byte character whose lead byte is byte 63 goes whole.
-  std::string kanji = std::string(62, 'b') + "\x88\x9f" + std::string(40, 'c');
-  ReadFrom("[Mode]\r\nBackupDir=" + kanji + "\r\n");
-  EXPECT_EQ(std::string(BackupDir), std::string(62, 'b'));
+TEST_F(ModeTest, OverlongTextsAreRefusedAndLogged) {
+  CommandHost host = {};
+  host.iniErrorLog = LogLine;
+  SetCommandHost(&host);
+  ProfileStoreName = "C:/BV/BVW.INI";
+  static const struct {
+    const char *id;
+    std::string line;   // the key line of section Mode (line 2 of the file)
+    const char *key;
+    const char *want;   // what the variable holds afterwards
+    bool logged;
+  } cases[] = {
+      {"fits", "BackupDir=" + std::string(63, 'a'), "BackupDir", nullptr, false},
+      {"one byte over", "BackupDir=" + std::string(64, 'a'), "BackupDir", "", true},
+      {"long folder", "SwapDir=D:/" + std::string(200, 'x'), "SwapDir", "", true},
+      {"blank at the cut", "EUCDrive=abc de", "EUCDrive", "", true},
+      {"longer than any read", "MacroDir=" + std::string(400, 'm'), "MacroDir", "", true},
+      {"double-byte at the end", "OpenType=" + std::string(57, 'b') + "\x88\x9f", "OpenType",
+       nullptr, false},
+      {"kinsoku takes its default", "TopKinsoku=" + std::string(170, 'k'), "TopKinsoku",
+       "、。，．？！）〕］｝〉》」』】､｡,.?!)]}｣ﾞﾟ", true},
+  };
+  for (const auto &c : cases) {
+    Logged.clear();
+    Scramble();
+    ReadFrom("[Mode]\r\n" + c.line + "\r\n");
+    const ProfileTextKey *row = nullptr;
+    for (const ProfileTextKey *r = ModeTextKeys; r->buf; r++)
+      if (!std::strcmp(r->key, c.key)) row = r;
+    ASSERT_NE(nullptr, row) << c.id;
+    std::string value = c.line.substr(c.line.find('=') + 1);
+    EXPECT_EQ(c.want ? std::string(c.want) : value, std::string(row->buf)) << c.id;
+    if (c.logged) {
+      ASSERT_EQ(1u, Logged.size()) << c.id;
+      EXPECT_EQ(0u, Logged[0].find(std::string("C:/BV/BVW.INI 2:") + c.key + " ")) << Logged[0];
+      EXPECT_NE(std::string::npos, Logged[0].find(std::to_string(row->size - 1))) << Logged[0];
+      EXPECT_EQ("\r\n", Logged[0].substr(Logged[0].size() - 2));
+    } else {
+      EXPECT_EQ(0u, Logged.size()) << c.id;
+    }
+    // A write and a read give the same text again.
+    std::string kept = row->buf;
+    WriteTo(Path("round.ini"));
+    ReadFrom(ReadWholeFile(Path("round.ini")));
+    EXPECT_EQ(kept, std::string(row->buf)) << c.id;
+    std::remove(Path("round.ini").c_str());
+  }
+  ProfileStoreName = nullptr;
+  SetCommandHost(nullptr);
 
-  ReadFrom("[Mode]\r\nEUCDrive=DEFGH\r\nOpenType=*.doc\r\n");
+  ReadFrom("[Mode]\r\nEUCDrive=DEFG\r\nOpenType=*.doc\r\n");
   EXPECT_STREQ(EUCDrive, "DEFG");
   EXPECT_STREQ(OpenType, "*.doc");
   EXPECT_STREQ(HelpFile[0], "");  // missing text: empty

@@ -589,4 +589,48 @@ TEST(DocumentWindows, EachToggleChangesThePainting) {
   EXPECT_EQ(0u, code);
 }
 
+// A document takes its font from the format setting chosen when it opens:
+// with Fontsize 40 its text is painted in glyphs about twice as tall as with
+// the default font (the rows of black text are counted in both screens).
+TEST(DocumentWindows, FontOfTheFormatSetting) {
+  std::string dir = TestDir("fontsize");
+  ASSERT_TRUE(WriteFile(dir + "/BVW.INI", "[Color]\r\nText=0 0 0\r\nTextBack=255 255 255\r\n"));
+  ASSERT_TRUE(WriteFile(dir + "/f.txt", "WWWW\r\nMMMM\r\n"));
+  ASSERT_TRUE(WriteFile(dir + "/BIG.INI", "[MODE1]\r\nFile=*.txt\r\nComment=big\r\n"
+                                          "Fontname=IPAGothic\r\nFontsize=40\r\n"));
+  ASSERT_TRUE(WriteFile(dir + "/NONE.INI", ""));
+  // Pixel rows of the top of the window that hold black text pixels.
+  auto textRows = [&](const char *format, const char *shot) {
+    E2eApp app;
+    E2eAppGuard guard{&app};
+    if (!E2eStart(&app, Exe(), ProfileArgs(dir) + " -F" + dir + "/" + format + " " + dir + "/f.txt",
+                  kFrame, 30000))
+      return -1;
+    std::vector<HWND> docs = WaitDocumentWindows(app.frame, 1, 15000);
+    if (docs.size() != 1) return -2;
+    Settle(app);
+    E2eScreenshotPng((dir.substr(2) + "/" + shot).c_str());  // for a look by eye
+    RECT r;
+    GetClientRect(docs[0], &r);
+    int height = r.bottom < 300 ? r.bottom : 300;
+    std::vector<unsigned char> px = Capture(docs[0], 0, height);
+    int rows = 0;
+    for (int y = 0; y < height; y++) {
+      int black = 0;
+      for (int x = 0; x < r.right; x++) {
+        const unsigned char *p = &px[((size_t)y * r.right + x) * 4];
+        black += p[0] < 60 && p[1] < 60 && p[2] < 60;
+      }
+      rows += black > 0;
+    }
+    DWORD code = 99;
+    E2eClose(&app, 20000, &code);
+    return rows;
+  };
+  int normal = textRows("NONE.INI", "font-default.png");
+  int big = textRows("BIG.INI", "font-40.png");
+  ASSERT_GT(normal, 0);
+  EXPECT_GT(big, normal * 3 / 2) << "default " << normal << " rows, Fontsize 40 " << big;
+}
+
 }  // namespace

@@ -107,4 +107,31 @@ TEST(Menus, NoSectionNoBar) {
   EXPECT_EQ(0u, code);
 }
 
+// The files the build puts beside bvw32.exe: started with them (and a copy of
+// the default profile), the editor comes up as an installed one does: the
+// menu bar of the key file, no document yet, no notice holding the frame,
+// and no line in BVINIERR.LOG.
+TEST(Menus, InstalledDefaults) {
+  std::string dir = TestDir("installed");
+  std::string log = ProgramDir() + "/BVINIERR.LOG";
+  DeleteFileA(log.c_str());
+  ASSERT_TRUE(CopyFileA((ProgramDir() + "/BVW.INI").c_str(), (dir + "/BVW.INI").c_str(), FALSE));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI", kFrame, 30000));
+  Sleep(1000);
+  ASSERT_NE(nullptr, GetMenu(app.frame));
+  EXPECT_EQ(HeightWithMenuBar(app.frame, TRUE), NonClientHeight(app.frame));
+  EXPECT_TRUE(IsWindowEnabled(app.frame)) << "no message box is up";
+  HWND client = E2eFindChild(app.frame, "MDIClient");
+  ASSERT_NE(nullptr, client);
+  // A first start reopens the most recent file, and the list is still empty.
+  EXPECT_EQ(nullptr, FindWindowExA(client, nullptr, "BVWclasschild32", nullptr));
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(log.c_str())) << ReadFile(log);
+  DWORD code = 99;
+  ASSERT_TRUE(E2eClose(&app, 20000, &code));
+  EXPECT_EQ(0u, code);
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(log.c_str())) << ReadFile(log);
+}
+
 }  // namespace

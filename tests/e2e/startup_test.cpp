@@ -202,12 +202,75 @@ TEST(Startup, KeyFileErrorsGoToTheLog) {
   EXPECT_FALSE(Exists(log));
 }
 
+// A key-definition file the reader cannot take says why in BVINIERR.LOG:
+// random bytes (no section of a key file), a line too long for the reader.
+TEST(Startup, UnreadableKeyFileIsExplainedInTheLog) {
+  std::string dir = TestDir("badkeys");
+  std::string log = ProgramDir() + "/BVINIERR.LOG";
+  ASSERT_TRUE(WriteFile(dir + "/BVW.INI", ""));
+  std::string noise;
+  for (int i = 0; i < 2000; i++) noise += (char)((i * 7919 + 13) % 251 + 1);
+  static const struct { const char *text; const char *want; } cases[] = {
+      {nullptr, "/NOISE.INI 0:キー定義のセクション"},
+      {"[Key]\r\nCTRL A = Undo\r\n", "/LONG.INI 3:行が長すぎます"},
+  };
+  for (const auto &c : cases) {
+    std::string name = c.text ? "LONG.INI" : "NOISE.INI";
+    std::string text = c.text ? std::string(c.text) + std::string(600, 'x') + "\r\n" : noise;
+    ASSERT_TRUE(WriteFile(dir + "/" + name, text));
+    DeleteFileA(log.c_str());
+    E2eApp app;
+    E2eAppGuard guard{&app};
+    ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI -K" + dir + "/" + name, kFrame, 30000));
+    DWORD code = 99;
+    ASSERT_TRUE(E2eClose(&app, 20000, &code));
+    EXPECT_EQ(0u, code);
+    std::string logged = ReadFile(log);
+    EXPECT_NE(std::string::npos, logged.find(c.want)) << logged;
+  }
+  DeleteFileA(log.c_str());
+}
+
+// A file argument whose path is too long for the system is not opened, and
+// the user is told which one and why; a file named after it still opens.
+TEST(Startup, OverlongPathArgumentIsReported) {
+  std::string dir = TestDir("longpath");
+  ASSERT_TRUE(WriteFile(dir + "/BVW.INI", ""));
+  ASSERT_TRUE(WriteFile(dir + "/ok.txt", "ok\r\n"));
+  std::string longPath = dir + "/" + std::string(300 - dir.size(), 'n') + ".txt";
+  for (const std::string &path : {longPath, dir + "/" + std::string(262 - dir.size(), 'm')}) {
+    E2eApp app;
+    E2eAppGuard guard{&app};
+    ASSERT_TRUE(Launch(&app, "-P" + dir + "/BVW.INI -K " + path + " " + dir + "/ok.txt"));
+    std::string text = AnswerDialog(&app, 30000);
+    EXPECT_NE(std::string::npos, text.find("このファイルは開けません")) << text;
+    EXPECT_NE(std::string::npos, text.find(path.substr(0, 200))) << text;
+    app.frame = E2eWaitWindow(app.pi.dwProcessId, kFrame, 30000);
+    ASSERT_NE(nullptr, app.frame);
+    Sleep(500);
+    HWND client = E2eFindChild(app.frame, "MDIClient");
+    ASSERT_NE(nullptr, client);
+    EXPECT_NE(nullptr, FindWindowExA(client, nullptr, "BVWclasschild32", nullptr)) << "ok.txt opened";
+    DWORD code = 99;
+    ASSERT_TRUE(E2eClose(&app, 20000, &code));
+    EXPECT_EQ(0u, code);
+  }
+}
+
 // -7 while set 7 does not exist: the profile files are read (a notice for
 // the missing profile), the registry notice follows, and set 7 is written at
 // exit; the next start with -7 reads the set and says nothing.
 TEST(Startup, MissingRegistrySet) {
   DeleteSet(7);
   std::string profile = ProgramDir() + "/BVW.INI";
+  // The default profile the build put there is put back afterwards.
+  struct Restore {
+    std::string path, text;
+    bool had;
+    ~Restore() {
+      if (had) WriteFile(path, text);
+    }
+  } restore{profile, ReadFile(profile), Exists(profile)};
   DeleteFileA(profile.c_str());
   E2eApp app;
   E2eAppGuard guard{&app};

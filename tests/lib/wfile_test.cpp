@@ -326,10 +326,12 @@ TEST_F(WFileTest, FindWildcards) {
   for (const auto &c : cases) EXPECT_EQ(FindAll(P(c.mask)), c.want) << c.id;
 
   // Many stars against a long name: a match and a miss, both found quickly.
+  // (Under a short root: the name alone comes near the path limit.)
   std::string longName = std::string(200, 'a') + "b.txt";
-  CreateClosed(P("sub/") + longName, "x");
-  EXPECT_EQ(FindAll(P("sub/*a*a*a*a*a*a*a*a*a*a*b.txt")), S{longName});
-  EXPECT_EQ(FindAll(P("sub/*a*a*a*a*a*a*a*a*a*a*c.txt")), S{});
+  std::string shortDir = ShortTempDir("FindWildcards");
+  CreateClosed(shortDir + "/" + longName, "x");
+  EXPECT_EQ(FindAll(shortDir + "/*a*a*a*a*a*a*a*a*a*a*b.txt"), S{longName});
+  EXPECT_EQ(FindAll(shortDir + "/*a*a*a*a*a*a*a*a*a*a*c.txt"), S{});
 
   FindRecord rec;
   EXPECT_EQ(FindFirst(P("*.zip").c_str(), &rec), 1);

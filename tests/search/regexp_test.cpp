@@ -433,6 +433,49 @@ TEST_F(RegexpTest, AgreesWithBacktracking) {
   EXPECT_GT(hits, 2000);
 }
 
+// The literal filter finds the first place where a literal's bytes stand,
+// at every alignment and length around its 16-byte steps: single bytes fold
+// with Case off, double-byte characters never (ア 83 41 is not ャ 83 61),
+// and a trail byte may start a hit (the scan checks the boundary later).
+TEST_F(RegexpTest, LiteralFindAgreesWithPlainSearch) {
+  static const char *const pieces[] = {"a", "A", "b", "x", "ア", "ャ", "表", "\\", "@", "の"};
+  std::mt19937 rng(4242);
+  int hits = 0;
+  for (int round = 0; round < 4000; round++) {
+    SearchOptions.caseSensitive = (int)(rng() % 2);
+    std::string text = randomText(rng, 50, pieces, 10), pattern, bytes;
+    std::vector<int> folds;  // per literal byte: 1 when it may be either case
+    int n = 1 + (int)(rng() % 3);
+    for (int k = 0; k < n; k++) {
+      std::string p = pieces[rng() % 10];
+      pattern += p == "\\" ? "\\\\" : p;
+      for (char c : p) {
+        bytes += c;
+        folds.push_back(p.size() == 1 && !SearchOptions.caseSensitive);
+      }
+    }
+    ASSERT_TRUE(CompileFindPattern(pattern.c_str(), nullptr, nullptr)) << pattern;
+    ASSERT_EQ(LiteralPrepare(SearchOptions.caseSensitive), (int)bytes.size()) << pattern;
+    const uint8_t *t = (const uint8_t *)text.data();
+    int len = (int)text.size();
+    for (int from = 0; from <= 3 && from <= len; from++) {
+      int want = -1;
+      for (int i = from; want < 0 && i + (int)bytes.size() <= len; i++) {
+        bool ok = true;
+        for (size_t j = 0; ok && j < bytes.size(); j++) {
+          int a = (unsigned char)text[i + j], b = (unsigned char)bytes[j];
+          ok = folds[j] ? FoldByte(a) == FoldByte(b) : a == b;
+        }
+        if (ok) want = i;
+      }
+      const uint8_t *got = LiteralFind(t + from, t + len);
+      ASSERT_EQ(got ? (int)(got - t) : -1, want) << pattern << " / " << text << " from " << from;
+      hits += want >= 0;
+    }
+  }
+  EXPECT_GT(hits, 1000);
+}
+
 // Where the two languages mean the same (literals, ? * ^ $ on non-empty
 // lines without line feeds), the leftmost match with greedy stars equals
 // ECMAScript's, over the codes as wide characters.

@@ -5,9 +5,11 @@
 // SEARCH with its trailing-comma rule, and the equivalence file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -19,7 +21,9 @@
 #include "editor/store/fold.h"
 #include "editor/store/hooks.h"
 #include "editor/store/rows.h"
+#include "editor/store/sub.h"
 #include "editor/store/swapfile.h"
+#include "lib/wstr.h"
 #include "tests/support/storetest.h"
 #include "tests/support/testutil.h"
 
@@ -431,6 +435,142 @@ TEST_F(SearchTest, PartlyReadDocument) {
   ASSERT_EQ(SearchDown(doc, nullptr, 1), SEARCH_NOT_FOUND);
   EXPECT_EQ(doc->fullyRead, 1);
   EXPECT_EQ(doc->totalRows, 1000u);
+}
+
+// A progress report that reads every block of the document, more than the
+// pool holds: the block the scan stands in moves to another buffer.
+Document *churnDoc;
+void churningReport(const char *text) {
+  record(std::string("now:") + text);
+  for (int i = churnDoc->blocksUsed - 1; i >= 0; i--) BlockLock(churnDoc, &churnDoc->blocks[i]);
+}
+
+// The fast path (the literal filter and the block walks) against every line
+// converted and matched: a random Shift-JIS document over evicted blocks
+// (trail bytes equal to ASCII letters, '\' and '@', stored escapes of lone
+// bytes, folded long lines, marked lines), random patterns (from the pieces
+// and cut out of the text), start positions and options, both ways, with
+// progress reports that move the blocks under the scan.  Results, cursor,
+// match length and every report must be the same.
+TEST_F(SearchTest, FastPathAgreesWithPlainPath) {
+  static const char *const pieces[] = {
+      "a", "A", "b", "ab", "B", " ", "_", "x", "\t", "\xe9",
+      "\x82\xa0",          // あ
+      "\x82\xcc",          // の
+      "\x82\xcc\x82\xcc",  // のの
+      "\x83\x41",          // ア, trail 'A'
+      "\x83\x61",          // ャ... trail 'a'
+      "\x83\x40",          // ァ, trail '@'
+      "\x95\x5c",          // 表, trail '\'
+      "\x81\x40",          // full-width blank, trail '@'
+      "\x88\x9f", "\xe0\x40",
+      "\xff\x80",          // the stored escape of a lone 0x80
+      "\xff\x82",          // of a lone lead byte
+  };
+  static const char *const patternOnly[] = {"?", "*", "\\x80", "\\x82", "\\\\", "\\$", "\\t", "@"};
+  const int npieces = (int)(sizeof pieces / sizeof *pieces);
+  std::mt19937 rng(2718);
+  auto piece = [&] { return std::string(pieces[rng() % (unsigned)npieces]); };
+  std::vector<std::string> text;
+  for (int i = 0; i < 3000; i++) {
+    int n = rng() % 4 == 0 ? 60 + (int)(rng() % 80) : (int)(rng() % 24);
+    std::string s;
+    for (int k = 0; k < n; k++) s += piece();
+    if (i % 7 == 3) s += "needle";
+    text.push_back(s);
+    append(s);
+  }
+  ASSERT_GT(doc->blocksUsed, 10);  // more blocks than the pool holds
+  churnDoc = doc;
+  for (int32_t line : {40, 41, 1500, 2999}) markLine(line);
+  for (int32_t line = 300; line < 3000; line += 409) markLine(line);
+  std::string eq = std::string(ProgramDir) + "/eq.txt";
+  WriteWholeFile(eq, "\x83\x41\x83\x40\r\n\x82\xa0\x82\xcc\r\n");
+  ASSERT_EQ(LoadEquivalenceTable(eq.c_str()), 1);
+
+  int found = 0, walked = 0, stopped = 0;
+  for (int round = 0; round < 400; round++) {
+    // every other round the progress report reads rows all over the
+    // document, so the block a scan stands in is evicted under it
+    SearchHook.statusNow = round % 2 ? churningReport : recordingHooks().statusNow;
+    std::string pattern;
+    if (rng() % 2) {
+      int n = 1 + (int)(rng() % 4);
+      for (int k = 0; k < n; k++)
+        pattern += rng() % 5 == 0 ? patternOnly[rng() % (sizeof patternOnly / sizeof *patternOnly)]
+                                  : piece();
+    } else {
+      // a piece of a line, cut at character starts; metacharacters escaped
+      const std::string &t = text[rng() % text.size()];
+      size_t a = rng() % (t.size() + 1), len = 1 + rng() % 6;
+      while (a > 0 && a < t.size() && CharKindAt((const uint8_t *)t.data(), (int)a) == 2) a--;
+      size_t b = std::min(t.size(), a + len);
+      while (b < t.size() && CharKindAt((const uint8_t *)t.data(), (int)b) == 2) b++;
+      for (size_t k = a; k < b; k++) {
+        unsigned char ch = (unsigned char)t[k];
+        if (ch == 0xFF && k + 1 < b) {  // a stored escape: its pattern form
+          char hex[8];
+          std::snprintf(hex, sizeof hex, "\\x%02X", (unsigned char)t[++k]);
+          pattern += hex;
+        } else if (IsSjisLead(ch) && k + 1 < b) {
+          pattern += t.substr(k, 2);
+          k++;
+        } else {
+          if (std::strchr("$^\\?*", ch)) pattern += '\\';
+          pattern += (char)ch;
+        }
+      }
+    }
+    if (pattern.empty()) continue;
+    if (rng() % 6 == 0) pattern = "^" + pattern;
+    if (rng() % 6 == 0) pattern += "$";
+    if (pattern.size() >= SEARCH_TEXT_SIZE) continue;
+    find(pattern.c_str());
+    SearchOptions.caseSensitive = (int)(rng() % 2);
+    SearchOptions.word = rng() % 4 == 0;
+    SearchOptions.equivalence = rng() % 4 == 0;
+    SearchOptions.stopMark = rng() % 4 == 0;
+    int32_t row = (int32_t)(rng() % doc->totalRows);
+    RowInfo r;
+    ASSERT_TRUE(GetRows(doc, row, 1, &r, nullptr));
+    int32_t offset = r.length ? (int32_t)(rng() % (unsigned)(r.length + 1)) : 0;
+    int delta = (int)(rng() % 3) - 1;
+    bool down = rng() % 3 != 0;
+    struct Outcome {
+      int rc;
+      int32_t row, offset, n, line;
+      std::vector<std::string> events;
+    } out[2];
+    for (int fast = 0; fast < 2; fast++) {
+      SearchFastPath = fast;
+      cursor(row, offset);
+      events.clear();
+      LastSearchLine = -7;
+      int32_t n = -1;
+      int rc = down ? SearchDown(doc, &n, delta) : SearchUp(doc, delta);
+      out[fast] = {rc, doc->cursorRow, doc->cursorOffsetInRow, n, LastSearchLine, events};
+    }
+    SearchFastPath = 1;
+    std::string what = "[" + pattern + "] " + (down ? "down" : "up") + " from " +
+                       std::to_string(row) + "/" + std::to_string(offset) + " delta " +
+                       std::to_string(delta) + " case " + std::to_string(SearchOptions.caseSensitive) +
+                       " word " + std::to_string(SearchOptions.word) + " eq " +
+                       std::to_string(SearchOptions.equivalence) + " mark " +
+                       std::to_string(SearchOptions.stopMark);
+    ASSERT_EQ(out[1].rc, out[0].rc) << what;
+    ASSERT_EQ(out[1].row, out[0].row) << what;
+    ASSERT_EQ(out[1].offset, out[0].offset) << what;
+    ASSERT_EQ(out[1].n, out[0].n) << what;
+    ASSERT_EQ(out[1].line, out[0].line) << what;
+    ASSERT_EQ(out[1].events, out[0].events) << what;
+    found += out[0].rc == SEARCH_FOUND;
+    stopped += out[0].rc == SEARCH_MARK_STOP;
+    walked += down && out[0].events.size() > 2;  // reported progress on the way
+  }
+  EXPECT_GT(found, 150);
+  EXPECT_GT(walked, 20);
+  EXPECT_GT(stopped, 20);
+  SearchOptions = SearchOptionSet();
 }
 
 // Errors: a pattern that does not compile, no pattern, a failed swap file.

@@ -1,5 +1,6 @@
 #include "tests/support/testutil.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -19,6 +20,24 @@ std::string TestTempDir(const char *name) {
   fs::create_directories(dir);
   std::string s = dir.generic_string();
   return s;
+}
+
+std::string ShortTempDir(const char *name) {
+  const char *bin = std::getenv("BV_BINARY_DIR");
+  std::string tree = bin ? bin : ".";
+  uint32_t h = 2166136261u;  // FNV-1a of the build tree: two trees never share a root
+  for (unsigned char c : tree) h = (h ^ c) * 16777619u;
+  char root[32];
+#ifdef _WIN32
+  std::snprintf(root, sizeof root, "C:/bv%06x", (unsigned)(h & 0xFFFFFF));
+#else
+  std::snprintf(root, sizeof root, "/tmp/bv%06x", (unsigned)(h & 0xFFFFFF));
+#endif
+  fs::path dir = fs::path(root) / name;
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  fs::create_directories(dir);
+  return dir.generic_string();
 }
 
 std::string SourcePath(const char *relative) {

@@ -9,6 +9,12 @@
 // next run, not by the test, so a failure can be looked at.
 std::string TestTempDir(const char *name);
 
+// The same under a short root outside the build tree (the drive root on
+// Windows, /tmp on the host), one per build tree, for fixtures whose names
+// come near the system's path limit: they must not depend on how deep the
+// checkout sits.
+std::string ShortTempDir(const char *name);
+
 // Path of a file below the source tree (BV_SOURCE_DIR), e.g. "tests/data/x".
 std::string SourcePath(const char *relative);
 // Path of a file below the build tree (BV_BINARY_DIR), e.g. "icons/bvicon.dll",

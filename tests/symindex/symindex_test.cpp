@@ -192,6 +192,23 @@ TEST(SymIndexNames, AbsolutePathsAreFilesOnTheHost) {
   EXPECT_EQ(Got[SYM_STDERR], count + count);
 }
 
+// A name without wildcards names one file, looked up as it stands (its folder
+// is not read): beside "one.c" a case variant "ONE.C" is not scanned with it.
+// A name that exists only in another case is still found, case-blind, in the
+// folder's listing.
+TEST(SymIndexNames, PlainNameIsTheOneFile) {
+  std::string dir = TestTempDir("symindex_plain");
+  WriteWholeFile(dir + "/one.c", "int low(void) {\n}\n");
+  WriteWholeFile(dir + "/ONE.C", "int high(void) {\n}\n");
+  EXPECT_EQ(RunIn(dir, {"one.c"}), 0);
+  EXPECT_EQ(Got[SYM_STDOUT], "/****** one.c ******/\r\none.c 1:\t[low]\r\n");
+  EXPECT_EQ(RunIn(dir, {"ONE.C"}), 0);
+  EXPECT_EQ(Got[SYM_STDOUT], "/****** ONE.C ******/\r\nONE.C 1:\t[high]\r\n");
+  EXPECT_EQ(RunIn(dir, {"One.c"}), 0);
+  EXPECT_NE(Got[SYM_STDOUT].find("/****** one.c ******/\r\none.c 1:\t[low]\r\n"), std::string::npos);
+  EXPECT_NE(Got[SYM_STDOUT].find("/****** ONE.C ******/\r\nONE.C 1:\t[high]\r\n"), std::string::npos);
+}
+
 // A file that is found but cannot be opened (a link to nothing) stops the run
 // with exit code 1 after its header: later arguments are not scanned.
 TEST(SymIndexNames, UnopenableFileStopsTheRun) {

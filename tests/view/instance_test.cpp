@@ -220,11 +220,18 @@ TEST_F(HandOver, NothingSentQAndADisabledFrame) {
   EXPECT_TRUE(Sent.empty());
   EXPECT_EQ(4, Beeps);
   // A path that cannot be made absolute within the limit, and a text too
-  // long for the buffer, are not sent.
+  // long for the buffer, are not sent; each path says why.
+  ScriptAnswers({1, 1});
   w = HandOverWalk(dir, std::string(WPATH_MAX, 'p') + " " + std::string(WPATH_MAX - 2, 'q') + " a," +
                    std::string(HANDOVER_BUFFER, '9'));
   EXPECT_EQ(0, w.sent);
   EXPECT_TRUE(Sent.empty());
+  ASSERT_EQ(2u, AskedQuestions().size());
+  EXPECT_EQ(2, AskedCount("このファイルは開けません"));
+  EXPECT_NE(std::string::npos, AskedQuestions()[0].find(std::string(WPATH_MAX, 'p') + "\n"));
+  EXPECT_NE(std::string::npos, AskedQuestions()[0].find("パス名が長すぎます(269 バイトまで)"));
+  EXPECT_NE(std::string::npos, AskedQuestions()[1].find(std::string(WPATH_MAX - 2, 'q') + "\n"));
+  ClearAskScript();
 }
 
 }  // namespace

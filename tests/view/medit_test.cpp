@@ -12,6 +12,8 @@
 #include "editor/store/paths.h"
 #include "editor/view/medit.h"
 #include "editor/view/settings.h"
+#include "lib/bvcore.h"
+#include "lib/wfault.h"
 #include "tests/support/testutil.h"
 
 namespace {
@@ -226,12 +228,33 @@ TEST_F(Startup, WritingTheSettings) {
   WriteAllSettings();
   EXPECT_FALSE(FileExists((dir + "/BVW.INI").c_str()));
 
-  // Too large to be opened: nothing is written over it.
+  // Too large to be opened: nothing is written over it, and the user is told.
   ModeAllSave = 1;
   std::string big = "[Mode]\r\n" + std::string(0xF000, ';') + "\r\n";
   WriteWholeFile(dir + "/BVW.INI", big);
+  ScriptAnswers({1});
   WriteAllSettings();
   EXPECT_EQ(big, ReadWholeFile(dir + "/BVW.INI"));
+  EXPECT_EQ(1, AskedCount("設定を保存できませんでした"));
+
+  // A full disk while the profile is written: the old file stays whole, and
+  // the message names the file and the reason.
+  WriteWholeFile(dir + "/BVW.INI", "[Mode]\r\nBackupn=3\r\n");
+  for (int shortWrite = 0; shortWrite < 2; shortWrite++) {
+    ScriptAnswers({1});
+    if (shortWrite)
+      FaultShortWrite(1, 10);
+    else
+      FaultInject(FAULT_WRITE, 1, BVERR_DISK_FULL, -1);
+    WriteAllSettings();
+    FaultReset();
+    EXPECT_EQ("[Mode]\r\nBackupn=3\r\n", ReadWholeFile(dir + "/BVW.INI"));
+    ASSERT_EQ(1u, AskedQuestions().size());
+    const std::string &q = AskedQuestions()[0];
+    EXPECT_NE(std::string::npos, q.find(dir + "/BVW.INI\n設定を保存できませんでした\n")) << q;
+    EXPECT_NE(std::string::npos, q.find("(112)")) << q;
+  }
+  ClearAskScript();
 
   // A registry run whose save set a macro set to 0 exports to the program
   // directory; the set itself is not touched.

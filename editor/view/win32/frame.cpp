@@ -32,6 +32,7 @@
 #include "editor/store/swapfile.h"
 #include "editor/view/frame.h"
 #include "editor/view/medit.h"
+#include "editor/view/instance.h"
 #include "editor/view/win32/instance.h"
 #include "editor/view/win32/view.h"
 #include "lib/modid.h"
@@ -670,7 +671,10 @@ void StartupOpenFiles() {
   FileArgument arg;
   int opened = 0;
   while (FileArgumentNext(&walk, &arg)) {
-    if (arg.invalid) continue;
+    if (arg.invalid) {  // said, and not counted as opened
+      ReportUnusablePath(arg.path, strlen(arg.path));
+      continue;
+    }
     OpenStartupFile(&arg);
     opened++;
   }

@@ -23,6 +23,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "editor/commands/cmdhost.h"
 #include "editor/commands/commands.h"
 #include "editor/commands/mode.h"
 #include "editor/store/document.h"
@@ -31,6 +32,7 @@
 #include "editor/store/sub.h"
 #include "editor/view/frame.h"
 #include "editor/view/instance.h"
+#include "lib/wstr.h"
 #include "editor/view/jump.h"
 #include "editor/view/medit.h"
 #include "editor/view/win32/view.h"
@@ -213,7 +215,20 @@ void OpenClipboardDocument() {
 // the file selector, which is not built yet.
 static void OpenFileArgument(HWND hwnd, const char *text) {
   FileArgument arg;
-  if (ParseOpenFileText(text, &arg) || arg.pattern) return;
+  if (ParseOpenFileText(text, &arg)) {
+    // Said in the status line with a beep: a message box here would hold
+    // the sender, which waits for this message to return.
+    const char *comma = SjisStrChr(text, ',');
+    size_t n = comma ? (size_t)(comma - text) : strlen(text);
+    if (!n) return;
+    char notice[UNUSABLE_PATH_TEXT];
+    UnusablePathText(text, n, " ", notice);
+    Beep();
+    Host.statusSet(notice);
+    Host.statusShow(1);
+    return;
+  }
+  if (arg.pattern) return;
   SetForegroundWindow(hwnd);
   if (OpenDocWindow(arg.path, OPENDOC_FILE, arg.line) != OPENDOC_OK) return;
   HWND w = ActiveDocumentWindow;

@@ -45,6 +45,7 @@
 #include "editor/view/medit.h"
 #include "editor/view/move.h"
 #include "editor/view/win32/display.h"
+#include "editor/view/win32/font.h"
 #include "editor/view/win32/view.h"
 #include "lib/ask.h"
 #include "lib/debug.h"
@@ -96,7 +97,6 @@ static void ResidentListRefresh(int) {}     // resident list
 static void RegisterDropTarget(HWND) {}     // drag and drop
 static void RevokeDropTarget(HWND) {}       // drag and drop
 static void RunCloseMacros(Document *) {}   // auto macros: AutoClosed, closed files, registered
-static void FreeDocumentFonts(Document *) {}  // fonts
 static int MouseMessage(HWND, UINT, WPARAM, int, int) { return 0; }  // mouse
 static int WheelMessage(HWND, int, int, int) { return 0; }          // mouse
 static int ImeComposition(HWND, LPARAM) { return 0; }                // input method
@@ -182,6 +182,16 @@ static void OnPaint(HWND w) {
 
 // ---- creation and destruction -----------------------------------------------------------
 
+// The document's font lives from its first window on: a document that a
+// format setting chose at open gets that setting's face and height (copied
+// into it by InitDocument); one without a format setting keeps the system
+// fixed font until the Font command gives it another.
+static void CreateDocumentFont(Document *doc) {
+  if (doc->formatIndex < 0 || doc->font || !doc->fontName || !doc->fontName[0]) return;
+  DocumentFontCreate(doc, nullptr, doc->fontName, ClampFontHeight(doc->fontSize));
+}
+static void FreeDocumentFonts(Document *doc) { DocumentFontReset(doc); }
+
 void DocumentWindowCreated(HWND w, int slot) {
   SetWindowWord(w, 0, (WORD)slot);  // (1)
   Document *doc = DocAt(slot);
@@ -199,6 +209,7 @@ void DocumentWindowCreated(HWND w, int slot) {
     }
   } else {
     doc->firstWindow = AsWindowRef(w);
+    CreateDocumentFont(doc);
   }
   UpdateRecentList(doc, 1);
   if (VerboseTrace) BlockTableCheck(doc, __LINE__);

@@ -1,0 +1,137 @@
+// The definition files an installed editor starts with (setup/defaults, put
+// beside bvw32.exe by the build): every menu, key and setting line of them
+// is taken by the editor's own readers, none lands in the start-up error log,
+// and they give the menu bar, the pop-ups and the key layout they describe.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/commands/cmdhost.h"
+#include "editor/commands/commands.h"
+#include "editor/commands/formatset.h"
+#include "editor/commands/keyset.h"
+#include "editor/commands/menu.h"
+#include "editor/commands/mode.h"
+#include "editor/store/saveload.h"
+#include "editor/view/color.h"
+#include "lib/yprofile.h"
+#include "tests/support/testutil.h"
+
+namespace {
+
+std::vector<std::string> Logged;
+void LogLine(const char *text) { Logged.push_back(text); }
+
+std::string Default(const char *name) {
+  return ReadWholeFile(SourcePath((std::string("setup/defaults/") + name).c_str()));
+}
+
+// The three texts of BVWKEY.INI one after the other, as the build joins them.
+std::string KeyFileText() {
+  return Default("layout-author-444.ini") + Default("toolbar-icon.ini") + Default("status-444.ini");
+}
+
+class Defaults : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Logged.clear();
+    CommandHost h = {};
+    h.iniErrorLog = LogLine;
+    SetCommandHost(&h);
+    dir_ = TestTempDir("defaults");
+  }
+  void TearDown() override {
+    MenuDefinitionsFree();
+    KeyTablesDestroy();
+    SetCommandHost(nullptr);
+  }
+  std::string dir_;
+};
+
+std::vector<std::string> TopLevelTitles(const MenuDefinition &d) {
+  std::vector<std::string> t;
+  for (int i = 0; i < d.count; i++)
+    if (d.nodes[i].parent < 0) t.push_back(d.nodes[i].text);
+  return t;
+}
+
+TEST_F(Defaults, EveryTextIsShiftJisWithCrLf) {
+  for (const char *name : {"layout-author-444.ini", "toolbar-icon.ini", "status-444.ini",
+                           "profile.ini", "format.ini"}) {
+    std::string t = Default(name);
+    ASSERT_FALSE(t.empty()) << name;
+    EXPECT_EQ("\r\n", t.substr(t.size() - 2)) << name;
+    for (size_t i = 0; i < t.size(); i++) {
+      if (t[i] == '\n') {
+        EXPECT_TRUE(i > 0 && t[i - 1] == '\r') << name << " byte " << i;
+      }
+    }
+    EXPECT_EQ(std::string::npos, t.find("\xEF\xBB\xBF")) << name << ": no UTF-8 mark";
+  }
+}
+
+TEST_F(Defaults, KeyFileReadsWithoutALogLine) {
+  std::string path = dir_ + "/BVWKEY.INI";
+  WriteWholeFile(path, KeyFileText());
+  ASSERT_EQ(KeyTablesCreate(), 1);
+  ProfileHandle *h = ProfileOpen(path.c_str());
+  ASSERT_NE(nullptr, h);
+  for (int type = MENU_BAR; type < MENU_TYPES; type++) LoadMenuDefinition(h, type, path.c_str());
+  KeyDefinitionsLoad(h, path.c_str());
+  ProfileClose(h);
+  KeyTablesResolve();
+  EXPECT_EQ(std::vector<std::string>{}, Logged);
+
+  const MenuDefinition &bar = MenuDefinitions[MENU_BAR];
+  EXPECT_EQ((std::vector<std::string>{"ﾌｧｲﾙ(&F)", "移動(&M)", "検索(&S)", "編集(&E)",
+                                      "その他(&O)", "ﾏｸﾛ(&C)", "ｳｨﾝﾄﾞｳ(&W)", "&?"}),
+            TopLevelTitles(bar));
+  ASSERT_GE(bar.recentMenu, 0);
+  EXPECT_STREQ("ﾌｧｲﾙ(&F)", bar.nodes[bar.recentMenu].text);
+  ASSERT_GE(bar.windowMenu, 0);
+  EXPECT_STREQ("ｳｨﾝﾄﾞｳ(&W)", bar.nodes[bar.windowMenu].text);
+  EXPECT_EQ((std::vector<std::string>{"test", "test"}), TopLevelTitles(MenuDefinitions[MENU_POPUPS]));
+  for (const MenuDefinition &d : MenuDefinitions) EXPECT_EQ(MenuDefinitionCheck(&d), 0);
+
+  // Every line of section Key made a row: none fell back to the built-in rows.
+  EXPECT_EQ(KeyBindingRowsWritten, KeyBindingCount());
+  EXPECT_EQ(KeySequenceRowsWritten, KeySequenceCount());
+  EXPECT_GE(KeyBindingRowsWritten, 60);
+  EXPECT_GE(KeySequenceRowsWritten, 78);
+  int commands = 0;
+  for (int i = 0; i < KeyBindingCount(); i++) commands += KeyBindings[i].commandIndex >= 0;
+  EXPECT_EQ(KeyBindingCount(), commands) << "every key names a command";
+}
+
+TEST_F(Defaults, ProfileAndFormatFileRead) {
+  std::string profile = dir_ + "/BVW.INI", format = dir_ + "/BVWMODE.INI";
+  WriteWholeFile(profile, Default("profile.ini"));
+  WriteWholeFile(format, Default("format.ini"));
+  ProfileHandle *h = ProfileOpen(profile.c_str());
+  ASSERT_NE(nullptr, h);
+  // Each colour is three numbers 0..255.
+  char value[PROFILE_LINE_MAX];
+  for (const char *key : {"Text", "TextBack", "Comment", "NumBack"}) {
+    ProfileReadString(h, "Color", key, value, sizeof value);
+    unsigned r = 999, g = 999, b = 999;
+    EXPECT_EQ(3, sscanf(value, "%u %u %u", &r, &g, &b)) << key;
+    EXPECT_TRUE(r < 256 && g < 256 && b < 256) << key;
+  }
+  ProfileReadString(h, "Color", "TextBack", value, sizeof value);
+  EXPECT_STREQ("0 0 0", value) << "the black background";
+  ProfileReadString(h, "Mode", "ShiftSelect", value, sizeof value);
+  EXPECT_STREQ("FALSE", value);
+  ProfileClose(h);
+
+  FormatStoreName = format.c_str();
+  ASSERT_EQ(1, ReadFormatSettings());
+  // The tenth setting holds the display keys only: no file patterns, so it
+  // applies to no document until the user gives it some.
+  for (int i = 0; i < FORMAT_SETTINGS; i++) EXPECT_STREQ("", FormatSettings[i].patterns) << i;
+  FreeFormatSettings();
+  FormatStoreName = nullptr;
+  EXPECT_EQ(std::vector<std::string>{}, Logged);
+}
+
+}  // namespace

@@ -131,8 +131,11 @@ void DrawStatusAndRuler(HDC dc, Document *doc, const char *text, int full) {
     Fill(dc, b.right - doc->bandHeight, 0, doc->bandHeight, client.bottom, Col(COLOR_STATUS_BACK));
     return;
   }
-  HGDIOBJ oldFont = SelectObject(dc, doc->font ? (HGDIOBJ)doc->font : GetStockObject(SYSTEM_FIXED_FONT));
-  UINT oldAlign = SetTextAlign(dc, TA_TOP | TA_LEFT | TA_NOUPDATECP);
+  // The painting's colours, font and modes come back as they were: the rows
+  // after the band rely on them.
+  int saved = SaveDC(dc);
+  SelectObject(dc, doc->font ? (HGDIOBJ)doc->font : GetStockObject(SYSTEM_FIXED_FONT));
+  SetTextAlign(dc, TA_TOP | TA_LEFT | TA_NOUPDATECP);
   if (doc->showStatusLine) DrawStatusText(b, text);
   b.rulerTop = doc->showStatusLine ? b.h : 0;
   if (doc->showRuler) {
@@ -157,8 +160,7 @@ void DrawStatusAndRuler(HDC dc, Document *doc, const char *text, int full) {
     if (doc->showStatusLine) HLine(dc, b.rulerTop, 0, b.right, Col(COLOR_NUM_LINE));
   }
   HLine(dc, doc->bandHeight - 1, 0, b.right, Col(COLOR_NUM_LINE));
-  SetTextAlign(dc, oldAlign);
-  SelectObject(dc, oldFont);
+  RestoreDC(dc, saved);
 }
 
 void PaintBand(Document *doc) {

@@ -31,6 +31,7 @@
 #include "editor/commands/keyset.h"
 #include "editor/commands/kmacro.h"
 #include "editor/commands/mode.h"
+#include "editor/commands/toggle.h"
 #include "editor/commands/vkeys.h"
 #include "editor/store/convert.h"
 #include "editor/store/delete.h"
@@ -156,6 +157,7 @@ void CommandBindBuiltins() {
   CommandBind(CMD_Dummy2, BeepOnly);
   CommandBind(CMD_Repeat, CommandRepeat);
   KeyMacroBindCommands();
+  ToggleBindCommands();
   BindStoreCommands();
   BindCommandDialogs();
 }

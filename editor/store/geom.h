@@ -80,7 +80,7 @@ struct GeomHooks {
   X(textWidth, nullptr) \
   X(xToColumn, nullptr) \
   X(moveImeWindow, WaitsImeWindow) \
-  X(paintBand, WaitsBand) \
+  X(paintBand, nullptr) \
   X(dragging, HookServedByDefault) \
   X(setRedraw, nullptr) \
   X(beep, nullptr)

@@ -90,7 +90,7 @@ struct StoreHooks {
 };
 #define STORE_HOOK_ROWS(X) \
   X(ensureLinesLoaded, nullptr) \
-  X(computeBandHeight, WaitsBand) \
+  X(computeBandHeight, nullptr) \
   X(canonicalPathCase, nullptr) \
   X(matchFileName, nullptr) \
   X(messageOwner, nullptr) \

@@ -5,7 +5,6 @@
 #define BV_STORE_WAITS_H
 
 inline constexpr const char WaitsStatusBar[] = "tool bars and status bar not built";
-inline constexpr const char WaitsBand[] = "status line and ruler not built";
 inline constexpr const char WaitsMacros[] = "macro library and auto macros not built";
 inline constexpr const char WaitsHelp[] = "help not built";
 inline constexpr const char WaitsShellLibrary[] = "shell library (recycle bin, shortcuts) not loaded";

@@ -160,6 +160,18 @@ bool ShowsSomething(const std::vector<unsigned char> &px) {
   return false;
 }
 
+// The box around the pixels in which two captures of a width differ.
+std::string DiffBox(const std::vector<unsigned char> &a, const std::vector<unsigned char> &b, int width) {
+  int x0 = width, y0 = 1 << 30, x1 = -1, y1 = -1;
+  for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4)
+    if (std::memcmp(&a[i], &b[i], 3)) {
+      int x = (int)(i / 4 % (size_t)width), y = (int)(i / 4 / (size_t)width);
+      x0 = x < x0 ? x : x0, x1 = x > x1 ? x : x1, y0 = y < y0 ? y : y0, y1 = y > y1 ? y : y1;
+    }
+  return "differ in x " + std::to_string(x0) + ".." + std::to_string(x1) + ", y " + std::to_string(y0) +
+         ".." + std::to_string(y1);
+}
+
 HWND ActiveChild(HWND frame) {
   return (HWND)SendMessageA(E2eFindChild(frame, "MDIClient"), WM_MDIGETACTIVE, 0, 0);
 }
@@ -216,7 +228,9 @@ TEST(DocumentWindows, FilesOpenInSlotsOfTheirOwn) {
   // Compared left of the line-end marks, which tell CR LF from LF: the
   // mark column, the gap and most of the ten cells of text.
   int textRight = 10 * FixedFontWidth();
-  EXPECT_EQ(LeftPart(eucRow, h + 4, textRight), LeftPart(Capture(sjis, 0, h + 4), h + 4, textRight));
+  std::vector<unsigned char> a = LeftPart(eucRow, h + 4, textRight),
+                             b = LeftPart(Capture(sjis, 0, h + 4), h + 4, textRight);
+  EXPECT_TRUE(a == b) << DiffBox(a, b, textRight);
 
   // A document window closes on its own; the frame stays.
   PostMessageA(sjis, WM_CLOSE, 0, 0);
@@ -421,6 +435,155 @@ TEST(DocumentWindows, PaintedInTheProfilesColours) {
   EXPECT_EQ(0, count(0, 6 * h, 0x00A000)) << "no mark on the last line";
   EXPECT_GT(count(lastRed + h / 4 + 1, lastRed + h + h / 4, 0x000000), 20)
       << "[EOF] on the row below the marks";
+  DWORD code = 99;
+  ASSERT_TRUE(E2eClose(&app, 20000, &code));
+  EXPECT_EQ(0u, code);
+}
+
+// The command ids of the display toggles (the frame hands ids to the
+// dispatcher).
+enum : UINT {
+  ID_PRINT_TAB = 2203, ID_PRINT_RETURN = 2205, ID_PRINT_EOF = 2209, ID_PRINT_UNDER_EOF = 2211,
+  ID_PRINT_NUMBER = 2221, ID_PRINT_STATUS_LINE = 2223, ID_PRINT_VSCROLL = 2225,
+  ID_PRINT_HSCROLL = 2227, ID_READ_ONLY = 2233, ID_PRINT_RULER = 2237, ID_PRINT_ZEN_SPACE = 2295,
+  ID_MOVE_FILE_BOTTOM = 1505, ID_MOVE_BEGINNING_LINE = 1523,
+};
+
+// The status line and the line numbers (on by default) and the ruler
+// (switched on by its command); the file opened at "file,120".  The status line's digits "120"
+// (cells 3-5 of "   120行") are found again, pixel for pixel, in the
+// line-number column (the profile paints both in the same colours), so the
+// status line shows line 120.  Then the ruler's marker follows the cursor.
+TEST(DocumentWindows, StatusLineRulerAndLineNumbers) {
+  std::string dir = TestDir("band");
+  ASSERT_TRUE(WriteFile(dir + "/BVW.INI",
+                        "[Color]\r\nText=0 0 0\r\nTextBack=255 255 255\r\nStatus=0 0 128\r\n"
+                        "StatusBack=224 224 255\r\nNum=0 0 128\r\nNumBack=224 224 255\r\n"
+                        "NumLine=128 128 128\r\n"));
+  std::string text;
+  for (int i = 1; i < 120; i++) text += "line text " + std::to_string(i % 10) + "\r\n";
+  ASSERT_TRUE(WriteFile(dir + "/t.txt", text + "the last line"));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, Exe(), ProfileArgs(dir) + " " + dir + "/t.txt,120", kFrame, 30000));
+  std::vector<HWND> docs = WaitDocumentWindows(app.frame, 1, 15000);
+  ASSERT_EQ(1u, docs.size());
+  HWND w = docs[0];
+  Settle(app);
+  int h = FixedFontHeight(), cw = FixedFontWidth();
+  std::vector<unsigned char> plain = Capture(w, 0, 3 * h);
+  // Line 120 is the last line: the jump to the end goes there too, whether
+  // the start-up jumped already or not.
+  PostMessageA(app.frame, WM_COMMAND, ID_MOVE_FILE_BOTTOM, 0);
+  PostMessageA(app.frame, WM_COMMAND, ID_MOVE_BEGINNING_LINE, 0);
+  PostMessageA(app.frame, WM_COMMAND, ID_PRINT_RULER, 0);  // status line and numbers are on already
+  Settle(app);
+  E2eScreenshotPng((dir.substr(2) + "/band.png").c_str());  // for a look by eye
+  EXPECT_NE(plain, Capture(w, 0, 3 * h));
+
+  RECT r;
+  GetClientRect(w, &r);
+  std::vector<unsigned char> px = Capture(w, 0, r.bottom);
+  auto at = [&](int x, int y) { return &px[((size_t)y * r.right + x) * 4]; };
+  // The patch of the status line's "120": it must hold ink.
+  const int px0 = 3 * cw, pw = 3 * cw;
+  int ink = 0;
+  for (int y = 0; y < h; y++)
+    for (int x = px0; x < px0 + pw; x++) ink += at(x, y)[0] != at(0, h - 1)[0];
+  ASSERT_GT(ink, 10) << "the status line shows no digits";
+  int foundY = -1;
+  int band = 2 * h + 2;
+  for (int y = band; y + h <= r.bottom && foundY < 0; y++)
+    for (int x = 0; x + pw <= 10 * cw && foundY < 0; x++) {
+      bool same = true;
+      for (int dy = 0; dy < h && same; dy++)
+        same = std::memcmp(at(x, y + dy), at(px0, dy), (size_t)pw * 4) == 0;
+      if (same) foundY = y;
+    }
+  EXPECT_GE(foundY, 0) << "the status line's digits are not those of line 120's number";
+
+  // The ruler's marker: the inverted cell of the cursor's column, at the
+  // cursor's column after three steps right, and nowhere else.
+  int rulerTop = h + 1, rulerBottom = 2 * h;
+  std::vector<unsigned char> ruler0 = Capture(w, rulerTop, rulerBottom);
+  for (int i = 0; i < 3; i++) E2ePostKey(w, VK_RIGHT);
+  Settle(app);
+  std::vector<unsigned char> ruler1 = Capture(w, rulerTop, rulerBottom);
+  int minX = r.right, maxX = -1;
+  for (int y = 0; y < rulerBottom - rulerTop; y++)
+    for (int x = 0; x < r.right; x++)
+      if (std::memcmp(&ruler0[((size_t)y * r.right + x) * 4], &ruler1[((size_t)y * r.right + x) * 4], 3)) {
+        if (x < minX) minX = x;
+        if (x > maxX) maxX = x;
+      }
+  int x0 = cw * 4 / 5 + 6 * cw;  // margin and line-number column
+  EXPECT_EQ(x0, minX) << "the old marker at column 0 went";
+  EXPECT_EQ(x0 + 4 * cw - 1, maxX) << "the new marker at column 3 came";
+
+  DWORD code = 99;
+  ASSERT_TRUE(E2eClose(&app, 20000, &code));
+  EXPECT_EQ(0u, code);
+}
+
+// Each display toggle changes what is painted, and run again paints the
+// window as before; read-only shows in the status line; the scroll-bar
+// toggles take the bar away and give it back.
+TEST(DocumentWindows, EachToggleChangesThePainting) {
+  std::string dir = TestDir("toggles");
+  std::string text = "a\tb\x81\x40" "c\r\nsecond\r\n";
+  for (int i = 0; i < 100; i++) text += "more\r\n";
+  ASSERT_TRUE(WriteFile(dir + "/p.txt", text + "a\tb\x81\x40" "c last"));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, Exe(), ProfileArgs(dir) + " " + dir + "/p.txt", kFrame, 30000));
+  std::vector<HWND> docs = WaitDocumentWindows(app.frame, 1, 15000);
+  ASSERT_EQ(1u, docs.size());
+  HWND w = docs[0];
+  Settle(app);
+  // The file is longer than the window, so its vertical bar shows (the
+  // horizontal one hides while the fold width fits).
+  EXPECT_TRUE(GetWindowLongA(w, GWL_STYLE) & WS_VSCROLL);
+  PostMessageA(app.frame, WM_COMMAND, ID_PRINT_VSCROLL, 0);
+  Settle(app);
+  EXPECT_FALSE(GetWindowLongA(w, GWL_STYLE) & WS_VSCROLL) << "the bar is gone";
+  PostMessageA(app.frame, WM_COMMAND, ID_PRINT_VSCROLL, 0);
+  Settle(app);
+  EXPECT_TRUE(GetWindowLongA(w, GWL_STYLE) & WS_VSCROLL) << "the bar is back";
+  PostMessageA(app.frame, WM_COMMAND, ID_MOVE_FILE_BOTTOM, 0);  // [EOF] and the rows below it show
+  Settle(app);
+  RECT r;
+  GetClientRect(w, &r);
+  static const struct {
+    UINT id;
+    const char *what;
+  } toggles[] = {
+      {ID_PRINT_TAB, "tab marks"},          {ID_PRINT_RETURN, "line-end marks"},
+      {ID_PRINT_EOF, "[EOF]"},              {ID_PRINT_UNDER_EOF, "rows below [EOF]"},
+      {ID_PRINT_NUMBER, "line numbers"},    {ID_PRINT_STATUS_LINE, "status line"},
+      {ID_PRINT_RULER, "ruler"},            {ID_PRINT_ZEN_SPACE, "full-width spaces"},
+  };
+  for (const auto &t : toggles) {
+    SCOPED_TRACE(t.what);
+    std::vector<unsigned char> before = Capture(w, 0, r.bottom);
+    PostMessageA(app.frame, WM_COMMAND, t.id, 0);
+    Settle(app);
+    EXPECT_NE(before, Capture(w, 0, r.bottom));
+    PostMessageA(app.frame, WM_COMMAND, t.id, 0);
+    Settle(app);
+    std::vector<unsigned char> again = Capture(w, 0, r.bottom);
+    EXPECT_TRUE(before == again) << DiffBox(before, again, r.right);
+  }
+  int h = FixedFontHeight();  // the status line is on by default
+  std::vector<unsigned char> status = Capture(w, 0, h);
+  PostMessageA(app.frame, WM_COMMAND, ID_READ_ONLY, 0);
+  Settle(app);
+  EXPECT_NE(status, Capture(w, 0, h)) << "read-only shows its mark";
+  PostMessageA(app.frame, WM_COMMAND, ID_READ_ONLY, 0);
+  Settle(app);
+  EXPECT_EQ(status, Capture(w, 0, h));
+
+  // (The range itself is not readable from another process: the bar's
+  // style bit tells whether it shows.)
   DWORD code = 99;
   ASSERT_TRUE(E2eClose(&app, 20000, &code));
   EXPECT_EQ(0u, code);

@@ -36,7 +36,7 @@ const char *const kWaiting[] = {
     "Host.statusClear", "Host.statusPending", "Host.statusSet", "Host.statusShow",
     "Host.refreshStatusPosition", "Host.macroOwnsStatus", "Host.autoKey", "Host.autoVKey",
     "Host.runMacroCommand", "Host.runMacroSpec", "Host.registerMacroCommand",
-    "Host.statusSecondPane", "StoreHook.computeBandHeight", "StoreHook.setHelpContext",
+    "Host.statusSecondPane", "StoreHook.setHelpContext",
     "StoreHook.showHelpTopic", "StoreHook.statusText", "StoreHook.deleteToRecycleBin",
     "StoreHook.dragUnderWay", "StoreHook.cutBufferToClipboard", "LoadHook.runAutoOpen",
     "LoadHook.recreateFont", "LoadHook.updateWindow", "LoadHook.clipboardMode",
@@ -45,12 +45,13 @@ const char *const kWaiting[] = {
     "FileHook.markResidentListStale", "FileHook.applyFirstRecentMarks",
     "FileHook.resolveShortcut", "OpenFileHook.markResidentListStale",
     "OpenFileHook.recreateFont", "RecentHook.residentListRefresh", "GeomHook.cursorUnderline",
-    "GeomHook.moveImeWindow", "GeomHook.paintBand", "ColorPageHook.colorsChanged",
+    "GeomHook.moveImeWindow", "ColorPageHook.colorsChanged",
     "FormatHook.textFont", "FormatHook.listInvalidate",
     "SearchHook.showMatch", "SearchHook.statusSet", "SearchHook.statusAppend",
     "SearchHook.statusClear", "SearchHook.statusNow", "DialogHelp.controlHelp",
     "DialogHelp.contextHelp", "DialogHelp.dialogHelp", "ImeServices.autoZKey",
-    "ImeServices.hideMousePointer",
+    "ImeServices.hideMousePointer", "StatusHook.dragState", "StatusHook.markedLines",
+    "ToggleHook.frameLayout",
 };
 
 std::string Exe() { return E2eBuildPath("editor/view/bvw32.exe"); }

@@ -16,6 +16,7 @@
 #include "editor/commands/commands.h"
 #include "editor/commands/keyset.h"
 #include "editor/commands/mode.h"
+#include "editor/commands/toggle.h"
 #include "editor/store/document.h"
 #include "editor/store/error.h"
 #include "editor/store/openfile.h"
@@ -185,6 +186,12 @@ void MenuInitPopup(HMENU menu) {
   int on[4] = {doc && doc->readOnly, KeyMacroRecording, KeyMacroPlaying, DebugFlag(-1)};
   for (int i = 0; i < 4; i++)
     CheckMenuItem(menu, marks[i].id, MF_BYCOMMAND | (on[i] ? MF_CHECKED : MF_UNCHECKED));
+  for (const ModePrintStepRow *s = ModePrintStep; s->handler; s++) {  // the display toggles
+    int row = CommandIndexByName(s->name);
+    int state = ToggleState(row, doc);
+    if (state >= 0)
+      CheckMenuItem(menu, CommandTable[row].id, MF_BYCOMMAND | (state ? MF_CHECKED : MF_UNCHECKED));
+  }
   if (Menus.recentMenu) RecentFilesMenu(Menus.recentMenu);
 }
 

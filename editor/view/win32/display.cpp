@@ -29,7 +29,9 @@
 #include "editor/store/selection.h"
 #include "editor/view/color.h"
 #include "editor/view/font.h"
+#include "editor/view/status.h"
 #include "editor/view/win32/font.h"
+#include "editor/view/win32/status.h"
 #include "lib/modid.h"
 
 MODULE_ID("display", 1);
@@ -634,9 +636,10 @@ static int DrawMarkColumn(int y, unsigned flags) {
 }
 
 // ---- steps owned by the status line's module -----------------------------------------
-static void DrawStatusAndRuler(Document *doc, const RECT *r) {
-  UseBrush(BRUSH_TEXT_BACK);
-  ViewFill(Pt.dc, r->left, 0, r->right - r->left, doc->bandHeight);
+static void DrawBand(Document *doc) {
+  char text[STATUS_LINE_MAX];
+  if (!FormatStatusText(doc, text, sizeof text)) text[0] = 0;
+  DrawStatusAndRuler(Pt.dc, doc, text, 1);
 }
 static void HideDocCaret(Document *) {}
 static void ShowDocCaret(Document *) {}
@@ -826,7 +829,7 @@ static void PaintDocument(Document *doc, HDC dc, const RECT *paint) {
   int first = 0;
   DefaultColors();
   if (r.top < Pt.l.top) {
-    if (!doc->caretFrozen) DrawStatusAndRuler(doc, &r);
+    if (!doc->caretFrozen) DrawBand(doc);
   } else {
     first = (r.top - Pt.l.top) / Pt.l.pitch;
   }

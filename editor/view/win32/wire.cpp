@@ -27,6 +27,7 @@
 #include "editor/commands/dialog.h"
 #include "editor/commands/formatset.h"
 #include "editor/commands/kmacro.h"
+#include "editor/commands/toggle.h"
 #include "editor/search/searchhost.h"
 #include "editor/store/block.h"
 #include "editor/store/change.h"
@@ -50,8 +51,10 @@
 #include "editor/view/medit.h"
 #include "editor/view/move.h"
 #include "editor/view/settings.h"
+#include "editor/view/status.h"
 #include "editor/view/win32/font.h"
 #include "editor/view/win32/move.h"
+#include "editor/view/win32/status.h"
 #include "editor/view/win32/view.h"
 #include "lib/modid.h"
 #include "lib/yime.h"
@@ -270,6 +273,14 @@ static void FontResizeCaret(Document *doc) {
 }
 static void FormatRecalcWindowSize(Document *doc) { RecalcWindowSize(doc); }
 
+// The top band: the status line and the ruler.
+static int FrameMaximised() { return FrameWindow && IsZoomed(FrameWindow); }
+static void WireBand() {
+  StoreHook.computeBandHeight = ComputeBandHeight;
+  GeomHook.paintBand = PaintBand;
+  StatusHook.frameMaximised = FrameMaximised;
+}
+
 static void WireView() {
   JumpInstallHooks();  // cursor visibility and the jumps for every layer
   JumpHook.waitCursor = JumpWaitCursor;
@@ -287,6 +298,7 @@ static void WireView() {
   FormatHook.rescanCommentState = RescanCommentState;
   FormatHook.viewFontSet = ViewFontRecreate;  // a format setting loaded onto a document
   GeomInstallSystem();  // caret, scroll bars, repainting of the document windows
+  WireBand();
 }
 
 static void WireFiles() {
@@ -333,7 +345,8 @@ static const RowLister Records[] = {
     SwapHooksRows,      FileHooksRows,           OpenFileHooksRows,    RecentHooksRows,
     UndoCutHooksRows,   GeomHooksRows,           BackgroundHooksRows,  MoveHooksRows,
     ColorHooksRows,     ColorPageHooksRows,      JumpHooksRows,        FontHooksRows,
-    FormatSettingHooksRows, KeyMacroDialogHooksRows, SearchHooksRows,
+    FormatSettingHooksRows, KeyMacroDialogHooksRows, SearchHooksRows,  StatusHooksRows,
+    ToggleHooksRows,
 };
 
 int WireRows(WireRow *out, int max) {

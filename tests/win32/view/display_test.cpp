@@ -253,7 +253,7 @@ TEST_F(PaintTest, VerticalRowsFromTheRight) {
 
 // The fold-width rule at the fold column and the vertical rules every
 // VertKeta columns right of the text, not on the fold column; a paint
-// rectangle inside the top band draws the band only.
+// rectangle inside the top band draws the band (the status line) only.
 TEST_F(PaintTest, RulesAndTopBand) {
   open({{0, 1, "ab"}, {0, 1, ""}});
   doc->foldWidth = 20;
@@ -268,6 +268,8 @@ TEST_F(PaintTest, RulesAndTopBand) {
   EXPECT_EQ(0, count(0, 16, 20, c(COLOR_VERT_RULE)));
   EXPECT_EQ(0, count(0, 25, 26, c(COLOR_VERT_RULE)));  // none past the fold column
 
+  doc->showStatusLine = 1;  // the band: the status line alone
+  doc->showRuler = 0;
   doc->bandHeight = 20;
   ComputeRowLayout(doc, &l);
   HBRUSH grey = CreateSolidBrush(RGB(128, 128, 128));
@@ -275,7 +277,7 @@ TEST_F(PaintTest, RulesAndTopBand) {
   FillRect(dc, &all, grey);
   DeleteObject(grey);
   PaintDocumentForTest(doc, dc, &band);
-  EXPECT_EQ(c(COLOR_TEXT_BACK), GetPixel(dc, 100, 5));
+  EXPECT_EQ(c(COLOR_STATUS_BACK), GetPixel(dc, WIDTH - 2, 5));  // right of the status text
   EXPECT_EQ(RGB(128, 128, 128), GetPixel(dc, 100, l.top + 2));
 }
 

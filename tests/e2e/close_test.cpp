@@ -43,7 +43,13 @@ std::string Args(const std::string &dir, const std::string &files) {
 
 // Starts the editor on the files and waits for n document windows; they
 // come back (fewer when the start failed).
+// Where the text rows begin, below the status line and ruler: the caret's top
+// while the cursor is on the first line (set by the first TopRows of a test,
+// taken when the cursor is there; StartOn forgets it).
+int TextTop = -1;
+
 std::vector<HWND> StartOn(E2eApp *app, const std::string &dir, const std::string &files, size_t n) {
+  TextTop = -1;
   if (!E2eStart(app, Exe(), Args(dir, files), kFrame, 30000)) return {};
   std::vector<HWND> docs = E2eWaitDocumentWindows(app->frame, n, 15000);
   E2eSettle(*app);
@@ -283,14 +289,17 @@ struct Shot {
 
 Shot TopRows(const E2eApp &app, HWND w, int n = 1) {
   Shot s;
-  s.rows = n * E2eFixedFontHeight() + 2;
-  s.px = E2eCaptureRows(w, 0, s.rows);
-  RECT r;
-  GetClientRect(w, &r);
-  s.width = r.right;
   GUITHREADINFO gui = {};
   gui.cbSize = sizeof gui;
   if (GetGUIThreadInfo(app.pi.dwThreadId, &gui) && gui.hwndCaret == w) s.caret = gui.rcCaret;
+  if (TextTop < 0) TextTop = s.caret.bottom > s.caret.top ? (int)s.caret.top : 0;
+  s.rows = n * E2eFixedFontHeight() + 2;
+  s.px = E2eCaptureRows(w, TextTop, TextTop + s.rows);
+  s.caret.top -= TextTop;
+  s.caret.bottom -= TextTop;
+  RECT r;
+  GetClientRect(w, &r);
+  s.width = r.right;
   return s;
 }
 

@@ -135,12 +135,8 @@ bool E2eClickButton(HWND dialog, const char *text) {
   return false;
 }
 
-std::vector<unsigned char> E2eCaptureRows(HWND w, int y0, int y1) {
-  RECT r;
-  GetClientRect(w, &r);
-  POINT p = {0, y0};
-  ClientToScreen(w, &p);
-  int width = r.right, height = y1 - y0;
+std::vector<unsigned char> E2eCaptureScreen(int x, int y, int width, int height) {
+  POINT p = {x, y};
   std::vector<unsigned char> px((size_t)width * height * 4);
   HDC screen = GetDC(nullptr);
   HDC mem = CreateCompatibleDC(screen);
@@ -162,6 +158,16 @@ std::vector<unsigned char> E2eCaptureRows(HWND w, int y0, int y1) {
   }
   DeleteDC(mem);
   ReleaseDC(nullptr, screen);
+  return px;
+}
+
+std::vector<unsigned char> E2eCaptureRows(HWND w, int y0, int y1) {
+  RECT r;
+  GetClientRect(w, &r);
+  POINT p = {0, y0};
+  ClientToScreen(w, &p);
+  int width = r.right, height = y1 - y0;
+  std::vector<unsigned char> px = E2eCaptureScreen(p.x, p.y, width, height);
   return px;
 }
 

@@ -94,6 +94,8 @@ bool E2eClickButton(HWND dialog, const char *text);
 
 // The pixels (B, G, R, 0) of client rows y0..y1 of a window as the screen
 // shows them.
+// 32-bit pixels (BGRA, top row first) of a rectangle of the screen.
+std::vector<unsigned char> E2eCaptureScreen(int x, int y, int width, int height);
 std::vector<unsigned char> E2eCaptureRows(HWND w, int y0, int y1);
 
 // A fresh folder testtmp/<suite>/<name> under the build tree holding a

@@ -146,6 +146,14 @@ void CloseGroupWindows() {
   }
 }
 
+// The program manager's folder windows run in explorer processes started
+// under this test: one left behind holds the test's output open and the test
+// runner waits for it forever.
+void EndGroupWindowProcesses() {
+  CloseGroupWindows();
+  E2eRunUnix("pkill -f 'explorer[.]exe .*ZA ROREVO'; true", 10000);
+}
+
 bool WaitGone(const std::string &path, DWORD ms) {
   for (DWORD t = 0; t < ms; t += 100) {
     if (!Exists(path)) return true;
@@ -178,6 +186,7 @@ class Setup : public ::testing::Test {
              "notepad.exe \"%1\"");
   }
   void TearDown() override {
+    EndGroupWindowProcesses();
     if (oldTxt[0] != '<') SetValue(HKEY_CLASSES_ROOT, ".txt", nullptr, oldTxt);
     E2eRunUnix(("rm -rf '" + UnixPath(base) + "'").c_str(), 10000);
   }

@@ -336,27 +336,7 @@ std::vector<unsigned char> ScrollBarStrip(HWND w) {
   ClientToScreen(w, &p);
   GetWindowRect(w, &outer);
   int width = GetSystemMetrics(SM_CXVSCROLL), height = client.bottom;
-  std::vector<unsigned char> px((size_t)width * height * 4);
-  HDC screen = GetDC(nullptr);
-  HDC mem = CreateCompatibleDC(screen);
-  BITMAPINFO bi = {};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = width;
-  bi.bmiHeader.biHeight = -height;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void *bits = nullptr;
-  HBITMAP dib = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (dib) {
-    HGDIOBJ old = SelectObject(mem, dib);
-    BitBlt(mem, 0, 0, width, height, screen, p.x, p.y, SRCCOPY);
-    GdiFlush();
-    std::memcpy(px.data(), bits, px.size());
-    SelectObject(mem, old);
-    DeleteObject(dib);
-  }
-  DeleteDC(mem);
-  ReleaseDC(nullptr, screen);
+  std::vector<unsigned char> px = E2eCaptureScreen(p.x, p.y, width, height);
   return px;
 }
 

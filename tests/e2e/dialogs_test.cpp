@@ -51,24 +51,6 @@ std::string TestDir(const char *name) {
   return "Z:" + unix;
 }
 
-bool WriteFile(const std::string &path, const std::string &text) {
-  FILE *f = fopen(path.c_str(), "wb");
-  if (!f) return false;
-  fwrite(text.data(), 1, text.size(), f);
-  return fclose(f) == 0;
-}
-
-std::string ReadFile(const std::string &path) {
-  std::string s;
-  FILE *f = fopen(path.c_str(), "rb");
-  if (!f) return s;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-  fclose(f);
-  return s;
-}
-
 void Settle(const E2eApp &app) {
   WaitForInputIdle(app.pi.hProcess, 5000);
   Sleep(400);
@@ -102,7 +84,7 @@ TEST(Dialogs, MoveLineGoesToTheLineTyped) {
   std::string dir = TestDir("moveline");
   std::string text;
   for (int i = 1; i <= 200; i++) text += "line " + std::to_string(i) + "\r\n";
-  ASSERT_TRUE(WriteFile(dir + "/t.txt", text));
+  ASSERT_TRUE(E2eWriteFile(dir + "/t.txt", text));
   E2eApp app;
   E2eAppGuard guard{&app};
   ASSERT_TRUE(E2eStart(&app, Exe(dir), "-P" + dir + "/BVW.INI -K " + dir + "/t.txt", kFrame, 20000));
@@ -125,7 +107,7 @@ TEST(Dialogs, MoveLineGoesToTheLineTyped) {
   std::string want = text;
   want.insert(want.find("line 120\r\n"), "Z");
   std::string saved;
-  for (int i = 0; i < 50 && (saved = ReadFile(dir + "/t.txt")) != want; i++) Sleep(200);
+  for (int i = 0; i < 50 && (saved = E2eReadFile(dir + "/t.txt")) != want; i++) Sleep(200);
   EXPECT_EQ(want, saved);
   DWORD code = 99;
   ASSERT_TRUE(E2eClose(&app, 20000, &code));
@@ -134,8 +116,8 @@ TEST(Dialogs, MoveLineGoesToTheLineTyped) {
 
 TEST(Dialogs, FontAndKeyMacroDialogsOpenAndCancel) {
   std::string dir = TestDir("opencancel");
-  ASSERT_TRUE(WriteFile(dir + "/t.txt", "abc\r\n"));
-  ASSERT_TRUE(WriteFile(dir + "/jump.BKM", ";行頭へ\r\nMoveLineTop\r\n"));
+  ASSERT_TRUE(E2eWriteFile(dir + "/t.txt", "abc\r\n"));
+  ASSERT_TRUE(E2eWriteFile(dir + "/jump.BKM", ";行頭へ\r\nMoveLineTop\r\n"));
   E2eApp app;
   E2eAppGuard guard{&app};
   ASSERT_TRUE(E2eStart(&app, Exe(dir), "-P" + dir + "/BVW.INI -K " + dir + "/t.txt", kFrame, 20000));
@@ -199,7 +181,7 @@ TEST(Dialogs, FontAndKeyMacroDialogsOpenAndCancel) {
   PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
   ASSERT_TRUE(Closed(d));
   Settle(app);
-  EXPECT_EQ("", ReadFile(dir + "/saved.BKM"));
+  EXPECT_EQ("", E2eReadFile(dir + "/saved.BKM"));
 
   // Saved for real: name and comment typed, OK.
   d = OpenDialog(app, IDM_KEYMACRO_SAVE);
@@ -209,13 +191,13 @@ TEST(Dialogs, FontAndKeyMacroDialogsOpenAndCancel) {
   PostMessageA(d, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(Closed(d));
   std::string bkm;
-  for (int i = 0; i < 50 && (bkm = ReadFile(dir + "/saved.BKM")).empty(); i++) Sleep(100);
+  for (int i = 0; i < 50 && (bkm = E2eReadFile(dir + "/saved.BKM")).empty(); i++) Sleep(100);
   EXPECT_EQ(0u, bkm.find(";キュー\r\n")) << bkm;
   EXPECT_NE(std::string::npos, bkm.find("q")) << bkm;
 
   PostMessageA(app.frame, WM_COMMAND, 1003, 0);  // FileSave: only the recorded "q"
   std::string saved;
-  for (int i = 0; i < 50 && (saved = ReadFile(dir + "/t.txt")) != "qabc\r\n"; i++) Sleep(200);
+  for (int i = 0; i < 50 && (saved = E2eReadFile(dir + "/t.txt")) != "qabc\r\n"; i++) Sleep(200);
   EXPECT_EQ("qabc\r\n", saved);
   DWORD code = 99;
   ASSERT_TRUE(E2eClose(&app, 20000, &code));

@@ -34,24 +34,6 @@ std::string TestDir(const char *name) {
 
 std::string ProfileArgs(const std::string &dir) { return "-P" + dir + "/BVW.INI -K"; }
 
-bool WriteFile(const std::string &path, const std::string &text) {
-  FILE *f = fopen(path.c_str(), "wb");
-  if (!f) return false;
-  fwrite(text.data(), 1, text.size(), f);
-  return fclose(f) == 0;
-}
-
-std::string ReadFile(const std::string &path) {
-  std::string s;
-  FILE *f = fopen(path.c_str(), "rb");
-  if (!f) return s;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-  fclose(f);
-  return s;
-}
-
 std::vector<HWND> DocumentWindows(HWND frame) {
   std::vector<HWND> out;
   HWND client = E2eFindChild(frame, "MDIClient");
@@ -159,7 +141,7 @@ HWND ActiveChild(HWND frame) {
 // Starts the editor on dir/name (written with text first) and waits for its
 // one document window, settled; null when it does not come.
 HWND StartOnOneFile(E2eApp *app, const std::string &dir, const char *name, const std::string &text) {
-  if (!WriteFile(dir + "/" + name, text)) return nullptr;
+  if (!E2eWriteFile(dir + "/" + name, text)) return nullptr;
   if (!E2eStart(app, Exe(), ProfileArgs(dir) + " " + dir + "/" + name, kFrame, 30000)) return nullptr;
   std::vector<HWND> docs = WaitDocumentWindows(app->frame, 1, 15000);
   if (docs.size() != 1) return nullptr;
@@ -171,8 +153,8 @@ HWND StartOnOneFile(E2eApp *app, const std::string &dir, const char *name, const
 // EUC-JP (B4 C1 BB FA): read in their codes, their first rows look the same.
 TEST(DocumentWindows, FilesOpenInSlotsOfTheirOwn) {
   std::string dir = TestDir("open");
-  ASSERT_TRUE(WriteFile(dir + "/sjis.txt", "\x8A\xBF\x8E\x9A kanji\r\nline 2\r\n"));
-  ASSERT_TRUE(WriteFile(dir + "/euc.txt", "\xB4\xC1\xBB\xFA kanji\nline 2\n"));
+  ASSERT_TRUE(E2eWriteFile(dir + "/sjis.txt", "\x8A\xBF\x8E\x9A kanji\r\nline 2\r\n"));
+  ASSERT_TRUE(E2eWriteFile(dir + "/euc.txt", "\xB4\xC1\xBB\xFA kanji\nline 2\n"));
   E2eApp app;
   E2eAppGuard guard{&app};
   ASSERT_TRUE(E2eStart(&app, Exe(),
@@ -275,7 +257,7 @@ TEST(DocumentWindows, TypedCharactersReachTheText) {
   const std::string saved = "ab\x82\xA0yx\r\n\r\n\r\n\r\nfifth line stays\r\nsixth line stays\r\n";
   E2ePostChars(w, "\x0bs");
   std::string text;
-  for (int i = 0; i < 50 && (text = ReadFile(dir + "/t.txt")) != saved; i++) Sleep(200);
+  for (int i = 0; i < 50 && (text = E2eReadFile(dir + "/t.txt")) != saved; i++) Sleep(200);
   EXPECT_EQ(saved, text);
 
   DWORD code = 99;
@@ -327,7 +309,7 @@ TEST(DocumentWindows, ForeignPrivateMessagesChangeNothing) {
 
   E2ePostChars(w, "\x0bs");  // Ctrl+K S
   std::string text;
-  for (int i = 0; i < 50 && (text = ReadFile(dir + "/f.txt")) != "abkept\r\n"; i++) Sleep(200);
+  for (int i = 0; i < 50 && (text = E2eReadFile(dir + "/f.txt")) != "abkept\r\n"; i++) Sleep(200);
   EXPECT_EQ("abkept\r\n", text);
   DWORD code = 99;
   ASSERT_TRUE(E2eClose(&app, 20000, &code));
@@ -339,7 +321,7 @@ TEST(DocumentWindows, ForeignPrivateMessagesChangeNothing) {
 std::string UnixMode(const std::string &path) {
   std::string unix = path.substr(2), out = unix + ".mode";
   if (E2eRunUnix(("/usr/bin/stat -c %a " + unix + " > " + out).c_str(), 10000) != 0) return "";
-  std::string mode = ReadFile("Z:" + out);
+  std::string mode = E2eReadFile("Z:" + out);
   while (!mode.empty() && (mode.back() == '\n' || mode.back() == '\r')) mode.pop_back();
   return mode;
 }
@@ -361,11 +343,11 @@ TEST(DocumentWindows, SaveKeepsThePermissionBits) {
     ASSERT_EQ(mode, UnixMode(file));
     E2ePostChars(w, "z\x0bs");  // a letter, then Ctrl+K S
     std::string text;
-    for (int i = 0; i < 50 && (text = ReadFile(file)) != "ztext\r\n"; i++) Sleep(200);
+    for (int i = 0; i < 50 && (text = E2eReadFile(file)) != "ztext\r\n"; i++) Sleep(200);
     ASSERT_EQ("ztext\r\n", text);
     EXPECT_EQ(mode, UnixMode(file));
     std::string bak = dir + "/m" + mode + ".BAK";
-    EXPECT_EQ("text\r\n", ReadFile(bak));
+    EXPECT_EQ("text\r\n", E2eReadFile(bak));
     EXPECT_EQ(mode, UnixMode(bak));
     DWORD code = 99;
     ASSERT_TRUE(E2eClose(&app, 20000, &code));
@@ -378,10 +360,10 @@ TEST(DocumentWindows, SaveKeepsThePermissionBits) {
 // (its PReturn colour nowhere) and "[EOF]" on the row after the marks.
 TEST(DocumentWindows, PaintedInTheProfilesColours) {
   std::string dir = TestDir("paint");
-  ASSERT_TRUE(WriteFile(dir + "/BVW.INI",
+  ASSERT_TRUE(E2eWriteFile(dir + "/BVW.INI",
                         "[Color]\r\nText=0 0 0\r\nTextBack=255 255 255\r\nReturn=255 0 0\r\n"
                         "Tab=0 0 255\r\nPReturn=0 160 0\r\n"));
-  ASSERT_TRUE(WriteFile(dir + "/p.txt", "a\tb\r\nsecond\r\nlast"));
+  ASSERT_TRUE(E2eWriteFile(dir + "/p.txt", "a\tb\r\nsecond\r\nlast"));
   E2eApp app;
   E2eAppGuard guard{&app};
   ASSERT_TRUE(E2eStart(&app, Exe(), ProfileArgs(dir) + " " + dir + "/p.txt", kFrame, 30000));
@@ -436,13 +418,13 @@ enum : UINT {
 // status line shows line 120.  Then the ruler's marker follows the cursor.
 TEST(DocumentWindows, StatusLineRulerAndLineNumbers) {
   std::string dir = TestDir("band");
-  ASSERT_TRUE(WriteFile(dir + "/BVW.INI",
+  ASSERT_TRUE(E2eWriteFile(dir + "/BVW.INI",
                         "[Color]\r\nText=0 0 0\r\nTextBack=255 255 255\r\nStatus=0 0 128\r\n"
                         "StatusBack=224 224 255\r\nNum=0 0 128\r\nNumBack=224 224 255\r\n"
                         "NumLine=128 128 128\r\n"));
   std::string text;
   for (int i = 1; i < 120; i++) text += "line text " + std::to_string(i % 10) + "\r\n";
-  ASSERT_TRUE(WriteFile(dir + "/t.txt", text + "the last line"));
+  ASSERT_TRUE(E2eWriteFile(dir + "/t.txt", text + "the last line"));
   E2eApp app;
   E2eAppGuard guard{&app};
   ASSERT_TRUE(E2eStart(&app, Exe(), ProfileArgs(dir) + " " + dir + "/t.txt,120", kFrame, 30000));
@@ -512,7 +494,7 @@ TEST(DocumentWindows, EachToggleChangesThePainting) {
   std::string dir = TestDir("toggles");
   std::string text = "a\tb\x81\x40" "c\r\nsecond\r\n";
   for (int i = 0; i < 100; i++) text += "more\r\n";
-  ASSERT_TRUE(WriteFile(dir + "/p.txt", text + "a\tb\x81\x40" "c last"));
+  ASSERT_TRUE(E2eWriteFile(dir + "/p.txt", text + "a\tb\x81\x40" "c last"));
   E2eApp app;
   E2eAppGuard guard{&app};
   ASSERT_TRUE(E2eStart(&app, Exe(), ProfileArgs(dir) + " " + dir + "/p.txt", kFrame, 30000));
@@ -574,11 +556,11 @@ TEST(DocumentWindows, EachToggleChangesThePainting) {
 // the default font (the rows of black text are counted in both screens).
 TEST(DocumentWindows, FontOfTheFormatSetting) {
   std::string dir = TestDir("fontsize");
-  ASSERT_TRUE(WriteFile(dir + "/BVW.INI", "[Color]\r\nText=0 0 0\r\nTextBack=255 255 255\r\n"));
-  ASSERT_TRUE(WriteFile(dir + "/f.txt", "WWWW\r\nMMMM\r\n"));
-  ASSERT_TRUE(WriteFile(dir + "/BIG.INI", "[MODE1]\r\nFile=*.txt\r\nComment=big\r\n"
+  ASSERT_TRUE(E2eWriteFile(dir + "/BVW.INI", "[Color]\r\nText=0 0 0\r\nTextBack=255 255 255\r\n"));
+  ASSERT_TRUE(E2eWriteFile(dir + "/f.txt", "WWWW\r\nMMMM\r\n"));
+  ASSERT_TRUE(E2eWriteFile(dir + "/BIG.INI", "[MODE1]\r\nFile=*.txt\r\nComment=big\r\n"
                                           "Fontname=IPAGothic\r\nFontsize=40\r\n"));
-  ASSERT_TRUE(WriteFile(dir + "/NONE.INI", ""));
+  ASSERT_TRUE(E2eWriteFile(dir + "/NONE.INI", ""));
   // Pixel rows of the top of the window that hold black text pixels.
   auto textRows = [&](const char *format, const char *shot) {
     E2eApp app;

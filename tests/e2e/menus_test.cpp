@@ -30,24 +30,6 @@ std::string ProgramDir() {
   return exe.substr(0, exe.rfind('/'));
 }
 
-bool WriteFile(const std::string &path, const std::string &text) {
-  FILE *f = fopen(path.c_str(), "wb");
-  if (!f) return false;
-  fwrite(text.data(), 1, text.size(), f);
-  return fclose(f) == 0;
-}
-
-std::string ReadFile(const std::string &path) {
-  std::string s;
-  FILE *f = fopen(path.c_str(), "rb");
-  if (!f) return s;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-  fclose(f);
-  return s;
-}
-
 // The frame's non-client height, and what it would be with a menu bar of one row.
 int NonClientHeight(HWND w) {
   RECT wr, cr;
@@ -65,8 +47,8 @@ TEST(Menus, MenuBarFromTheKeyFile) {
   std::string dir = TestDir("bar");
   std::string log = ProgramDir() + "/BVINIERR.LOG";
   DeleteFileA(log.c_str());
-  ASSERT_TRUE(WriteFile(dir + "/BVW.INI", ""));
-  ASSERT_TRUE(WriteFile(dir + "/KEYS.INI",
+  ASSERT_TRUE(E2eWriteFile(dir + "/BVW.INI", ""));
+  ASSERT_TRUE(E2eWriteFile(dir + "/KEYS.INI",
                         "[MenuBar]\r\n"
                         "menubar \"*ファイル(&F)\"\r\n"
                         "\"開く(&O)\" FileOpen\r\n"
@@ -87,15 +69,15 @@ TEST(Menus, MenuBarFromTheKeyFile) {
   DWORD code = 99;
   ASSERT_TRUE(E2eClose(&app, 20000, &code));
   EXPECT_EQ(0u, code);
-  std::string text = ReadFile(log);
+  std::string text = E2eReadFile(log);
   EXPECT_NE(std::string::npos, text.find("/KEYS.INI 4:定義名が不正です NoSuchCommand\r\n")) << text;
 }
 
 // Without a MenuBar section the frame has no menu bar from the key file.
 TEST(Menus, NoSectionNoBar) {
   std::string dir = TestDir("none");
-  ASSERT_TRUE(WriteFile(dir + "/BVW.INI", ""));
-  ASSERT_TRUE(WriteFile(dir + "/KEYS.INI", "[Key]\r\nCTRL A = Undo\r\n"));
+  ASSERT_TRUE(E2eWriteFile(dir + "/BVW.INI", ""));
+  ASSERT_TRUE(E2eWriteFile(dir + "/KEYS.INI", "[Key]\r\nCTRL A = Undo\r\n"));
   E2eApp app;
   E2eAppGuard guard{&app};
   ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI -K" + dir + "/KEYS.INI", kFrame, 30000));
@@ -127,11 +109,11 @@ TEST(Menus, InstalledDefaults) {
   ASSERT_NE(nullptr, client);
   // A first start reopens the most recent file, and the list is still empty.
   EXPECT_EQ(nullptr, FindWindowExA(client, nullptr, "BVWclasschild32", nullptr));
-  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(log.c_str())) << ReadFile(log);
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(log.c_str())) << E2eReadFile(log);
   DWORD code = 99;
   ASSERT_TRUE(E2eClose(&app, 20000, &code));
   EXPECT_EQ(0u, code);
-  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(log.c_str())) << ReadFile(log);
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(log.c_str())) << E2eReadFile(log);
 }
 
 }  // namespace

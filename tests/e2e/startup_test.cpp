@@ -31,24 +31,6 @@ std::string ProgramDir() {
   return exe.substr(0, exe.rfind('/'));
 }
 
-bool WriteFile(const std::string &path, const std::string &text) {
-  FILE *f = fopen(path.c_str(), "wb");
-  if (!f) return false;
-  fwrite(text.data(), 1, text.size(), f);
-  return fclose(f) == 0;
-}
-
-std::string ReadFile(const std::string &path) {
-  std::string s;
-  FILE *f = fopen(path.c_str(), "rb");
-  if (!f) return s;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-  fclose(f);
-  return s;
-}
-
 bool Exists(const std::string &path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // The caption and the text of every child of a dialog, a line each.
@@ -140,7 +122,7 @@ std::string SetValue(int n, const char *section, const char *name) {
 // code is 0.
 TEST(Startup, ProfileWrittenAtExit) {
   std::string dir = TestDir("profile");
-  ASSERT_TRUE(WriteFile(dir + "/BVW.INI", "[Mode]\r\nTabSize=4\r\n"));
+  ASSERT_TRUE(E2eWriteFile(dir + "/BVW.INI", "[Mode]\r\nTabSize=4\r\n"));
   E2eApp app;
   E2eAppGuard guard{&app};
   ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI -K", kFrame, 30000));
@@ -148,13 +130,13 @@ TEST(Startup, ProfileWrittenAtExit) {
   DWORD code = 99;
   ASSERT_TRUE(E2eClose(&app, 20000, &code));
   EXPECT_EQ(0u, code);
-  std::string text = ReadFile(dir + "/BVW.INI");
+  std::string text = E2eReadFile(dir + "/BVW.INI");
   // Untouched keys stay where they were; the settings tables write the rest of
   // section Mode after them, and the save time goes to section System.
   EXPECT_EQ(0u, text.find("[Mode]\r\nTabSize=4\r\n")) << text;
   EXPECT_NE(std::string::npos, text.find("\r\nToolBar=TRUE\r\n")) << text;
   EXPECT_NE(std::string::npos, text.find("\r\n[System]\r\ntime=")) << text;
-  EXPECT_EQ("[Mode]\r\nTabSize=4\r\n", ReadFile(dir + "/BVW.BAK"));
+  EXPECT_EQ("[Mode]\r\nTabSize=4\r\n", E2eReadFile(dir + "/BVW.BAK"));
 }
 
 // A profile that does not exist yet: a notice, then the file at exit.
@@ -170,7 +152,7 @@ TEST(Startup, MissingProfileIsANotice) {
   DWORD code = 99;
   ASSERT_TRUE(E2eClose(&app, 20000, &code));
   EXPECT_EQ(0u, code);
-  EXPECT_EQ(0u, ReadFile(dir + "/new.ini").find("[System]\r\ntime="));
+  EXPECT_EQ(0u, E2eReadFile(dir + "/new.ini").find("[System]\r\ntime="));
 }
 
 // Errors in the key-definition file go to BVINIERR.LOG in the program
@@ -179,8 +161,8 @@ TEST(Startup, KeyFileErrorsGoToTheLog) {
   std::string dir = TestDir("keys");
   std::string log = ProgramDir() + "/BVINIERR.LOG";
   DeleteFileA(log.c_str());
-  ASSERT_TRUE(WriteFile(dir + "/BVW.INI", ""));
-  ASSERT_TRUE(WriteFile(dir + "/KEYS.INI", "[Key]\r\nCTRL B = NoSuchCommand\r\nCTRL A = Undo\r\n"));
+  ASSERT_TRUE(E2eWriteFile(dir + "/BVW.INI", ""));
+  ASSERT_TRUE(E2eWriteFile(dir + "/KEYS.INI", "[Key]\r\nCTRL B = NoSuchCommand\r\nCTRL A = Undo\r\n"));
   {
     E2eApp app;
     E2eAppGuard guard{&app};
@@ -189,7 +171,7 @@ TEST(Startup, KeyFileErrorsGoToTheLog) {
     ASSERT_TRUE(E2eClose(&app, 20000, &code));
     EXPECT_EQ(0u, code);
   }
-  std::string text = ReadFile(log);
+  std::string text = E2eReadFile(log);
   EXPECT_NE(std::string::npos, text.find("/KEYS.INI 2:CTRL B = NoSuchCommand\r\n")) << text;
   EXPECT_EQ(std::string::npos, text.find("Undo"));
   {
@@ -207,7 +189,7 @@ TEST(Startup, KeyFileErrorsGoToTheLog) {
 TEST(Startup, UnreadableKeyFileIsExplainedInTheLog) {
   std::string dir = TestDir("badkeys");
   std::string log = ProgramDir() + "/BVINIERR.LOG";
-  ASSERT_TRUE(WriteFile(dir + "/BVW.INI", ""));
+  ASSERT_TRUE(E2eWriteFile(dir + "/BVW.INI", ""));
   std::string noise;
   for (int i = 0; i < 2000; i++) noise += (char)((i * 7919 + 13) % 251 + 1);
   static const struct { const char *text; const char *want; } cases[] = {
@@ -217,7 +199,7 @@ TEST(Startup, UnreadableKeyFileIsExplainedInTheLog) {
   for (const auto &c : cases) {
     std::string name = c.text ? "LONG.INI" : "NOISE.INI";
     std::string text = c.text ? std::string(c.text) + std::string(600, 'x') + "\r\n" : noise;
-    ASSERT_TRUE(WriteFile(dir + "/" + name, text));
+    ASSERT_TRUE(E2eWriteFile(dir + "/" + name, text));
     DeleteFileA(log.c_str());
     E2eApp app;
     E2eAppGuard guard{&app};
@@ -225,7 +207,7 @@ TEST(Startup, UnreadableKeyFileIsExplainedInTheLog) {
     DWORD code = 99;
     ASSERT_TRUE(E2eClose(&app, 20000, &code));
     EXPECT_EQ(0u, code);
-    std::string logged = ReadFile(log);
+    std::string logged = E2eReadFile(log);
     EXPECT_NE(std::string::npos, logged.find(c.want)) << logged;
   }
   DeleteFileA(log.c_str());
@@ -235,8 +217,8 @@ TEST(Startup, UnreadableKeyFileIsExplainedInTheLog) {
 // the user is told which one and why; a file named after it still opens.
 TEST(Startup, OverlongPathArgumentIsReported) {
   std::string dir = TestDir("longpath");
-  ASSERT_TRUE(WriteFile(dir + "/BVW.INI", ""));
-  ASSERT_TRUE(WriteFile(dir + "/ok.txt", "ok\r\n"));
+  ASSERT_TRUE(E2eWriteFile(dir + "/BVW.INI", ""));
+  ASSERT_TRUE(E2eWriteFile(dir + "/ok.txt", "ok\r\n"));
   std::string longPath = dir + "/" + std::string(300 - dir.size(), 'n') + ".txt";
   for (const std::string &path : {longPath, dir + "/" + std::string(262 - dir.size(), 'm')}) {
     E2eApp app;
@@ -268,9 +250,9 @@ TEST(Startup, MissingRegistrySet) {
     std::string path, text;
     bool had;
     ~Restore() {
-      if (had) WriteFile(path, text);
+      if (had) E2eWriteFile(path, text);
     }
-  } restore{profile, ReadFile(profile), Exists(profile)};
+  } restore{profile, E2eReadFile(profile), Exists(profile)};
   DeleteFileA(profile.c_str());
   E2eApp app;
   E2eAppGuard guard{&app};
@@ -320,7 +302,7 @@ TEST(Startup, SecondStartTakesTheRunningSet) {
 // that cannot run is refused, the frame stays), and id 1033 ends the editor.
 TEST(Startup, CommandsAndEndResident) {
   std::string dir = TestDir("commands");
-  ASSERT_TRUE(WriteFile(dir + "/BVW.INI", ""));
+  ASSERT_TRUE(E2eWriteFile(dir + "/BVW.INI", ""));
   E2eApp app;
   E2eAppGuard guard{&app};
   ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI -K", kFrame, 30000));
@@ -329,14 +311,14 @@ TEST(Startup, CommandsAndEndResident) {
   EXPECT_EQ(0, SendMessageA(app.frame, 3039, 0, 0));  // still answering
   PostMessageA(app.frame, WM_COMMAND, 1033, 0);
   EXPECT_EQ(0u, WaitExit(&app, 20000));
-  EXPECT_EQ(0u, ReadFile(dir + "/BVW.INI").find("[System]\r\ntime="));
+  EXPECT_EQ(0u, E2eReadFile(dir + "/BVW.INI").find("[System]\r\ntime="));
 }
 
 // -Z starts minimised and opens nothing; without a notification-area icon
 // the close box still ends the editor.
 TEST(Startup, ResidentStartIsMinimised) {
   std::string dir = TestDir("resident");
-  ASSERT_TRUE(WriteFile(dir + "/BVW.INI", ""));
+  ASSERT_TRUE(E2eWriteFile(dir + "/BVW.INI", ""));
   E2eApp app;
   E2eAppGuard guard{&app};
   ASSERT_TRUE(E2eStart(&app, Exe(), "-Z -P" + dir + "/BVW.INI -K", kFrame, 30000));
@@ -353,17 +335,17 @@ TEST(Startup, VerboseStepsAndEndOfSession) {
   std::string dir = TestDir("verbose");
   std::string log = ProgramDir() + "/BVWERROR.LOG";
   DeleteFileA(log.c_str());
-  ASSERT_TRUE(WriteFile(dir + "/BVW.INI", ""));
+  ASSERT_TRUE(E2eWriteFile(dir + "/BVW.INI", ""));
   E2eApp app;
   E2eAppGuard guard{&app};
   ASSERT_TRUE(E2eStart(&app, Exe(), "-V -P" + dir + "/BVW.INI -K", kFrame, 30000));
   EXPECT_NE(0, SendMessageA(app.frame, WM_QUERYENDSESSION, 0, 0));
   SendMessageA(app.frame, WM_ENDSESSION, TRUE, 0);
-  EXPECT_EQ(0u, ReadFile(dir + "/BVW.INI").find("[System]\r\ntime="));
+  EXPECT_EQ(0u, E2eReadFile(dir + "/BVW.INI").find("[System]\r\ntime="));
   DWORD code = 99;
   ASSERT_TRUE(E2eClose(&app, 20000, &code));
   EXPECT_EQ(0u, code);
-  std::string trace = ReadFile(log);
+  std::string trace = E2eReadFile(log);
   for (const char *step : {"options", "store", "frame", "ready", "write settings", "free"})
     EXPECT_NE(std::string::npos, trace.find(std::string("\r\n") + step + "\r\n")) << step;
   EXPECT_NE(std::string::npos, trace.find("@(#)medit version=1"));
@@ -394,9 +376,9 @@ TEST(Startup, FullDiskSaveSaysWhyAndLeftoversAreNamed) {
   std::string small = "Z:" + disk.unix;
   std::string text;
   for (int i = 0; text.size() < 60000; i++) text += "line " + std::to_string(i) + " of the text\r\n";
-  ASSERT_TRUE(WriteFile(dir + "/BVW.INI", ""));
-  ASSERT_TRUE(WriteFile(small + "/f.txt", text));
-  ASSERT_TRUE(WriteFile(small + "/~~BVW0AA.$$$", "half of a save"));
+  ASSERT_TRUE(E2eWriteFile(dir + "/BVW.INI", ""));
+  ASSERT_TRUE(E2eWriteFile(small + "/f.txt", text));
+  ASSERT_TRUE(E2eWriteFile(small + "/~~BVW0AA.$$$", "half of a save"));
 
   E2eApp app;
   E2eAppGuard guard{&app};
@@ -435,7 +417,7 @@ TEST(Startup, FullDiskSaveSaysWhyAndLeftoversAreNamed) {
   }
   EXPECT_NE(std::string::npos, failure.find("保存できませんでした")) << failure;
   EXPECT_NE(std::string::npos, failure.find("(112)")) << failure;
-  EXPECT_EQ(text, ReadFile(small + "/f.txt"));
+  EXPECT_EQ(text, E2eReadFile(small + "/f.txt"));
   E2eKill(&app);
 }
 

@@ -28,24 +28,6 @@ const UINT kMoveFileBottom = 1505, kFileSave = 1003;
 
 std::string Exe() { return E2eBuildPath("editor/view/bvw32.exe"); }
 
-std::string ReadFile(const std::string &path) {
-  std::string s;
-  FILE *f = fopen(path.c_str(), "rb");
-  if (!f) return s;
-  char buf[65536];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-  fclose(f);
-  return s;
-}
-
-bool WriteFile(const std::string &path, const std::string &text) {
-  FILE *f = fopen(path.c_str(), "wb");
-  if (!f) return false;
-  fwrite(text.data(), 1, text.size(), f);
-  return fclose(f) == 0;
-}
-
 // The lines of the file: numbered, some with Shift-JIS text, of varied length.
 std::string DocumentText() {
   std::string s;
@@ -137,9 +119,9 @@ TEST(SwapDrive, FullSwapDriveKeepsTheTextWhole) {
   SmallDrive drive;
   if (!drive.Mount("/tmp/bve2e-swapdrive-" + std::to_string(GetCurrentProcessId()), 1024))
     GTEST_SKIP() << "no RAM disk can be mounted here";
-  ASSERT_TRUE(WriteFile(dir + "/BVW.INI", "[Mode]\r\nSwapDir=S:/\r\nTextBuffer=160\r\n"));
+  ASSERT_TRUE(E2eWriteFile(dir + "/BVW.INI", "[Mode]\r\nSwapDir=S:/\r\nTextBuffer=160\r\n"));
   const std::string original = DocumentText();
-  ASSERT_TRUE(WriteFile(dir + "/big.txt", original));
+  ASSERT_TRUE(E2eWriteFile(dir + "/big.txt", original));
 
   std::string log = std::string(bin ? bin : ".") + "/editor/view/BVWERROR.LOG";
   E2eRunUnix(("/bin/rm -f " + log).c_str(), 10000);
@@ -165,12 +147,12 @@ TEST(SwapDrive, FullSwapDriveKeepsTheTextWhole) {
   PostMessageA(app.frame, WM_COMMAND, kFileSave, 0);
   const std::string want = "Q" + original;
   std::string saved;
-  for (int i = 0; i < 600 && (saved = ReadFile(dir + "/big.txt")).size() != want.size(); i++) {
+  for (int i = 0; i < 600 && (saved = E2eReadFile(dir + "/big.txt")).size() != want.size(); i++) {
     AnswerBox(app.pi.dwProcessId, &texts);
     Sleep(100);
   }
   AnswerUntilQuiet(app, &texts, 1500, 20000);
-  saved = ReadFile(dir + "/big.txt");
+  saved = E2eReadFile(dir + "/big.txt");
   for (const std::string &t : texts) std::printf("asked: %s\n", t.c_str());
   size_t at = 0;
   while (at < saved.size() && at < want.size() && saved[at] == want[at]) at++;
@@ -179,7 +161,7 @@ TEST(SwapDrive, FullSwapDriveKeepsTheTextWhole) {
                              << saved.substr(at > 20 ? at - 20 : 0, 60) << "\" against \""
                              << want.substr(at > 20 ? at - 20 : 0, 60) << "\"";
   E2eKill(&app);
-  std::string trace = ReadFile("Z:" + log);
+  std::string trace = E2eReadFile("Z:" + log);
   size_t bad = trace.find("\n[");
   EXPECT_EQ(bad, std::string::npos)
       << "a check failed: " << trace.substr(bad == std::string::npos ? 0 : bad, 200);

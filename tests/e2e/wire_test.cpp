@@ -80,24 +80,6 @@ std::string SourcePath(const char *name) {
   return std::string("Z:") + (src ? src : ".") + "/" + name;
 }
 
-bool WriteFile(const std::string &path, const std::string &text) {
-  FILE *f = fopen(path.c_str(), "wb");
-  if (!f) return false;
-  fwrite(text.data(), 1, text.size(), f);
-  return fclose(f) == 0;
-}
-
-std::string ReadFile(const std::string &path) {
-  std::string s;
-  FILE *f = fopen(path.c_str(), "rb");
-  if (!f) return s;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-  fclose(f);
-  return s;
-}
-
 std::vector<std::string> Lines(const std::string &text) {
   std::vector<std::string> out;
   size_t at = 0;
@@ -174,13 +156,13 @@ std::string ArchitecturePart(const std::vector<std::string> &commands) {
 // Compares (or with BV_WRITE_DOCS rewrites) one document's generated part.
 void CheckDocument(const char *name, const char *what, const std::string &want) {
   std::string path = SourcePath(name);
-  std::string doc = ReadFile(path);
+  std::string doc = E2eReadFile(path);
   size_t from = 0, to = 0;
   ASSERT_TRUE(GeneratedPart(doc, what, &from, &to)) << name << " has no generated part " << what;
   const char *write = std::getenv("BV_WRITE_DOCS");
   if (write && *write == '1') {
     doc.replace(from, to - from, want);
-    ASSERT_TRUE(WriteFile(path, doc));
+    ASSERT_TRUE(E2eWriteFile(path, doc));
     return;
   }
   EXPECT_EQ(want, doc.substr(from, to - from))
@@ -203,7 +185,7 @@ TEST(Wiring, ReportListsTheEntriesThatWait) {
 
   std::set<std::string> waiting, expected(std::begin(kWaiting), std::end(kWaiting));
   std::vector<std::string> reasons, unbound;
-  for (const std::string &line : Lines(ReadFile(report))) {
+  for (const std::string &line : Lines(E2eReadFile(report))) {
     if (StartsWith(line, "check ")) ADD_FAILURE() << "the wiring check: " << line;
     if (StartsWith(line, "unbound ")) unbound.push_back(line.substr(8));
     if (!StartsWith(line, "wire ")) continue;
@@ -229,7 +211,7 @@ TEST(Wiring, ReportListsTheEntriesThatWait) {
 // stands, after "def"; save (Ctrl+K S).
 TEST(Wiring, CopiedSelectionPastes) {
   std::string dir = TestDir("paste");
-  ASSERT_TRUE(WriteFile(dir + "/p.txt", "abc\r\ndef\r\n"));
+  ASSERT_TRUE(E2eWriteFile(dir + "/p.txt", "abc\r\ndef\r\n"));
   E2eApp app;
   E2eAppGuard guard{&app};
   ASSERT_TRUE(E2eStart(&app, Exe(), ProfileArgs(dir) + " " + dir + "/p.txt", kFrame, 30000));
@@ -246,7 +228,7 @@ TEST(Wiring, CopiedSelectionPastes) {
   E2ePostChars(w, "\x0bs");
   const std::string saved = "abc\r\ndefabc\r\n";
   std::string text;
-  for (int i = 0; i < 50 && (text = ReadFile(dir + "/p.txt")) != saved; i++) Sleep(200);
+  for (int i = 0; i < 50 && (text = E2eReadFile(dir + "/p.txt")) != saved; i++) Sleep(200);
   EXPECT_EQ(saved, text);
   DWORD code = 99;
   ASSERT_TRUE(E2eClose(&app, 20000, &code));
@@ -257,7 +239,7 @@ TEST(Wiring, CopiedSelectionPastes) {
 // down, F8) pastes as a box (Shift+F9) two lines further down.
 TEST(Wiring, CopiedBoxPastesAsABox) {
   std::string dir = TestDir("box");
-  ASSERT_TRUE(WriteFile(dir + "/b.txt", "abc\r\ndef\r\nghi\r\njkl\r\n"));
+  ASSERT_TRUE(E2eWriteFile(dir + "/b.txt", "abc\r\ndef\r\nghi\r\njkl\r\n"));
   E2eApp app;
   E2eAppGuard guard{&app};
   ASSERT_TRUE(E2eStart(&app, Exe(), ProfileArgs(dir) + " " + dir + "/b.txt", kFrame, 30000));
@@ -280,7 +262,7 @@ TEST(Wiring, CopiedBoxPastesAsABox) {
   E2ePostChars(w, "\x0bs");
   const std::string saved = "abc\r\ndef\r\nabghi\r\ndejkl\r\n";
   std::string text;
-  for (int i = 0; i < 50 && (text = ReadFile(dir + "/b.txt")) != saved; i++) Sleep(200);
+  for (int i = 0; i < 50 && (text = E2eReadFile(dir + "/b.txt")) != saved; i++) Sleep(200);
   EXPECT_EQ(saved, text);
   DWORD code = 99;
   ASSERT_TRUE(E2eClose(&app, 20000, &code));
@@ -291,8 +273,8 @@ TEST(Wiring, CopiedBoxPastesAsABox) {
 // the first difference; a letter typed there lands in front of it.
 TEST(Wiring, TextCompareFindsTheDifference) {
   std::string dir = TestDir("compare");
-  ASSERT_TRUE(WriteFile(dir + "/a.txt", "same\r\ndiffer A\r\n"));
-  ASSERT_TRUE(WriteFile(dir + "/b.txt", "same\r\ndiffer B\r\n"));
+  ASSERT_TRUE(E2eWriteFile(dir + "/a.txt", "same\r\ndiffer A\r\n"));
+  ASSERT_TRUE(E2eWriteFile(dir + "/b.txt", "same\r\ndiffer B\r\n"));
   E2eApp app;
   E2eAppGuard guard{&app};
   ASSERT_TRUE(E2eStart(&app, Exe(), ProfileArgs(dir) + " " + dir + "/a.txt " + dir + "/b.txt",
@@ -318,7 +300,7 @@ TEST(Wiring, TextCompareFindsTheDifference) {
   const std::string savedA = "same\r\ndiffer XA\r\n", savedB = "same\r\ndiffer XB\r\n";
   std::string a, b;
   for (int i = 0; i < 50; i++, Sleep(200)) {
-    a = ReadFile(dir + "/a.txt"), b = ReadFile(dir + "/b.txt");
+    a = E2eReadFile(dir + "/a.txt"), b = E2eReadFile(dir + "/b.txt");
     if (a == savedA || b == savedB) break;
   }
   EXPECT_TRUE(a == savedA || b == savedB) << a << "|" << b;
@@ -373,7 +355,7 @@ TEST(Wiring, CaretFollowsTheCursorAndTheThumbMoves) {
   std::string dir = TestDir("caret");
   std::string text;
   for (int i = 1; i <= 300; i++) text += "line " + std::to_string(i) + "\r\n";
-  ASSERT_TRUE(WriteFile(dir + "/c.txt", text));
+  ASSERT_TRUE(E2eWriteFile(dir + "/c.txt", text));
   E2eApp app;
   E2eAppGuard guard{&app};
   ASSERT_TRUE(E2eStart(&app, Exe(), ProfileArgs(dir) + " " + dir + "/c.txt", kFrame, 30000));
@@ -431,7 +413,7 @@ std::string DialogText(HWND dialog) {
 TEST(Wiring, ChangedFileIsOfferedAgainOnActivation) {
   std::string dir = TestDir("changed");
   std::string path = dir + "/t.txt";
-  ASSERT_TRUE(WriteFile(path, "old text\r\n"));
+  ASSERT_TRUE(E2eWriteFile(path, "old text\r\n"));
   E2eApp app;
   E2eAppGuard guard{&app};
   ASSERT_TRUE(E2eStart(&app, Exe(), ProfileArgs(dir) + " " + path, kFrame, 30000));
@@ -439,7 +421,7 @@ TEST(Wiring, ChangedFileIsOfferedAgainOnActivation) {
   ASSERT_TRUE(w);
   Settle(app);
 
-  ASSERT_TRUE(WriteFile(path, "new text\r\n"));
+  ASSERT_TRUE(E2eWriteFile(path, "new text\r\n"));
   // A time the editor cannot have seen (file times on disk count in 2 s).
   HANDLE h = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
                          nullptr, OPEN_EXISTING, 0, nullptr);
@@ -483,7 +465,7 @@ TEST(Wiring, ChangedFileIsOfferedAgainOnActivation) {
   E2ePostChars(w, "Z\x0bs");  // type at the start, Ctrl+K S
   const std::string saved = "Znew text\r\n";
   std::string text;
-  for (int i = 0; i < 50 && (text = ReadFile(path)) != saved; i++) Sleep(200);
+  for (int i = 0; i < 50 && (text = E2eReadFile(path)) != saved; i++) Sleep(200);
   EXPECT_EQ(saved, text);
   DWORD code = 99;
   ASSERT_TRUE(E2eClose(&app, 20000, &code));
@@ -511,8 +493,8 @@ std::string TileBitmap() {
 // The setting WallPaper tiles the MDI client from its top-left corner.
 TEST(Wiring, WallPaperTilesTheMdiClient) {
   std::string dir = TestDir("wallpaper");
-  ASSERT_TRUE(WriteFile(dir + "/w.bmp", TileBitmap()));
-  ASSERT_TRUE(WriteFile(dir + "/BVW.INI", "[Mode]\r\nWallPaper=" + dir + "/w.bmp\r\n"));
+  ASSERT_TRUE(E2eWriteFile(dir + "/w.bmp", TileBitmap()));
+  ASSERT_TRUE(E2eWriteFile(dir + "/BVW.INI", "[Mode]\r\nWallPaper=" + dir + "/w.bmp\r\n"));
   E2eApp app;
   E2eAppGuard guard{&app};
   ASSERT_TRUE(E2eStart(&app, Exe(), ProfileArgs(dir), kFrame, 30000));

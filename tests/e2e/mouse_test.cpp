@@ -1,0 +1,222 @@
+// The mouse in document windows end to end, with the real pointer (xdotool):
+// a click places the cursor at the clicked column of a Japanese line (never
+// inside a double-byte character); a drag selects; the wheel scrolls; a
+// selection dragged to another line moves there and Undo puts it back; a
+// text another program drops through OLE is inserted at the drop point.
+// The cursor's place is read back by typing a marker and saving.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/driver.h"
+
+namespace {
+
+const char kFrame[] = "BVWclassframe32";
+const int kFileSave = 1003, kUndo = 1301;  // command ids
+
+std::string Exe() { return E2eBuildPath("editor/view/bvw32.exe"); }
+
+// The text area's geometry in screen coordinates, measured from the caret.
+struct Grid {
+  int x0, y0;       // the first cell's left edge, a y inside the first row
+  int cell, pitch;  // cell width, row pitch
+  int X(int column, int quarter = 1) const { return x0 + column * cell + quarter * cell / 4; }
+  int Y(int row) const { return y0 + row * pitch; }
+};
+
+bool CaretAt(HWND w, POINT *p) {
+  RECT r;
+  HWND owner = nullptr;
+  for (int i = 0; i < 100; i++) {
+    if (E2eCaret(w, &r, &owner) && owner == w) {
+      p->x = r.left;
+      p->y = r.top + 1;
+      ClientToScreen(w, p);
+      return true;
+    }
+    Sleep(100);
+  }
+  return false;
+}
+
+// Waits until the caret leaves `from`.
+bool CaretMoved(HWND w, POINT from, POINT *to) {
+  for (int i = 0; i < 100; i++) {
+    if (CaretAt(w, to) && (to->x != from.x || to->y != from.y)) return true;
+    Sleep(100);
+  }
+  return false;
+}
+
+// Cursor at the start of the document: one step right over an ASCII
+// character and one row down give the cell and the pitch.
+bool Measure(const E2eApp &app, HWND w, Grid *g) {
+  POINT a, b, c;
+  if (!CaretAt(w, &a)) return false;
+  E2ePostKey(w, VK_DOWN);
+  if (!CaretMoved(w, a, &b)) return false;
+  E2ePostKey(w, VK_UP);
+  E2ePostKey(w, VK_HOME);
+  E2eSettle(app);
+  if (!CaretAt(w, &c) || c.x != a.x || c.y != a.y) return false;
+  g->x0 = a.x;
+  g->y0 = a.y;
+  g->pitch = b.y - a.y;
+  g->cell = E2eFixedFontWidth();
+  return g->pitch > 0 && g->cell > 0;
+}
+
+struct Editor {
+  E2eApp app;
+  HWND doc = nullptr;
+  std::string dir, file;
+  Grid grid{};
+};
+
+// Starts the editor on one file whose first line is plain ASCII (the
+// measuring line), with the profile's Mode settings.
+bool Start(Editor *e, const char *name, const std::string &text, const std::string &mode = "") {
+  e->dir = E2eTestDir("e2e_mouse", name, "[Mode]\r\n" + mode);
+  e->file = e->dir + "/t.txt";
+  if (!E2eWriteFile(e->file, text)) return false;
+  if (!E2eStart(&e->app, Exe(), "-P" + e->dir + "/BVW.INI -K " + e->file, kFrame, 30000)) return false;
+  std::vector<HWND> docs = E2eWaitDocumentWindows(e->app.frame, 1, 15000);
+  if (docs.size() != 1) return false;
+  e->doc = docs[0];
+  SetForegroundWindow(e->app.frame);
+  E2eSettle(e->app);
+  return Measure(e->app, e->doc, &e->grid);
+}
+
+// Saves and waits for the file to hold `want`; returns what it holds.
+std::string SaveAndRead(Editor *e, const std::string &want) {
+  PostMessageA(e->app.frame, WM_COMMAND, kFileSave, 0);
+  std::string text;
+  for (int i = 0; i < 100 && (text = E2eReadFile(e->file)) != want; i++) Sleep(200);
+  return text;
+}
+
+void Close(Editor *e) {
+  DWORD code = 99;
+  EXPECT_TRUE(E2eClose(&e->app, 20000, &code));
+}
+
+// Line 1 "あい\tx": clicks on either half of い place the cursor before it,
+// one in the tab after the tab's start; the marker shows where.
+TEST(Mouse, ClickPlacesTheCursorOnACharacterStart) {
+  const std::string head = "abcdefgh\r\n", tail = "\r\nlast\r\n";
+  const std::string line = "\x82\xA0\x82\xA2\tx";
+  Editor e;
+  E2eAppGuard guard{&e.app};
+  ASSERT_TRUE(Start(&e, "click", head + line + tail));
+  const struct {
+    const char *id;
+    int column, quarter;
+    std::string want;
+  } cases[] = {
+      {"second half of a kanji", 3, 3, "\x82\xA0#\x82\xA2\tx"},
+      {"first half of a kanji", 2, 1, "\x82\xA0##\x82\xA2\tx"},
+      {"the first kanji's second half", 1, 2, "#\x82\xA0##\x82\xA2\tx"},
+  };
+  std::string now = line;
+  for (const auto &c : cases) {
+    ASSERT_TRUE(E2eXClick(e.grid.X(c.column, c.quarter), e.grid.Y(1))) << c.id;
+    E2eSettle(e.app);
+    E2ePostChars(e.doc, "#");
+    now = c.want;
+    EXPECT_EQ(head + now + tail, SaveAndRead(&e, head + now + tail)) << c.id;
+  }
+  E2eScreenshotPng((e.dir.substr(2) + "/click.png").c_str());
+  Close(&e);
+}
+
+// Dragging over "bcd" of line 1 selects it: a typed character replaces it.
+TEST(Mouse, DragSelects) {
+  Editor e;
+  E2eAppGuard guard{&e.app};
+  ASSERT_TRUE(Start(&e, "select", "abcdefgh\r\nabcdef\r\n\x82\xA0\x82\xA2\x82\xA4\r\n"));
+  ASSERT_TRUE(E2eXDrag(e.grid.X(1), e.grid.Y(1), e.grid.X(4, 0), e.grid.Y(1)));
+  E2eSettle(e.app);
+  E2ePostChars(e.doc, "Z");
+  const std::string want1 = "abcdefgh\r\naZef\r\n\x82\xA0\x82\xA2\x82\xA4\r\n";
+  EXPECT_EQ(want1, SaveAndRead(&e, want1));
+  // Over Japanese text, a drag ending inside a character takes it whole.
+  ASSERT_TRUE(E2eXDrag(e.grid.X(0), e.grid.Y(2), e.grid.X(3, 3), e.grid.Y(2)));
+  E2eSettle(e.app);
+  E2ePostChars(e.doc, "Y");
+  const std::string want2 = "abcdefgh\r\naZef\r\nY\x82\xA2\x82\xA4\r\n";
+  EXPECT_EQ(want2, SaveAndRead(&e, want2));
+  Close(&e);
+}
+
+// One notch of the wheel toward the user scrolls WheelScroll (3) rows; the
+// cursor stays on the view's top row, where the marker goes.
+TEST(Mouse, WheelScrollsThreeRows) {
+  std::string text;
+  for (int i = 0; i < 80; i++) text += "line" + std::to_string(i) + "\r\n";
+  Editor e;
+  E2eAppGuard guard{&e.app};
+  ASSERT_TRUE(Start(&e, "wheel", text, "WheelScroll=3\r\n"));
+  ASSERT_TRUE(E2eRunUnix(("/usr/bin/xdotool mousemove " + std::to_string(e.grid.X(2)) + " " +
+                          std::to_string(e.grid.Y(3)) + " click 5")
+                             .c_str(),
+                         10000) == 0);
+  E2eSettle(e.app);
+  E2ePostChars(e.doc, "@");
+  std::string want;
+  for (int i = 0; i < 80; i++) want += (i == 3 ? "@line" : "line") + std::to_string(i) + "\r\n";
+  EXPECT_EQ(want, SaveAndRead(&e, want));
+  Close(&e);
+}
+
+// "bcd" selected on line 1 and dragged to line 3 moves there; Undo puts
+// the text back as it was.
+TEST(Mouse, DraggedSelectionMovesAndUndoPutsItBack) {
+  const std::string text = "abcdefgh\r\nabcdef\r\nxy\r\n12345\r\n";
+  Editor e;
+  E2eAppGuard guard{&e.app};
+  ASSERT_TRUE(Start(&e, "move", text));
+  ASSERT_TRUE(E2eXDrag(e.grid.X(1), e.grid.Y(1), e.grid.X(4, 0), e.grid.Y(1)));
+  E2eSettle(e.app);
+  ASSERT_TRUE(E2eXDrag(e.grid.X(2), e.grid.Y(1), e.grid.X(2, 0), e.grid.Y(3)));
+  E2eSettle(e.app);
+  const std::string moved = "abcdefgh\r\naef\r\nxy\r\n12bcd345\r\n";
+  EXPECT_EQ(moved, SaveAndRead(&e, moved));
+  E2eScreenshotPng((e.dir.substr(2) + "/moved.png").c_str());
+  PostMessageA(e.app.frame, WM_COMMAND, kUndo, 0);
+  E2eSettle(e.app);
+  EXPECT_EQ(text, SaveAndRead(&e, text));
+  Close(&e);
+}
+
+// Another process drags "DROP\0junk" (a NUL inside the block, no
+// terminator of its own) onto line 2 between あ and い: "DROP" comes in there.
+TEST(Mouse, TextDroppedFromAnotherProgramIsInserted) {
+  const std::string text = "abcdefgh\r\nabc\r\n\x82\xA0\x82\xA2\r\n";
+  Editor e;
+  E2eAppGuard guard{&e.app};
+  ASSERT_TRUE(Start(&e, "olesource", text));
+  std::string cmd = E2eBuildPath("tests/e2e/e2e_olesource.exe") + " " + std::to_string(e.grid.X(2)) + " " +
+                    std::to_string(e.grid.Y(2)) + " DROP\\0junk";
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi = {};
+  ASSERT_TRUE(CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+  ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pi.hProcess, 30000));
+  DWORD effect = 0;
+  GetExitCodeProcess(pi.hProcess, &effect);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  EXPECT_EQ(2u, effect);  // no Ctrl: a drop from elsewhere moves
+  E2eSettle(e.app);
+  const std::string want = "abcdefgh\r\nabc\r\n\x82\xA0" "DROP\x82\xA2\r\n";
+  EXPECT_EQ(want, SaveAndRead(&e, want));
+  Close(&e);
+}
+
+}  // namespace

@@ -95,12 +95,6 @@ static void ResidentListRefresh(int) {}     // resident list
 static void RunCloseMacros(Document *) {}   // auto macros: AutoClosed, closed files, registered
 static int ImeComposition(HWND, LPARAM) { return 0; }                // input method
 
-// ---- the mouse and drag and drop (win32/mouse.cpp, win32/drag.cpp) ----------------------
-
-static void ShowMousePointer() { ::ShowMousePointer(1); }
-static void RegisterDropTarget(HWND w) { DragDropRegister((int)(uint16_t)GetWindowWord(w, 0), w); }
-static void RevokeDropTarget(HWND w) { DragDropRevoke((int)(uint16_t)GetWindowWord(w, 0), w); }
-
 // ---- the input method (the IME helpers) ------------------------------------------------
 
 static void PlaceImeWindow(HWND w) { UpdateImePosition(ViewWindow(w)); }
@@ -112,6 +106,11 @@ static int ImeTakesChar(HWND, int c) { return ImeStringAddChar(c); }
 // ---- the document of a window ---------------------------------------------------------
 
 static int SlotOfWindow(HWND w) { return (int)(uint16_t)GetWindowWord(w, 0); }
+
+// The mouse and drag and drop (win32/mouse.cpp, win32/drag.cpp).
+static void ShowMousePointer() { ::ShowMousePointer(1); }
+static void RegisterDropTarget(HWND w) { DragDropRegister(SlotOfWindow(w), w); }
+static void RevokeDropTarget(HWND w) { DragDropRevoke(SlotOfWindow(w), w); }
 
 // The Document of a document window (window word 0), null for other windows;
 // the second pane's window exchanges the panes first (ViewDocumentOf).

@@ -17,7 +17,7 @@
 namespace {
 
 const char kFrame[] = "BVWclassframe32";
-const int kFileSave = 1003, kUndo = 1301;  // command ids
+const int kFileSave = 1003, kUndo = 1301, kBlockCut = 1103;  // command ids
 
 std::string Exe() { return E2eBuildPath("editor/view/bvw32.exe"); }
 
@@ -101,9 +101,173 @@ std::string SaveAndRead(Editor *e, const std::string &want) {
   return text;
 }
 
+// xdotool actions (a shell line of its own words) with the real pointer.
+bool X(const std::string &actions) { return E2eRunUnix(("/usr/bin/xdotool " + actions).c_str(), 20000) == 0; }
+std::string At(int x, int y) { return "mousemove " + std::to_string(x) + " " + std::to_string(y) + " "; }
+
 void Close(Editor *e) {
   DWORD code = 99;
   EXPECT_TRUE(E2eClose(&e->app, 20000, &code));
+}
+
+// The other selections of the left button, each on a fresh line 1 and
+// shown by the text that replaces or removes it: Shift+click extends from
+// the cursor, a double click takes the word, a click in the line-number
+// margin dragged down takes whole lines.
+TEST(Mouse, ShiftClickDoubleClickAndLineSelections) {
+  const std::string first = "abcdefgh\r\n", rest = "last one\r\nend\r\n";
+  Editor e;
+  E2eAppGuard guard{&e.app};
+  ASSERT_TRUE(Start(&e, "kinds", first + "hello world\r\n" + rest));
+  const Grid &g = e.grid;
+  // Shift+click: from column 1 to column 5.
+  ASSERT_TRUE(E2eXClick(g.X(1), g.Y(1)));
+  E2eSettle(e.app);
+  ASSERT_TRUE(X(At(g.X(5), g.Y(1)) + "keydown shift click 1 keyup shift"));
+  E2eSettle(e.app);
+  E2ePostChars(e.doc, "Z");
+  std::string want = first + "hZ world\r\n" + rest;
+  EXPECT_EQ(want, SaveAndRead(&e, want)) << "shift+click";
+  // A double click inside "world".
+  ASSERT_TRUE(X(At(g.X(5), g.Y(1)) + "click --repeat 2 --delay 80 1"));
+  E2eSettle(e.app);
+  E2ePostChars(e.doc, "W");
+  want = first + "hZ W\r\n" + rest;
+  EXPECT_EQ(want, SaveAndRead(&e, want)) << "double click";
+  // From the margin of line 1 down to line 2: both lines, whole.
+  int margin = g.x0 - g.cell;
+  ASSERT_TRUE(E2eXDrag(margin, g.Y(1), margin, g.Y(2)));
+  E2eSettle(e.app);
+  PostMessageA(e.app.frame, WM_COMMAND, kBlockCut, 0);
+  want = first + "end\r\n";
+  EXPECT_EQ(want, SaveAndRead(&e, want)) << "line selection";
+  Close(&e);
+}
+
+// A drag that stays inside its window (BVMODE 2000): it moves without OLE;
+// Esc during it puts everything back; "C" makes it a copy.
+TEST(Mouse, DragInsideTheWindowMovesCopiesAndEscapes) {
+  const std::string text = "abcdefgh\r\nabcdef\r\nxy\r\n12345\r\n";
+  const struct {
+    const char *id, *key;
+    std::string want;
+  } cases[] = {
+      {"moved", nullptr, "abcdefgh\r\naef\r\nxy\r\n12bcd345\r\n"},
+      {"Esc puts it back", "Escape", text},
+      {"C copies", "c", "abcdefgh\r\nabcdef\r\nxy\r\n12bcd345\r\n"},
+  };
+  for (const auto &c : cases) {
+    Editor e;
+    E2eAppGuard guard{&e.app};
+    ASSERT_TRUE(Start(&e, "inside", text, "BVMODE=2000\r\n")) << c.id;
+    const Grid &g = e.grid;
+    ASSERT_TRUE(E2eXDrag(g.X(1), g.Y(1), g.X(4, 0), g.Y(1))) << c.id;
+    E2eSettle(e.app);
+    std::string key = c.key ? std::string("key ") + c.key + " sleep 0.3 " : "";
+    ASSERT_TRUE(X(At(g.X(2), g.Y(1)) + "sleep 0.3 mousedown 1 sleep 0.3 " + At(g.X(2), g.Y(2)) + "sleep 0.3 " +
+                  At(g.X(2, 0), g.Y(3)) + "sleep 0.3 " + key + "mouseup 1"))
+        << c.id;
+    E2eSettle(e.app);
+    EXPECT_EQ(c.want, SaveAndRead(&e, c.want)) << c.id;
+    Close(&e);
+  }
+}
+
+// Two documents side by side: a selection of the first dragged into the
+// second moves there (the text goes through the cut buffer).
+TEST(Mouse, DragBetweenTwoWindowsMovesTheText) {
+  const std::string a = "abcdefgh\r\nfrom here\r\n", b = "abcdefgh\r\nto \r\n";
+  Editor e;
+  E2eAppGuard guard{&e.app};
+  e.dir = E2eTestDir("e2e_mouse", "twowin", "[Mode]\r\n");
+  std::string fa = e.dir + "/a.txt", fb = e.dir + "/b.txt";
+  ASSERT_TRUE(E2eWriteFile(fa, a) && E2eWriteFile(fb, b));
+  ASSERT_TRUE(E2eStart(&e.app, Exe(), "-P" + e.dir + "/BVW.INI -K " + fa + " " + fb, kFrame, 30000));
+  std::vector<HWND> docs = E2eWaitDocumentWindows(e.app.frame, 2, 15000);
+  ASSERT_EQ(2u, docs.size());
+  HWND client = E2eFindChild(e.app.frame, "MDIClient");
+  SendMessageA(client, WM_MDIRESTORE, (WPARAM)docs[0], 0);
+  SendMessageA(client, WM_MDITILE, MDITILE_HORIZONTAL, 0);
+  SetForegroundWindow(e.app.frame);
+  E2eSettle(e.app);
+  Grid grid[2];
+  HWND win[2];
+  for (int i = 0; i < 2; i++) {
+    win[i] = docs[i];
+    SendMessageA(client, WM_MDIACTIVATE, (WPARAM)win[i], 0);
+    E2eSettle(e.app);
+    ASSERT_TRUE(Measure(e.app, win[i], &grid[i])) << i;
+  }
+  char title[300] = "";
+  GetWindowTextA(win[0], title, sizeof title);
+  int from = std::string(title).find("a.txt") != std::string::npos ? 0 : 1, to = 1 - from;
+  const Grid &g = grid[from], &h = grid[to];
+  ASSERT_TRUE(E2eXDrag(g.X(0), g.Y(1), g.X(5, 0), g.Y(1)));  // "from "
+  E2eSettle(e.app);
+  ASSERT_TRUE(E2eXDrag(g.X(1), g.Y(1), h.X(3, 0), h.Y(1)));
+  E2eSettle(e.app);
+  const std::string wantA = "abcdefgh\r\nhere\r\n", wantB = "abcdefgh\r\nto from \r\n";
+  for (int i : {from, to}) {
+    SendMessageA(client, WM_MDIACTIVATE, (WPARAM)win[i], 0);
+    E2eSettle(e.app);
+    e.file = i == from ? fa : fb;
+    EXPECT_EQ(i == from ? wantA : wantB, SaveAndRead(&e, i == from ? wantA : wantB)) << i;
+  }
+  E2eScreenshotPng((e.dir.substr(2) + "/twowin.png").c_str());
+  Close(&e);
+}
+
+// Holding the button below the window scrolls on its own (one row every
+// 50 ms at first); the release ends it and the selection covers more lines
+// than the window shows.
+TEST(Mouse, HeldBelowTheWindowAutoScrolls) {
+  std::string text;
+  for (int i = 0; i < 300; i++) text += "line" + std::to_string(i) + "\r\n";
+  Editor e;
+  E2eAppGuard guard{&e.app};
+  ASSERT_TRUE(Start(&e, "autoscroll", text));
+  const Grid &g = e.grid;
+  RECT r;
+  GetClientRect(e.doc, &r);
+  POINT bottom = {0, r.bottom};
+  ClientToScreen(e.doc, &bottom);
+  int shown = r.bottom / g.pitch;
+  ASSERT_TRUE(X(At(g.X(0), g.Y(1)) + "sleep 0.3 mousedown 1 sleep 0.3 " + At(g.X(2), bottom.y + 20) +
+                "sleep 1.5 mouseup 1"));
+  E2eSettle(e.app);
+  PostMessageA(e.app.frame, WM_COMMAND, kBlockCut, 0);
+  E2eSettle(e.app);
+  PostMessageA(e.app.frame, WM_COMMAND, kFileSave, 0);
+  std::string saved;
+  for (int i = 0; i < 100 && (saved = E2eReadFile(e.file)) == text; i++) Sleep(200);
+  int lines = 0;
+  for (char c : saved) lines += c == '\n';
+  EXPECT_LT(lines, 300 - shown) << "removed " << 300 - lines << " lines, the window shows " << shown;
+  EXPECT_EQ(0u, saved.find("line0\r\n")) << "the selection starts on line 1";
+  EXPECT_NE(0u, saved.find("line0\r\nline1\r\n"));
+  Close(&e);
+}
+
+// The middle button: a click starts the scrolling mode, the pointer held
+// below the origin scrolls down, a second click ends it (typing works again).
+TEST(Mouse, MiddleButtonScrollsUntilTheNextClick) {
+  std::string text;
+  for (int i = 0; i < 300; i++) text += "line" + std::to_string(i) + "\r\n";
+  Editor e;
+  E2eAppGuard guard{&e.app};
+  ASSERT_TRUE(Start(&e, "middle", text));
+  const Grid &g = e.grid;
+  ASSERT_TRUE(X(At(g.X(3), g.Y(3)) + "click 2 sleep 0.3 " + At(g.X(3), g.Y(3) + 80) + "sleep 1.5 " +
+                At(g.X(3), g.Y(3)) + "sleep 0.5 click 2"));
+  E2eSettle(e.app);
+  E2ePostChars(e.doc, "@");
+  PostMessageA(e.app.frame, WM_COMMAND, kFileSave, 0);
+  std::string saved;
+  for (int i = 0; i < 100 && (saved = E2eReadFile(e.file)).find('@') == std::string::npos; i++) Sleep(200);
+  size_t at = saved.find('@');
+  ASSERT_NE(std::string::npos, at);
+  EXPECT_GT(at, std::string("line0\r\nline1\r\nline2\r\n").size()) << "the view did not scroll";
+  Close(&e);
 }
 
 // Line 1 "あい\tx": clicks on either half of い place the cursor before it,

@@ -208,9 +208,17 @@ static void restoreSelection(int view) {
 
 // ---- selecting ---------------------------------------------------------------------
 
+// A tick is posted from a short timer: the system makes timer messages
+// only when no input waits, so a chain of ticks never starves the
+// button's release or a key.
+static void CALLBACK tickTimer(HWND w, UINT, UINT_PTR id, DWORD) {
+  KillTimer(w, id);
+  PostMessageA(w, WMU_MOUSE_TICK, 0, 0);
+}
+
 static void postTick(HWND w) {
   M.ticks++;
-  PostMessageA(w, WMU_MOUSE_TICK, 0, 0);
+  if (!SetTimer(w, WMU_MOUSE_TICK, USER_TIMER_MINIMUM, tickTimer)) PostMessageA(w, WMU_MOUSE_TICK, 0, 0);
 }
 
 static void beginSelecting(HWND w, Document *doc) {
@@ -634,6 +642,8 @@ static int middleWait(DWORD ms) {
       UINT k = m.message;
       if (k == WM_KEYDOWN || k == WM_SYSKEYDOWN || k == WM_LBUTTONDOWN || k == WM_RBUTTONDOWN ||
           k == WM_MBUTTONDOWN || k == WM_MBUTTONUP) {
+        // the click that ends the mode does not start it again
+        if (k == WM_MBUTTONDOWN) PeekMessageA(&m, m.hwnd, WM_MBUTTONDOWN, WM_MBUTTONDOWN, PM_REMOVE);
         endMiddleMode();
         return 0;
       }

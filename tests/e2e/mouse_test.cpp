@@ -80,11 +80,13 @@ struct Editor {
 
 // Starts the editor on one file whose first line is plain ASCII (the
 // measuring line), with the profile's Mode settings.
-bool Start(Editor *e, const char *name, const std::string &text, const std::string &mode = "") {
+bool Start(Editor *e, const char *name, const std::string &text, const std::string &mode = "",
+           const std::string &options = "") {
   e->dir = E2eTestDir("e2e_mouse", name, "[Mode]\r\n" + mode);
   e->file = e->dir + "/t.txt";
   if (!E2eWriteFile(e->file, text)) return false;
-  if (!E2eStart(&e->app, Exe(), "-P" + e->dir + "/BVW.INI -K " + e->file, kFrame, 30000)) return false;
+  if (!E2eStart(&e->app, Exe(), "-P" + e->dir + "/BVW.INI -K " + options + e->file, kFrame, 30000))
+    return false;
   std::vector<HWND> docs = E2eWaitDocumentWindows(e->app.frame, 1, 15000);
   if (docs.size() != 1) return false;
   e->doc = docs[0];
@@ -93,11 +95,25 @@ bool Start(Editor *e, const char *name, const std::string &text, const std::stri
   return Measure(e->app, e->doc, &e->grid);
 }
 
-// Saves and waits for the file to hold `want`; returns what it holds.
-std::string SaveAndRead(Editor *e, const std::string &want) {
+// Saves, and reads the file until `done` holds for it (or 20 s passed).
+template <class Done>
+std::string SaveUntil(Editor *e, Done done) {
   PostMessageA(e->app.frame, WM_COMMAND, kFileSave, 0);
   std::string text;
-  for (int i = 0; i < 100 && (text = E2eReadFile(e->file)) != want; i++) Sleep(200);
+  for (int i = 0; i < 100 && !done(text = E2eReadFile(e->file)); i++) Sleep(200);
+  return text;
+}
+std::string SaveAndRead(Editor *e, const std::string &want) {
+  return SaveUntil(e, [&](const std::string &t) { return t == want; });
+}
+std::string SaveAndReadChanged(Editor *e, const std::string &before) {
+  return SaveUntil(e, [&](const std::string &t) { return t != before; });
+}
+
+// n lines "line0" .. "line<n-1>", the one numbered `marked` with "@" in front.
+std::string Numbered(int n, int marked = -1) {
+  std::string text;
+  for (int i = 0; i < n; i++) text += (i == marked ? "@line" : "line") + std::to_string(i) + "\r\n";
   return text;
 }
 
@@ -221,8 +237,7 @@ TEST(Mouse, DragBetweenTwoWindowsMovesTheText) {
 // 50 ms at first); the release ends it and the selection covers more lines
 // than the window shows.
 TEST(Mouse, HeldBelowTheWindowAutoScrolls) {
-  std::string text;
-  for (int i = 0; i < 300; i++) text += "line" + std::to_string(i) + "\r\n";
+  const std::string text = Numbered(300);
   Editor e;
   E2eAppGuard guard{&e.app};
   ASSERT_TRUE(Start(&e, "autoscroll", text));
@@ -237,9 +252,7 @@ TEST(Mouse, HeldBelowTheWindowAutoScrolls) {
   E2eSettle(e.app);
   PostMessageA(e.app.frame, WM_COMMAND, kBlockCut, 0);
   E2eSettle(e.app);
-  PostMessageA(e.app.frame, WM_COMMAND, kFileSave, 0);
-  std::string saved;
-  for (int i = 0; i < 100 && (saved = E2eReadFile(e.file)) == text; i++) Sleep(200);
+  std::string saved = SaveAndReadChanged(&e, text);
   int lines = 0;
   for (char c : saved) lines += c == '\n';
   EXPECT_LT(lines, 300 - shown) << "removed " << 300 - lines << " lines, the window shows " << shown;
@@ -251,8 +264,7 @@ TEST(Mouse, HeldBelowTheWindowAutoScrolls) {
 // The middle button: a click starts the scrolling mode, the pointer held
 // below the origin scrolls down, a second click ends it (typing works again).
 TEST(Mouse, MiddleButtonScrollsUntilTheNextClick) {
-  std::string text;
-  for (int i = 0; i < 300; i++) text += "line" + std::to_string(i) + "\r\n";
+  const std::string text = Numbered(300);
   Editor e;
   E2eAppGuard guard{&e.app};
   ASSERT_TRUE(Start(&e, "middle", text));
@@ -261,9 +273,7 @@ TEST(Mouse, MiddleButtonScrollsUntilTheNextClick) {
                 At(g.X(3), g.Y(3)) + "sleep 0.5 click 2"));
   E2eSettle(e.app);
   E2ePostChars(e.doc, "@");
-  PostMessageA(e.app.frame, WM_COMMAND, kFileSave, 0);
-  std::string saved;
-  for (int i = 0; i < 100 && (saved = E2eReadFile(e.file)).find('@') == std::string::npos; i++) Sleep(200);
+  std::string saved = SaveAndReadChanged(&e, text);
   size_t at = saved.find('@');
   ASSERT_NE(std::string::npos, at);
   EXPECT_GT(at, std::string("line0\r\nline1\r\nline2\r\n").size()) << "the view did not scroll";
@@ -321,8 +331,7 @@ TEST(Mouse, DragSelects) {
 // One notch of the wheel toward the user scrolls WheelScroll (3) rows; the
 // cursor stays on the view's top row, where the marker goes.
 TEST(Mouse, WheelScrollsThreeRows) {
-  std::string text;
-  for (int i = 0; i < 80; i++) text += "line" + std::to_string(i) + "\r\n";
+  const std::string text = Numbered(80);
   Editor e;
   E2eAppGuard guard{&e.app};
   ASSERT_TRUE(Start(&e, "wheel", text, "WheelScroll=3\r\n"));
@@ -332,9 +341,7 @@ TEST(Mouse, WheelScrollsThreeRows) {
                          10000) == 0);
   E2eSettle(e.app);
   E2ePostChars(e.doc, "@");
-  std::string want;
-  for (int i = 0; i < 80; i++) want += (i == 3 ? "@line" : "line") + std::to_string(i) + "\r\n";
-  EXPECT_EQ(want, SaveAndRead(&e, want));
+  EXPECT_EQ(Numbered(80, 3), SaveAndRead(&e, Numbered(80, 3)));
   Close(&e);
 }
 
@@ -359,28 +366,40 @@ TEST(Mouse, DraggedSelectionMovesAndUndoPutsItBack) {
 }
 
 // Another process drags "DROP\0junk" (a NUL inside the block, no
-// terminator of its own) onto line 2 between あ and い: "DROP" comes in there.
+// terminator of its own) onto line 2 between あ and い: "DROP" comes in
+// there.  A read-only document refuses the drop (effect 0).
 TEST(Mouse, TextDroppedFromAnotherProgramIsInserted) {
   const std::string text = "abcdefgh\r\nabc\r\n\x82\xA0\x82\xA2\r\n";
-  Editor e;
-  E2eAppGuard guard{&e.app};
-  ASSERT_TRUE(Start(&e, "olesource", text));
-  std::string cmd = E2eBuildPath("tests/e2e/e2e_olesource.exe") + " " + std::to_string(e.grid.X(2)) + " " +
-                    std::to_string(e.grid.Y(2)) + " DROP\\0junk";
-  STARTUPINFOA si = {};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi = {};
-  ASSERT_TRUE(CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
-  ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pi.hProcess, 30000));
-  DWORD effect = 0;
-  GetExitCodeProcess(pi.hProcess, &effect);
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
-  EXPECT_EQ(2u, effect);  // no Ctrl: a drop from elsewhere moves
-  E2eSettle(e.app);
-  const std::string want = "abcdefgh\r\nabc\r\n\x82\xA0" "DROP\x82\xA2\r\n";
-  EXPECT_EQ(want, SaveAndRead(&e, want));
-  Close(&e);
+  const struct {
+    const char *id, *options;
+    DWORD effect;  // no Ctrl: a drop from elsewhere moves
+  } cases[] = {
+      {"inserted", "", 2},
+      {"read-only", "-R ", 0},
+  };
+  for (const auto &c : cases) {
+    Editor e;
+    E2eAppGuard guard{&e.app};
+    ASSERT_TRUE(Start(&e, "olesource", text, "", c.options)) << c.id;
+    std::string cmd = E2eBuildPath("tests/e2e/e2e_olesource.exe") + " " + std::to_string(e.grid.X(2)) + " " +
+                      std::to_string(e.grid.Y(2)) + " DROP\\0junk";
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    ASSERT_TRUE(CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pi.hProcess, 30000)) << c.id;
+    DWORD effect = 99;
+    GetExitCodeProcess(pi.hProcess, &effect);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    EXPECT_EQ(c.effect, effect) << c.id;
+    E2eSettle(e.app);
+    if (c.effect) {
+      const std::string want = "abcdefgh\r\nabc\r\n\x82\xA0" "DROP\x82\xA2\r\n";
+      EXPECT_EQ(want, SaveAndRead(&e, want)) << c.id;
+    }
+    Close(&e);
+  }
 }
 
 }  // namespace

@@ -51,6 +51,7 @@ const char *const FunctionWords[] = {"Len",  "Str$",  "Val", "Chr$", "Asc", "Mid
                                      "Left$", "Right$", "mod", "and", "or",  "not"};
 
 bool IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+bool IsTrail(unsigned char c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
 bool IsIdStart(unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
 bool IsIdChar(unsigned char c) { return IsIdStart(c) || (c >= '0' && c <= '9') || c == '_'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -139,6 +140,7 @@ struct Run {
   std::set<MacroStringArg *> given;
   bool failed = false;
   int line = 0;
+  int leaked = 0;  // strings the editor never gave back, freed at a run's end
 } R;
 
 MacroValue Callback(int code, int op, MacroValue value, MacroValue arg) {
@@ -299,7 +301,7 @@ void Compiler::Tokenize() {
             break;
           }
           s++;
-        } else if (IsLead((unsigned char)*s) && s[1] && s[1] != '\r' && s[1] != '\n') {
+        } else if (IsLead((unsigned char)*s) && IsTrail((unsigned char)s[1])) {
           t.text += *s++;
         }
         t.text += *s++;
@@ -748,7 +750,8 @@ int32_t Wrap(int64_t v) { return (int32_t)(uint32_t)(uint64_t)v; }
 // Byte positions that start a character of s, and its end.
 std::vector<size_t> Starts(const std::string &s) {
   std::vector<size_t> r;
-  for (size_t i = 0; i < s.size(); i += (IsLead((unsigned char)s[i]) && i + 1 < s.size()) ? 2 : 1)
+  for (size_t i = 0; i < s.size();
+       i += (IsLead((unsigned char)s[i]) && i + 1 < s.size() && IsTrail((unsigned char)s[i + 1])) ? 2 : 1)
     r.push_back(i);
   r.push_back(s.size());
   return r;
@@ -1053,6 +1056,7 @@ int MacroCompileSource(const char *name, const char *text, size_t length, const 
 }
 
 int MacroStringsOutstanding() { return (int)R.given.size(); }
+int MacroStringsLeaked() { return R.leaked; }
 
 int BVMAC_CALL InitMacro(void *frame, MacroCallbackFn callback, const MacroSymbol *table) {
   (void)frame;
@@ -1123,6 +1127,7 @@ int BVMAC_CALL MacroExec(int step, MacroContext *context) {
       R.line = 0;
       return p != nullptr;
     case MACRO_RUN_END:
+      R.leaked += (int)R.given.size();
       FreeGiven();
       R.prog = nullptr;
       R.stack.clear();

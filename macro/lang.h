@@ -16,5 +16,7 @@ int MacroCompileSource(const char *name, const char *text, size_t length, const 
 
 // String arguments handed out by MacroCalc and not yet given back.
 int MacroStringsOutstanding();
+// Strings the editor never gave back, counted when a run ended (and freed).
+int MacroStringsLeaked();
 
 #endif

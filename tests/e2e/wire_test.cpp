@@ -34,14 +34,12 @@ const char kChild[] = "BVWclasschild32";
 // left dead without a reason fails the report's own check.
 const char *const kWaiting[] = {
     "Host.statusClear", "Host.statusPending", "Host.statusSet", "Host.statusShow",
-    "Host.refreshStatusPosition", "Host.macroOwnsStatus", "Host.autoKey", "Host.autoVKey",
-    "Host.runMacroCommand", "Host.runMacroSpec", "Host.registerMacroCommand",
+    "Host.refreshStatusPosition",
     "Host.statusSecondPane", "StoreHook.setHelpContext",
     "StoreHook.showHelpTopic", "StoreHook.statusText", "StoreHook.deleteToRecycleBin",
-    "StoreHook.dragUnderWay", "StoreHook.cutBufferToClipboard", "LoadHook.runAutoOpen",
+    "StoreHook.dragUnderWay", "StoreHook.cutBufferToClipboard",
     "LoadHook.recreateFont", "LoadHook.updateWindow", "LoadHook.clipboardMode",
     "LoadHook.lockClipboard", "LoadHook.unlockClipboard", "SaveHook.saveAs",
-    "SaveHook.runSaveMacros",
     "FileHook.markResidentListStale", "FileHook.applyFirstRecentMarks",
     "FileHook.resolveShortcut", "OpenFileHook.markResidentListStale",
     "OpenFileHook.recreateFont", "RecentHook.residentListRefresh", "GeomHook.cursorUnderline",

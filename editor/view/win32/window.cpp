@@ -24,6 +24,7 @@
 #include "editor/commands/cmdhost.h"
 #include "editor/commands/commands.h"
 #include "editor/commands/dialog.h"
+#include "editor/commands/bmac.h"
 #include "editor/commands/kmacro.h"
 #include "editor/commands/win32/menuwin.h"
 #include "editor/search/searchhost.h"
@@ -98,7 +99,10 @@ static int FastScrollEnded() { return 0; }  // scrolling: the key ended it
 static void ResidentListRefresh(int) {}     // resident list
 static void RegisterDropTarget(HWND) {}     // drag and drop
 static void RevokeDropTarget(HWND) {}       // drag and drop
-static void RunCloseMacros(Document *) {}   // auto macros: AutoClosed, closed files, registered
+static void RunCloseMacros(Document *doc) {
+  RunAutoClosed(doc);
+  RunRegisteredCloseMacros(doc);
+}
 static int MouseMessage(HWND, UINT, WPARAM, int, int) { return 0; }  // mouse
 static int WheelMessage(HWND, int, int, int) { return 0; }          // mouse
 static int ImeComposition(HWND, LPARAM) { return 0; }                // input method

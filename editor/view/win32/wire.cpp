@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "editor/commands/bmac.h"
 #include "editor/commands/cmdhost.h"
 #include "editor/commands/commands.h"
 #include "editor/commands/dialog.h"
@@ -124,6 +125,29 @@ static void WindowOpened(Document *doc, WindowRef w, int type) {
   UpdateScrollPos(doc);
 }
 
+// ---- the macro host ---------------------------------------------------------------
+
+static int MacroCommandOf(WindowRef, int id) { return RunRegisteredMacroCommand(id); }
+
+// The AutoOpened macros run when a document window has opened.
+static void (*OpenDoneByWindows)(Document *doc, WindowRef w);
+static void OpenDoneThenAutoOpened(Document *doc, WindowRef w) {
+  OpenDoneByWindows(doc, w);
+  RunAutoOpened();
+}
+
+static void WireMacros(CommandHost *h) {
+  h->autoKey = RunAutoKey;
+  h->autoVKey = RunAutoVKey;
+  h->runMacroCommand = MacroCommandOf;
+  h->runMacroSpec = RunMacroSpec;
+  h->registerMacroCommand = RegisterMacroCommand;
+  h->macroOwnsStatus = MacroOwnsStatus;
+  LoadHook.runAutoOpen = RunAutoOpen;
+  SaveHook.runSaveMacros = RunRegisteredSaveMacros;
+  ImeServices.autoZKey = RunAutoZKey;
+}
+
 static void WireCommandHost() {
   CommandHost h = {};
   h.activeDocWindow = HostActiveDocWindow;
@@ -139,9 +163,12 @@ static void WireCommandHost() {
   h.scrollBarPos = HostScrollBarPos;
   DocumentWindowServices(&h);
   MoveServices(&h);
+  WireMacros(&h);
   SetCommandHost(&h);
   WindowOpenedByWindows = OpenFileHook.windowOpened;
   OpenFileHook.windowOpened = WindowOpened;
+  OpenDoneByWindows = OpenFileHook.openDone;
+  OpenFileHook.openDone = OpenDoneThenAutoOpened;
 }
 
 // ---- the store, the loader and the files ----------------------------------------------

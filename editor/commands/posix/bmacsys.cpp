@@ -1,0 +1,16 @@
+// bmacsys, POSIX side: no macro library on the host (tests hand their own
+// entry points to MacroStartup), no keyboard, messages go nowhere.
+#include "editor/commands/bmac.h"
+#include "lib/modid.h"
+
+MODULE_ID("bmacsys", 1);
+
+int MacroLibraryLoad(MacroLibraryEntries *out) {
+  *out = {};
+  return 0;
+}
+void MacroLibraryUnload() {}
+int MacroEscapePressed() { return 0; }
+void MacroKitMissingMessage() {}
+void MacroNotFoundMessage(const char *, const char *) {}
+void MacroMessage(const char *, const char *) {}

@@ -1,0 +1,208 @@
+// The macro host with the macro language itself: the symbol table against
+// the command table, macros run from files on a document (whole long lines
+// through TextCr$ and @Global$, the cursor moved, text put in), the errors
+// a refused item raises, argument strings given back on refused calls, and
+// the one range of macro command ids.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "editor/commands/bmac.h"
+#include "editor/commands/cmdhost.h"
+#include "editor/commands/commands.h"
+#include "editor/commands/mode.h"
+#include "editor/store/document.h"
+#include "macro/lang.h"
+#include "tests/store/editmodel.h"
+#include "tests/support/testutil.h"
+
+namespace {
+
+WindowRef const WIN = (WindowRef)0x100;
+WindowRef ActiveWindow;
+std::string Status;
+std::vector<int> Ran;  // command rows run
+
+const MacroLibraryEntries Library = {InitMacro,  MacroCompile, toicmain,  MacroGetExecPtr,
+                                     MacroExec,  ExecMacro1,   MacroCalc, MacroFunction};
+
+template <int Row>
+void Record(Document *) {
+  Ran.push_back(Row);
+}
+
+class MacroHost : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = TestTempDir("bmac");
+    StoreTestUp(160);
+    Status.clear();
+    Ran.clear();
+    ActiveWindow = WIN;
+    CommandHost h = {};
+    h.viewWindow = [](WindowRef w) { return w == WIN ? &DocumentTable[0] : nullptr; };
+    h.activeDocWindow = [] { return ActiveWindow; };
+    h.isWindow = [](WindowRef w) { return w == WIN ? 1 : 0; };
+    h.isFrameOrClient = [](WindowRef) { return 0; };
+    h.frameExists = [] { return 1; };
+    h.statusSet = [](const char *text) { Status = text; };
+    h.typeText = [](Document *doc, const char *t, int n) { TypeText(doc, t, n); };
+    h.gotoRow = [](Document *doc, int32_t row, int) {
+      doc->cursorRow = row;
+      doc->cursorOffsetInRow = 0;
+      return 1;
+    };
+    SetCommandHost(&h);
+    ASSERT_EQ(CommandNameIndexCreate(), 1);
+    for (int i = 0; i < COMMAND_COUNT; i++) CommandBind(i, nullptr);
+    CommandBindBuiltins();
+    CommandBind(CMD_MoveDownChar, Record<CMD_MoveDownChar>);
+    MacroRunning = 0;
+    std::snprintf(MacroDir, sizeof MacroDir, "%s", "");
+    MacroSetProgramDirectory(dir.c_str(), nullptr);
+    ASSERT_EQ(MacroStartup(&Library, 1), 1);
+    Document *d = &DocumentTable[0];
+    ASSERT_TRUE(StoreTestFill(d, {std::string(4096, 'x'), "ab", ""}));
+    d->windowRows = 20;
+    d->firstWindow = WIN;
+  }
+  void TearDown() override {
+    MacroShutdown();
+    FreeMacroTables();
+    CommandNameIndexFree();
+    SetCommandHost(nullptr);
+    StoreTestDown();
+    CurrentDocument = nullptr;
+  }
+  // Writes the macro file and runs its procedure.
+  void Run(const std::string &source, const char *proc = "main") {
+    std::string path = dir + "/t.mac";
+    WriteWholeFile(path, source);
+    RunMacroSpec(("t.mac," + std::string(proc)).c_str());
+  }
+  std::string Line(int i) {
+    MDoc m = ReadModel(&DocumentTable[0]);
+    return i < (int)m.size() ? m[i].text : "?";
+  }
+  std::string dir;
+};
+
+TEST_F(MacroHost, SymbolTableHoldsEveryCommandInTheTablesOrder) {
+  const MacroSymbol *t = MacroSymbolTable();
+  int n = MacroSymbolCount(), handlers = n - COMMAND_COUNT;
+  ASSERT_GT(handlers, 0);
+  std::set<std::string> names;
+  for (int i = 0; i < n; i++) {
+    ASSERT_NE(t[i].name, nullptr) << i;
+    std::string lower;
+    for (const char *p = t[i].name; *p; p++) lower += (char)(*p >= 'A' && *p <= 'Z' ? *p + 32 : *p);
+    EXPECT_TRUE(names.insert(lower).second) << "twice: " << t[i].name;
+    if (i < handlers) {
+      EXPECT_GE(t[i].handler, (uintptr_t)MACRO_COMMAND_ID_LIMIT) << t[i].name;
+      EXPECT_NE(t[i].flags & (MSYM_CALL | MSYM_GET_NUMBER | MSYM_GET_STRING | MSYM_SET_NUMBER |
+                              MSYM_SET_STRING), 0u) << t[i].name;
+      EXPECT_EQ(t[i].flags & MSYM_IN_AUTOEXIT, 0u) << t[i].name;  // no entry has it
+    } else {
+      const CommandEntry &c = CommandTable[i - handlers];
+      EXPECT_STREQ(t[i].name, c.name);
+      EXPECT_EQ(t[i].handler, c.id);
+      EXPECT_EQ(t[i].flags, (uint32_t)MSYM_CALL) << c.name;
+    }
+  }
+  EXPECT_EQ(t[n].name, nullptr);
+  EXPECT_EQ(t[n].handler, 0u);
+}
+
+// A 4096-byte line comes back whole through TextCr$ and through @Global$.
+TEST_F(MacroHost, WholeLongLinesTheCursorAndInsertedText) {
+  Run("proc main\n"
+      "@Global$(\"long\") = TextCr$(1)\n"
+      "Line = 2\n"
+      "Insert Str$(Len(@Global$(\"long\"))) + \"|\" + Right$(TextCr$(1), 2) + Text$(2) + \"|\", 1\n"
+      "MoveDownChar\n"
+      "Insert Str$(Line) + \"=\" + Str$(@Version)\n"
+      "endproc\n");
+  EXPECT_EQ(Status, "");
+  EXPECT_EQ(Line(1), "4096|xxab|2=450ab");  // MoveDownChar ran here as a stand-in
+  EXPECT_EQ(Ran, std::vector<int>{CMD_MoveDownChar});
+  EXPECT_EQ(MacroStringsLeaked(), 0);
+}
+
+struct Refusal {
+  const char *source;
+  const char *code;  // in the message
+  const char *line;  // "t.mac(N)"
+};
+
+TEST_F(MacroHost, RefusedItemsStopTheRunAndGiveTheirStringsBack) {
+  const Refusal cases[] = {
+      {"proc main\nInsert 5\nInsert \"no\"\nendproc\n", "(9)", "t.mac(2)"},
+      {"proc main\n\nInsert \"a\", \"b\"\nendproc\n", "(9)", "t.mac(3)"},
+      {"proc main\nInsert \"a\" \"b\"\nendproc\n", "", "t.mac(2)"},
+      {"proc main\nInsert \"a\", 1, \"b\"\nendproc\n", "", "t.mac(2)"},
+      {"proc main\nInsert \"\x95\"\nendproc\n", "(16)", "t.mac(2)"},
+      {"proc main\n@WindowVar(6) = 1\nendproc\n", "(16)", "t.mac(2)"},
+      {"proc main\nTopLine = 3\nendproc\n", "(61)", "t.mac(2)"},
+  };
+  for (const Refusal &c : cases) {
+    SCOPED_TRACE(c.source);
+    Status.clear();
+    Run(c.source);
+    EXPECT_NE(Status.find(c.code), std::string::npos) << Status;
+    EXPECT_EQ(Status.rfind(dir + "/" + c.line, 0), 0u) << Status;
+    EXPECT_EQ(Line(1), "ab");
+  }
+  EXPECT_EQ(MacroStringsLeaked(), 0);
+  // Without a document window a document item raises 35; hwnd reads 0.
+  ActiveWindow = nullptr;
+  Status.clear();
+  Run("proc main\nif hwnd = 0 then Line = 1\nendproc\n");
+  EXPECT_NE(Status.find("(35)"), std::string::npos) << Status;
+}
+
+TEST_F(MacroHost, AMissingProcedureRunsNothingAndARunIsNotReentered) {
+  Run("proc other\nInsert \"x\"\nendproc\n", "main");
+  EXPECT_EQ(Line(0).size(), 4096u);
+  MacroRunning = 1;
+  Run("proc main\nInsert \"x\"\nendproc\n");
+  MacroRunning = 0;
+  EXPECT_EQ(Line(0).size(), 4096u);
+}
+
+TEST_F(MacroHost, MacroCommandIdsAreOneRangeUpTo7000) {
+  EXPECT_EQ(RegisterMacroCommand("A.MAC,Run"), 6001);
+  EXPECT_EQ(RegisterMacroCommand("a.mac,Run"), 6001);  // file names compare without case
+  EXPECT_EQ(RegisterMacroCommand("a.mac,run"), 6002);  // procedure names do not
+  EXPECT_EQ(RegisterMacroCommand("a.mac"), 6003);
+  EXPECT_EQ(RegisterMacroCommand("a.mac,main"), 6004);
+  EXPECT_STREQ(GetMacroCommandText(6002), "a.mac,run");
+  EXPECT_STREQ(GetMacroCommandText(7001), "");
+  int last = 0;
+  for (int i = 5; i <= 1000; i++) last = RegisterMacroCommand(("m" + std::to_string(i) + ".mac").c_str());
+  EXPECT_EQ(last, 7000);
+  EXPECT_EQ(RegisterMacroCommand("one.more.mac"), 0);  // refused, never 7001
+  EXPECT_EQ(RegisterMacroCommand(nullptr), 1000);
+}
+
+TEST_F(MacroHost, AutoMacrosRunTheirProceduresWithTheirEvent) {
+  WriteWholeFile(dir + "/auto.mac",
+                 "proc AutoKey\nif @Key = 113 then @Key = -1\nif @Key = 97 then @Key = 98\nendproc\n"
+                 "proc AutoOpen\nWidth = 40\nendproc\n");
+  MacroShutdown();
+  ReadAutoMacroSetting("  auto.mac");
+  ASSERT_EQ(MacroStartup(&Library, 1), 1);
+  EXPECT_EQ(RunAutoKey('q'), -1);
+  EXPECT_EQ(RunAutoKey('a'), 'b');
+  EXPECT_EQ(RunAutoKey('z'), 'z');
+  EXPECT_EQ(RunAutoVKey(0x70), 0x70);  // no AutoVKey: the key stays
+  Status.clear();
+  RunAutoOpen(&DocumentTable[0]);  // Width may be read in AutoOpen, not set yet
+  EXPECT_NE(Status.find("(61)"), std::string::npos) << Status;
+  EXPECT_EQ(AutoEventKind, 0);
+}
+
+}  // namespace

@@ -86,6 +86,7 @@ static int Query(int what, const Document *) {
       return first && first[0];
     }
     case Q_KEYMACRO_STORED: return KeyMacroStored();
+    case Q_MACRO_LIBRARY: return MacrosEnabled;
     case Q_NT: return IsWindowsNT();
     // In clipboard mode the cut buffer is filled from the clipboard by the paste.
     case Q_CUT_TEXT: return CutBufferClipboard ? ClipboardHoldsText() : BufferHoldsText(DOC_CUT_SLOT);

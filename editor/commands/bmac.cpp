@@ -23,6 +23,7 @@
 #include "editor/commands/commands.h"
 #include "editor/commands/mode.h"
 #include "editor/store/block.h"
+#include "editor/store/change.h"
 #include "editor/store/document.h"
 #include "editor/store/error.h"
 #include "editor/store/letter.h"
@@ -30,6 +31,7 @@
 #include "editor/store/paths.h"
 #include "editor/store/rows.h"
 #include "editor/store/save.h"
+#include "editor/store/selection.h"
 #include "lib/modid.h"
 #include "lib/wfile.h"
 #include "lib/wstr.h"
@@ -54,6 +56,10 @@ struct {
   int stopSearchBad;                // StopSearchBadFlag
   char *jump;                       // JumpMacroSpec
   int key, vkey;                    // @Key, @VKey
+  WindowRef target;                 // MacroTargetWindow: 0 the active window
+  int getHwndNext;                  // @GetHwnd's next slot, -1 restart
+  int repaintAll;                   // a text procedure asks for every window
+  int frameRedrawOff;               // @Redraw switched the frame's painting off
   int windowVars[5];                // @WindowVar(1..5)
   char programDir[WPATH_BUF];
   void *frame;
@@ -90,6 +96,13 @@ MacroValue WorkResult(const char *text) {
   return StringResult(Work, (int)std::strlen(Work));
 }
 
+const char MacroTitle[] = "マクロ";
+enum { MESSAGE_FLAGS = 97 };  // OK, Escape
+
+void MacroMessage(const char *title, const char *text) {
+  MessageDialogPrintf(title, MESSAGE_FLAGS, 0, "%s", text);
+}
+
 void RaiseError(int code) {
   M.stop = 1;
   if (MacrosEnabled) M.lib.function(MACRO_FN_RAISE, code, 0);
@@ -100,6 +113,7 @@ MacroValue Truth(int v) { return v ? -1 : 0; }
 // ---- the editor around a change ------------------------------------------------
 
 WindowRef TargetWindow() {
+  if (M.target && Host.isWindow(M.target)) return M.target;
   WindowRef w = Host.activeDocWindow();
   return w ? w : Host.mdiClient();
 }
@@ -180,23 +194,107 @@ MacroValue Line(int op) {
   return 0;
 }
 
-MacroValue BytePos(int op) {
-  if (op) {
-    RaiseError(MACRO_ERR_NOT_AVAILABLE);
-    return 0;
+// XLeft = n: the left column n - 1 rounded down to a multiple of 8, reached
+// by scrolling one step at a time while the column still changes.
+MacroValue XLeft(int op) {
+  Document *doc = Doc();
+  if (!op) return doc->leftColumn + 1;
+  int32_t want = (int32_t)M.newValue - 1;
+  if (want < 0) want = 0;
+  want &= ~7;
+  for (int guard = 0; guard < 4096 && doc->leftColumn != want; guard++) {
+    int before = doc->leftColumn;
+    MacroRunCommand(doc->leftColumn < want ? (int)IDM_ScrollRight : (int)IDM_ScrollLeft, INPUT_COMMAND);
+    if (doc->leftColumn == before) break;
   }
-  return Doc()->cursorOffsetInRow + 1;
+  return 0;
+}
+
+MacroValue XDisplay(int op) {
+  Document *doc = Doc();
+  if (!op) return doc->cursorColumn + 1;
+  Snapshot();
+  doc->wantedColumn = doc->cursorColumn = RowArg((int32_t)M.newValue);
+  Update();
+  return 0;
+}
+
+// BytePos = n: offset n - 1 in the cursor row, on a character's first byte;
+// past the end of a row that goes on in the next row, its last character.
+MacroValue BytePos(int op) {
+  Document *doc = Doc();
+  if (!op) return doc->cursorOffsetInRow + 1;
+  RowInfo r;
+  if (!ReadRow(doc, doc->cursorRow, &r)) return 0;
+  int32_t want = RowArg((int32_t)M.newValue), at = 0, last = 0;
+  bool continues = r.endKind == 3;
+  while (at < r.length) {
+    int step = IsSjisLead(r.text[at]) && at + 1 < r.length ? 2 : 1;
+    if (at + step > want) break;
+    last = at;
+    at += step;
+  }
+  if (at >= r.length && continues && r.length) at = last;
+  Snapshot();
+  doc->cursorOffsetInRow = at;
+  doc->wantedColumn = -1;
+  Update();
+  return 0;
 }
 
 MacroValue BytePosCr(int op) {
-  if (op) {
-    RaiseError(MACRO_ERR_NOT_AVAILABLE);
-    return 0;
-  }
+  Document *doc = Doc();
   RowInfo r;
-  if (!ReadRow(Doc(), Doc()->cursorRow, &r)) return 0;
-  return (r.text - RecText(r.record)) + Doc()->cursorOffsetInRow + 1;
+  if (!ReadRow(doc, doc->cursorRow, &r)) return 0;
+  if (!op) return (r.text - RecText(r.record)) + doc->cursorOffsetInRow + 1;
+  Snapshot();
+  CursorToLineIndex(doc, r.line, RowArg((int32_t)M.newValue));
+  Update();
+  return 0;
 }
+
+MacroValue LineCount(int) {
+  RowInfo r;
+  if (!ReadRow(Doc(), RowArg((int32_t)M.argument), &r)) return 0;
+  return RecRows(r.record);
+}
+
+MacroValue TextSelect(int) {
+  enum { SELECT_TEXT_MAX = 265 };
+  char text[SELECT_TEXT_MAX + 1] = "";
+  int n = Doc()->selectionState ? GetSelectedTextInLine(Doc(), text, SELECT_TEXT_MAX, 0) : 0;
+  if (n <= 0) return StringResult(nullptr, 0);
+  std::memcpy(Work, text, n);
+  Work[n] = 0;
+  return StringResult(Work, n);
+}
+
+// The offset in its line of a row's offset; -1 when the row cannot be read.
+int32_t LineOffset(Document *doc, int32_t row, int32_t offset) {
+  RowInfo r;
+  if (!ReadRow(doc, row, &r)) return -1;
+  if (offset > r.length) offset = r.length;
+  return (int32_t)(r.text - RecText(r.record)) + offset;
+}
+MacroValue SelectBytePosCr(bool end) {
+  Document *doc = Doc();
+  if (!doc->selectionState) return 0;
+  int32_t a = LineOffset(doc, doc->anchorRow, doc->anchorOffset);
+  int32_t c = LineOffset(doc, doc->cursorRow, doc->cursorOffsetInRow);
+  if (a < 0 || c < 0) return 0;
+  int32_t first, second;
+  if (doc->anchorRow != doc->cursorRow) {
+    bool anchorFirst = doc->anchorRow < doc->cursorRow;
+    first = anchorFirst ? a : c;
+    second = anchorFirst ? c : a;
+  } else {
+    first = a < c ? a : c;
+    second = a < c ? c : a;
+  }
+  return (end ? second : first) + 1;
+}
+MacroValue SelectStartBytePosCr(int) { return SelectBytePosCr(false); }
+MacroValue SelectEndBytePosCr(int) { return SelectBytePosCr(true); }
 
 MacroValue Code(int) {
   Document *doc = Doc();
@@ -261,6 +359,36 @@ bool CutsCharacter(const char *t, int n) {
   int i = 0;
   while (i < n) i += IsSjisLead((unsigned char)t[i]) ? 2 : 1;
   return i != n;
+}
+
+// Change row, offset, count, text: the bytes replaced in the row's line.
+MacroValue Change(int) {
+  Document *doc = Doc();
+  if (!IsEditable(doc)) return RaiseError(MACRO_ERR_READ_ONLY), 0;
+  Args a{(const char **)M.argument, {}, 0};
+  MacroValue row = 0, offset = 0, count = 0, text = 0;
+  if (NextArg(&a, MACRO_TYPE_NUMBER, &row, true) && NextArg(&a, MACRO_TYPE_NUMBER, &offset, false) &&
+      NextArg(&a, MACRO_TYPE_NUMBER, &count, false) && NextArg(&a, MACRO_TYPE_STRING, &text, false) &&
+      row != 0) {
+    int n = StringArgLength(text);
+    const uint8_t *t = (const uint8_t *)StringArg(text)->text;
+    RowInfo r;
+    int32_t at = RowArg((int32_t)row);
+    bool readable = ReadRow(doc, at, &r);
+    int len = readable ? RecLength(r.record) : 0;
+    if (!readable || offset < 0 || count < 0 || offset + count > len || CutsCharacter((const char *)t, n) ||
+        LineEditWouldOverflow(doc, at, (int32_t)offset, (int32_t)count, t, n)) {
+      RaiseError(MACRO_ERR_RANGE);
+    } else {
+      Snapshot();
+      ReplaceInLine(doc, at, (int32_t)offset, (int32_t)count, t, n, LINE_FLAGS_KEEP);
+      if (doc->totalRows && (uint32_t)doc->cursorRow >= doc->totalRows) doc->cursorRow = (int32_t)doc->totalRows - 1;
+      Update();
+      M.repaintAll = 1;
+    }
+  }
+  GiveBack(&a);
+  return 0;
 }
 
 // Input, Insert, OverWrite: text [, number].
@@ -379,6 +507,105 @@ MacroValue Global(int op) {
   return 0;
 }
 
+// Redraw: the document window's painting.
+MacroValue Redraw(int op) {
+  Document *doc = Doc();
+  WindowRef w = doc->firstWindow;
+  if (!op) return Truth(!doc->paintingOff);
+  bool on = M.newValue != 0;
+  Host.setRedraw(w, on);
+  doc->paintingOff = on ? 0 : 1;
+  if (on) {
+    Host.invalidate(w);
+    M.repaintAll = 1;
+  }
+  return 0;
+}
+
+// @Redraw: the frame's painting (0 off, 2 on only, else on and redrawn).
+MacroValue FrameRedraw(int op) {
+  if (!op) return Truth(M.frameRedrawOff);
+  int v = (int)M.newValue;
+  MacroFrameRedraw(v);
+  M.frameRedrawOff = v == 0;
+  return 0;
+}
+
+// Document windows: slots with a window (the buffers' marker is none).
+WindowRef SlotWindow(int slot) {
+  Document *d = DocAt(slot);
+  return d && d->firstWindow && d->firstWindow != DOC_BUFFER_NO_WINDOW ? d->firstWindow : nullptr;
+}
+
+MacroValue FindWindowVar(int) {
+  for (int slot = 0; slot < DOC_SLOTS; slot++)
+    if (SlotWindow(slot) && DocAt(slot)->windowVar == (int32_t)M.argument) return (MacroValue)SlotWindow(slot);
+  return 0;
+}
+
+MacroValue GetHwnd(int) {
+  if (M.argument || M.getHwndNext < 0) M.getHwndNext = 0;
+  while (M.getHwndNext < DOC_FILE_SLOTS) {
+    WindowRef w = SlotWindow(M.getHwndNext++);
+    if (w) return (MacroValue)w;
+  }
+  return 0;
+}
+
+// The document whose first or second window is w, or null.
+Document *DocumentOfWindow(WindowRef w) {
+  for (int slot = 0; w && slot < DOC_SLOTS; slot++) {
+    Document *d = DocAt(slot);
+    if (SlotWindow(slot) && (d->firstWindow == w || d->secondWindow == w)) return d;
+  }
+  return nullptr;
+}
+
+MacroValue ActiveFile(int) {
+  int n = StringArgLength(M.argument);
+  if (n >= WPATH_MAX) return RaiseError(MACRO_ERR_TOO_LONG), 0;
+  char path[WPATH_BUF];
+  std::memcpy(path, StringArg(M.argument)->text, n);
+  path[n] = 0;
+  if (NormalizePath(path)) return 0;
+  int slot = FindDocByPath(path);
+  WindowRef w = slot >= 0 ? SlotWindow(slot) : nullptr;
+  if (!w) return 0;
+  OpenFileHook.raiseWindow(w);
+  return (MacroValue)w;
+}
+
+// A procedure's one number argument: 1 read, 0 reported.
+int OneNumber(MacroValue *out) {
+  Args a{(const char **)M.argument, {}, 0};
+  int ok = NextArg(&a, MACRO_TYPE_NUMBER, out, true);
+  GiveBack(&a);
+  return ok;
+}
+
+MacroValue Activehwnd(int) {
+  MacroValue w = 0;
+  if (!OneNumber(&w)) return 0;
+  Document *d = DocumentOfWindow((WindowRef)w);
+  if (!d) return RaiseError(MACRO_ERR_RANGE), 0;
+  OpenFileHook.raiseWindow((WindowRef)w == d->secondWindow ? d->secondWindow : d->firstWindow);
+  return 0;
+}
+
+MacroValue Activehwnd2(int) {
+  MacroValue w = 0;
+  if (!OneNumber(&w)) return 0;
+  WindowRef target = w ? (WindowRef)w : Host.activeDocWindow();
+  if (!DocumentOfWindow(target)) return RaiseError(MACRO_ERR_RANGE), 0;
+  M.target = target == Host.activeDocWindow() ? nullptr : target;
+  return 0;
+}
+
+MacroValue ActiveFrame(int) {
+  MacroActivateFrame();
+  return 0;
+}
+
 // ---- editor state -------------------------------------------------------------------
 
 MacroValue Err(int) { return Truth(CommandError); }
@@ -469,29 +696,29 @@ enum : uint32_t {
 // name, handler, flags: the variables and procedures, then the commands.
 #define MACRO_SYMBOL_ROWS(X) \
   X("Line", Line, RN | WN) \
-  X("XLeft", Unbuilt, RN | WN) \
+  X("XLeft", XLeft, RN | WN) \
   X("BytePos", BytePos, RN | WN) \
-  X("XDisplay", Unbuilt, RN | WN) \
+  X("XDisplay", XDisplay, RN | WN) \
   X("BytePosCr", BytePosCr, RN | WN) \
   X("Code", Code, RN) \
   X("Text$", TextRow, RS | AN) \
   X("TextCr$", TextLine, RS | AN) \
-  X("LineCount", Unbuilt, RN | AN) \
-  X("TextSelect$", Unbuilt, RS) \
+  X("LineCount", LineCount, RN | AN) \
+  X("TextSelect$", TextSelect, RS) \
   X("Pathname$", Pathname, RS | AC) \
   X("Filename$", Filename, RS | AC) \
   X("Width", Width, RN | WN | AO) \
   X("Select", Select, RN) \
   X("SelectStartLine", SelectStartLine, RN) \
   X("SelectEndLine", SelectEndLine, RN) \
-  X("SelectStartBytePosCr", Unbuilt, RN) \
-  X("SelectEndBytePosCr", Unbuilt, RN) \
-  X("Change", Unbuilt, PR) \
+  X("SelectStartBytePosCr", SelectStartBytePosCr, RN) \
+  X("SelectEndBytePosCr", SelectEndBytePosCr, RN) \
+  X("Change", Change, PR) \
   X("Input", Input, PR) \
   X("Insert", Insert, PR) \
   X("OverWrite", OverWrite, PR) \
-  X("Redraw", Unbuilt, RN | WN) \
-  X("@Redraw", Unbuilt, RN | WN) \
+  X("Redraw", Redraw, RN | WN) \
+  X("@Redraw", FrameRedraw, RN | WN) \
   X("@Key", Key, RN | WN) \
   X("@VKey", VKey, RN | WN) \
   X("@Shift", Shift, RN) \
@@ -501,13 +728,13 @@ enum : uint32_t {
   X("@EditCount2", EditCount2, RN) \
   X("WindowVar", WindowVar, RN | WN | AC) \
   X("@WindowVar", EditorWindowVar, RN | WN | AN) \
-  X("@FindWindowVar", Unbuilt, RN | AN) \
-  X("@GetHwnd", Unbuilt, RN | AN) \
+  X("@FindWindowVar", FindWindowVar, RN | AN) \
+  X("@GetHwnd", GetHwnd, RN | AN) \
   X("@Global$", Global, RS | WS | AS) \
-  X("@ActiveFile", Unbuilt, RN | AS | NA) \
-  X("@Activehwnd", Unbuilt, PR | NA) \
-  X("@Activehwnd2", Unbuilt, PR) \
-  X("@ActiveFrame", Unbuilt, PR | NA) \
+  X("@ActiveFile", ActiveFile, RN | AS | NA) \
+  X("@Activehwnd", Activehwnd, PR | NA) \
+  X("@Activehwnd2", Activehwnd2, PR) \
+  X("@ActiveFrame", ActiveFrame, PR | NA) \
   X("@Err", Err, RN) \
   X("@Version", Version, RN) \
   X("@StopSearchBad", StopSearchBad, RN | WN) \
@@ -646,7 +873,7 @@ int TakeDocument() {
     M.document = M.eventDocument;
     return 1;
   }
-  if (!Host.activeDocWindow()) return 0;
+  if (!Host.activeDocWindow() && !M.target) return 0;
   MacroRunCommand(0, INPUT_MAKE_CURRENT);
   M.document = CurrentDocument;
   return M.document != nullptr;
@@ -708,6 +935,9 @@ void ResetRunState() {
   M.stopSearchBad = 0;
   M.status[0] = 0;
   M.document = nullptr;
+  M.target = nullptr;
+  M.getHwndNext = -1;
+  M.repaintAll = 0;
 }
 
 // Steps until the pointer is done; Escape is looked at every few hundred steps.
@@ -723,8 +953,24 @@ void StepLoop(uint32_t *pointer, int mode) {
   }
 }
 
+// The painting a macro switched off comes back; windows are repainted.
 void EndOfRun() {
   if (!Host.frameExists()) return;
+  if (M.frameRedrawOff) {
+    MacroFrameRedraw(1);
+    M.frameRedrawOff = 0;
+  }
+  for (int slot = 0; slot < DOC_SLOTS; slot++) {
+    Document *d = DocAt(slot);
+    WindowRef w = SlotWindow(slot);
+    if (!w || !d->paintingOff) continue;
+    Host.setRedraw(w, 1);
+    d->paintingOff = 0;
+    Host.invalidate(w);
+    Host.updateWindow(w);
+  }
+  if (M.repaintAll) MacroRepaintAll();
+  M.repaintAll = 0;
   if (M.status[0]) {
     Host.statusSet(M.status);
     Host.statusShow(1);
@@ -843,6 +1089,8 @@ void MacroSetProgramDirectory(const char *programDir, void *frame) {
   M.frame = frame;
 }
 
+void *MacroFrameHandle() { return M.frame; }
+
 void MacroDirectoryPath(char *out, int size) {
   if (MacroDir[0] && Absolute(MacroDir)) std::snprintf(out, size, "%s", MacroDir);
   else if (MacroDir[0]) std::snprintf(out, size, "%s/%s", M.programDir, MacroDir);
@@ -926,7 +1174,7 @@ void FreeMacroTables() {
   M.commandCount = M.commandCapacity = 0;
 }
 
-void MacroKitMissing() { MacroKitMissingMessage(); }
+void MacroKitMissing() { MacroMessage(MacroTitle, "マクロを実行するにはマクロキットが必要です"); }
 
 int RunMacroFile(const char *file, const char *proc) {
   if (!MacrosEnabled) {
@@ -946,7 +1194,8 @@ int RunMacroFile(const char *file, const char *proc) {
   if (M.lib.toicmain(file, proc, &context)) {
     uint32_t *pointer = MacroExecPointer(&context);
     if (*pointer == 0) {
-      MacroNotFoundMessage(file, proc);
+      MessageDialogPrintf("マクロ 解析エラー", MESSAGE_FLAGS, 0, "ファイル %s\n\nプロシージャ%s が見つかりません",
+                          file, proc);
     } else {
       M.lib.exec(MACRO_RUN_BEGIN, &context);
       StepLoop(pointer, 0);

@@ -36,9 +36,9 @@ struct MacroLibraryEntries {
 int MacroLibraryLoad(MacroLibraryEntries *out);  // 1 all eight bound
 void MacroLibraryUnload();
 int MacroEscapePressed();                        // Escape since the last look
-void MacroKitMissingMessage();                   // MacroKitMissing's dialog
-void MacroNotFoundMessage(const char *file, const char *proc);
-void MacroMessage(const char *title, const char *text);
+void MacroFrameRedraw(int mode);                 // @Redraw: 0 off, 2 on, else on and redrawn
+void MacroActivateFrame();                       // the frame's last active pop-up to the front
+void MacroRepaintAll();                          // every document window with its frame
 
 // Run state other modules read.
 extern int MacrosEnabled;
@@ -53,6 +53,7 @@ int MacroSymbolCount();
 // (tests); japaneseMode 0: double-byte handling is off (-E).  programDir:
 // '/' separators, no trailing '/'.
 void MacroSetProgramDirectory(const char *programDir, void *frame);
+void *MacroFrameHandle();  // the frame window given above
 int MacroStartup(const MacroLibraryEntries *entries, int japaneseMode);
 int MacroShutdown();
 void ReadAutoMacroSetting(const char *value);  // key AutoMacro of section "Macro"

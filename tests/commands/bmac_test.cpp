@@ -42,6 +42,7 @@ class MacroHost : public ::testing::Test {
     StoreTestUp(160);
     Status.clear();
     Ran.clear();
+    ScriptAnswers({});
     ActiveWindow = WIN;
     CommandHost h = {};
     h.viewWindow = [](WindowRef w) { return w == WIN ? &DocumentTable[0] : nullptr; };
@@ -76,6 +77,7 @@ class MacroHost : public ::testing::Test {
     CommandNameIndexFree();
     SetCommandHost(nullptr);
     StoreTestDown();
+    ClearAskScript();
     CurrentDocument = nullptr;
   }
   // Writes the macro file and runs its procedure.
@@ -132,6 +134,36 @@ TEST_F(MacroHost, WholeLongLinesTheCursorAndInsertedText) {
   EXPECT_EQ(MacroStringsLeaked(), 0);
 }
 
+// The text, cursor and window items on a small document, their values
+// typed into its last line.
+TEST_F(MacroHost, TextCursorAndWindowItems) {
+  Document *d = &DocumentTable[0];
+  BlockTableFree(d);
+  ASSERT_TRUE(StoreTestFill(d, {"ab表c", "xyz", ""}));
+  d->firstWindow = WIN;
+  d->windowVar = 5;
+  Run("proc main\n"
+      "BytePos = 4: a = BytePos: c = Code\n"  // inside the double-byte character: its first byte
+      "Line = 2: BytePos = 9: e = Code\n"      // the end of a row that others follow
+      "Line = 3: f = Code\n"                   // the end of the document
+      "Change 2, 1, 1, \"YY\"\n"
+      "@Global$(\"k\") = \"v\": @Global$(\"k\") = \"\": g$ = @Global$(\"k\")\n"
+      "i = 0: while i < 41: @Global$(\"n\" + Str$(i)) = \"x\": i = i + 1: wend\n"
+      "h$ = @Global$(\"n39\") + \"|\" + @Global$(\"n40\")\n"
+      "w = @FindWindowVar(5): x = @GetHwnd(1): y = @GetHwnd(0)\n"
+      "Line = 3\n"
+      "Insert Str$(a) + \",\" + Str$(c) + \",\" + Str$(e) + \",\" + Str$(f) + \",\" + g$ + \",\" + h$\n"
+      "Insert \",\" + Str$(LineCount(1)) + Str$(LineCount(9)) + Text$(9) + Str$((w = hwnd) + (x = hwnd) + (y = 0))\n"
+      "endproc\n");
+  EXPECT_EQ(Status, "");
+  EXPECT_EQ(Line(1), "xYYz");
+  EXPECT_EQ(Line(2), "3,38236,-224,-223,,x|,10-3");
+  // A change that would cut a double-byte character changes nothing.
+  Run("proc main\nChange 1, 2, 1, \"z\"\nendproc\n");
+  EXPECT_NE(Status.find("(16)"), std::string::npos) << Status;
+  EXPECT_EQ(Line(0), "ab表c");
+}
+
 struct Refusal {
   const char *source;
   const char *code;  // in the message
@@ -167,6 +199,7 @@ TEST_F(MacroHost, RefusedItemsStopTheRunAndGiveTheirStringsBack) {
 TEST_F(MacroHost, AMissingProcedureRunsNothingAndARunIsNotReentered) {
   Run("proc other\nInsert \"x\"\nendproc\n", "main");
   EXPECT_EQ(Line(0).size(), 4096u);
+  EXPECT_EQ(AskedCount("プロシージャmain が見つかりません"), 1);
   MacroRunning = 1;
   Run("proc main\nInsert \"x\"\nendproc\n");
   MacroRunning = 0;

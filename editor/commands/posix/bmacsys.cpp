@@ -1,5 +1,5 @@
 // bmacsys, POSIX side: no macro library on the host (tests hand their own
-// entry points to MacroStartup), no keyboard, messages go nowhere.
+// entry points to MacroStartup), no keyboard, no frame.
 #include "editor/commands/bmac.h"
 #include "lib/modid.h"
 
@@ -11,6 +11,6 @@ int MacroLibraryLoad(MacroLibraryEntries *out) {
 }
 void MacroLibraryUnload() {}
 int MacroEscapePressed() { return 0; }
-void MacroKitMissingMessage() {}
-void MacroNotFoundMessage(const char *, const char *) {}
-void MacroMessage(const char *, const char *) {}
+void MacroFrameRedraw(int) {}
+void MacroActivateFrame() {}
+void MacroRepaintAll() {}

@@ -1,18 +1,15 @@
 // bmacsys, Windows side: BVWMAC32.DLL loaded and its eight entry points
 // bound by name, Escape looked for in the queue while a macro runs, and the
-// macro host's message dialogs.
+// frame's painting.
 #include <windows.h>
 
 #include "editor/commands/bmac.h"
-#include "editor/store/error.h"
 #include "lib/modid.h"
 
 MODULE_ID("bmacsys", 1);
 
 namespace {
 HMODULE Library;
-const char Title[] = "マクロ";
-enum { MESSAGE_FLAGS = 97 };  // OK, Escape
 }  // namespace
 
 int MacroLibraryLoad(MacroLibraryEntries *out) {
@@ -52,15 +49,21 @@ int MacroEscapePressed() {
   return (GetAsyncKeyState(VK_ESCAPE) & 1) ? 1 : 0;
 }
 
-void MacroKitMissingMessage() {
-  MessageDialogPrintf(Title, MESSAGE_FLAGS, 0, "%s", "マクロを実行するにはマクロキットが必要です");
+void MacroFrameRedraw(int mode) {
+  HWND frame = (HWND)MacroFrameHandle();
+  if (!frame) return;
+  if (mode == 0) HideCaret(nullptr);
+  SendMessageA(frame, WM_SETREDRAW, mode != 0, 0);
+  if (mode != 0 && mode != 2)
+    RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
-void MacroNotFoundMessage(const char *file, const char *proc) {
-  MessageDialogPrintf("マクロ 解析エラー", MESSAGE_FLAGS, 0, "ファイル %s\n\nプロシージャ%s が見つかりません",
-                      file, proc);
+void MacroActivateFrame() {
+  HWND frame = (HWND)MacroFrameHandle();
+  if (frame) SetForegroundWindow(GetLastActivePopup(frame));
 }
 
-void MacroMessage(const char *title, const char *text) {
-  MessageDialogPrintf(title, MESSAGE_FLAGS, 0, "%s", text);
+void MacroRepaintAll() {
+  HWND frame = (HWND)MacroFrameHandle();
+  if (frame) RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
 }

@@ -667,6 +667,26 @@ MacroValue RegisterDocumentMacro(int kind) {
 MacroValue RegisterAutoClosed(int) { return RegisterDocumentMacro(0); }
 MacroValue RegisterAutoSaved(int) { return RegisterDocumentMacro(1); }
 
+// @JumpMacro text: the macro "file,procedure" run when this one ends.
+MacroValue JumpMacro(int) {
+  Args a{(const char **)M.argument, {}, 0};
+  MacroValue text = 0;
+  if (NextArg(&a, MACRO_TYPE_STRING, &text, true)) {
+    int n = StringArgLength(text);
+    char *copy = n <= MACRO_SPEC_MAX ? (char *)std::malloc(n + 1) : nullptr;
+    if (!copy) {
+      RaiseError(n > MACRO_SPEC_MAX ? MACRO_ERR_TOO_LONG : MACRO_ERR_NO_ROOM);
+    } else {
+      std::memcpy(copy, StringArg(text)->text, n);
+      copy[n] = 0;
+      std::free(M.jump);
+      M.jump = copy;
+    }
+  }
+  GiveBack(&a);
+  return 0;
+}
+
 // @ImeString$: the input method's text that AutoZKey may change.
 enum { IME_STRING_SIZE = 256 };
 char ImeString[IME_STRING_SIZE];
@@ -820,7 +840,7 @@ enum : uint32_t {
   X("FindStringBottom", Unbuilt, PR) X("ReplaceString2", Unbuilt, PR) \
   X("@FindAddString", Unbuilt, PR) X("@FileOpenDir", Unbuilt, PR) \
   X("MoveNextLineCr", Unbuilt, PR) X("FontNameSize", Unbuilt, PR) X("FilePrintOK", Unbuilt, PR) \
-  X("@ListResetCache", Unbuilt, PR) X("@JumpMacro", Unbuilt, PR) \
+  X("@ListResetCache", Unbuilt, PR) X("@JumpMacro", JumpMacro, PR) \
   X("RegisterAutoClosed", RegisterAutoClosed, PR | AO | AC) X("RegisterAutoSaved", RegisterAutoSaved, PR | AO)
 
 typedef MacroValue (*SymbolHandler)(int op);
@@ -1188,23 +1208,37 @@ int RunMacroFile(const char *file, const char *proc) {
   Host.keyMacroRecord(line);
   MacroRunning = 1;
   ResetRunState();
-  MacroContext context;
-  M.lib.compile(MACRO_RESET);
-  M.stop = 1;
-  if (M.lib.toicmain(file, proc, &context)) {
-    uint32_t *pointer = MacroExecPointer(&context);
-    if (*pointer == 0) {
-      MessageDialogPrintf("マクロ 解析エラー", MESSAGE_FLAGS, 0, "ファイル %s\n\nプロシージャ%s が見つかりません",
-                          file, proc);
-    } else {
-      M.lib.exec(MACRO_RUN_BEGIN, &context);
-      StepLoop(pointer, 0);
-      EndOfRun();
-      M.lib.exec(MACRO_RUN_END, &context);
+  // The chain: each macro may name the next with @JumpMacro.
+  static char chainFile[WPATH_BUF + MACRO_SPEC_MAX], chainProc[MACRO_SPEC_MAX + 1];
+  std::snprintf(chainFile, sizeof chainFile, "%s", file);
+  std::snprintf(chainProc, sizeof chainProc, "%s", proc);
+  for (;;) {
+    MacroContext context;
+    M.lib.compile(MACRO_RESET);
+    M.stop = 1;
+    if (M.lib.toicmain(chainFile, chainProc, &context)) {
+      uint32_t *pointer = MacroExecPointer(&context);
+      if (*pointer == 0) {
+        MessageDialogPrintf("マクロ 解析エラー", MESSAGE_FLAGS, 0,
+                            "ファイル %s\n\nプロシージャ%s が見つかりません", chainFile, chainProc);
+      } else {
+        M.target = nullptr;
+        M.getHwndNext = -1;
+        M.lib.exec(MACRO_RUN_BEGIN, &context);
+        StepLoop(pointer, 0);
+        EndOfRun();
+        M.lib.exec(MACRO_RUN_END, &context);
+      }
     }
+    M.lib.compile(MACRO_RESET);
+    M.lib.exec(MACRO_RELEASE, &context);
+    char *next = M.jump;
+    M.jump = nullptr;
+    bool chained = next && !M.stop &&
+                   SplitSpec(next, chainFile, sizeof chainFile, chainProc, sizeof chainProc);
+    std::free(next);
+    if (!chained) break;
   }
-  M.lib.compile(MACRO_RESET);
-  M.lib.exec(MACRO_RELEASE, &context);
   MacroStatusShown = 1;
   RepaintAfterCommand = 0;
   MacroRunning = 0;
@@ -1278,14 +1312,49 @@ int RunAutoVKey(int vk) {
   return M.vkey;
 }
 
+int RunAutoMacroFiles(const char *pattern, const char *proc, int run) {
+  if (!MacrosEnabled) return 0;
+  // Shift, Ctrl and Alt held while a file opens: no numbered file runs.
+  if (run && Host.keyHeld(0x10) && Host.keyHeld(0x11) && Host.keyHeld(0x12)) return 0;
+  int count = 0;
+  for (int n = 1; n <= 10; n++) {
+    char name[16], path[WPATH_BUF + 16];
+    std::snprintf(name, sizeof name, pattern, n);
+    MacroDirectoryPath(path, WPATH_BUF);
+    size_t k = std::strlen(path);
+    std::snprintf(path + k, sizeof path - k, "%s", name);
+    if (!FileExists(path)) continue;
+    count++;
+    if (!run) continue;
+    RunMacroFile(path, proc);  // the full name already
+  }
+  return count;
+}
+
+// The numbered files of an event, with the event around each run.
+static void RunEventFiles(const char *pattern, const char *proc, int kind, Document *doc) {
+  if (MacroRunning) return;
+  AutoEventKind = kind;
+  M.eventDocument = doc;
+  RunAutoMacroFiles(pattern, proc, 1);
+  AutoEventKind = 0;
+  M.eventDocument = nullptr;
+}
+
 void RunAutoOpen(Document *doc) {
-  if (!AutoMacrosDisabled) RunAuto(AE_OPEN, 3, doc);
+  if (AutoMacrosDisabled) return;
+  RunAuto(AE_OPEN, 3, doc);
+  RunEventFiles("BAOPEN%02d.MAC", "AutoOpen", 3, doc);
 }
 void RunAutoOpened() {
-  if (!AutoMacrosDisabled) RunAuto(AE_OPENED, 4, nullptr);
+  if (AutoMacrosDisabled) return;
+  RunAuto(AE_OPENED, 4, nullptr);
+  RunEventFiles("BAOPND%02d.MAC", "AutoOpened", 4, nullptr);
 }
 void RunAutoClosed(Document *doc) {
-  if (!AutoMacrosDisabled) RunAuto(AE_CLOSED, 5, doc);
+  if (AutoMacrosDisabled) return;
+  RunAuto(AE_CLOSED, 5, doc);
+  RunEventFiles("BACLSD%02d.MAC", "AutoClosed", 5, doc);
 }
 void RunAutoExit() {
   if (!AutoMacrosDisabled) RunAuto(AE_EXIT, 6, nullptr);

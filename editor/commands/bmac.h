@@ -71,6 +71,9 @@ int RunRegisteredMacroCommand(int id);
 const char *GetMacroCommandText(int id);
 
 // Events.
+// Numbered files (pattern with %02d, 1..10) of the macro directory: the count;
+// run set: each runs as file,proc.
+int RunAutoMacroFiles(const char *pattern, const char *proc, int run);
 int RunAutoKey(int ch);
 int RunAutoVKey(int vk);
 void RunAutoOpen(Document *doc);

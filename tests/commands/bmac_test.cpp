@@ -164,6 +164,27 @@ TEST_F(MacroHost, TextCursorAndWindowItems) {
   EXPECT_EQ(Line(0), "ab表c");
 }
 
+// BAOPEN03 runs without 01 and 02; BAOPEN11 never runs.
+TEST_F(MacroHost, NumberedOpenFilesRunFromTheMacroDirectory) {
+  WriteWholeFile(dir + "/BAOPEN03.MAC", "proc AutoOpen\nMoveDownChar\nendproc\n");
+  WriteWholeFile(dir + "/BAOPEN11.MAC", "proc AutoOpen\nMoveDownChar\nendproc\n");
+  EXPECT_EQ(RunAutoMacroFiles("BAOPEN%02d.MAC", "AutoOpen", 0), 1);
+  EXPECT_TRUE(Ran.empty());
+  RunAutoOpen(&DocumentTable[0]);
+  EXPECT_EQ(Ran.size(), 1u) << Status;
+  EXPECT_EQ(AutoEventKind, 0);
+}
+
+// @JumpMacro runs the named procedure of a file of the macro directory
+// after the macro ends, unless it ended on an error.
+TEST_F(MacroHost, JumpMacroChainsToTheNextMacro) {
+  WriteWholeFile(dir + "/next.mac", "proc go\nMoveDownChar\nendproc\n");
+  Run("proc main\n@JumpMacro \" next.mac , go \"\nendproc\n");
+  EXPECT_EQ(Ran.size(), 1u);
+  Run("proc main\n@JumpMacro \"next.mac,go\"\nTopLine = 1\nendproc\n");
+  EXPECT_EQ(Ran.size(), 1u);
+}
+
 struct Refusal {
   const char *source;
   const char *code;  // in the message

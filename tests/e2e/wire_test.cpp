@@ -47,7 +47,7 @@ const char *const kWaiting[] = {
     "FormatHook.textFont", "FormatHook.listInvalidate",
     "SearchHook.showMatch", "SearchHook.statusSet", "SearchHook.statusAppend",
     "SearchHook.statusClear", "SearchHook.statusNow", "DialogHelp.controlHelp",
-    "DialogHelp.contextHelp", "DialogHelp.dialogHelp", "ImeServices.autoZKey",
+    "DialogHelp.contextHelp", "DialogHelp.dialogHelp",
     "ImeServices.hideMousePointer", "StatusHook.dragState", "StatusHook.markedLines",
     "ToggleHook.frameLayout",
 };

@@ -1094,7 +1094,171 @@ void MacroExecMainCommand(Document *) {
 }
 
 
+// ---- the macro list ------------------------------------------------------------------------
+
+// The first line of a file cut at its first control character, at most 280
+// bytes read.
+int ReadListLine(FILE *f, char *out, int size) {
+  char line[284];
+  if (!std::fgets(line, sizeof line, f)) return 0;
+  if (!std::strchr(line, '\n') && !std::feof(f)) {  // the rest of a long line
+    int c;
+    while ((c = std::fgetc(f)) != EOF && c != '\n') {}
+  }
+  int n = 0;
+  while (line[n] && (unsigned char)line[n] >= 32) n++;
+  line[n] = 0;
+  std::snprintf(out, size, "%s", line);
+  return 1;
+}
+
+// Cuts text to at most max bytes without splitting a double-byte character.
+void CutText(char *text, int max) {
+  int i = 0, n = (int)std::strlen(text);
+  while (i < n) {
+    int step = IsSjisLead((unsigned char)text[i]) && i + 1 < n ? 2 : 1;
+    if (i + step > max) break;
+    i += step;
+  }
+  text[i] = 0;
+}
+
+int NameCompare(const char *a, const char *b) {
+  for (;; a++, b++) {
+    int ca = (unsigned char)*a, cb = (unsigned char)*b;
+    if (ca >= 'A' && ca <= 'Z') ca += 32;
+    if (cb >= 'A' && cb <= 'Z') cb += 32;
+    if (ca != cb || !ca) return ca - cb;
+  }
+}
+
+void MacroListCommand(Document *) {
+  if (!MacrosEnabled) return MacroKitMissing();
+  MacroListEntry *entries = (MacroListEntry *)std::calloc(MACRO_LIST_MAX, sizeof(MacroListEntry));
+  if (!entries) return TRACE0();
+  int n = MacroListBuild(entries, MACRO_LIST_MAX);
+  MacroChoice c = {};
+  if (n == 0) {
+    Host.statusSet("マクロは１つもありません");
+    Host.statusShow(1);
+    Host.beep();
+  } else if (ChooseMacro(entries, n, 1, &c) && c.entry >= 0 && c.entry < n) {
+    char path[WPATH_BUF * 2];
+    MacroDirectoryPath(path, WPATH_BUF);
+    size_t k = std::strlen(path);
+    std::snprintf(path + k, sizeof path - k, "%s", entries[c.entry].file);
+    switch (c.action) {
+      case MACRO_CHOSE_RUN: RunMacroFile(path, c.proc); break;
+      case MACRO_CHOSE_MAIN: RunMacroFile(path, "main"); break;
+      case MACRO_CHOSE_INSERT: {
+        char text[WPATH_BUF + MACRO_PROC_NAME + 2];
+        std::snprintf(text, sizeof text, "%s,%s", entries[c.entry].file, c.proc);
+        MacroRunCommand(0, INPUT_BEFORE_EDIT);
+        if (CurrentDocument) TypeText(CurrentDocument, text, (int)std::strlen(text));
+        MacroRunCommand(0, INPUT_AFTER_EDIT);
+        break;
+      }
+      case MACRO_CHOSE_EDIT: OpenDocWindow(path, OPENDOC_FILE, 0); break;
+      case MACRO_CHOSE_DOCUMENT: {
+        char doc[WPATH_BUF];
+        if (MacroDocumentOf(&entries[c.entry], doc, sizeof doc)) OpenDocWindow(doc, OPENDOC_FILE, 0);
+        break;
+      }
+    }
+  }
+  std::free(entries);
+}
+
 }  // namespace
+
+int MacroListBuild(MacroListEntry *out, int max) {
+  char dir[WPATH_BUF], pattern[WPATH_BUF + 8];
+  MacroDirectoryPath(dir, sizeof dir);
+  std::snprintf(pattern, sizeof pattern, "%s*.mac", dir);
+  FindRecord rec;
+  int n = 0;
+  for (int rc = FindFirst(pattern, &rec); rc == 0 && n < max; rc = FindNext(&rec)) {
+    const uint32_t volumeLabel = 0x08;
+    if (rec.attributes & (FATTR_DIRECTORY | volumeLabel)) continue;
+    std::snprintf(out[n].file, sizeof out[n].file, "%s", rec.name);
+    out[n].description[0] = out[n].helpFile[0] = 0;
+    n++;
+  }
+  FindEnd();
+  for (int i = 0; i < n; i++) {
+    char path[WPATH_BUF * 2], line[300];
+    std::snprintf(path, sizeof path, "%s%s", dir, out[i].file);
+    FILE *f = std::fopen(path, "rb");
+    if (!f) continue;
+    if (ReadListLine(f, line, sizeof line) && line[0] == '\'') {
+      CutText(line + 1, 80);
+      std::snprintf(out[i].description, sizeof out[i].description, "%s", line + 1);
+      if (ReadListLine(f, line, sizeof line) && line[0] == '\'' && line[1] == '*') {
+        for (char *p = line + 2; *p; p++)
+          if (*p >= 'a' && *p <= 'z') *p = (char)(*p - 32);
+        std::snprintf(out[i].helpFile, sizeof out[i].helpFile, "%s", line + 2);
+      }
+    }
+    std::fclose(f);
+  }
+  for (int i = 1; i < n; i++)  // a stable insertion sort: at most 300 entries
+    for (int j = i; j > 0 && NameCompare(out[j - 1].file, out[j].file) > 0; j--) {
+      MacroListEntry t = out[j];
+      out[j] = out[j - 1];
+      out[j - 1] = t;
+    }
+  return n;
+}
+
+int MacroProcedures(const char *path, char (*names)[MACRO_PROC_NAME], int max) {
+  FILE *f = std::fopen(path, "rb");
+  if (!f) return -1;
+  char line[324];
+  int n = 0;
+  while (n < max && std::fgets(line, sizeof line, f)) {
+    const char *p = line;
+    while (*p == ' ' || *p == '\t') p++;
+    if (!((p[0] | 0x20) == 'p' && (p[1] | 0x20) == 'r' && (p[2] | 0x20) == 'o' && (p[3] | 0x20) == 'c' &&
+          (p[4] == ' ' || p[4] == '\t')))
+      continue;
+    p += 4;
+    while (*p == ' ' || *p == '\t') p++;
+    unsigned char c = (unsigned char)*p;
+    if (!((c | 0x20) >= 'a' && (c | 0x20) <= 'z') && c != '_' && c != '@' && !IsSjisLead(c)) continue;
+    int k = 0;
+    while (k + 2 < MACRO_PROC_NAME) {
+      c = (unsigned char)p[k];
+      if (IsSjisLead(c) && p[k + 1]) {
+        k += 2;
+        continue;
+      }
+      if (!(((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '@' ||
+            c == '$'))
+        break;
+      k++;
+    }
+    std::memcpy(names[n], p, k);
+    names[n][k] = 0;
+    n++;
+  }
+  std::fclose(f);
+  return n;
+}
+
+int MacroDocumentOf(const MacroListEntry *e, char *out, int size) {
+  char dir[WPATH_BUF];
+  MacroDirectoryPath(dir, sizeof dir);
+  size_t n = std::strlen(e->helpFile);
+  if (n) {
+    if (n >= 4 && !NameCompare(e->helpFile + n - 4, ".HLP")) return 0;  // a help file: WinHelp's
+    std::snprintf(out, size, "%s%s", dir, e->helpFile);
+    return 1;
+  }
+  size_t k = std::strlen(e->file);
+  if (k < 4 || NameCompare(e->file + k - 4, ".mac")) return 0;
+  std::snprintf(out, size, "%s%.*stxt", dir, (int)(k - 3), e->file);
+  return FileExists(out);
+}
 
 // ---- public -------------------------------------------------------------------------------
 
@@ -1406,4 +1570,5 @@ void MacroBindCommands() {
   CommandBind(CMD_MacroDisableAuto, MacroDisableAutoCommand);
   CommandBind(CMD_MacroEnableAuto, MacroEnableAutoCommand);
   CommandBind(CMD_MacroExecMain, MacroExecMainCommand);
+  CommandBind(CMD_MacroList, MacroListCommand);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "lib/bvcore.h"
+#include "lib/wfnsplit.h"
 #include "macro/bvmac.h"
 
 struct Document;
@@ -90,7 +91,33 @@ void FreeRegisteredMacros(Document *doc);
 const char *MacroStatusTextBuffer();
 int MacroOwnsStatus();
 
-// Binds MacroDisableAuto, MacroEnableAuto, MacroExecMain.
+// The macro list: the "*.mac" files of the macro directory with the
+// description of their first line and the help file of their second.
+enum { MACRO_LIST_MAX = 300, MACRO_DESCRIPTION_SIZE = 90, MACRO_PROCS_MAX = 500, MACRO_PROC_NAME = 64 };
+struct MacroListEntry {
+  char file[WPATH_BUF];                       // the name in the macro directory
+  char description[MACRO_DESCRIPTION_SIZE];   // empty when none
+  char helpFile[WPATH_BUF];                   // upper case, empty when none
+};
+// Fills at most max entries sorted by file name without regard to case; the count.
+int MacroListBuild(MacroListEntry *out, int max);
+// The procedures of a macro file in their order; -1 when it cannot be read.
+int MacroProcedures(const char *path, char (*names)[MACRO_PROC_NAME], int max);
+// The document of an entry (a ".txt" beside the file, or the help file when
+// it is not ".HLP"): 1 with its full name.
+int MacroDocumentOf(const MacroListEntry *e, char *out, int size);
+
+// What the list dialogs chose (the platform's ChooseMacro).
+enum { MACRO_CHOSE_RUN = 1, MACRO_CHOSE_INSERT, MACRO_CHOSE_MAIN, MACRO_CHOSE_EDIT, MACRO_CHOSE_DOCUMENT };
+struct MacroChoice {
+  int action;
+  int entry;                      // index into the list
+  char proc[MACRO_PROC_NAME];     // the chosen procedure
+};
+// Dialog 266 over the entries (full: every button); 1 with a choice.
+int ChooseMacro(const MacroListEntry *entries, int count, int full, MacroChoice *out);
+
+// Binds MacroDisableAuto, MacroEnableAuto, MacroExecMain, MacroList.
 void MacroBindCommands();
 
 #endif

@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "tests/e2e/driver.h"
@@ -14,7 +16,12 @@
 namespace {
 
 const char kFrame[] = "BVWclassframe32";
-enum { MACRO_COMMAND_F6 = 6002 };  // the key file's second macro text
+enum {
+  MACRO_COMMAND_F6 = 6002,  // the key file's second macro text
+  IDM_MACRO_LIST = 2607,
+  IDC_MACLIST_LIST = 26600,
+  IDC_MACPROC_LIST = 26700,
+};
 
 std::string Exe() { return E2eBuildPath("editor/view/bvw32.exe"); }
 
@@ -134,6 +141,46 @@ TEST(Macro, RunawayMacroStopsOnEscape) {
   E2ePostKey(docs[0], VK_F6);
   ASSERT_TRUE(WaitContent(dir + "/t.txt", "spin:text\r\n", 30000)) << E2eReadFile(dir + "/t.txt");
   E2ePostKey(docs[0], VK_ESCAPE);
+  EXPECT_EQ(Finish(&app), 0u);
+}
+
+// Waits for the list box of a dialog to hold n entries.
+bool WaitListCount(HWND dialog, int list, int n) {
+  DWORD start = GetTickCount();
+  while (SendDlgItemMessageA(dialog, list, LB_GETCOUNT, 0, 0) != n)
+    if (GetTickCount() - start > 15000) return false;
+    else Sleep(50);
+  return true;
+}
+
+// MacroList shows the macro directory's files with their descriptions; OK
+// lists the chosen file's procedures, and OK there runs the chosen one.
+TEST(Macro, MacroListRunsTheChosenProcedure) {
+  std::string dir = TestDir("list");
+  ASSERT_TRUE(E2eWriteFile(dir + "/BVW.INI", "[Mode]\r\nMacroDir=" + dir + "\r\n"));
+  ASSERT_TRUE(E2eWriteFile(dir + "/a.mac", "' the first\r\nproc main\r\nendproc\r\n"));
+  ASSERT_TRUE(E2eWriteFile(dir + "/keys.mac", std::string("' keys and spins\r\n") + kKeyMacros));
+  ASSERT_TRUE(E2eWriteFile(dir + "/t.txt", "text\r\n"));
+  E2eApp app = {};
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI -K " + dir + "/t.txt", kFrame, 30000));
+  ASSERT_EQ(E2eWaitDocumentWindows(app.frame, 1, 15000).size(), 1u);
+  E2eSettle(app);
+  PostMessageA(app.frame, WM_COMMAND, IDM_MACRO_LIST, 0);
+  HWND list = E2eWaitDialog(app.pi.dwProcessId, "マクロ一覧", 20000);
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(WaitListCount(list, IDC_MACLIST_LIST, 2));
+  // A list box's text does not cross processes whole: its length does.
+  EXPECT_EQ(SendDlgItemMessageA(list, IDC_MACLIST_LIST, LB_GETTEXTLEN, 1, 0),
+            (LRESULT)std::strlen("keys.mac            : keys and spins"));
+  SendDlgItemMessageA(list, IDC_MACLIST_LIST, LB_SETCURSEL, 1, 0);
+  PostMessageA(list, WM_COMMAND, IDOK, 0);
+  HWND procs = E2eWaitDialog(app.pi.dwProcessId, "プロシージャ一覧", 20000);
+  ASSERT_NE(procs, nullptr);
+  ASSERT_TRUE(WaitListCount(procs, IDC_MACPROC_LIST, 2));  // Hello and Spin
+  EXPECT_EQ(SendDlgItemMessageA(procs, IDC_MACPROC_LIST, LB_GETTEXTLEN, 0, 0), 5);  // "Hello"
+  PostMessageA(procs, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(WaitContent(dir + "/t.txt", "key:text\r\n", 30000)) << E2eReadFile(dir + "/t.txt");
   EXPECT_EQ(Finish(&app), 0u);
 }
 

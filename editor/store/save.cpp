@@ -411,8 +411,10 @@ static int copyRest(Document *doc, FileHandle out, const char *shown, bool *skip
       break;
     }
     if (WWrite(out, buf, (uint32_t)got) != got) {
-      TRACE("write %d %lx %u %d", (int)out, (unsigned long)WTell(out), (unsigned)got,
-            (int)LastError());
+      uint32_t error = LastError();  // WTell would clear it before the trace reads it
+      unsigned long at = (unsigned long)WTell(out);
+      SetLastErrorCode(error);
+      TRACE("write %d %lx %u %d", (int)out, at, (unsigned)got, (int)error);
       rc = 0;
       break;
     }

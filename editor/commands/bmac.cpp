@@ -22,6 +22,7 @@
 #include "editor/commands/cmdhost.h"
 #include "editor/commands/commands.h"
 #include "editor/commands/mode.h"
+#include "editor/search/keyword.h"
 #include "editor/store/block.h"
 #include "editor/store/change.h"
 #include "editor/store/document.h"
@@ -1321,6 +1322,13 @@ int MacroStartup(const MacroLibraryEntries *entries, int japaneseMode) {
     return 0;
   }
   if (!japaneseMode) M.lib.compile(MACRO_START_SINGLE_BYTE);
+  // The words that colour macro files: the language's and the table's names.
+  const char *const *statements = nullptr, *const *functions = nullptr;
+  int statementCount = 0, functionCount = 0;
+  M.lib.function(MACRO_FN_STATEMENT_WORDS, (MacroValue)&statements, (MacroValue)&statementCount);
+  M.lib.function(MACRO_FN_FUNCTION_WORDS, (MacroValue)&functions, (MacroValue)&functionCount);
+  if (statements && functions)
+    BuildMacroKeywords(statements, statementCount, functions, functionCount, Symbols, sizeof(MacroSymbol));
   if (M.autoFile && M.lib.toicmain(M.autoFile, "AutoKey", &M.autoContext)) {
     M.autoCompiled = 1;
     M.autoEntry[AE_KEY] = *MacroExecPointer(&M.autoContext);
@@ -1336,6 +1344,7 @@ int MacroShutdown() {
   M.autoCompiled = 0;
   std::memset(M.autoEntry, 0, sizeof M.autoEntry);
   M.lib.compile(MACRO_SHUTDOWN);
+  FreeMacroKeywords();
   MacroLibraryUnload();
   M.lib = {};
   MacrosEnabled = 0;
@@ -1356,6 +1365,11 @@ void FreeMacroTables() {
   std::free(M.commands);
   M.commands = nullptr;
   M.commandCount = M.commandCapacity = 0;
+}
+
+int MacroLibraryVersion(char *buffer) {
+  if (buffer) buffer[0] = 0;
+  return MacrosEnabled ? (int)M.lib.function(MACRO_FN_VERSION, (MacroValue)buffer, 0) : 0;
 }
 
 void MacroKitMissing() { MacroMessage(MacroTitle, "マクロを実行するにはマクロキットが必要です"); }

@@ -64,6 +64,9 @@ void FreeMacroTables();
 int RunMacroFile(const char *file, const char *proc);
 int RunMacroSpec(const char *text);
 void MacroKitMissing();
+// The library's version number (0 without it); buffer (MACRO_VERSION_TEXT_SIZE
+// bytes, may be null) gets its version text.
+int MacroLibraryVersion(char *buffer);
 void MacroDirectoryPath(char *out, int size);
 
 // The macro commands.

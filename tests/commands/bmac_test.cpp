@@ -15,6 +15,7 @@
 #include "editor/commands/cmdhost.h"
 #include "editor/commands/commands.h"
 #include "editor/commands/mode.h"
+#include "editor/search/keyword.h"
 #include "editor/store/document.h"
 #include "macro/lang.h"
 #include "tests/store/editmodel.h"
@@ -225,6 +226,51 @@ TEST_F(MacroHost, AMissingProcedureRunsNothingAndARunIsNotReentered) {
   Run("proc main\nInsert \"x\"\nendproc\n");
   MacroRunning = 0;
   EXPECT_EQ(Line(0).size(), 4096u);
+}
+
+MacroValue BVMAC_CALL OldLibrary(int request, MacroValue a, MacroValue b) {
+  return request == MACRO_FN_VERSION ? 449 : MacroFunction(request, a, b);
+}
+
+// A library older than 450 is refused: macros stay off and say so.
+TEST_F(MacroHost, TheLibrarysVersionAndTheColouringWords) {
+  char text[MACRO_VERSION_TEXT_SIZE];
+  EXPECT_EQ(MacroLibraryVersion(text), 450);
+  EXPECT_NE(text[0], 0);
+  EXPECT_EQ(MacroKeywords.built, 1);
+  MacroShutdown();
+  MacroLibraryEntries old = Library;
+  old.function = OldLibrary;
+  EXPECT_EQ(MacroStartup(&old, 1), 0);
+  EXPECT_EQ(MacrosEnabled, 0);
+  EXPECT_EQ(MacroLibraryVersion(text), 0);
+  RunMacroSpec("t.mac");
+  EXPECT_EQ(AskedCount("マクロキットが必要です"), 1);
+}
+
+// The macro list: the directory's macro files sorted without regard to
+// case, the first line's description, the second line's help file; the
+// procedures of a file in their order.
+TEST_F(MacroHost, MacroListAndProcedures) {
+  WriteWholeFile(dir + "/b.mac", "'マクロの説明\r\n'*help.txt\r\nproc One\r\n  PROC\ttwo\r\nendproc\r\nprocedure x\r\n");
+  WriteWholeFile(dir + "/A.MAC", "proc main\r\n");
+  WriteWholeFile(dir + "/c.txt", "proc not\r\n");
+  std::vector<MacroListEntry> list(4);
+  ASSERT_EQ(MacroListBuild(list.data(), 4), 2);
+  EXPECT_STREQ(list[0].file, "A.MAC");
+  EXPECT_STREQ(list[0].description, "");
+  EXPECT_STREQ(list[1].file, "b.mac");
+  EXPECT_STREQ(list[1].description, "マクロの説明");
+  EXPECT_STREQ(list[1].helpFile, "HELP.TXT");
+  char doc[WPATH_BUF];
+  ASSERT_TRUE(MacroDocumentOf(&list[1], doc, sizeof doc));
+  EXPECT_EQ(std::string(doc), dir + "/HELP.TXT");
+  EXPECT_FALSE(MacroDocumentOf(&list[0], doc, sizeof doc));  // no A.txt beside it
+  char names[8][MACRO_PROC_NAME];
+  ASSERT_EQ(MacroProcedures((dir + "/b.mac").c_str(), names, 8), 2);
+  EXPECT_STREQ(names[0], "One");
+  EXPECT_STREQ(names[1], "two");
+  EXPECT_EQ(MacroProcedures((dir + "/none.mac").c_str(), names, 8), -1);
 }
 
 TEST_F(MacroHost, MacroCommandIdsAreOneRangeUpTo7000) {

@@ -95,6 +95,17 @@
 #define IDC_ZENHAN_KANA 25004
 #define IDC_ZENHAN_SPACE 25005
 
+/* 266, 267: the macro list and a macro file's procedures (macro.rc). */
+#define DLG_MACRO_LIST 266
+#define IDC_MACLIST_LIST 26600
+#define IDC_MACLIST_MAIN 26601
+#define IDC_MACLIST_EDIT 26602
+#define IDC_MACLIST_DOCUMENT 26603
+#define DLG_MACRO_PROCS 267
+#define IDC_MACPROC_LIST 26700
+#define IDC_MACPROC_FILE 26701
+#define IDC_MACPROC_INSERT 26702
+
 /* (4) Every dialog with a template, with the controls the code reaches in it
  * (a control listed here must exist in the template; the resource test walks
  * this list).  X(dialog, controls...). */
@@ -121,7 +132,11 @@
   X(DLG_FORMAT_STORE, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_FMTSTORE_NUMBER,                \
     IDC_FMTSTORE_COMMENT, IDC_FMTSTORE_PATTERNS)                                    \
   X(DLG_ZENHAN, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_ZENHAN_DIGIT, IDC_ZENHAN_ALPHA,       \
-    IDC_ZENHAN_KIGOU, IDC_ZENHAN_KANA, IDC_ZENHAN_SPACE)
+    IDC_ZENHAN_KIGOU, IDC_ZENHAN_KANA, IDC_ZENHAN_SPACE)                            \
+  X(DLG_MACRO_LIST, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_MACLIST_LIST, IDC_MACLIST_MAIN,   \
+    IDC_MACLIST_EDIT, IDC_MACLIST_DOCUMENT)                                         \
+  X(DLG_MACRO_PROCS, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_MACPROC_LIST, IDC_MACPROC_FILE,  \
+    IDC_MACPROC_INSERT)
 
 #define ICON_IDS(X) X(ICON_FRAME) X(ICON_ABOUT) X(ICON_FILE) X(ICON_DOCUMENT)
 #define CURSOR_IDS(X) \

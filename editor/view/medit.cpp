@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "editor/commands/bmac.h"
 #include "editor/commands/cmdhost.h"
 #include "editor/commands/formatset.h"
 #include "editor/commands/mode.h"
@@ -352,7 +353,12 @@ static void ReadMenuSections(ProfileHandle *h, const char *name) {
   for (int type = MENU_BAR; type < MENU_TYPES; type++) LoadMenuDefinition(h, type, name);
 }
 static void ReadToolBarSections(ProfileHandle *, const char *) {}  // tool bars, status bar
-static void ReadMacroSection(ProfileHandle *, const char *) {}     // auto macros
+static void ReadMacroSection(ProfileHandle *h, const char *) {
+  char value[300];
+  ProfileReadString(h, "Macro", "AutoMacro", value, sizeof value);
+  MacroSetProgramDirectory(ProgramDirectory, nullptr);
+  ReadAutoMacroSetting(value);
+}
 
 int ReadKeyFile() {
   if (StartupOption.keyGiven && !StartupOption.key[0]) return 1;  // -K alone: no file

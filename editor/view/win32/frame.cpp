@@ -18,6 +18,7 @@
 
 #include "editor/commands/commands.h"
 #include "editor/commands/keyset.h"
+#include "editor/commands/bmac.h"
 #include "editor/commands/kmacro.h"
 #include "editor/commands/cmdhost.h"
 #include "editor/commands/win32/menuwin.h"
@@ -71,7 +72,7 @@ static void DestroyDocumentWindows() { DestroyAllDocumentWindows(); }
 static void RemoveTrayIcon() {}                        // shell libraries
 static int AddTrayIcon() { return 0; }                 // shell libraries: 1 when shown
 static int TrayIconShown() { return 0; }               // shell libraries
-static void RunAutoExitMacro() {}                      // auto macros
+static void RunAutoExitMacro() { RunAutoExit(); }
 static void EndHelp() {}                               // help
 static void HideDictionaryPopup() {}                   // dictionary
 static void CloseSearchComboList() {}                  // tool bars: the search combo

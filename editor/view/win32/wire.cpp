@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "editor/commands/bmac.h"
 #include "editor/commands/cmdhost.h"
 #include "editor/commands/commands.h"
 #include "editor/commands/dialog.h"
@@ -86,6 +87,7 @@ static int Query(int what, const Document *) {
       return first && first[0];
     }
     case Q_KEYMACRO_STORED: return KeyMacroStored();
+    case Q_MACRO_LIBRARY: return MacrosEnabled;
     case Q_NT: return IsWindowsNT();
     // In clipboard mode the cut buffer is filled from the clipboard by the paste.
     case Q_CUT_TEXT: return CutBufferClipboard ? ClipboardHoldsText() : BufferHoldsText(DOC_CUT_SLOT);
@@ -125,6 +127,29 @@ static void WindowOpened(Document *doc, WindowRef w, int type) {
   UpdateScrollPos(doc);
 }
 
+// ---- the macro host ---------------------------------------------------------------
+
+static int MacroCommandOf(WindowRef, int id) { return RunRegisteredMacroCommand(id); }
+
+// The AutoOpened macros run when a document window has opened.
+static void (*OpenDoneByWindows)(Document *doc, WindowRef w);
+static void OpenDoneThenAutoOpened(Document *doc, WindowRef w) {
+  OpenDoneByWindows(doc, w);
+  RunAutoOpened();
+}
+
+static void WireMacros(CommandHost *h) {
+  h->autoKey = RunAutoKey;
+  h->autoVKey = RunAutoVKey;
+  h->runMacroCommand = MacroCommandOf;
+  h->runMacroSpec = RunMacroSpec;
+  h->registerMacroCommand = RegisterMacroCommand;
+  h->macroOwnsStatus = MacroOwnsStatus;
+  LoadHook.runAutoOpen = RunAutoOpen;
+  SaveHook.runSaveMacros = RunRegisteredSaveMacros;
+  ImeServices.autoZKey = RunAutoZKey;
+}
+
 static void WireCommandHost() {
   CommandHost h = {};
   h.activeDocWindow = HostActiveDocWindow;
@@ -140,9 +165,12 @@ static void WireCommandHost() {
   h.scrollBarPos = HostScrollBarPos;
   DocumentWindowServices(&h);
   MoveServices(&h);
+  WireMacros(&h);
   SetCommandHost(&h);
   WindowOpenedByWindows = OpenFileHook.windowOpened;
   OpenFileHook.windowOpened = WindowOpened;
+  OpenDoneByWindows = OpenFileHook.openDone;
+  OpenFileHook.openDone = OpenDoneThenAutoOpened;
 }
 
 // ---- the store, the loader and the files ----------------------------------------------

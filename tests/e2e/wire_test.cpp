@@ -47,11 +47,11 @@ const char *const kWaiting[] = {
     "OpenFileHook.recreateFont", "RecentHook.residentListRefresh", "GeomHook.cursorUnderline",
     "GeomHook.moveImeWindow", "ColorPageHook.colorsChanged",
     "FormatHook.textFont", "FormatHook.listInvalidate",
-    "SearchHook.showMatch", "SearchHook.statusSet", "SearchHook.statusAppend",
+    "SearchHook.statusSet", "SearchHook.statusAppend",
     "SearchHook.statusClear", "SearchHook.statusNow", "DialogHelp.controlHelp",
     "DialogHelp.contextHelp", "DialogHelp.dialogHelp", "ImeServices.autoZKey",
     "ImeServices.hideMousePointer", "StatusHook.dragState", "StatusHook.markedLines",
-    "ToggleHook.frameLayout",
+    "ToggleHook.frameLayout", "FindDialog.comboText", "FindDialog.refreshCombo",
 };
 
 std::string Exe() { return E2eBuildPath("editor/view/bvw32.exe"); }

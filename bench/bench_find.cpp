@@ -6,7 +6,9 @@
 //     beside grep -c -F; the hits must equal the needles planted;
 //   - replace-all of a common word ("value" by "VALUE" and back, the command
 //     ReplaceRepeat with the question answered "全置換"), beside sed on a copy
-//     of the file; the count must equal grep -o's;
+//     of the file, and beside the floor of the engine and the store alone
+//     (find, replace in the line, on behind it); the count must equal
+//     grep -o's;
 //   - the worst pattern '*a*a*a*a*b' over lines of 1,000 and of 4,000 bytes
 //     of 'a' (the same bytes in all), with the literal filter and with every
 //     line matched: seconds per MB for each length, and their ratio (1 for
@@ -24,6 +26,8 @@
 #include "editor/search/regexp.h"
 #include "editor/search/search.h"
 #include "editor/store/block.h"
+#include "editor/store/change.h"
+#include "editor/store/letter.h"
 #include "editor/store/document.h"
 #include "editor/store/hooks.h"
 #include "editor/store/rows.h"
@@ -121,6 +125,34 @@ double replaceAll(const char *from, const char *to, size_t want) {
   return s;
 }
 
+// The same replacements by the engine and the store alone (the floor under
+// the command): find, replace in the line, go on behind it.
+double replaceFloor(const char *from, const char *to, size_t want) {
+  std::strcpy(LastFind, from);
+  SearchOptions.caseSensitive = 1;
+  top();
+  int n = (int)std::strlen(to);
+  size_t count = 0;
+  int32_t len = 0;
+  double t = BenchNow();
+  ReplaceAllRunning = 1;
+  while (SearchDown(doc, &len, 0) == SEARCH_FOUND) {
+    RowInfo r;
+    if (!GetRows(doc, doc->cursorRow, 1, &r, nullptr)) break;
+    if (!ReplaceInLine(doc, doc->cursorRow, OffsetToIndex(doc->cursorOffsetInRow, &r), len,
+                       (const uint8_t *)to, n, LINE_FLAGS_KEEP))
+      break;
+    doc->undoGrouping = 1;
+    doc->cursorOffsetInRow += n;  // the same length: the rows stay as they were
+    doc->matchShown = 0;
+    count++;
+  }
+  ReplaceAllRunning = 0;
+  doc->undoGrouping = 0;
+  double s = BenchNow() - t;
+  return count == want ? s : -1;
+}
+
 // The worst pattern over `bytes` of lines of `length` 'a's: seconds per MB.
 double worst(const std::string &dir, int length, size_t bytes, int fast) {
   std::string line(length, 'a'), text;
@@ -197,6 +229,19 @@ int main() {
       [&] { return BenchShell("LC_ALL=C sed 's/value/VALUE/g' " + q + " > '" + copy + "'"); }, &rep);
   if (!ok) return 1;
   BenchReport("find_replace_all", "sed_replace_all", rep);
+  BenchFigures floor;
+  if (!BenchPaired(
+          RUNS,
+          [&] {
+            UndoReset(doc);
+            return round++ % 2 ? replaceFloor("VALUE", "value", words)
+                               : replaceFloor("value", "VALUE", words);
+          },
+          nullptr, &floor))
+    return 1;
+  double fl = BenchMedian(floor.engine);
+  std::printf("find_replace_floor_time: %.4f s\n", fl);
+  std::printf("find_replace_all_to_floor: %.2f x\n", fl > 0 ? BenchMedian(rep.engine) / fl : 0.0);
   unload();
   std::remove(path.c_str());
   std::remove(copy.c_str());

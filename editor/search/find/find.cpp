@@ -462,22 +462,26 @@ static int replaceScan(Document *doc, int delta) {
   return rc;
 }
 
-int ReplaceCurrentMatch(Document *doc) {
+// The replacement itself; `bracket` takes the snapshot before it and
+// repaints against it after (the question's buttons; a replace-all pass
+// brackets itself once).
+static int replaceMatch(Document *doc, bool bracket) {
   if (MatchLength == 0 && ReplacementCount == 0) return 0;
-  dispatch(INPUT_BEFORE_EDIT);
+  if (bracket) dispatch(INPUT_BEFORE_EDIT);
   doc->matchShown = 0;
   RowInfo r;
   int32_t index;
   if (!cursorPlace(doc, &r, &index)) {
-    dispatch(INPUT_AFTER_EDIT);
+    if (bracket) dispatch(INPUT_AFTER_EDIT);
     return 0;
   }
   uint32_t rowsBefore = doc->totalRows;
   unsigned flagsBefore = RecFlags(r.record);
+  bool oneRow = RecRows(r.record) == 1;
   int32_t lineRow = doc->cursorRow - r.rowInLine, line = r.line;
   if (!IsEditable(doc) || !ReplaceInLine(doc, doc->cursorRow, index, MatchLength, ReplacementBytes,
                                          ReplacementCount, LINE_FLAGS_KEEP)) {
-    dispatch(INPUT_AFTER_EDIT);
+    if (bracket) dispatch(INPUT_AFTER_EDIT);
     return 0;
   }
   ReplaceCount++;
@@ -485,16 +489,25 @@ int ReplaceCurrentMatch(Document *doc) {
   NextDelta = MatchLength == 0 && (PatternFlags & PF_DOLLAR) ? 1 : -1;
   LastEndLine = line;
   LastEndIndex = index + ReplacementCount;
-  int32_t k = 0, offset = IndexToRowOffset(doc, LastEndIndex, lineRow, &k);
+  // the cursor after the replacement (a line of one row needs no folding)
+  // (a line of one row that stays one row needs no folding)
+  oneRow = oneRow && doc->totalRows == rowsBefore;
+  int32_t k = 0, offset = oneRow ? LastEndIndex : IndexToRowOffset(doc, LastEndIndex, lineRow, &k);
   if (offset >= 0) {
     doc->cursorRow = lineRow + k;
     doc->cursorOffsetInRow = offset;
   }
   doc->wantedColumn = -1;
-  RefreshAfterEdit(doc, rowsBefore, flagsBefore);
-  dispatch(INPUT_AFTER_EDIT);
+  if (bracket) {
+    RefreshAfterEdit(doc, rowsBefore, flagsBefore);
+    dispatch(INPUT_AFTER_EDIT);
+  } else if (doc->totalRows != rowsBefore) {
+    InvalidateDoc(doc);  // a pass repaints the whole window once a stretch
+  }
   return 1;
 }
+
+int ReplaceCurrentMatch(Document *doc) { return replaceMatch(doc, true); }
 
 int ReplaceSearchNext(Document *doc, int skip) {
   if (skip) {
@@ -521,13 +534,14 @@ int ReplaceAllPass(Document *doc, ReplaceAllState *st) {
   int32_t passStart = doc->cursorRow, stretchStart = passStart;
   int inStretch = 0, yield = 0;
   st->markStop = 0;
+  dispatch(INPUT_BEFORE_EDIT);
   while (!DiskFullFlag && !SwapErrorFlag) {
     int rc = replaceScan(doc, NextDelta);
     if (rc != SEARCH_FOUND) {
       st->markStop = rc == SEARCH_MARK_STOP;
       break;
     }
-    if (!ReplaceCurrentMatch(doc)) break;  // nothing to replace, or refused (said once)
+    if (!replaceMatch(doc, false)) break;  // nothing to replace, or refused (said once)
     if (NextDelta < 0) NextDelta = 0;
     doc->undoGrouping = 1;  // the whole run is one undo step
     if ((ReplaceCount <= 9 || ReplaceCount % 10 == 0) && st->showCount) st->showCount(ReplaceCount);
@@ -538,6 +552,7 @@ int ReplaceAllPass(Document *doc, ReplaceAllState *st) {
       yield = 1;
       break;
     }
+    InvalidateDoc(doc);
     if (doc->firstWindow != DOC_BUFFER_NO_WINDOW) Host.updateWindow(doc->firstWindow);
     if (st->inputWaiting && st->inputWaiting()) {
       yield = 1;
@@ -551,6 +566,8 @@ int ReplaceAllPass(Document *doc, ReplaceAllState *st) {
   JumpScroll = jump;
   LastSearchKind = SEARCH_KIND_REPLACE;
   doc->matchShown = 0;
+  InvalidateDoc(doc);
+  dispatch(INPUT_AFTER_EDIT);
   return yield;
 }
 

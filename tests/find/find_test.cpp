@@ -177,6 +177,12 @@ TEST_F(FindTest, StopsAtMarksAndReplaysSteps) {
   EXPECT_EQ(SearchOptions.caseSensitive, 1);
   FindStepHandler(doc, ("SearchString B,C,-," + std::string(65, 'x')).c_str());  // too long: ignored
   EXPECT_STREQ(LastFind, "start");
+  // the replace step: find text, the byte 0x01, the replacement
+  ReplaceStepHandler(doc, "ReplaceString -,-,PLAIN\x01p*");
+  EXPECT_EQ(text()[1], "p*");
+  EXPECT_STREQ(LastRFind, "PLAIN");
+  EXPECT_STREQ(LastRReplace, "p*");
+  EXPECT_EQ(SearchOptions.caseSensitive, 0);
 }
 
 // A document read only in part: the find reads on as it goes.
@@ -224,6 +230,36 @@ TEST_F(FindTest, ReplaceAllIsOneUndoStep) {
   EXPECT_EQ(text(), before);
   UndoStep(doc, 2);  // and redone as one step
   EXPECT_EQ(text()[299], "line 299;");
+}
+
+// A pass of replace-all goes on without a pause for 30 replacements; with
+// input waiting it then yields, and the next pass goes on where it stopped.
+// The count is shown for the first nine replacements and every tenth.
+std::vector<int32_t> shown;
+TEST_F(FindTest, ReplaceAllPassesYieldToInput) {
+  std::vector<std::string> before(75, "x");
+  lines(before);
+  std::strcpy(LastFind, "x");
+  std::strcpy(LastRReplace, "y");
+  FindDialog.replaceAll = [](Document *d) {
+    ReplaceAllState st = {};
+    st.inputWaiting = [] { return 1; };
+    st.showCount = [](int32_t n) { shown.push_back(n); };
+    int passes = 1;
+    while (ReplaceAllPass(d, &st)) {
+      EXPECT_EQ(ReplaceCount, 1 + 31 * passes);  // the question's one, then a stretch a pass
+      passes++;
+    }
+    EXPECT_EQ(passes, 3);
+    ReplaceAllDone(d, &st);
+  };
+  shown.clear();
+  cursor(0, 0);
+  run(CMD_ReplaceString);
+  EXPECT_EQ(text(), std::vector<std::string>(75, "y"));
+  EXPECT_EQ(shown, (std::vector<int32_t>{2, 3, 4, 5, 6, 7, 8, 9, 10, 20, 30, 40, 50, 60, 70}));
+  UndoStep(doc, 1);
+  EXPECT_EQ(text(), before);
 }
 
 // Patterns whose match can be empty right behind a replacement, a

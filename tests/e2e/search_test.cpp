@@ -64,6 +64,21 @@ bool Gone(HWND d) {
   return !IsWindow(d);
 }
 
+// Waits until no dialog of the replace run ("置換確認", "置換中") has stood
+// on the screen for a second (the question hands over to replace-all
+// without a pause); false after two minutes.
+bool ReplaceRunOver(const E2eApp &app) {
+  int quiet = 0;
+  for (int i = 0; i < 600 && quiet < 5; i++) {
+    if (E2eWaitDialog(app.pi.dwProcessId, "置換", 0))
+      quiet = 0;
+    else
+      quiet++;
+    Sleep(200);
+  }
+  return quiet >= 5;
+}
+
 // The file once it holds `want` (saved by FileSave), or what it held last.
 std::string SavedAs(const E2eApp &app, const std::string &path, const std::string &want) {
   PostMessageA(app.frame, WM_COMMAND, IDM_FILE_SAVE, 0);
@@ -130,11 +145,36 @@ TEST(Search, ReplaceAllAtLineEndsAndOneUndo) {
   ASSERT_NE(nullptr, q);
   Photo("replace", "dialog211");
   ASSERT_TRUE(E2eClickButton(q, "全置換(A)"));
-  ASSERT_TRUE(Gone(q));
+  ASSERT_TRUE(ReplaceRunOver(e.app));
   std::string want = "a;\r\nb;\r\nc;\r\n";
   EXPECT_EQ(want, SavedAs(e.app, e.file, want));
   PostMessageA(e.app.frame, WM_COMMAND, IDM_UNDO, 0);
   EXPECT_EQ(text, SavedAs(e.app, e.file, text));
+  e.Close();
+}
+
+// Replace-all over a long document runs in passes under its box "置換中"
+// (photographed when it is still up), and every line is replaced once.
+TEST(Search, ReplaceAllOverALongDocument) {
+  Editor e;
+  std::string text, want;
+  for (int i = 0; i < 40000; i++) {
+    text += "x " + std::to_string(i) + "\r\n";
+    want += "yy " + std::to_string(i) + "\r\n";
+  }
+  ASSERT_TRUE(e.Start("long", text));
+  PostMessageA(e.app.frame, WM_COMMAND, IDM_REPLACE_STRING, 0);
+  HWND d = WaitDialog(e.app, "文字列置換");
+  ASSERT_NE(nullptr, d);
+  ASSERT_TRUE(E2eXKeys("x Tab y y"));
+  ASSERT_EQ("x", FieldOnce(d, IDC_FIND_TEXT, "x"));
+  ASSERT_TRUE(E2eXKeys("Return"));
+  HWND q = WaitDialog(e.app, "置換確認");
+  ASSERT_NE(nullptr, q);
+  ASSERT_TRUE(E2eClickButton(q, "全置換(A)"));
+  if (E2eWaitDialog(e.app.pi.dwProcessId, "置換中", 3000)) Photo("long", "dialog212");
+  ASSERT_TRUE(ReplaceRunOver(e.app));
+  EXPECT_TRUE(want == SavedAs(e.app, e.file, want));
   e.Close();
 }
 

@@ -53,6 +53,7 @@ int32_t ReplaceCount;
 int32_t ReplaceCountShown;
 int FindDialogResult;
 int ReplaceAllNoAsk;
+int ReplaceAllPassRunning;
 
 enum {
   PAIR_POLL_LINES = 202,     // the bracket search polls Escape this often
@@ -535,6 +536,7 @@ int ReplaceAllPass(Document *doc, ReplaceAllState *st) {
   int inStretch = 0, yield = 0;
   st->markStop = 0;
   dispatch(INPUT_BEFORE_EDIT);
+  ReplaceAllPassRunning = 1;
   while (!DiskFullFlag && !SwapErrorFlag) {
     int rc = replaceScan(doc, NextDelta);
     if (rc != SEARCH_FOUND) {
@@ -562,6 +564,7 @@ int ReplaceAllPass(Document *doc, ReplaceAllState *st) {
     stretchStart = doc->cursorRow;
     inStretch = 0;
   }
+  ReplaceAllPassRunning = 0;
   ShowSearchProgress(doc, LastSearchLine);
   JumpScroll = jump;
   LastSearchKind = SEARCH_KIND_REPLACE;

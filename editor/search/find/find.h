@@ -52,6 +52,7 @@ extern int32_t ReplaceCount;     // replacements of the current run
 extern int32_t ReplaceCountShown;  // @ReplaceCount
 extern int FindDialogResult;     // the button that closed the last dialog (@DialogCancel)
 extern int ReplaceAllNoAsk;      // the confirmation bar continues as "全置換" at once
+extern int ReplaceAllPassRunning;  // a replace-all pass runs: its matches are not shown one by one
 
 // The selection of a one-line stream selection as find text: at most
 // FIND_SELECTION_MAX bytes of it, every metacharacter and backslash escaped

@@ -410,11 +410,13 @@ static void RunReplaceAll(Document *doc) {
 
 // ---- the match --------------------------------------------------------------------
 
-// A match is repainted at once; an empty one inverts the cell at the cursor.
+// A match is repainted at once (the lines from the cursor's to the match
+// end's); an empty one inverts the cell at the cursor.  A replace-all pass
+// repaints once a stretch instead.
 static void ShowMatch(Document *doc, int empty) {
   HWND w = docHwnd(doc);
-  if (!w) return;
-  InvalidateDoc(doc);
+  if (!w || ReplaceAllPassRunning) return;
+  for (int32_t row = doc->cursorRow; row <= doc->anchorRow; row++) InvalidateRows(doc, row, 0);
   UpdateWindow(w);
   if (!empty) return;
   RowInfo r;

@@ -109,6 +109,21 @@ struct Editor {
   }
 };
 
+// ReplaceString as a user: the find text and the replacement typed with
+// these keys (the find field then shows `find`), OK, and "全置換" in the
+// question.  photos: the folder the two dialogs are photographed in, or null.
+bool ReplaceAll(Editor &e, const char *keys, const char *find, const char *photos) {
+  PostMessageA(e.app.frame, WM_COMMAND, IDM_REPLACE_STRING, 0);
+  HWND d = WaitDialog(e.app, "文字列置換");
+  if (!d || !E2eXKeys(keys) || FieldOnce(d, IDC_FIND_TEXT, find) != find) return false;
+  if (photos) Photo(photos, "dialog207");
+  if (!E2eXKeys("Return")) return false;
+  HWND q = WaitDialog(e.app, "置換確認");
+  if (!q) return false;
+  if (photos) Photo(photos, "dialog211");
+  return E2eClickButton(q, "全置換(A)");
+}
+
 TEST(Search, FindDialogSelectsTheSecondMatch) {
   Editor e;
   std::string text = "cat one\r\nthe cat two\r\nend\r\n";
@@ -134,17 +149,7 @@ TEST(Search, ReplaceAllAtLineEndsAndOneUndo) {
   Editor e;
   std::string text = "a\r\nb\r\nc\r\n";
   ASSERT_TRUE(e.Start("replace", text));
-  PostMessageA(e.app.frame, WM_COMMAND, IDM_REPLACE_STRING, 0);
-  HWND d = WaitDialog(e.app, "文字列置換");
-  ASSERT_NE(nullptr, d);
-  ASSERT_TRUE(E2eXKeys("dollar Tab semicolon"));
-  ASSERT_EQ("$", FieldOnce(d, IDC_FIND_TEXT, "$"));
-  Photo("replace", "dialog207");
-  ASSERT_TRUE(E2eXKeys("Return"));
-  HWND q = WaitDialog(e.app, "置換確認");
-  ASSERT_NE(nullptr, q);
-  Photo("replace", "dialog211");
-  ASSERT_TRUE(E2eClickButton(q, "全置換(A)"));
+  ASSERT_TRUE(ReplaceAll(e, "dollar Tab semicolon", "$", "replace"));
   ASSERT_TRUE(ReplaceRunOver(e.app));
   std::string want = "a;\r\nb;\r\nc;\r\n";
   EXPECT_EQ(want, SavedAs(e.app, e.file, want));
@@ -163,15 +168,7 @@ TEST(Search, ReplaceAllOverALongDocument) {
     want += "yy " + std::to_string(i) + "\r\n";
   }
   ASSERT_TRUE(e.Start("long", text));
-  PostMessageA(e.app.frame, WM_COMMAND, IDM_REPLACE_STRING, 0);
-  HWND d = WaitDialog(e.app, "文字列置換");
-  ASSERT_NE(nullptr, d);
-  ASSERT_TRUE(E2eXKeys("x Tab y y"));
-  ASSERT_EQ("x", FieldOnce(d, IDC_FIND_TEXT, "x"));
-  ASSERT_TRUE(E2eXKeys("Return"));
-  HWND q = WaitDialog(e.app, "置換確認");
-  ASSERT_NE(nullptr, q);
-  ASSERT_TRUE(E2eClickButton(q, "全置換(A)"));
+  ASSERT_TRUE(ReplaceAll(e, "x Tab y y", "x", nullptr));
   if (E2eWaitDialog(e.app.pi.dwProcessId, "置換中", 3000)) Photo("long", "dialog212");
   ASSERT_TRUE(ReplaceRunOver(e.app));
   EXPECT_TRUE(want == SavedAs(e.app, e.file, want));

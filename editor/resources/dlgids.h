@@ -3,7 +3,9 @@
  * scripts (windres: plain #define only) and by the code.
  *
  * Rules:
- *   (1) a control of dialog D has the id D * 100 + n (0 <= n <= 99);
+ *   (1) a control of dialog D has the id D * 100 + n (0 <= n <= 99), or is
+ *       one of the controls D shares with another dialog (the replace
+ *       dialog 207 has the find dialog's 205xx field and boxes);
  *   (2) its help topic is the same number, D * 100 + n; OK and Cancel (ids 1
  *       and 2) have the topics D * 100 + 48 and D * 100 + 49;
  *   (3) every dialog's help button has the id 7501 (topic 31510), a dialog

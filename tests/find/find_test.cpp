@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/commands/cmdhost.h"
 #include "editor/commands/commands.h"
 #include "editor/commands/kmacro.h"
 #include "editor/search/find/find.h"
@@ -539,12 +540,33 @@ TEST_F(FindTest, TextsKeptWhole) {
   EXPECT_EQ(std::string(LastFind), kana.substr(0, 63));
   EXPECT_EQ(std::string(FindHistory[0]), kana.substr(0, 63));
   FindDialog = FindDialogs();
-  EXPECT_EQ(SearchFromCombo(kana.c_str(), 1), 0);  // no window, and too long
+  EXPECT_EQ(SearchFromCombo("x", 1), 0);  // no document window
   FindAddString("a*b");
   EXPECT_STREQ(LastFind, "a\\*b");
   FindAddString(std::string(63, '*').c_str());  // escaped it does not fit: cut at an escape
   EXPECT_EQ(std::strlen(LastFind), 64u);
   EXPECT_EQ(LastChar(LastFind), '*');
+}
+
+// Enter in the tool bar's combo: the text searched in the active window's
+// document between the snapshot and the repaint, and kept in the history;
+// a text over 64 bytes is refused.
+Document *comboDoc;
+TEST_F(FindTest, SearchFromTheCombo) {
+  lines({"one two", "two"});
+  comboDoc = doc;
+  CommandHost h = {};
+  h.activeDocWindow = [] { return (WindowRef)comboDoc; };
+  h.viewWindow = [](WindowRef) { return comboDoc; };
+  SetCommandHost(&h);
+  cursor(0, 0);
+  EXPECT_EQ(SearchFromCombo("two", 1), 1);
+  at(0, 4);
+  EXPECT_STREQ(FindHistory[0], "two");
+  EXPECT_EQ(SearchFromCombo("two", 0), 0);  // nothing before it
+  EXPECT_EQ(SearchFromCombo(std::string(65, 't').c_str(), 1), 0);
+  EXPECT_STREQ(LastFind, "two");
+  SetCommandHost(nullptr);
 }
 
 std::map<std::string, std::string> *settings;

@@ -3,7 +3,8 @@
 // replace dialog with "全置換" in its question puts ";" at every line end,
 // which is saved, and one Undo takes it all back; a whole-word search for
 // "A" passes over the text behind a double-byte character.  The dialogs are
-// photographed (testtmp/e2e_search).
+// photographed (testtmp/e2e_search); in the question Space passes over a
+// match.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -172,6 +173,29 @@ TEST(Search, ReplaceAllOverALongDocument) {
   if (E2eWaitDialog(e.app.pi.dwProcessId, "置換中", 3000)) Photo("long", "dialog212");
   ASSERT_TRUE(ReplaceRunOver(e.app));
   EXPECT_TRUE(want == SavedAs(e.app, e.file, want));
+  e.Close();
+}
+
+// In the question Space passes over a match and "置換" replaces the one
+// shown and ends the run.
+TEST(Search, QuestionSkipsWithSpaceAndReplacesOne) {
+  Editor e;
+  ASSERT_TRUE(e.Start("question", "a a a\r\n"));
+  PostMessageA(e.app.frame, WM_COMMAND, IDM_REPLACE_STRING, 0);
+  HWND d = WaitDialog(e.app, "文字列置換");
+  ASSERT_NE(nullptr, d);
+  ASSERT_TRUE(E2eXKeys("a Tab b"));
+  ASSERT_EQ("a", FieldOnce(d, IDC_FIND_TEXT, "a"));
+  ASSERT_TRUE(E2eXKeys("Return"));
+  HWND q = WaitDialog(e.app, "置換確認");
+  ASSERT_NE(nullptr, q);
+  ASSERT_TRUE(E2eXKeys("space"));
+  E2eSettle(e.app);
+  Photo("question", "skipped");
+  ASSERT_TRUE(E2eClickButton(q, "置換(R)"));
+  ASSERT_TRUE(ReplaceRunOver(e.app));
+  std::string want = "a b a\r\n";
+  EXPECT_EQ(want, SavedAs(e.app, e.file, want));
   e.Close();
 }
 

@@ -203,8 +203,9 @@ int main() {
   // the repeated search: the command beside the engine's loop and grep
   BenchFigures cmd, eng;
   std::string q = "'" + path + "'";
-  if (!BenchPaired(RUNS, repeatCommand, [&] { return BenchShell("LC_ALL=C grep -c -F zq7 " + q); }, &cmd) ||
-      !BenchPaired(RUNS, repeatEngine, nullptr, &eng)) {
+  // (the engine's loop runs beside grep too, so that both meet the same caches)
+  auto grep = [&] { return BenchShell("LC_ALL=C grep -c -F zq7 " + q); };
+  if (!BenchPaired(RUNS, repeatCommand, grep, &cmd) || !BenchPaired(RUNS, repeatEngine, grep, &eng)) {
     std::fprintf(stderr, "bench_find: the repeated search missed needles\n");
     return 1;
   }

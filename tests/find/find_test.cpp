@@ -218,7 +218,11 @@ TEST_F(FindTest, ReplaceAllIsOneUndoStep) {
   std::strcpy(LastFind, "$");
   std::strcpy(LastRReplace, ";");
   cursor(0, 0);
+  uint16_t counter = doc->editCounter;
   run(CMD_ReplaceString);
+  // the question's replacement and the rest as one more edit: the counter
+  // moves, so nothing keyed on it can take the text for unchanged
+  EXPECT_EQ(doc->editCounter, (uint16_t)(counter + 2));
   std::vector<std::string> after = text();
   ASSERT_EQ(after.size(), before.size());
   for (size_t i = 0; i < after.size(); i++) EXPECT_EQ(after[i], before[i] + ";") << i;

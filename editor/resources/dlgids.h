@@ -3,7 +3,9 @@
  * scripts (windres: plain #define only) and by the code.
  *
  * Rules:
- *   (1) a control of dialog D has the id D * 100 + n (0 <= n <= 99);
+ *   (1) a control of dialog D has the id D * 100 + n (0 <= n <= 99), or is
+ *       one of the controls D shares with another dialog (the replace
+ *       dialog 207 has the find dialog's 205xx field and boxes);
  *   (2) its help topic is the same number, D * 100 + n; OK and Cancel (ids 1
  *       and 2) have the topics D * 100 + 48 and D * 100 + 49;
  *   (3) every dialog's help button has the id 7501 (topic 31510), a dialog
@@ -31,6 +33,32 @@
 #define CURSOR_VERTICAL_TEXT 56  /* the text pointer in vertical writing */
 #define CURSOR_SIZE_NS 57    /* sizing up and down */
 #define CURSOR_SIZE_WE 58    /* sizing left and right */
+
+/* 205, 207, 211, 212: find, replace, the replace question and replace-all
+ * (search.rc).  The replace dialog shares the find dialog's field and boxes. */
+#define DLG_FIND 205
+#define IDC_FIND_TEXT 20500
+#define IDC_FIND_CASE 20501
+#define IDC_FIND_WORD 20502
+#define IDC_FIND_UP 20503
+#define IDC_FIND_STOPMARK 20504
+#define IDC_FIND_EQUIV 20505
+#define IDC_FIND_RESTORE 20511
+#define IDC_FIND_INCREMENTAL 20512
+#define IDC_FIND_TAKEIN 20530
+#define DLG_REPLACE 207
+#define IDC_REPLACE_TEXT 20705
+#define IDC_REPLACE_GOBACK 20706
+#define IDC_REPLACE_FROMTOP 20710
+#define DLG_REPLACE_CONFIRM 211
+#define IDC_CONFIRM_SKIP 21100
+#define IDC_CONFIRM_ALL 21101
+#define IDC_CONFIRM_ONE 21102
+#define IDC_CONFIRM_COUNT 21103
+#define IDC_CONFIRM_WHAT 21104
+#define DLG_REPLACE_ALL 212
+#define IDC_REPLACEALL_COUNT 21200
+#define IDC_REPLACEALL_FAST 21201
 
 /* 206: go to line (jump.rc). */
 #define DLG_GOTO_LINE 206
@@ -110,6 +138,15 @@
  * (a control listed here must exist in the template; the resource test walks
  * this list).  X(dialog, controls...). */
 #define DIALOG_IDS(X)                                                               \
+  X(DLG_FIND, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_FIND_TEXT, IDC_FIND_CASE, IDC_FIND_WORD,   \
+    IDC_FIND_UP, IDC_FIND_STOPMARK, IDC_FIND_EQUIV, IDC_FIND_RESTORE,                    \
+    IDC_FIND_INCREMENTAL, IDC_FIND_TAKEIN)                                               \
+  X(DLG_REPLACE, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_FIND_TEXT, IDC_REPLACE_TEXT,            \
+    IDC_FIND_CASE, IDC_FIND_WORD, IDC_FIND_STOPMARK, IDC_REPLACE_FROMTOP,                \
+    IDC_REPLACE_GOBACK, IDC_FIND_EQUIV, IDC_FIND_RESTORE, IDC_FIND_TAKEIN)               \
+  X(DLG_REPLACE_CONFIRM, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_CONFIRM_SKIP, IDC_CONFIRM_ALL,  \
+    IDC_CONFIRM_ONE, IDC_CONFIRM_COUNT, IDC_CONFIRM_WHAT)                                \
+  X(DLG_REPLACE_ALL, IDCANCEL, IDC_REPLACEALL_COUNT, IDC_REPLACEALL_FAST)                  \
   X(DLG_GOTO_LINE, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_GOTO_TEXT, IDC_GOTO_LOGICAL,       \
     IDC_GOTO_PAGES)                                                                 \
   X(DLG_FONT, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_FONT_FACES, IDC_FONT_SIZE,              \

@@ -29,6 +29,7 @@
 #include "editor/commands/formatset.h"
 #include "editor/commands/kmacro.h"
 #include "editor/commands/toggle.h"
+#include "editor/search/find/find.h"
 #include "editor/search/searchhost.h"
 #include "editor/store/block.h"
 #include "editor/store/change.h"
@@ -367,6 +368,9 @@ static void WireSearch() {
   SearchHook.readSetting = SettingsReadString;
   SearchHook.writeSetting = SettingsWriteString;
   SearchHook.forceSectionWrite = ForceSectionWriteNow;
+  FindBindCommands();     // the find and replace commands and their key-macro steps
+  FindDialogsInstall();   // their dialogs and the display of a match
+  FindDialog.pushJumpHistory = PushJumpHistory;
 }
 
 void WireConnect() {
@@ -387,7 +391,7 @@ static const RowLister Records[] = {
     UndoCutHooksRows,   GeomHooksRows,           BackgroundHooksRows,  MoveHooksRows,
     ColorHooksRows,     ColorPageHooksRows,      JumpHooksRows,        FontHooksRows,
     FormatSettingHooksRows, KeyMacroDialogHooksRows, SearchHooksRows,  StatusHooksRows,
-    ToggleHooksRows,
+    ToggleHooksRows,    FindDialogsRows,
 };
 
 int WireRows(WireRow *out, int max) {

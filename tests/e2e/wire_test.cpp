@@ -46,7 +46,7 @@ const char *const kWaiting[] = {
     "FileHook.resolveShortcut", "OpenFileHook.markResidentListStale",
     "OpenFileHook.recreateFont", "RecentHook.residentListRefresh", "GeomHook.cursorUnderline",
     "GeomHook.moveImeWindow", "ColorPageHook.colorsChanged",
-    "FormatHook.textFont", "FormatHook.listInvalidate",
+    "FormatHook.textFont",
     "SearchHook.showMatch", "SearchHook.statusSet", "SearchHook.statusAppend",
     "SearchHook.statusClear", "SearchHook.statusNow", "DialogHelp.controlHelp",
     "DialogHelp.contextHelp", "DialogHelp.dialogHelp", "ImeServices.autoZKey",

@@ -27,8 +27,12 @@
 #include "editor/commands/dialog.h"
 #include "editor/commands/formatset.h"
 #include "editor/commands/kmacro.h"
+#include "editor/commands/mode.h"
 #include "editor/commands/toggle.h"
+#include "editor/search/list.h"
+#include "editor/search/listcmd.h"
 #include "editor/search/searchhost.h"
+#include "editor/search/tagchar.h"
 #include "editor/store/block.h"
 #include "editor/store/change.h"
 #include "editor/store/dlghelp.h"
@@ -47,6 +51,7 @@
 #include "editor/store/swapfile.h"
 #include "editor/store/undo.h"
 #include "editor/view/color.h"
+#include "editor/view/display.h"
 #include "editor/view/jump.h"
 #include "editor/view/medit.h"
 #include "editor/view/move.h"
@@ -318,6 +323,20 @@ static void SearchDestroyCaret(Document *doc) {
 }
 static void SearchRestoreCursor(Document *doc) { BusyEnd(doc); }
 
+// The heading test of the outline lists is painting's.
+static int HeadingLevelOfText(Document *doc, const char *text, int length) {
+  return GetHeadingLevel(doc, (const uint8_t *)text, length);
+}
+
+// The outline lists, the tag jumps and the short-cut texts.
+static void WireLists() {
+  ListHeadingLevel = HeadingLevelOfText;
+  FormatHook.listInvalidate = ListInvalidate;
+  TagSetting = {TagDirectory, IncludeDir, WorkingDirectory, nullptr};
+  ListDialogBind();
+  TagDialogBind();
+}
+
 static void WireSearch() {
   SearchHook.endLineSelectDisplay = EndLineSelectDisplay;
   SearchHook.destroyCaret = SearchDestroyCaret;
@@ -335,6 +354,7 @@ void WireConnect() {
   WireView();
   WireFiles();
   WireSearch();
+  WireLists();
 }
 
 // ---- the report -------------------------------------------------------------------

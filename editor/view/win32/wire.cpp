@@ -98,6 +98,10 @@ static int Query(int what, const Document *) {
     case Q_OPEN_WINDOWS: return CountOpenWindows();
     case Q_OPEN_VIEWS: return CountOpenViews();
     case Q_SAVE_MARKED: return 0;  // marks for saving come with the line marks
+    case Q_TAG_HISTORY: return HasJumpHistory();
+    case Q_SHORT_FILE + 0:
+    case Q_SHORT_FILE + 1:
+    case Q_SHORT_FILE + 2: return ShortFile[what - Q_SHORT_FILE][0] != 0;
     default: return 0;             // the owners of the other questions are not built
   }
 }

@@ -240,7 +240,7 @@ static void resolveName(const Document *doc, const char *name, int includeMode, 
 
 // Lines read before a jump to `line` (counted from 1): the target and the
 // look-ahead, stopping at INT32_MAX instead of wrapping (3).
-static int32_t readTarget(int32_t line) {
+int32_t TagReadTarget(int32_t line) {
   return line > INT32_MAX - TAG_READ_AHEAD ? INT32_MAX : line + TAG_READ_AHEAD;
 }
 
@@ -275,7 +275,7 @@ int TagJumpTo(Document *doc, const char *text, int includeMode) {
   int slot = FindDocByPath(path);
   Document *target = slot >= 0 ? &DocumentTable[slot] : CurrentDocument;
   if (!target) return TAGJUMP_DONE;
-  if (!target->fullyRead) EnsureLinesLoaded(target, readTarget(line));
+  if (!target->fullyRead) EnsureLinesLoaded(target, TagReadTarget(line));
   if (DocLineCount(target) >= line) SearchHook.gotoLine(target, line - 1, 0x8002);
   MakeCursorVisible(target, nullptr);
   if (FileRepaintAfterCommand) *FileRepaintAfterCommand = 0;

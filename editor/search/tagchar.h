@@ -62,6 +62,9 @@ int IncludeLineName(const char *line, char *out, int size);
 // Opens the named file at the named line (includeMode: also along
 // IncludeDir).  TAGJUMP_DONE, or TAGJUMP_FAILED after a beep and a message.
 int TagJumpTo(Document *doc, const char *text, int includeMode);
+// The lines read before a jump to line (from 1): the look-ahead added,
+// INT32_MAX at most.
+int32_t TagReadTarget(int32_t line);
 
 // The tag file's path: the tag directory with a '/', then the file name.
 void TagFilePath(char *out, int size);

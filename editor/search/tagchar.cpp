@@ -338,10 +338,17 @@ static int readerLine(LineReader *r, char *out, int size) {
   return any;
 }
 
+// "[word]" with the brackets as characters of their own: the trail byte of
+// a double-byte character ("ー" is 0x815B) is no opening bracket.
 static bool holdsTag(const char *line, const char *word, char open, char close) {
-  int len = (int)std::strlen(line), w = (int)std::strlen(word);
-  for (const char *p = line; (p = FindWordInLine(p, len - (int)(p - line), word)); p++)
-    if (p > line + 1 && p[-1] == open && p[w] == close) return true;
+  int w = (int)std::strlen(word);
+  if (w == 0) return false;
+  const char *before = nullptr;  // the character before p
+  for (const char *p = line; *p; before = p, p += isLead(*p) && p[1] ? 2 : 1) {
+    if (before && before > line && before + 1 == p && *before == open &&
+        std::strncmp(p, word, (size_t)w) == 0 && p[w] == close)
+      return true;
+  }
   return false;
 }
 

@@ -115,14 +115,17 @@ TEST(IncludeLineName, Forms) {
 }
 
 // Candidates: "[f]" not at the line start, one per line, control bytes as
-// blanks; twenty at most; a missing file gives -1.
+// blanks, the bracket a character of its own (not the trail byte 0x5B);
+// names with the trail byte 0x5C; twenty at most; a missing file gives -1.
 TEST_F(TagTest, TagFileCandidates) {
   std::string tags =
       "src/a.c 10:\t[f]\r\n"
       "b.c 3:\t[ff]\r\n"
       "[f] at the start\r\n"
       "c.c 5: [g] [f] [f]\r\n"
-      "d.c 6: f\r\n";
+      "d.c 6: f\r\n"
+      "\x83\x66\x81\x5B\x83\x5B" "f] 7: no bracket before f\r\n"  // "デーゼ": ゼ ends in 0x5B
+      "\x95\x5C.c 8:\t[f]\r\n";
   for (int i = 0; i < 25; i++) tags += "e.c " + std::to_string(i + 1) + ": [many]\n";
   WriteWholeFile(dir + "/TAGS", tags);
   TagSetting.tagDirectory = dir.c_str();
@@ -131,15 +134,18 @@ TEST_F(TagTest, TagFileCandidates) {
   EXPECT_EQ(dir + "/TAGS", std::string(path));
 
   char *out[TAG_CANDIDATES];
-  ASSERT_EQ(2, ReadTagCandidates(path, "f", '[', ']', out, TAG_CANDIDATES));
+  ASSERT_EQ(3, ReadTagCandidates(path, "f", '[', ']', out, TAG_CANDIDATES));
   EXPECT_STREQ("src/a.c 10: [f]", out[0]);
   EXPECT_STREQ("c.c 5: [g] [f] [f]", out[1]);
+  EXPECT_STREQ("\x95\x5C.c 8: [f]", out[2]);
   char absolute[TAG_PATH_SIZE];
   TagLineAbsolute(out[0], absolute);
   EXPECT_EQ(dir + "/src/a.c 10: [f]", std::string(absolute));
   TagLineAbsolute("C:/x.c 3: [f]", absolute);
   EXPECT_STREQ("C:/x.c 3: [f]", absolute);
-  for (int i = 0; i < 2; i++) std::free(out[i]);
+  TagLineAbsolute(out[2], absolute);
+  EXPECT_EQ(dir + "/\x95\x5C.c 8: [f]", std::string(absolute));
+  for (int i = 0; i < 3; i++) std::free(out[i]);
 
   ASSERT_EQ(TAG_CANDIDATES, ReadTagCandidates(path, "many", '[', ']', out, TAG_CANDIDATES));
   for (char *p : out) std::free(p);

@@ -2,7 +2,8 @@
 // TagJump on "main.c(120) : error" opens main.c at line 120 and TagJumpBack
 // (dialog 222) returns to the message line; the function list (dialog 214)
 // of a small C file lists its three functions and choosing the last moves
-// the cursor to it; CharShort1 (dialog 279) types the chosen short-cut text
+// the cursor to it; TagJumpDirect offers its candidates (dialog 216) and
+// goes to the word near the tag's line; CharShort1 (dialog 279) types the chosen short-cut text
 // and one Undo takes all of it back.  Where the cursor went is read back
 // from the saved file: a letter typed there.  Each dialog is photographed
 // (testtmp/e2e_lists).
@@ -22,8 +23,7 @@ const char kDialog[] = "#32770";
 enum {
   IDM_FILE_SAVE = 1003,
   IDM_UNDO = 1301,
-  IDM_LIST_FUNCTION = 1701,
-  IDM_TAG_JUMP = 1801,
+  IDM_TAG_JUMP_DIRECT = 1803,
   IDM_TAG_JUMP_BACK = 1807,
   IDM_CHAR_SHORT1 = 2033,
 };
@@ -85,12 +85,14 @@ TEST(Lists, TagJumpOpensTheLineAndTagJumpBackReturns) {
   ASSERT_TRUE(E2eWriteFile(dir + "/build.log", log));
   E2eApp app;
   E2eAppGuard guard{&app};
-  ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI -K " + dir + "/build.log", kFrame, 30000));
+  // The default key file beside the program: F10 is TagJump.
+  ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI " + dir + "/build.log", kFrame, 30000));
   ASSERT_EQ(1u, E2eWaitDocumentWindows(app.frame, 1, 15000).size());
   E2eSettle(app);
 
-  E2ePostKey(ActiveDoc(app.frame), VK_DOWN);  // onto the message line
-  PostMessageA(app.frame, WM_COMMAND, IDM_TAG_JUMP, 0);
+  HWND logWindow = ActiveDoc(app.frame);
+  E2ePostKey(logWindow, VK_DOWN);  // onto the message line
+  E2ePostKey(logWindow, VK_F10);
   ASSERT_EQ(2u, E2eWaitDocumentWindows(app.frame, 2, 20000).size());
   E2eSettle(app);
   Photo(dir, "jumped");
@@ -121,6 +123,46 @@ TEST(Lists, TagJumpOpensTheLineAndTagJumpBackReturns) {
   EXPECT_EQ(0u, code);
 }
 
+// The word under the cursor looked up in the tag file: two candidates open
+// the choice (216), Cancel leaves everything as it was; one candidate opens
+// its file, relative to the tag file, and the cursor goes to the nearby line
+// that holds the word (14) rather than the tag's line (10).
+TEST(Lists, TagJumpDirectChoosesAndGoesToTheWord) {
+  std::string dir = E2eTestDir("e2e_lists", "direct");
+  ASSERT_TRUE(E2eWriteFile(dir + "/BVW.INI", "[Mode]\r\nTagDirectory=" + dir + "\r\n"));
+  ASSERT_TRUE(E2eWriteFile(dir + "/use.c", "f();\r\n"));
+  std::string source;
+  for (int i = 1; i <= 20; i++) source += i == 14 ? "int f(void)\r\n" : "x\r\n";
+  E2eRunUnix(("/bin/mkdir -p " + dir.substr(2) + "/src").c_str(), 10000);
+  ASSERT_TRUE(E2eWriteFile(dir + "/src/a.c", source));
+  ASSERT_TRUE(E2eWriteFile(dir + "/TAGS", "src/a.c 10:\t[f]\r\nsrc/b.c 3:\t[f]\r\n"));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI -K " + dir + "/use.c", kFrame, 30000));
+  ASSERT_EQ(1u, E2eWaitDocumentWindows(app.frame, 1, 15000).size());
+  E2eSettle(app);
+
+  HWND d = OpenDialog(app, IDM_TAG_JUMP_DIRECT, "ダイレクトタグジャンプ");
+  ASSERT_NE(nullptr, d);
+  EXPECT_EQ(2, SendMessageA(GetDlgItem(d, 21600), LB_GETCOUNT, 0, 0));
+  Photo(dir, "choice");
+  PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
+  ASSERT_TRUE(Closed(d));
+  E2eSettle(app);
+  EXPECT_EQ(1u, E2eDocumentWindows(app.frame).size());
+
+  ASSERT_TRUE(E2eWriteFile(dir + "/TAGS", "src/a.c 10:\t[f]\r\n"));
+  PostMessageA(app.frame, WM_COMMAND, IDM_TAG_JUMP_DIRECT, 0);
+  ASSERT_EQ(2u, E2eWaitDocumentWindows(app.frame, 2, 20000).size());
+  E2eSettle(app);
+  std::string want = source, saved;
+  want.insert(want.find("int f"), "Z");
+  EXPECT_TRUE(TypeAndSave(app, "Z", dir + "/src/a.c", want, &saved)) << saved;
+  DWORD code = 99;
+  ASSERT_TRUE(E2eClose(&app, 20000, &code));
+  EXPECT_EQ(0u, code);
+}
+
 TEST(Lists, FunctionListShowsTheFunctionsAndChoosingOneJumpsThere) {
   std::string dir = E2eTestDir("e2e_lists", "functions");
   std::string source =
@@ -132,13 +174,16 @@ TEST(Lists, FunctionListShowsTheFunctionsAndChoosingOneJumpsThere) {
   ASSERT_TRUE(E2eWriteFile(dir + "/C.INI", "[MODE1]\r\nFile=*.c\r\nLanguage=1\r\n"));
   E2eApp app;
   E2eAppGuard guard{&app};
-  ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI -K -F" + dir + "/C.INI " + dir + "/f.c",
+  // The default key file beside the program: F11 is ListFunction.
+  ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI -F" + dir + "/C.INI " + dir + "/f.c",
                        kFrame, 30000));
   ASSERT_EQ(1u, E2eWaitDocumentWindows(app.frame, 1, 15000).size());
   E2eSettle(app);
 
-  HWND d = OpenDialog(app, IDM_LIST_FUNCTION, "関数一覧");
+  E2ePostKey(ActiveDoc(app.frame), VK_F11);
+  HWND d = E2eWaitDialog(app.pi.dwProcessId, "関数一覧", 20000);
   ASSERT_NE(nullptr, d);
+  E2eSettle(app);
   HWND list = GetDlgItem(d, 21400);
   EXPECT_EQ(3, SendMessageA(list, LB_GETCOUNT, 0, 0));
   EXPECT_EQ(0u, Text(d, 21402).find("項目数=3個 ｶｰｿﾙ=1行目")) << Text(d, 21402);

@@ -180,7 +180,9 @@ TEST(Lists, FunctionListShowsTheFunctionsAndChoosingOneJumpsThere) {
   ASSERT_EQ(1u, E2eWaitDocumentWindows(app.frame, 1, 15000).size());
   E2eSettle(app);
 
-  E2ePostKey(ActiveDoc(app.frame), VK_F11);
+  HWND window = ActiveDoc(app.frame);
+  E2ePostKey(window, VK_RIGHT);  // off the line start: the jump goes to the start of its line
+  E2ePostKey(window, VK_F11);
   HWND d = E2eWaitDialog(app.pi.dwProcessId, "関数一覧", 20000);
   ASSERT_NE(nullptr, d);
   E2eSettle(app);

@@ -104,12 +104,14 @@ static INT_PTR CALLBACK OutlineDialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM 
   return FALSE;
 }
 
-// The cursor to the chosen entry's number (0: nowhere).
+// The cursor to the start of the chosen entry's row (number 0: nowhere).
 static void gotoEntry(Document *doc, int chosen) {
   int32_t number = ListEntryNumber(chosen);
   if (number <= 0) return;
   int32_t row = doc->scrollByLines ? number - 1 : LineToRow(doc, number - 1);
   if (row < 0) return;
+  doc->cursorOffsetInRow = 0;
+  doc->wantedColumn = -1;
   GotoRow(doc, row, GOTO_SMOOTH);
 }
 

@@ -114,10 +114,12 @@ static INT_PTR CALLBACK ChoiceDialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM l
   return FALSE;
 }
 
-static int choose(int dialogId, int listId, const char *const *lines, int count) {
-  ChoiceState st = {lines, count, listId, -1};
+// The tag choice (216) or the way back (222): the chosen line, -1 none.
+static int choose(bool back, const char *const *lines, int count) {
+  ChoiceState st = {lines, count, back ? IDC_TAG_BACK_LIST : IDC_TAG_CHOICE_LIST, -1};
   ImeClosed ime(activeWindow());
-  intptr_t rc = DoDialogParam((const void *)ChoiceDialogProc, dialogId, activeWindow(), (intptr_t)&st);
+  intptr_t rc = DoDialogParam((const void *)ChoiceDialogProc, back ? DLG_TAG_BACK : DLG_TAG_CHOICE,
+                              activeWindow(), (intptr_t)&st);
   return rc == IDOK ? st.chosen : -1;
 }
 
@@ -179,7 +181,7 @@ static int findTag(const char *word, char *chosen) {
   }
   int pick = n == 1 ? 0 : -1;
   if (n == 0) message("定義が見つかりません");
-  if (n > 1) pick = choose(DLG_TAG_CHOICE, IDC_TAG_CHOICE_LIST, lines, n);
+  if (n > 1) pick = choose(false, lines, n);
   if (pick >= 0) TagLineAbsolute(lines[pick], chosen);
   for (int i = 0; i < n; i++) std::free(lines[i]);
   return pick >= 0;
@@ -241,7 +243,7 @@ static void TagJumpBack(Document *) {
                   JumpHistory[i].name);
     lines[i] = texts[i];
   }
-  int pick = choose(DLG_TAG_BACK, IDC_TAG_BACK_LIST, lines, n);
+  int pick = choose(true, lines, n);
   if (pick < 0) return;
   JumpHistoryEntry e = JumpHistory[pick];
   if (pick == 0) JumpHistoryRemove(0);

@@ -133,6 +133,22 @@
 #define IDC_MACPROC_LIST 26700
 #define IDC_MACPROC_FILE 26701
 #define IDC_MACPROC_INSERT 26702
+/* 214, 265: the outline list and the user-string input (lists.rc). */
+#define DLG_OUTLINE_LIST 214
+#define IDC_OUTLINE_LIST 21400
+#define IDC_OUTLINE_WHAT 21401
+#define IDC_OUTLINE_COUNTS 21402
+#define DLG_LIST_USER 265
+#define IDC_LIST_USER_TEXT 26500
+
+/* 216, 222, 279: the tag choice, the way back and the short-cut texts
+ * (tags.rc). */
+#define DLG_TAG_CHOICE 216
+#define IDC_TAG_CHOICE_LIST 21600
+#define DLG_TAG_BACK 222
+#define IDC_TAG_BACK_LIST 22200
+#define DLG_SHORT_TEXT 279
+#define IDC_SHORT_TEXT_LIST 27900
 
 /* (4) Every dialog with a template, with the controls the code reaches in it
  * (a control listed here must exist in the template; the resource test walks
@@ -173,7 +189,13 @@
   X(DLG_MACRO_LIST, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_MACLIST_LIST, IDC_MACLIST_MAIN,   \
     IDC_MACLIST_EDIT, IDC_MACLIST_DOCUMENT)                                         \
   X(DLG_MACRO_PROCS, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_MACPROC_LIST, IDC_MACPROC_FILE,  \
-    IDC_MACPROC_INSERT)
+    IDC_MACPROC_INSERT)                                                               \
+  X(DLG_OUTLINE_LIST, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_OUTLINE_LIST, IDC_OUTLINE_WHAT,  \
+    IDC_OUTLINE_COUNTS)                                                             \
+  X(DLG_LIST_USER, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_LIST_USER_TEXT)                    \
+  X(DLG_TAG_CHOICE, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_TAG_CHOICE_LIST)                  \
+  X(DLG_TAG_BACK, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_TAG_BACK_LIST)                      \
+  X(DLG_SHORT_TEXT, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_SHORT_TEXT_LIST)
 
 #define ICON_IDS(X) X(ICON_FRAME) X(ICON_ABOUT) X(ICON_FILE) X(ICON_DOCUMENT)
 #define CURSOR_IDS(X) \

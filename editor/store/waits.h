@@ -17,6 +17,5 @@ inline constexpr const char WaitsSettingsDialogs[] = "settings dialogs not built
 inline constexpr const char WaitsCursorUnderline[] = "cursor-line underline not built";
 inline constexpr const char WaitsImeWindow[] = "input-method window placement not built";
 inline constexpr const char WaitsMouse[] = "mouse handling in document windows not built";
-inline constexpr const char WaitsOutlineLists[] = "outline list dialogs not built";
 
 #endif

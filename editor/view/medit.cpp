@@ -33,7 +33,10 @@
 #include "editor/store/recent.h"
 #include "editor/store/saveload.h"
 #include "editor/store/selection.h"
+#include "editor/search/list.h"
+#include "editor/search/listcmd.h"
 #include "editor/search/search.h"
+#include "editor/search/tagchar.h"
 #include "editor/search/searchhost.h"
 #include "editor/view/color.h"
 #include "editor/view/font.h"
@@ -308,7 +311,7 @@ void ShowRegistryNotice() {
 // The section readers, in their order.  Each gives 1, or 0 when it failed;
 // the ones whose modules are not built yet read nothing.
 static int ReadOpenDialogOptions(ProfileHandle *) { return 1; }  // file dialogs
-static int ReadUserLists(ProfileHandle *) { return 1; }          // outline lists
+static int ReadUserLists(ProfileHandle *h) { return ListUserLoad(h); }  // outline lists
 static int ReadOpenDialogLists(ProfileHandle *) { return 1; }    // file dialogs
 static int ReadLastEditSection(ProfileHandle *) { return 1; }    // recent files
 static int ReadPrintSections(ProfileHandle *) { return 1; }      // print formats
@@ -395,7 +398,13 @@ int ReadKeyFile() {
 
 // The section writers, in their order (see the readers).
 static void WriteOpenDialogOptions(ProfileHandle *) {}
-static void WriteUserLists(ProfileHandle *) {}
+// The user strings of the outline lists; the list memory and the tag-jump
+// history go with them (exit).
+static void WriteUserLists(ProfileHandle *h) {
+  ListUserSave(h);
+  ListFree();
+  FreeJumpHistory();
+}
 static void WriteOpenDialogLists(ProfileHandle *) {}
 static void WriteLastEditSection(ProfileHandle *) {}
 static void WritePrintSections(ProfileHandle *) {}

@@ -42,10 +42,10 @@ const char *const kWaiting[] = {
     "FileHook.resolveShortcut", "OpenFileHook.markResidentListStale",
     "OpenFileHook.recreateFont", "RecentHook.residentListRefresh", "GeomHook.cursorUnderline",
     "GeomHook.moveImeWindow", "ColorPageHook.colorsChanged", "FormatHook.textFont",
-    "FormatHook.listInvalidate", "SearchHook.statusSet", "SearchHook.statusAppend",
-    "SearchHook.statusClear", "SearchHook.statusNow", "DialogHelp.controlHelp",
-    "DialogHelp.contextHelp", "DialogHelp.dialogHelp", "StatusHook.markedLines",
-    "ToggleHook.frameLayout", "FindDialog.comboText", "FindDialog.refreshCombo",
+    "SearchHook.statusSet", "SearchHook.statusAppend", "SearchHook.statusClear",
+    "SearchHook.statusNow", "DialogHelp.controlHelp", "DialogHelp.contextHelp",
+    "DialogHelp.dialogHelp", "StatusHook.markedLines", "ToggleHook.frameLayout",
+    "FindDialog.comboText", "FindDialog.refreshCombo",
 };
 
 std::string Exe() { return E2eBuildPath("editor/view/bvw32.exe"); }

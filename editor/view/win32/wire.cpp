@@ -28,9 +28,13 @@
 #include "editor/commands/dialog.h"
 #include "editor/commands/formatset.h"
 #include "editor/commands/kmacro.h"
+#include "editor/commands/mode.h"
 #include "editor/commands/toggle.h"
 #include "editor/search/find/find.h"
+#include "editor/search/list.h"
+#include "editor/search/listcmd.h"
 #include "editor/search/searchhost.h"
+#include "editor/search/tagchar.h"
 #include "editor/store/block.h"
 #include "editor/store/change.h"
 #include "editor/store/dlghelp.h"
@@ -49,6 +53,7 @@
 #include "editor/store/swapfile.h"
 #include "editor/store/undo.h"
 #include "editor/view/color.h"
+#include "editor/view/display.h"
 #include "editor/view/jump.h"
 #include "editor/view/medit.h"
 #include "editor/view/move.h"
@@ -97,6 +102,10 @@ static int Query(int what, const Document *) {
     case Q_OPEN_WINDOWS: return CountOpenWindows();
     case Q_OPEN_VIEWS: return CountOpenViews();
     case Q_SAVE_MARKED: return 0;  // marks for saving come with the line marks
+    case Q_TAG_HISTORY: return HasJumpHistory();
+    case Q_SHORT_FILE + 0:
+    case Q_SHORT_FILE + 1:
+    case Q_SHORT_FILE + 2: return ShortFile[what - Q_SHORT_FILE][0] != 0;
     default: return 0;             // the owners of the other questions are not built
   }
 }
@@ -359,6 +368,20 @@ static void SearchDestroyCaret(Document *doc) {
 }
 static void SearchRestoreCursor(Document *doc) { BusyEnd(doc); }
 
+// The heading test of the outline lists is painting's.
+static int HeadingLevelOfText(Document *doc, const char *text, int length) {
+  return GetHeadingLevel(doc, (const uint8_t *)text, length);
+}
+
+// The outline lists, the tag jumps and the short-cut texts.
+static void WireLists() {
+  ListHeadingLevel = HeadingLevelOfText;
+  FormatHook.listInvalidate = ListInvalidate;
+  TagSetting = {TagDirectory, IncludeDir, WorkingDirectory, nullptr};
+  ListDialogBind();
+  TagDialogBind();
+}
+
 static void WireSearch() {
   SearchHook.endLineSelectDisplay = EndLineSelectDisplay;
   SearchHook.destroyCaret = SearchDestroyCaret;
@@ -380,6 +403,7 @@ void WireConnect() {
   WireMouse();
   WireFiles();
   WireSearch();
+  WireLists();
 }
 
 // ---- the report -------------------------------------------------------------------

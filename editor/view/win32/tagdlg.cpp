@@ -14,6 +14,7 @@
 #include "editor/commands/mode.h"
 #include "editor/resources/dlgids.h"
 #include "editor/search/list.h"
+#include "editor/search/find/find.h"
 #include "editor/search/tagchar.h"
 #include "editor/store/block.h"
 #include "editor/store/dlghelp.h"
@@ -145,24 +146,6 @@ static void TagJumpMark(Document *) {}
 
 // ---- TagJumpDirect ---------------------------------------------------------------------------
 
-// The identifier under (or just before) the cursor, at most TAG_WORD_MAX - 1
-// bytes.
-static void wordAtCursor(Document *doc, char *out) {
-  out[0] = 0;
-  RowInfo r;
-  if (!GetRows(doc, doc->cursorRow, 1, &r, nullptr) || !r.text) return;
-  const char *t = (const char *)r.text;
-  int n = r.length, at = doc->cursorOffsetInRow < n ? doc->cursorOffsetInRow : n;
-  if (at > 0 && (at == n || !IsIdentChar((unsigned char)t[at])) && IsIdentChar((unsigned char)t[at - 1])) at--;
-  if (at >= n || !IsIdentChar((unsigned char)t[at])) return;
-  int start = at, end = at;
-  while (start > 0 && IsIdentChar((unsigned char)t[start - 1])) start--;
-  while (end < n && IsIdentChar((unsigned char)t[end])) end++;
-  if (end - start > TAG_WORD_MAX - 1) end = start + TAG_WORD_MAX - 1;
-  std::memcpy(out, t + start, (size_t)(end - start));
-  out[end - start] = 0;
-}
-
 // The chosen tag line made absolute, or 0.
 static int findTag(const char *word, char *chosen) {
   if (!word[0]) {
@@ -188,8 +171,9 @@ static int findTag(const char *word, char *chosen) {
 }
 
 static void TagJumpDirect(Document *doc) {
-  char word[TAG_WORD_MAX];
-  wordAtCursor(doc, word);
+  char word[TAG_WORD_MAX] = "";
+  int32_t count = 0;
+  if (!GetWordAtCursor(doc, &count, word, TAG_WORD_MAX, WORD_FOR_MACRO)) word[0] = 0;
   char line[TAG_PATH_SIZE];
   if (!findTag(word, line)) return;
   if (TagJumpTo(doc, line, 0) != TAGJUMP_DONE) {

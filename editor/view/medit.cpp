@@ -25,6 +25,7 @@
 #include "editor/commands/keyset.h"
 #include "editor/commands/kmacro.h"
 #include "editor/commands/menu.h"
+#include "editor/commands/opendlg.h"
 #include "editor/store/document.h"
 #include "editor/store/error.h"
 #include "editor/store/hooks.h"
@@ -306,9 +307,7 @@ void ShowRegistryNotice() {
 
 // The section readers, in their order.  Each gives 1, or 0 when it failed;
 // the ones whose modules are not built yet read nothing.
-static int ReadOpenDialogOptions(ProfileHandle *) { return 1; }  // file dialogs
 static int ReadUserLists(ProfileHandle *) { return 1; }          // outline lists
-static int ReadOpenDialogLists(ProfileHandle *) { return 1; }    // file dialogs
 static int ReadLastEditSection(ProfileHandle *) { return 1; }    // recent files
 static int ReadPrintSections(ProfileHandle *) { return 1; }      // print formats
 static int ReadCommandSection(ProfileHandle *) { return 1; }     // external commands
@@ -329,8 +328,8 @@ int ReadAllSettings() {
                      ProfileFileName);
   ProfileHandle *h = SettingsOpenRead(ProfileFileName);
   if (!h) return 1;  // built-in defaults
-  ReadOpenDialogOptions(h);
-  int ok = SearchLoadSettings(h) && ReadUserLists(h) && ReadOpenDialogLists(h);
+  LoadOpenDialogOptions(h);
+  int ok = SearchLoadSettings(h) && ReadUserLists(h) && LoadOpenDialogLists(h);
   if (ok) {
     ReadLastEditSection(h);
     ReadModeSection(h);
@@ -388,9 +387,7 @@ int ReadKeyFile() {
 }
 
 // The section writers, in their order (see the readers).
-static void WriteOpenDialogOptions(ProfileHandle *) {}
 static void WriteUserLists(ProfileHandle *) {}
-static void WriteOpenDialogLists(ProfileHandle *) {}
 static void WriteLastEditSection(ProfileHandle *) {}
 static void WritePrintSections(ProfileHandle *) {}
 static void WriteCommandSection(ProfileHandle *) {}
@@ -420,10 +417,10 @@ void WriteAllSettings() {
     return;
   }
   WriteSystemTime(h);
-  WriteOpenDialogOptions(h);
+  SaveOpenDialogOptions(h);
   SearchSaveSettings(h);
   WriteUserLists(h);
-  WriteOpenDialogLists(h);
+  SaveOpenDialogLists(h);
   WriteLastEditSection(h);
   WriteModeSection(h);
   WritePrintSections(h);

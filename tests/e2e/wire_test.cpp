@@ -40,7 +40,7 @@ const char *const kWaiting[] = {
     "StoreHook.showHelpTopic", "StoreHook.statusText", "StoreHook.deleteToRecycleBin",
     "StoreHook.dragUnderWay", "StoreHook.cutBufferToClipboard", "LoadHook.runAutoOpen",
     "LoadHook.recreateFont", "LoadHook.updateWindow", "LoadHook.clipboardMode",
-    "LoadHook.lockClipboard", "LoadHook.unlockClipboard", "SaveHook.saveAs",
+    "LoadHook.lockClipboard", "LoadHook.unlockClipboard",
     "SaveHook.runSaveMacros",
     "FileHook.markResidentListStale", "FileHook.applyFirstRecentMarks",
     "FileHook.resolveShortcut", "OpenFileHook.markResidentListStale",
@@ -51,7 +51,7 @@ const char *const kWaiting[] = {
     "SearchHook.statusClear", "SearchHook.statusNow", "DialogHelp.controlHelp",
     "DialogHelp.contextHelp", "DialogHelp.dialogHelp", "ImeServices.autoZKey",
     "ImeServices.hideMousePointer", "StatusHook.dragState", "StatusHook.markedLines",
-    "ToggleHook.frameLayout",
+    "ToggleHook.frameLayout", "FileDialogHook.statusText",
 };
 
 std::string Exe() { return E2eBuildPath("editor/view/bvw32.exe"); }

@@ -27,6 +27,7 @@
 #include "editor/commands/dialog.h"
 #include "editor/commands/formatset.h"
 #include "editor/commands/kmacro.h"
+#include "editor/commands/opendlg.h"
 #include "editor/commands/toggle.h"
 #include "editor/search/searchhost.h"
 #include "editor/store/block.h"
@@ -52,6 +53,7 @@
 #include "editor/view/move.h"
 #include "editor/view/settings.h"
 #include "editor/view/status.h"
+#include "editor/view/win32/filedlg.h"
 #include "editor/view/win32/font.h"
 #include "editor/view/win32/move.h"
 #include "editor/view/win32/status.h"
@@ -309,6 +311,17 @@ static void WireFiles() {
   EditInstallHooks();  // typing and key macros
 }
 
+// Open, save as and append: the common dialog, the own selector, and the
+// save of an untitled document (and the save question's) through Save As.
+static void WireFileDialogs() {
+  FileDialogHook.commonDialog = CommonFileDialog;
+  FileDialogHook.selectDialog = FileSelectDialog;
+  FileDialogHook.retitle = RetitleDocWindows;
+  FileDialogHook.imeOpen = DocumentImeOpen;
+  FileDialogHook.fileErrorBeep = FileErrorBeep;
+  SaveHook.saveAs = SaveAsForSaver;
+}
+
 static void SearchWaitCursor(int wait) {
   if (wait) BusyBegin(nullptr);
 }
@@ -334,6 +347,7 @@ void WireConnect() {
   WireStore();
   WireView();
   WireFiles();
+  WireFileDialogs();
   WireSearch();
 }
 
@@ -346,7 +360,7 @@ static const RowLister Records[] = {
     UndoCutHooksRows,   GeomHooksRows,           BackgroundHooksRows,  MoveHooksRows,
     ColorHooksRows,     ColorPageHooksRows,      JumpHooksRows,        FontHooksRows,
     FormatSettingHooksRows, KeyMacroDialogHooksRows, SearchHooksRows,  StatusHooksRows,
-    ToggleHooksRows,
+    ToggleHooksRows,    FileDialogHooksRows,
 };
 
 int WireRows(WireRow *out, int max) {

@@ -1,0 +1,197 @@
+// Opening, saving under a new name and appending end to end, driven as a
+// user drives them: FileOpen through the system's common dialog (its name
+// field and OK by control id) opens a Shift-JIS file; a new document saved
+// with FileSave goes to the Save As dialog and is written; FileAppend of a
+// selection appends exactly those bytes where the target's end-of-file mark
+// stood; a wildcard on the command line opens the own file selector, whose
+// chosen file (a name with a blank) opens.  Each dialog is photographed.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <dlgs.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/driver.h"
+
+namespace {
+
+const char kFrame[] = "BVWclassframe32";
+
+enum {
+  ID_FILE_OPEN = 1001,
+  ID_FILE_SAVE = 1003,
+  ID_FILE_NEW = 1027,
+  ID_FILE_APPEND = 1031,
+  ID_BLOCK_SELECT = 1101,
+  IDC_FSEL_LIST = 21702,
+};
+
+std::string Exe() { return E2eBuildPath("editor/view/bvw32.exe"); }
+
+std::string Unix(const std::string &dir) { return dir.substr(2); }  // "Z:/x" -> "/x"
+
+std::string Title(HWND w) {
+  char text[300] = "";
+  GetWindowTextA(w, text, sizeof text);
+  return text;
+}
+
+HWND ChildTitled(HWND frame, const std::string &title) {
+  for (HWND w : E2eDocumentWindows(frame))
+    if (Title(w) == title) return w;
+  return nullptr;
+}
+
+HWND WaitChildTitled(HWND frame, const std::string &title, DWORD ms) {
+  for (DWORD waited = 0; waited < ms; waited += 100) {
+    if (HWND w = ChildTitled(frame, title)) return w;
+    Sleep(100);
+  }
+  return nullptr;
+}
+
+bool WaitContent(const std::string &path, const std::string &want, DWORD ms) {
+  for (DWORD waited = 0; waited < ms; waited += 100) {
+    if (E2eReadFile(path) == want) return true;
+    Sleep(100);
+  }
+  return false;
+}
+
+// The common dialog's file-name field: a combo box in newer dialogs, an
+// edit field in older ones.
+HWND NameField(HWND dialog) {
+  HWND f = GetDlgItem(dialog, cmb13);
+  return f ? f : GetDlgItem(dialog, edt1);
+}
+
+// Types the name into the common dialog and presses its OK button.
+void ChooseInCommonDialog(HWND dialog, const std::string &name) {
+  HWND field = NameField(dialog);
+  ASSERT_NE(field, nullptr);
+  SendMessageA(field, WM_SETTEXT, 0, (LPARAM)name.c_str());
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(dialog, IDOK));
+}
+
+void Shot(const std::string &dir, const char *name) {
+  E2eScreenshotPng((Unix(dir) + "/" + name + ".png").c_str());
+}
+
+std::string Start(E2eApp *app, const std::string &dir, const std::string &files) {
+  std::string args = "-P" + dir + "/BVW.INI -K " + files;
+  return E2eStart(app, Exe(), args, kFrame, 30000) ? "" : "editor did not start";
+}
+
+DWORD Finish(E2eApp *app) {
+  DWORD code = 99;
+  return E2eClose(app, 30000, &code) ? code : 98;
+}
+
+const char kCommonProfile[] = "[Mode]\r\nExtOpenDialog=FALSE\r\nLoadLastFile=2\r\n";
+
+TEST(E2eFiles, FileOpenThroughTheCommonDialogOpensAShiftJisFile) {
+  std::string dir = E2eTestDir("e2e_files", "open", kCommonProfile);
+  std::string file = dir + "/表示.txt";  // 0x5C as the trail byte of 表
+  ASSERT_TRUE(E2eWriteFile(file, "漢字のテキスト\r\n"));
+  E2eApp app{};
+  E2eAppGuard guard{&app};
+  ASSERT_EQ(Start(&app, dir, ""), "");
+  E2eSettle(app);
+  PostMessageA(app.frame, WM_COMMAND, ID_FILE_OPEN, 0);
+  HWND dialog = E2eWaitDialog(app.pi.dwProcessId, "開く", 20000);
+  ASSERT_NE(dialog, nullptr);
+  E2eSettle(app);
+  Shot(dir, "open-dialog");
+  std::string windowsName = file;
+  for (char &c : windowsName)
+    if (c == '/') c = '\\';
+  ChooseInCommonDialog(dialog, windowsName);
+  EXPECT_NE(WaitChildTitled(app.frame, "表示.txt", 20000), nullptr);
+  E2eSettle(app);
+  Shot(dir, "open-done");
+  EXPECT_EQ(Finish(&app), 0u);
+}
+
+TEST(E2eFiles, ANewDocumentSavedGoesToSaveAsAndIsWritten) {
+  std::string dir = E2eTestDir("e2e_files", "saveas", kCommonProfile);
+  E2eApp app{};
+  E2eAppGuard guard{&app};
+  ASSERT_EQ(Start(&app, dir, ""), "");
+  E2eSettle(app);
+  PostMessageA(app.frame, WM_COMMAND, ID_FILE_NEW, 0);
+  std::vector<HWND> docs = E2eWaitDocumentWindows(app.frame, 1, 20000);
+  ASSERT_EQ(docs.size(), 1u);
+  E2eSettle(app);
+  E2ePostChars(docs[0], "abc");
+  E2eSettle(app);
+  PostMessageA(app.frame, WM_COMMAND, ID_FILE_SAVE, 0);
+  HWND dialog = E2eWaitDialog(app.pi.dwProcessId, "名前を付けて保存", 20000);
+  ASSERT_NE(dialog, nullptr);
+  E2eSettle(app);
+  Shot(dir, "saveas-dialog");
+  std::string target = dir + "/新規 文書.txt";
+  std::string windowsName = target;
+  for (char &c : windowsName)
+    if (c == '/') c = '\\';
+  ChooseInCommonDialog(dialog, windowsName);
+  EXPECT_TRUE(WaitContent(target, "abc", 20000)) << E2eReadFile(target);
+  EXPECT_NE(WaitChildTitled(app.frame, "新規 文書.txt", 10000), nullptr);
+  EXPECT_EQ(Finish(&app), 0u);
+}
+
+TEST(E2eFiles, FileAppendOfASelectionAppendsExactlyThoseBytes) {
+  std::string dir = E2eTestDir("e2e_files", "append", kCommonProfile);
+  std::string source = dir + "/source.txt", target = dir + "/target.txt";
+  ASSERT_TRUE(E2eWriteFile(source, "line1\r\nline2\r\nline3\r\n"));
+  ASSERT_TRUE(E2eWriteFile(target, "old\r\n\x1A"));
+  E2eApp app{};
+  E2eAppGuard guard{&app};
+  ASSERT_EQ(Start(&app, dir, source), "");
+  std::vector<HWND> docs = E2eWaitDocumentWindows(app.frame, 1, 20000);
+  ASSERT_EQ(docs.size(), 1u);
+  E2eSettle(app);
+  PostMessageA(app.frame, WM_COMMAND, ID_BLOCK_SELECT, 0);
+  E2eSettle(app);
+  E2ePostKey(docs[0], VK_DOWN);
+  E2eSettle(app);
+  PostMessageA(app.frame, WM_COMMAND, ID_FILE_APPEND, 0);
+  HWND dialog = E2eWaitDialog(app.pi.dwProcessId, "ファイルへ追加（選択領域）", 20000);
+  ASSERT_NE(dialog, nullptr);
+  E2eSettle(app);
+  Shot(dir, "append-dialog");
+  std::string windowsName = target;
+  for (char &c : windowsName)
+    if (c == '/') c = '\\';
+  ChooseInCommonDialog(dialog, windowsName);
+  // The end-of-file mark gives way to the selection, and nothing else moves.
+  EXPECT_TRUE(WaitContent(target, "old\r\nline1\r\n", 20000)) << E2eReadFile(target);
+  EXPECT_EQ(E2eReadFile(source), "line1\r\nline2\r\nline3\r\n");
+  EXPECT_EQ(Finish(&app), 0u);
+}
+
+TEST(E2eFiles, AWildcardArgumentOpensTheSelectorWhoseChoiceOpens) {
+  std::string dir = E2eTestDir("e2e_files", "selector", "[Mode]\r\nLoadLastFile=2\r\n");
+  ASSERT_TRUE(E2eWriteFile(dir + "/a b.txt", "first\r\n"));
+  ASSERT_TRUE(E2eWriteFile(dir + "/zz.txt", "second\r\n"));
+  ASSERT_TRUE(E2eWriteFile(dir + "/skip.dat", "other\r\n"));
+  E2eApp app{};
+  E2eAppGuard guard{&app};
+  ASSERT_EQ(Start(&app, dir, dir + "/*.txt"), "");
+  HWND dialog = E2eWaitDialog(app.pi.dwProcessId, "開く", 20000);
+  ASSERT_NE(dialog, nullptr);
+  E2eSettle(app);
+  Shot(dir, "selector");
+  HWND list = GetDlgItem(dialog, IDC_FSEL_LIST);
+  ASSERT_NE(list, nullptr);
+  // Two files match; sorted by name, "a b.txt" comes first and has the focus.
+  EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 0);
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  EXPECT_NE(WaitChildTitled(app.frame, "a b.txt", 20000), nullptr);
+  EXPECT_EQ(E2eDocumentWindows(app.frame).size(), 1u);
+  EXPECT_EQ(Finish(&app), 0u);
+}
+
+}  // namespace

@@ -16,7 +16,7 @@ enum {
   FILE_PATTERNS_MAX = 10,     // patterns of one listing, separated by ';'
   FILE_NAME_FIELD = 31,       // characters of the name field (name and size)
   FILE_DETAIL_SIZE = 58,      // the detail text and its terminator
-  FILE_COLUMN_SIZE = 17,      // the column text and its terminator
+  FILE_COLUMN_SIZE = 18,      // the column text (13 + 4) and its terminator
   FILE_ENTRY_NAME = 260,      // a real name and its terminator
 
   // Entry kinds, in their order in a sorted list.

@@ -27,6 +27,7 @@ enum {
   ID_FILE_APPEND = 1031,
   ID_BLOCK_SELECT = 1101,
   IDC_FSEL_LIST = 21702,
+  IDC_PATH_SWITCH = 21714,
 };
 
 std::string Exe() { return E2eBuildPath("editor/view/bvw32.exe"); }
@@ -76,7 +77,9 @@ void ChooseInCommonDialog(HWND dialog, const std::string &name) {
   PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(dialog, IDOK));
 }
 
+// A photograph for looking at (the dialogs of the system paint late).
 void Shot(const std::string &dir, const char *name) {
+  Sleep(1000);
   E2eScreenshotPng((Unix(dir) + "/" + name + ".png").c_str());
 }
 
@@ -188,6 +191,21 @@ TEST(E2eFiles, AWildcardArgumentOpensTheSelectorWhoseChoiceOpens) {
   ASSERT_NE(list, nullptr);
   // Two files match; sorted by name, "a b.txt" comes first and has the focus.
   EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 0);
+  EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 2 + 2 + 2) << "files, root and '..', drives";
+  // Insert previews the focused file; the path switch lists the favourites.
+  PostMessageA(list, WM_KEYDOWN, VK_INSERT, 0);
+  HWND preview = E2eWaitDialog(app.pi.dwProcessId, "ファイルプレビュー", 20000);
+  ASSERT_NE(preview, nullptr);
+  Shot(dir, "preview");
+  PostMessageA(preview, WM_COMMAND, IDCANCEL, 0);
+  ASSERT_TRUE(E2eWaitDialog(app.pi.dwProcessId, "開く", 20000));
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_PATH_SWITCH, BN_CLICKED), 0);
+  HWND paths = E2eWaitDialog(app.pi.dwProcessId, "パス切り替え", 20000);
+  ASSERT_NE(paths, nullptr);
+  Shot(dir, "path-switch");
+  PostMessageA(paths, WM_COMMAND, IDCANCEL, 0);
+  for (int i = 0; i < 200 && E2eWaitDialog(app.pi.dwProcessId, "パス切り替え", 0); i++) Sleep(100);
+  E2eSettle(app);
   PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
   EXPECT_NE(WaitChildTitled(app.frame, "a b.txt", 20000), nullptr);
   EXPECT_EQ(E2eDocumentWindows(app.frame).size(), 1u);

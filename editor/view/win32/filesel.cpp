@@ -470,7 +470,8 @@ static INT_PTR CALLBACK PreviewProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
       SetWindowLongPtrA(dlg, DWLP_USER, lp);
       InitDialogTitle((WindowRef)dlg);
       fillPreview(dlg, (const Preview *)lp);
-      return TRUE;
+      SetFocus(GetDlgItem(dlg, IDCANCEL));
+      return FALSE;
     case WM_COMMAND:
       switch (LOWORD(wp)) {
         case IDOK:

@@ -225,6 +225,14 @@ static void reportName(const char *title, const char *name, uint32_t rc) {
   FileDialogHook.fileErrorBeep(rc == NAME_INVALID ? (uint32_t)FILE_ERROR_BAD_NAME : rc);
 }
 
+// Checks and normalises a target name: true when it may be written, else
+// the refusal is said.
+static bool nameUsable(const char *title, char *name) {
+  uint32_t bad = CheckTargetName(name);
+  if (bad) reportName(title, name, bad);
+  return !bad;
+}
+
 static bool isUntitled(const Document *doc) {
   return !doc->name || !std::strcmp(doc->name, UntitledName) || !doc->path || !doc->path[0];
 }
@@ -417,11 +425,7 @@ int SaveAsFlow(Document *doc, const char *given) {
       RestoreCurrentDir();
       if (rc == FDLG_CANCELLED) return 0;
     }
-    uint32_t bad = CheckTargetName(name);
-    if (bad) {
-      reportName(TitleSaveAs, name, bad);
-      return 0;
-    }
+    if (!nameUsable(TitleSaveAs, name)) return 0;
     if (!isUntitled(doc) && !ComparePathNames(name, doc->path)) {
       FileDialogHook.statusText("同名のため保存しません");
       Host.beep();
@@ -552,11 +556,7 @@ int AppendToFileFlow(Document *doc, const char *given) {
       int rc = commonDialog(name, "", hasSelection(doc) ? FDLG_APPEND_SELECTION : FDLG_APPEND);
       if (rc == FDLG_CANCELLED) return 0;
     }
-    uint32_t bad = CheckTargetName(name);
-    if (bad) {
-      reportName(TitleAppend, name, bad);
-      return 0;
-    }
+    if (!nameUsable(TitleAppend, name)) return 0;
     if (otherDocHolding(nullptr, name) >= 0) {
       int answer = MessageDialogPrintf(TitleAppend, MD_OK | MD_CANCEL | MD_ICON, HELP_APPEND_OPEN,
                                        "%s\nこのファイル名は同名で編集中のため\n"

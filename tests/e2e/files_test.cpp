@@ -83,6 +83,21 @@ void Shot(const std::string &dir, const char *name) {
   E2eScreenshotPng((Unix(dir) + "/" + name + ".png").c_str());
 }
 
+// Waits for the common dialog titled `title`, photographs it (`shot` in the
+// test's folder) and chooses path there: false when no dialog came.
+bool ChooseFile(const E2eApp &app, const char *title, const std::string &dir, const char *shot,
+                const std::string &path) {
+  HWND dialog = E2eWaitDialog(app.pi.dwProcessId, title, 20000);
+  if (!dialog) return false;
+  E2eSettle(app);
+  Shot(dir, shot);
+  std::string windowsName = path;
+  for (char &c : windowsName)
+    if (c == '/') c = '\\';
+  ChooseInCommonDialog(dialog, windowsName);
+  return true;
+}
+
 std::string Start(E2eApp *app, const std::string &dir, const std::string &files) {
   std::string args = "-P" + dir + "/BVW.INI -K " + files;
   return E2eStart(app, Exe(), args, kFrame, 30000) ? "" : "editor did not start";
@@ -104,14 +119,7 @@ TEST(E2eFiles, FileOpenThroughTheCommonDialogOpensAShiftJisFile) {
   ASSERT_EQ(Start(&app, dir, ""), "");
   E2eSettle(app);
   PostMessageA(app.frame, WM_COMMAND, ID_FILE_OPEN, 0);
-  HWND dialog = E2eWaitDialog(app.pi.dwProcessId, "開く", 20000);
-  ASSERT_NE(dialog, nullptr);
-  E2eSettle(app);
-  Shot(dir, "open-dialog");
-  std::string windowsName = file;
-  for (char &c : windowsName)
-    if (c == '/') c = '\\';
-  ChooseInCommonDialog(dialog, windowsName);
+  ASSERT_TRUE(ChooseFile(app, "開く", dir, "open-dialog", file));
   EXPECT_NE(WaitChildTitled(app.frame, "表示.txt", 20000), nullptr);
   E2eSettle(app);
   Shot(dir, "open-done");
@@ -131,15 +139,8 @@ TEST(E2eFiles, ANewDocumentSavedGoesToSaveAsAndIsWritten) {
   E2ePostChars(docs[0], "abc");
   E2eSettle(app);
   PostMessageA(app.frame, WM_COMMAND, ID_FILE_SAVE, 0);
-  HWND dialog = E2eWaitDialog(app.pi.dwProcessId, "名前を付けて保存", 20000);
-  ASSERT_NE(dialog, nullptr);
-  E2eSettle(app);
-  Shot(dir, "saveas-dialog");
   std::string target = dir + "/新規 文書.txt";
-  std::string windowsName = target;
-  for (char &c : windowsName)
-    if (c == '/') c = '\\';
-  ChooseInCommonDialog(dialog, windowsName);
+  ASSERT_TRUE(ChooseFile(app, "名前を付けて保存", dir, "saveas-dialog", target));
   EXPECT_TRUE(WaitContent(target, "abc", 20000)) << E2eReadFile(target);
   EXPECT_NE(WaitChildTitled(app.frame, "新規 文書.txt", 10000), nullptr);
   EXPECT_EQ(Finish(&app), 0u);
@@ -161,14 +162,7 @@ TEST(E2eFiles, FileAppendOfASelectionAppendsExactlyThoseBytes) {
   E2ePostKey(docs[0], VK_DOWN);
   E2eSettle(app);
   PostMessageA(app.frame, WM_COMMAND, ID_FILE_APPEND, 0);
-  HWND dialog = E2eWaitDialog(app.pi.dwProcessId, "ファイルへ追加（選択領域）", 20000);
-  ASSERT_NE(dialog, nullptr);
-  E2eSettle(app);
-  Shot(dir, "append-dialog");
-  std::string windowsName = target;
-  for (char &c : windowsName)
-    if (c == '/') c = '\\';
-  ChooseInCommonDialog(dialog, windowsName);
+  ASSERT_TRUE(ChooseFile(app, "ファイルへ追加（選択領域）", dir, "append-dialog", target));
   // The end-of-file mark gives way to the selection, and nothing else moves.
   EXPECT_TRUE(WaitContent(target, "old\r\nline1\r\n", 20000)) << E2eReadFile(target);
   EXPECT_EQ(E2eReadFile(source), "line1\r\nline2\r\nline3\r\n");

@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "editor/commands/cmdhost.h"
+#include "editor/commands/commands.h"
+#include "editor/commands/kmacro.h"
 #include "editor/commands/mode.h"
 #include "editor/commands/opendlg.h"
 #include "editor/store/document.h"
@@ -353,6 +356,60 @@ TEST_F(OpenDialogFlow, AppendToAFileADocumentHoldsIsRefused) {
   EXPECT_EQ(AppendToFileFlow(doc, (dir + "/B.txt").c_str()), 0);
   EXPECT_EQ(AskedCount("編集中"), 1);
   EXPECT_EQ(ReadWholeFile(p("b.txt")), "disk");
+}
+
+}  // namespace
+
+namespace {
+
+WindowRef NextWindow = (WindowRef)(intptr_t)0x500;
+WindowRef CreateStub(Document *doc, int, int, const int32_t *) {
+  doc->firstWindow = NextWindow;
+  NextWindow = (WindowRef)((intptr_t)NextWindow + 1);
+  return doc->firstWindow;
+}
+
+// A key macro recorded around FileOpen holds the name in quotes, so a name
+// with a blank and a comma opens again on replay without a dialog.
+TEST_F(OpenDialogFlow, ARecordedOpenReplaysANameWithBlanksAndCommas) {
+  WriteWholeFile(p("a b,c.txt"), "text\r\n");
+  OpenFileHook.createWindow = CreateStub;
+  ExtOpenDialog = 0;
+  CommandHost h = {};
+  h.query = [](int what, const Document *) { return what == Q_FREE_DOC_SLOT ? 1 : 0; };
+  SetCommandHost(&h);
+  ASSERT_EQ(CommandNameIndexCreate(), 1);
+  KeyMacroBindCommands();
+  OpenDialogBindCommands();
+  DispatchInput(nullptr, IDM_KeyMacroStart, INPUT_COMMAND);
+  ASSERT_EQ(KeyMacroRecording, 1);
+  DialogNames = {p("a b,c.txt")};
+  DispatchInput(nullptr, IDM_FileOpen, INPUT_COMMAND);
+  DispatchInput(nullptr, IDM_KeyMacroStart, INPUT_COMMAND);
+  int n = 0;
+  const char *t = KeyMacroText(&n);
+  ASSERT_TRUE(t);
+  std::string text(t, (size_t)n);
+  EXPECT_NE(text.find("FileOpen \"" + p("a b,c.txt") + "\""), std::string::npos) << text;
+  int slot = FindDocByPath(p("a b,c.txt").c_str());
+  ASSERT_GE(slot, 0);
+  // Replay: the line's handler opens the file it names, without a dialog.
+  WriteWholeFile(p("x y,z.txt"), "more\r\n");
+  char line[WPATH_BUF + 16];
+  std::snprintf(line, sizeof line, "FileOpen \"%s\"", p("x y,z.txt").c_str());
+  ArgCommandHandler replay = nullptr;
+  for (ArgCommand *a = ArgCommands; a->name[0]; a++)
+    if (!std::strcmp(a->name, "FileOpen")) replay = a->handler;
+  ASSERT_TRUE(replay);
+  int calls = DialogCalls;
+  replay(nullptr, line);
+  EXPECT_EQ(DialogCalls, calls);
+  EXPECT_GE(FindDocByPath(p("x y,z.txt").c_str()), 0);
+  KeyMacroFree();
+  CommandNameIndexFree();
+  OpenFileHook = OpenFileHooks();
+  SetCommandHost(nullptr);
+  ExtOpenDialog = 1;
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 
 #include <cstdint>
 
-#include "editor/store/waits.h"
 #include "lib/bvcore.h"
 #include "lib/hostrec.h"
 #include "lib/wfnsplit.h"
@@ -103,7 +102,7 @@ struct FileDialogHooks {
   X(retitle, nullptr)            \
   X(imeOpen, nullptr)            \
   X(fileErrorBeep, nullptr)      \
-  X(statusText, WaitsStatusBar)
+  X(statusText, nullptr)
 HOST_RECORD_DECLARE(FileDialogHooks, FileDialogHook)
 
 // Section OpenDialog: the options (SORT, YOKO, the three bools) and the

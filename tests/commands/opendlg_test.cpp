@@ -24,6 +24,7 @@
 #include "editor/store/document.h"
 #include "editor/store/filelist.h"
 #include "editor/store/openfile.h"
+#include "editor/store/paths.h"
 #include "editor/store/save.h"
 #include "lib/ask.h"
 #include "lib/wfault.h"
@@ -35,6 +36,15 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// A folder in the editor's own form (a drive letter on Windows), as every
+// document's path is.
+std::string NormalDir(const char *name) {
+  char dir[WPATH_BUF];
+  std::snprintf(dir, sizeof dir, "%s", TestTempDir(name).c_str());
+  NormalizePath(dir);
+  return dir;
+}
 
 TEST(OpenDialogNames, ReservedDevices) {
   struct {
@@ -51,7 +61,7 @@ TEST(OpenDialogNames, ReservedDevices) {
 }
 
 TEST(OpenDialogNames, TargetChecks) {
-  std::string dir = TestTempDir("opendlg_names");
+  std::string dir = NormalDir("opendlg_names");
   fs::create_directories(dir + "/sub");
   struct {
     std::string name;
@@ -82,10 +92,11 @@ TEST(OpenDialogNames, TargetChecks) {
   ASSERT_EQ(CheckTargetName(kanji), (uint32_t)NAME_OK);
   std::string k(kanji);
   EXPECT_EQ(k.substr(k.size() - 7), "/表.txt");
-  // At the length limit: 269 bytes pass, 270 do not.
+  // Near the length limit: the system's own (259 bytes for its ANSI calls)
+  // passes, the editor's (270) does not.
   std::string base = dir + "/";
-  std::string at = base + std::string(WPATH_MAX - 1 - base.size(), 'n');
-  std::string over = at + "n";
+  std::string at = base + std::string(259 - base.size(), 'n');
+  std::string over = base + std::string(WPATH_MAX - base.size(), 'n');
   char name[WPATH_BUF];
   std::snprintf(name, sizeof name, "%s", at.c_str());
   EXPECT_EQ(CheckTargetName(name), (uint32_t)NAME_OK);
@@ -198,7 +209,8 @@ void FakeRetitle(Document *) { Retitled++; }
 class OpenDialogFlow : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = TestTempDir("opendlg_flow");
+    dir = NormalDir("opendlg_flow");
+    std::snprintf(ProgramDir, sizeof ProgramDir, "%s", NormalDir("opendlg_program").c_str());
     StoreTestUp(160);
     StoreTestLoaderUp();
     Backupn = 0;

@@ -4,7 +4,8 @@
 // with FileSave goes to the Save As dialog and is written; FileAppend of a
 // selection appends exactly those bytes where the target's end-of-file mark
 // stood; a wildcard on the command line opens the own file selector, whose
-// chosen file (a name with a blank) opens.  Each dialog is photographed.
+// chosen file (a name with a blank) opens; a pattern handed over by another
+// start opens the selector too.  Each dialog is photographed.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -108,6 +109,19 @@ DWORD Finish(E2eApp *app) {
   return E2eClose(app, 30000, &code) ? code : 98;
 }
 
+// The drives the selector lists (those of known kinds).
+int ListedDrives() {
+  int n = 0;
+  DWORD drives = GetLogicalDrives();
+  for (int i = 0; i < 26; i++) {
+    char root[4] = {(char)('A' + i), ':', '\\', 0};
+    UINT type = (drives >> i) & 1 ? GetDriveTypeA(root) : DRIVE_NO_ROOT_DIR;
+    n += type == DRIVE_FIXED || type == DRIVE_RAMDISK || type == DRIVE_REMOTE ||
+         type == DRIVE_CDROM || type == DRIVE_REMOVABLE;
+  }
+  return n;
+}
+
 const char kCommonProfile[] = "[Mode]\r\nExtOpenDialog=FALSE\r\nLoadLastFile=2\r\n";
 
 TEST(E2eFiles, FileOpenThroughTheCommonDialogOpensAShiftJisFile) {
@@ -185,7 +199,7 @@ TEST(E2eFiles, AWildcardArgumentOpensTheSelectorWhoseChoiceOpens) {
   ASSERT_NE(list, nullptr);
   // Two files match; sorted by name, "a b.txt" comes first and has the focus.
   EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 0);
-  EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 2 + 2 + 2) << "files, root and '..', drives";
+  EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 2 + 2 + ListedDrives()) << "files, root and '..', drives";
   // Insert previews the focused file; the path switch lists the favourites.
   PostMessageA(list, WM_KEYDOWN, VK_INSERT, 0);
   HWND preview = E2eWaitDialog(app.pi.dwProcessId, "ファイルプレビュー", 20000);
@@ -203,6 +217,33 @@ TEST(E2eFiles, AWildcardArgumentOpensTheSelectorWhoseChoiceOpens) {
   PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
   EXPECT_NE(WaitChildTitled(app.frame, "a b.txt", 20000), nullptr);
   EXPECT_EQ(E2eDocumentWindows(app.frame).size(), 1u);
+  EXPECT_EQ(Finish(&app), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A pattern handed over by another start (WM_COPYDATA 3032) opens the
+// selector once the message has returned, so the sender is not held.
+TEST(E2eFiles, AHandedOverPatternOpensTheSelector) {
+  std::string dir = E2eTestDir("e2e_files", "handover", "[Mode]\r\nLoadLastFile=2\r\n");
+  ASSERT_TRUE(E2eWriteFile(dir + "/one.txt", "1\r\n"));
+  E2eApp app{};
+  E2eAppGuard guard{&app};
+  ASSERT_EQ(Start(&app, dir, ""), "");
+  E2eSettle(app);
+  std::string pattern = dir + "/*.txt";
+  E2eSendCopyData(app.frame, 3032, pattern.c_str(), (DWORD)pattern.size() + 1);
+  HWND dialog = E2eWaitDialog(app.pi.dwProcessId, "開く", 20000);
+  ASSERT_NE(dialog, nullptr);
+  HWND list = GetDlgItem(dialog, IDC_FSEL_LIST);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 1 + 2 + ListedDrives()) << "one file, root and '..', drives";
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  for (int i = 0; i < 100 && IsWindow(dialog); i++) Sleep(100);
+  EXPECT_FALSE(IsWindow(dialog));
+  EXPECT_EQ(E2eDocumentWindows(app.frame).size(), 0u);
   EXPECT_EQ(Finish(&app), 0u);
 }
 

@@ -51,7 +51,7 @@ const char *const kWaiting[] = {
     "SearchHook.statusClear", "SearchHook.statusNow", "DialogHelp.controlHelp",
     "DialogHelp.contextHelp", "DialogHelp.dialogHelp", "ImeServices.autoZKey",
     "ImeServices.hideMousePointer", "StatusHook.dragState", "StatusHook.markedLines",
-    "ToggleHook.frameLayout", "FileDialogHook.statusText",
+    "ToggleHook.frameLayout",
 };
 
 std::string Exe() { return E2eBuildPath("editor/view/bvw32.exe"); }

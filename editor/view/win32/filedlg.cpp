@@ -293,10 +293,13 @@ void RetitleDocWindows(Document *doc) {
   FrameTitleFollow();
 }
 
-void FileErrorBeep(uint32_t code) {
-  char text[FILE_ERROR_TEXT_SIZE];
-  FileErrorText(code, text);
+void FileDialogStatus(const char *text) {
   Host.statusSet(text);
   Host.statusShow(1);
+}
+
+void FileErrorBeep(uint32_t code) {
+  char text[FILE_ERROR_TEXT_SIZE];
+  FileDialogStatus(FileErrorText(code, text));
   Beep();
 }

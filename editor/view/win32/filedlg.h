@@ -22,6 +22,8 @@ int PathSwitchDialog(HWND owner, char *path);
 int FileSelectDialog(FileSelectRecord *r);
 // The document's windows take its new title.
 void RetitleDocWindows(Document *doc);
+// A message of the file flows in the status bar.
+void FileDialogStatus(const char *text);
 // The file error text of code in the status bar, and a beep.
 void FileErrorBeep(uint32_t code);
 // A command-line or hand-over pattern: the selector on it, once the queue

@@ -319,6 +319,7 @@ static void WireFileDialogs() {
   FileDialogHook.retitle = RetitleDocWindows;
   FileDialogHook.imeOpen = DocumentImeOpen;
   FileDialogHook.fileErrorBeep = FileErrorBeep;
+  FileDialogHook.statusText = FileDialogStatus;
   SaveHook.saveAs = SaveAsForSaver;
 }
 

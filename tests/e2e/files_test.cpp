@@ -5,7 +5,8 @@
 // selection appends exactly those bytes where the target's end-of-file mark
 // stood; a wildcard on the command line opens the own file selector, whose
 // chosen file (a name with a blank) opens; a pattern handed over by another
-// start opens the selector too.  Each dialog is photographed.
+// start opens the selector too; files marked with Space open together.
+// Each dialog is photographed.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -244,6 +245,34 @@ TEST(E2eFiles, AHandedOverPatternOpensTheSelector) {
   for (int i = 0; i < 100 && IsWindow(dialog); i++) Sleep(100);
   EXPECT_FALSE(IsWindow(dialog));
   EXPECT_EQ(E2eDocumentWindows(app.frame).size(), 0u);
+  EXPECT_EQ(Finish(&app), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Space marks the focused file and steps on; OK opens every marked file.
+TEST(E2eFiles, MarkedFilesOpenTogether) {
+  std::string dir = E2eTestDir("e2e_files", "marked", "[Mode]\r\nLoadLastFile=2\r\n");
+  ASSERT_TRUE(E2eWriteFile(dir + "/one two.txt", "1\r\n"));
+  ASSERT_TRUE(E2eWriteFile(dir + "/three.txt", "3\r\n"));
+  E2eApp app{};
+  E2eAppGuard guard{&app};
+  ASSERT_EQ(Start(&app, dir, dir + "/*.txt"), "");
+  HWND dialog = E2eWaitDialog(app.pi.dwProcessId, "開く", 20000);
+  ASSERT_NE(dialog, nullptr);
+  HWND list = GetDlgItem(dialog, IDC_FSEL_LIST);
+  ASSERT_NE(list, nullptr);
+  E2eSettle(app);
+  E2ePostKey(list, VK_SPACE);
+  E2ePostKey(list, VK_SPACE);
+  E2eSettle(app);
+  Shot(dir, "marked");
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  EXPECT_EQ(E2eWaitDocumentWindows(app.frame, 2, 20000).size(), 2u);
+  EXPECT_NE(ChildTitled(app.frame, "one two.txt"), nullptr);
+  EXPECT_NE(ChildTitled(app.frame, "three.txt"), nullptr);
   EXPECT_EQ(Finish(&app), 0u);
 }
 

@@ -26,6 +26,7 @@
 #include "editor/commands/keyset.h"
 #include "editor/commands/kmacro.h"
 #include "editor/commands/menu.h"
+#include "editor/commands/opendlg.h"
 #include "editor/store/document.h"
 #include "editor/store/error.h"
 #include "editor/store/hooks.h"
@@ -310,9 +311,7 @@ void ShowRegistryNotice() {
 
 // The section readers, in their order.  Each gives 1, or 0 when it failed;
 // the ones whose modules are not built yet read nothing.
-static int ReadOpenDialogOptions(ProfileHandle *) { return 1; }  // file dialogs
 static int ReadUserLists(ProfileHandle *h) { return ListUserLoad(h); }  // outline lists
-static int ReadOpenDialogLists(ProfileHandle *) { return 1; }    // file dialogs
 static int ReadLastEditSection(ProfileHandle *) { return 1; }    // recent files
 static int ReadPrintSections(ProfileHandle *) { return 1; }      // print formats
 static int ReadCommandSection(ProfileHandle *) { return 1; }     // external commands
@@ -333,8 +332,8 @@ int ReadAllSettings() {
                      ProfileFileName);
   ProfileHandle *h = SettingsOpenRead(ProfileFileName);
   if (!h) return 1;  // built-in defaults
-  ReadOpenDialogOptions(h);
-  int ok = SearchLoadSettings(h) && ReadUserLists(h) && ReadOpenDialogLists(h);
+  LoadOpenDialogOptions(h);
+  int ok = SearchLoadSettings(h) && ReadUserLists(h) && LoadOpenDialogLists(h);
   if (ok) {
     ReadLastEditSection(h);
     ReadModeSection(h);
@@ -397,7 +396,6 @@ int ReadKeyFile() {
 }
 
 // The section writers, in their order (see the readers).
-static void WriteOpenDialogOptions(ProfileHandle *) {}
 // The user strings of the outline lists; the list memory and the tag-jump
 // history go with them (exit).
 static void WriteUserLists(ProfileHandle *h) {
@@ -405,7 +403,6 @@ static void WriteUserLists(ProfileHandle *h) {
   ListFree();
   FreeJumpHistory();
 }
-static void WriteOpenDialogLists(ProfileHandle *) {}
 static void WriteLastEditSection(ProfileHandle *) {}
 static void WritePrintSections(ProfileHandle *) {}
 static void WriteCommandSection(ProfileHandle *) {}
@@ -435,10 +432,10 @@ void WriteAllSettings() {
     return;
   }
   WriteSystemTime(h);
-  WriteOpenDialogOptions(h);
+  SaveOpenDialogOptions(h);
   SearchSaveSettings(h);
   WriteUserLists(h);
-  WriteOpenDialogLists(h);
+  SaveOpenDialogLists(h);
   WriteLastEditSection(h);
   WriteModeSection(h);
   WritePrintSections(h);

@@ -40,6 +40,8 @@ const struct {
     {DLG_ZENHAN, "全角半角変換 文字種設定"},  {DLG_FORMAT_STORE, "設定の保存"},
     {DLG_LIST_USER, "ユーザ定義文字列一覧の文字列入力"}, {DLG_TAG_CHOICE, "ダイレクトタグジャンプ"},
     {DLG_TAG_BACK, "バックタグジャンプ"},      {DLG_SHORT_TEXT, "短縮入力"},
+    {DLG_FILE_SELECT, "開く"},                 {DLG_FILE_PREVIEW, "ファイルプレビュー"},
+    {DLG_PATH_SWITCH, "パス切り替え"},
 };
 
 INT_PTR CALLBACK Inert(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }

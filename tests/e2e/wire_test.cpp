@@ -38,7 +38,7 @@ const char *const kWaiting[] = {
     "StoreHook.showHelpTopic", "StoreHook.statusText", "StoreHook.deleteToRecycleBin",
     "StoreHook.cutBufferToClipboard", "LoadHook.recreateFont", "LoadHook.updateWindow",
     "LoadHook.clipboardMode", "LoadHook.lockClipboard", "LoadHook.unlockClipboard",
-    "SaveHook.saveAs", "FileHook.markResidentListStale", "FileHook.applyFirstRecentMarks",
+    "FileHook.markResidentListStale", "FileHook.applyFirstRecentMarks",
     "FileHook.resolveShortcut", "OpenFileHook.markResidentListStale",
     "OpenFileHook.recreateFont", "RecentHook.residentListRefresh", "GeomHook.cursorUnderline",
     "GeomHook.moveImeWindow", "ColorPageHook.colorsChanged", "FormatHook.textFont",

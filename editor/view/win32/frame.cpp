@@ -36,6 +36,7 @@
 #include "editor/view/medit.h"
 #include "editor/view/instance.h"
 #include "editor/view/win32/instance.h"
+#include "editor/view/win32/filedlg.h"
 #include "editor/view/win32/mouse.h"
 #include "editor/view/win32/view.h"
 #include "editor/view/win32/wincmd.h"
@@ -586,7 +587,10 @@ static void OpenLogAsDocument(const char *path) { OpenDocWindow(path, OPENDOC_FI
 
 // A pattern goes to the file selector (with the open dialog's module).
 static int OpenStartupFile(const FileArgument *arg) {
-  if (arg->pattern) return 0;
+  if (arg->pattern) {  // the file selector on it, once the frame is up
+    OpenSelectorLater(arg->path);
+    return 1;
+  }
   int32_t line = arg->fromEnd ? -1 : arg->line;
   if (OpenDocWindow(arg->path, OPENDOC_FILE, line) != OPENDOC_OK) return 0;
   JumpToFileArgument(ActiveDocumentWindow, arg);

@@ -18,6 +18,7 @@
 #include "editor/commands/commands.h"
 #include "editor/commands/keyset.h"
 #include "editor/commands/kmacro.h"
+#include "editor/commands/opendlg.h"
 #include "editor/commands/win32/menuwin.h"
 #include "editor/store/block.h"
 #include "editor/store/document.h"
@@ -35,6 +36,7 @@
 #include "editor/view/medit.h"
 #include "editor/view/move.h"
 #include "editor/view/settings.h"
+#include "editor/view/win32/filedlg.h"
 #include "editor/view/win32/font.h"
 #include "editor/view/win32/instance.h"
 #include "editor/view/win32/mouse.h"
@@ -191,6 +193,7 @@ int EditorInit(int showMode) {
   CommandBindBuiltins();
   MoveBindCommands();
   FontBindCommands();
+  OpenDialogBindCommands();
   STEP("buffers");
 
   // 5. Icons.
@@ -278,6 +281,7 @@ static void EditorFree() {
   FreeDocumentBuffers();
   FreeKinsokuChars();
   KeyMacroFree();
+  DriveDirsFree();
   FreeFonts();
   FreeKeywordFiles();
   FreeFormatSettings();

@@ -29,6 +29,7 @@
 #include "editor/commands/formatset.h"
 #include "editor/commands/kmacro.h"
 #include "editor/commands/mode.h"
+#include "editor/commands/opendlg.h"
 #include "editor/commands/toggle.h"
 #include "editor/search/find/find.h"
 #include "editor/search/list.h"
@@ -59,6 +60,7 @@
 #include "editor/view/move.h"
 #include "editor/view/settings.h"
 #include "editor/view/status.h"
+#include "editor/view/win32/filedlg.h"
 #include "editor/view/win32/font.h"
 #include "editor/view/win32/mouse.h"
 #include "editor/view/win32/move.h"
@@ -359,6 +361,18 @@ static void WireFiles() {
   EditInstallHooks();  // typing and key macros
 }
 
+// Open, save as and append: the common dialog, the own selector, and the
+// save of an untitled document (and the save question's) through Save As.
+static void WireFileDialogs() {
+  FileDialogHook.commonDialog = CommonFileDialog;
+  FileDialogHook.selectDialog = FileSelectDialog;
+  FileDialogHook.retitle = RetitleDocWindows;
+  FileDialogHook.imeOpen = DocumentImeOpen;
+  FileDialogHook.fileErrorBeep = FileErrorBeep;
+  FileDialogHook.statusText = FileDialogStatus;
+  SaveHook.saveAs = SaveAsForSaver;
+}
+
 static void SearchWaitCursor(int wait) {
   if (wait) BusyBegin(nullptr);
 }
@@ -402,6 +416,7 @@ void WireConnect() {
   WireView();
   WireMouse();
   WireFiles();
+  WireFileDialogs();
   WireSearch();
   WireLists();
 }
@@ -415,7 +430,7 @@ static const RowLister Records[] = {
     UndoCutHooksRows,   GeomHooksRows,           BackgroundHooksRows,  MoveHooksRows,
     ColorHooksRows,     ColorPageHooksRows,      JumpHooksRows,        FontHooksRows,
     FormatSettingHooksRows, KeyMacroDialogHooksRows, SearchHooksRows,  StatusHooksRows,
-    ToggleHooksRows,    FindDialogsRows,
+    ToggleHooksRows,    FindDialogsRows, FileDialogHooksRows,
 };
 
 int WireRows(WireRow *out, int max) {

@@ -93,7 +93,7 @@ struct LoadHooks {
   X(busyBegin, nullptr) \
   X(busyEnd, nullptr) \
   X(recreateFont, WaitsFormatFonts) \
-  X(updateWindow, WaitsStatusBar) \
+  X(updateWindow, nullptr) \
   X(clipboardMode, WaitsClipboard) \
   X(lockClipboard, WaitsClipboard) \
   X(unlockClipboard, WaitsClipboard)

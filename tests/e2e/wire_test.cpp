@@ -33,13 +33,12 @@ const char kChild[] = "BVWclasschild32";
 // module that is built and wired takes its entries off this list; an entry
 // left dead without a reason fails the report's own check.
 const char *const kWaiting[] = {
-    "Host.statusClear", "Host.statusPending", "Host.statusSet", "Host.statusShow",
-    "Host.refreshStatusPosition", "Host.macroOwnsStatus", "Host.autoKey", "Host.autoVKey",
+    "Host.macroOwnsStatus", "Host.autoKey", "Host.autoVKey",
     "Host.runMacroCommand", "Host.runMacroSpec", "Host.registerMacroCommand",
-    "Host.statusSecondPane", "StoreHook.setHelpContext",
-    "StoreHook.showHelpTopic", "StoreHook.statusText", "StoreHook.deleteToRecycleBin",
+    "StoreHook.setHelpContext",
+    "StoreHook.showHelpTopic", "StoreHook.deleteToRecycleBin",
     "StoreHook.dragUnderWay", "StoreHook.cutBufferToClipboard", "LoadHook.runAutoOpen",
-    "LoadHook.recreateFont", "LoadHook.updateWindow", "LoadHook.clipboardMode",
+    "LoadHook.recreateFont", "LoadHook.clipboardMode",
     "LoadHook.lockClipboard", "LoadHook.unlockClipboard", "SaveHook.saveAs",
     "SaveHook.runSaveMacros",
     "FileHook.markResidentListStale", "FileHook.applyFirstRecentMarks",
@@ -47,11 +46,10 @@ const char *const kWaiting[] = {
     "OpenFileHook.recreateFont", "RecentHook.residentListRefresh", "GeomHook.cursorUnderline",
     "GeomHook.moveImeWindow", "ColorPageHook.colorsChanged",
     "FormatHook.textFont", "FormatHook.listInvalidate",
-    "SearchHook.showMatch", "SearchHook.statusSet", "SearchHook.statusAppend",
-    "SearchHook.statusClear", "SearchHook.statusNow", "DialogHelp.controlHelp",
+    "SearchHook.showMatch", "DialogHelp.controlHelp",
     "DialogHelp.contextHelp", "DialogHelp.dialogHelp", "ImeServices.autoZKey",
     "ImeServices.hideMousePointer", "StatusHook.dragState", "StatusHook.markedLines",
-    "ToggleHook.frameLayout",
+    "ToolbarHook.searchFromCombo",
 };
 
 std::string Exe() { return E2eBuildPath("editor/view/bvw32.exe"); }

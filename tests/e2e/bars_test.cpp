@@ -1,0 +1,247 @@
+// The frame's tool bar and status bar end to end: the bars of the default
+// key file with their icons beside a document (a screenshot for a look by
+// eye), a button's tooltip and its command, the function-key buttons'
+// labels while Shift is held, and the help line of a highlighted menu item.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/driver.h"
+
+namespace {
+
+const char kFrame[] = "BVWclassframe32";
+
+std::string Exe() { return E2eBuildPath("editor/view/bvw32.exe"); }
+
+// The key file beside the built program (the installed defaults), or one
+// written for the test.
+std::string DefaultKeyFile() { return E2eBuildPath("editor/view/BVWKEY.INI"); }
+
+std::string Args(const std::string &dir, const std::string &keyFile, const std::string &files) {
+  return "-P" + dir + "/BVW.INI -K" + keyFile + " " + files;
+}
+
+// The two bars: the tool bar is the upper one.
+struct BarWindows {
+  HWND top = nullptr, bottom = nullptr;
+};
+
+BarWindows FindBars(HWND frame) {
+  BarWindows b;
+  for (HWND c = GetWindow(frame, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    char cls[32] = "";
+    GetClassNameA(c, cls, sizeof cls);
+    if (std::strcmp(cls, "BVToolBar") || !IsWindowVisible(c)) continue;
+    RECT r;
+    GetWindowRect(c, &r);
+    if (!b.top) {
+      b.top = c;
+    } else {
+      RECT t;
+      GetWindowRect(b.top, &t);
+      if (r.top < t.top) {
+        b.bottom = b.top;
+        b.top = c;
+      } else {
+        b.bottom = c;
+      }
+    }
+  }
+  return b;
+}
+
+std::vector<unsigned char> CaptureWindow(HWND w, RECT *out) {
+  RECT r;
+  GetWindowRect(w, &r);
+  *out = r;
+  return E2eCaptureScreen(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+// Pixels whose colour is not a grey (icons are drawn in the 16 colours;
+// labels and frames are black, white and greys).
+int ColourfulPixels(const std::vector<unsigned char> &px) {
+  int n = 0;
+  for (size_t i = 0; i + 3 < px.size(); i += 4) {
+    int b = px[i], g = px[i + 1], r = px[i + 2];
+    if (std::abs(r - g) > 40 || std::abs(g - b) > 40 || std::abs(r - b) > 40) n++;
+  }
+  return n;
+}
+
+std::string WindowText(HWND w) {
+  char text[512] = "";
+  GetWindowTextA(w, text, sizeof text);
+  return text;
+}
+
+std::string Lines(int n) {
+  std::string text;
+  for (int i = 1; i <= n; i++) text += "line " + std::to_string(i) + " of the bars' document\r\n";
+  return text;
+}
+
+// The editor with the default definitions and a document: the tool bar
+// shows icons from the icon library (colour inside the bar), the status bar
+// its panes and function-key buttons, the document its status line, ruler
+// and line numbers.
+TEST(Bars, DefaultBarsBesideADocument) {
+  std::string dir = E2eTestDir("e2e_bars", "default");
+  ASSERT_TRUE(E2eWriteFile(dir + "/doc.txt", Lines(300)));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, Exe(), Args(dir, DefaultKeyFile(), dir + "/doc.txt,120"), kFrame, 30000));
+  ASSERT_EQ(1u, E2eWaitDocumentWindows(app.frame, 1, 15000).size());
+  PostMessageA(app.frame, WM_COMMAND, 2237, 0);  // the ruler (ModePrintRuler)
+  E2eSettle(app);
+  BarWindows bars = FindBars(app.frame);
+  ASSERT_TRUE(bars.top && bars.bottom);
+  RECT top, bottom, frame;
+  std::vector<unsigned char> toolPx = CaptureWindow(bars.top, &top);
+  CaptureWindow(bars.bottom, &bottom);
+  GetClientRect(app.frame, &frame);
+  MapWindowPoints(app.frame, nullptr, (POINT *)&frame, 2);
+  EXPECT_EQ(frame.top, top.top);
+  EXPECT_EQ(frame.bottom, bottom.bottom);
+  EXPECT_EQ(frame.right - frame.left, top.right - top.left);
+  // Each of the many icons has more than a few coloured pixels.
+  EXPECT_GT(ColourfulPixels(toolPx), 600);
+  // The MDI client lies between the bars.
+  HWND client = E2eFindChild(app.frame, "MDIClient");
+  RECT c;
+  GetWindowRect(client, &c);
+  EXPECT_GE(c.top, top.bottom);
+  EXPECT_LE(c.bottom, bottom.top);
+  E2eScreenshotPng((dir.substr(2) + "/bars.png").c_str());  // for a look by eye
+  DWORD code = 99;
+  ASSERT_TRUE(E2eClose(&app, 20000, &code));
+  EXPECT_EQ(0u, code);
+}
+
+// A key file whose first tool-bar button closes the document: hovering it
+// shows its tooltip (the icon library's text), clicking it closes the
+// document.
+TEST(Bars, ButtonTooltipAndCommand) {
+  std::string dir = E2eTestDir("e2e_bars", "button");
+  ASSERT_TRUE(E2eWriteFile(dir + "/doc.txt", Lines(5)));
+  ASSERT_TRUE(E2eWriteFile(dir + "/KEY.INI", "[ToolBar]\r\n*\t\tFileClose\r\n*\t\tFileOpen\r\n"));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, Exe(), Args(dir, dir + "/KEY.INI", dir + "/doc.txt"), kFrame, 30000));
+  ASSERT_EQ(1u, E2eWaitDocumentWindows(app.frame, 1, 15000).size());
+  SetForegroundWindow(app.frame);
+  E2eSettle(app);
+  BarWindows bars = FindBars(app.frame);
+  ASSERT_TRUE(bars.top);
+  RECT top;
+  GetWindowRect(bars.top, &top);
+  int x = top.left + 5 + 11, y = top.top + 3 + 11;  // the middle of the first icon
+  char move[96];
+  std::snprintf(move, sizeof move, "/usr/bin/xdotool mousemove %d %d sleep 0.2 mousemove %d %d", x - 2,
+                y, x, y);
+  ASSERT_EQ(0, E2eRunUnix(move, 10000));
+
+  // The tooltip: a visible pop-up of the editor's thread above the bar.
+  HWND tip = nullptr;
+  DWORD thread = GetWindowThreadProcessId(app.frame, nullptr);
+  for (DWORD start = GetTickCount(); !tip && GetTickCount() - start < 15000; Sleep(100)) {
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+      char cls[16] = "";
+      GetClassNameA(w, cls, sizeof cls);
+      if (IsWindowVisible(w) && !lstrcmpiA(cls, "Static") &&
+          GetWindowThreadProcessId(w, nullptr) == thread)
+        tip = w;
+    }
+  }
+  ASSERT_TRUE(tip) << "no tooltip";
+  EXPECT_EQ(0u, WindowText(tip).find("閉じる")) << WindowText(tip);
+  RECT t;
+  GetWindowRect(tip, &t);
+  EXPECT_LE(t.bottom, y);
+
+  ASSERT_TRUE(E2eXClick(x, y));
+  bool closed = false;
+  for (DWORD start = GetTickCount(); !closed && GetTickCount() - start < 15000; Sleep(100))
+    closed = E2eDocumentWindows(app.frame).empty();
+  EXPECT_TRUE(closed) << "the button's command did not run";
+  DWORD code = 99;
+  ASSERT_TRUE(E2eClose(&app, 20000, &code));
+  EXPECT_EQ(0u, code);
+}
+
+// The status bar's function-key buttons show the keys' labels for the
+// modifiers held: holding Shift changes what they show, letting go brings
+// the plain labels back.
+TEST(Bars, FunctionKeyLabelsFollowShift) {
+  std::string dir = E2eTestDir("e2e_bars", "fkeys");
+  ASSERT_TRUE(E2eWriteFile(dir + "/doc.txt", Lines(5)));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, Exe(), Args(dir, DefaultKeyFile(), dir + "/doc.txt"), kFrame, 30000));
+  ASSERT_EQ(1u, E2eWaitDocumentWindows(app.frame, 1, 15000).size());
+  SetForegroundWindow(app.frame);
+  E2eSettle(app);
+  BarWindows bars = FindBars(app.frame);
+  ASSERT_TRUE(bars.bottom);
+  RECT r;
+  // The buttons' row is the status bar's upper half.
+  auto buttons = [&]() {
+    std::vector<unsigned char> px = CaptureWindow(bars.bottom, &r);
+    px.resize(px.size() / 2);
+    return px;
+  };
+  std::vector<unsigned char> plain = buttons();
+  ASSERT_EQ(0, E2eRunUnix("/usr/bin/xdotool keydown shift", 10000));
+  bool changed = false;
+  for (DWORD start = GetTickCount(); !changed && GetTickCount() - start < 15000; Sleep(100))
+    changed = buttons() != plain;
+  ASSERT_EQ(0, E2eRunUnix("/usr/bin/xdotool keyup shift", 10000));
+  EXPECT_TRUE(changed) << "the labels stayed while Shift was held";
+  bool back = false;
+  for (DWORD start = GetTickCount(); !back && GetTickCount() - start < 15000; Sleep(100))
+    back = buttons() == plain;
+  EXPECT_TRUE(back) << "the plain labels did not come back";
+  DWORD code = 99;
+  ASSERT_TRUE(E2eClose(&app, 20000, &code));
+  EXPECT_EQ(0u, code);
+}
+
+// F1 (MenuBar1) opens the file menu below the bar; Down highlights its
+// first item, "新規作成" (FileNew): the status bar's message pane shows that
+// command's help line (the status bar window carries the pane's text), and
+// closing the menu empties it.
+TEST(Bars, MenuItemHelpLine) {
+  std::string dir = E2eTestDir("e2e_bars", "help");
+  ASSERT_TRUE(E2eWriteFile(dir + "/doc.txt", Lines(5)));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, Exe(), Args(dir, DefaultKeyFile(), dir + "/doc.txt"), kFrame, 30000));
+  std::vector<HWND> docs = E2eWaitDocumentWindows(app.frame, 1, 15000);
+  ASSERT_EQ(1u, docs.size());
+  SetForegroundWindow(app.frame);
+  E2eSettle(app);
+  BarWindows bars = FindBars(app.frame);
+  ASSERT_TRUE(bars.bottom);
+  E2ePostKey(docs[0], VK_F1);
+  E2eSettle(app);
+  std::string text;
+  for (DWORD start = GetTickCount(); GetTickCount() - start < 15000; Sleep(300)) {
+    ASSERT_TRUE(E2eXKeys("Down"));
+    if ((text = WindowText(bars.bottom)).find("新しい文書を作成") == 0) break;
+    ASSERT_TRUE(E2eXKeys("Up"));
+  }
+  EXPECT_EQ(0u, text.find("新しい文書を作成")) << text;
+  ASSERT_TRUE(E2eXKeys("Escape"));
+  for (DWORD start = GetTickCount(); GetTickCount() - start < 15000; Sleep(100))
+    if ((text = WindowText(bars.bottom)).empty()) break;
+  EXPECT_EQ("", text) << "the help line stayed after the menu closed";
+  DWORD code = 99;
+  ASSERT_TRUE(E2eClose(&app, 20000, &code));
+  EXPECT_EQ(0u, code);
+}
+
+}  // namespace

@@ -278,6 +278,60 @@ void ReadToolBarDefinitions(ProfileHandle *h, const char *name) {
   }
 }
 
+// ---- the settings dialog's working list -------------------------------------------------
+
+static ToolbarButton CopyButton(const ToolbarButton &b) {
+  ToolbarButton c = b;
+  c.label = Dup(b.label);
+  c.tooltip = Dup(b.tooltip);
+  c.macroName = Dup(b.macroName);
+  c.iconName = Dup(b.iconName);
+  c.macroText = Dup(b.macroText);
+  c.icon = b.icon ? ToolbarHook.copyIcon(b.icon) : nullptr;
+  return c;
+}
+
+int ToolBarWorkBuild(ToolbarButton *work, int max) {
+  int n = 0;
+  for (int k = 0; k < TB_BARS; k++) {
+    if (n >= max) break;
+    work[n] = ToolbarButton{};
+    work[n++].id = TB_MARKER_ID + k;
+    if (k >= ToolBarCount) continue;
+    int to = k + 1 < ToolBarCount ? ToolBarStart[k + 1] : TB_TABLE;
+    for (int i = ToolBarStart[k]; i < to && ToolButtons[i].id && n < max; i++)
+      work[n++] = CopyButton(ToolButtons[i]);
+  }
+  return n;
+}
+
+void ToolBarWorkApply(ToolbarButton *work, int n) {
+  FreeTable(ToolButtons, TB_TABLE);
+  for (int k = 1; k < TB_BARS; k++) ToolBarStart[k] = TB_BAR_ABSENT;
+  int used = 0, bars = 0;
+  for (int i = 0; i < n && used < TB_MAX; i++) {
+    if (IsBarMarker(work[i])) {
+      if (i + 1 >= n || IsBarMarker(work[i + 1]) || bars == TB_BARS) break;  // an empty bar ends it
+      ToolBarStart[bars++] = used;
+      continue;
+    }
+    ToolbarButton &b = work[i];
+    if (b.macroName) {
+      int id = Host.registerMacroCommand(b.macroName);
+      if (id) b.id = (uint32_t)id;
+      std::free(b.macroText);
+      b.macroText = b.macroName;
+      b.macroName = nullptr;
+    }
+    ToolButtons[used++] = b;  // (1): the entries after it stay zero
+    b = ToolbarButton{};
+  }
+  ToolBarStart[0] = 0;
+  ToolBarCount = bars ? bars : 1;
+}
+
+void ToolBarWorkFree(ToolbarButton *work, int n) { FreeTable(work, n); }
+
 // ---- the writer --------------------------------------------------------------------------------
 
 namespace {

@@ -66,6 +66,7 @@ struct ToolbarHooks {
   // none.  *w and *h get its size.
   void *(*loadIcon)(const char *name, uint32_t id, int *w, int *h) = DoesNothing;
   void (*destroyIcon)(void *icon) = DoesNothing;
+  void *(*copyIcon)(void *icon) = DoesNothing;
   // The icon library's tooltip of a command id into out: its length, 0 none.
   int (*libraryTooltip)(uint32_t id, char *out, int size) = DoesNothing;
   // Search: Enter in the search combo searches for text (down 1, Shift held
@@ -80,6 +81,7 @@ struct ToolbarHooks {
 #define TOOLBAR_HOOK_ROWS(X)  \
   X(loadIcon, nullptr)        \
   X(destroyIcon, nullptr)     \
+  X(copyIcon, nullptr)        \
   X(libraryTooltip, nullptr)  \
   X(searchFromCombo, WaitsSearchCommands) \
   X(paneChanged, nullptr)     \
@@ -115,6 +117,26 @@ int32_t ToolBarSectionsText(const char *old, uint32_t n, char *out, uint32_t roo
 // temporary file, the old file kept as ".BAK": 1, or 0 with the old file
 // unchanged (no key file, too long, not writable).
 int WriteToolBarSections();
+
+// ---- the settings dialog's working list ------------------------------------------------
+
+enum {
+  TB_WORK_MAX = 1000,     // entries of the working list
+  TB_MARKER_ID = 0xFFF0,  // + bar number 0..3: the marker before a bar's buttons
+};
+inline bool IsBarMarker(const ToolbarButton &b) { return b.id >= TB_MARKER_ID && b.id < TB_MARKER_ID + TB_BARS; }
+
+// Copies the tool-bar buttons (texts and icons duplicated) into work with a
+// marker before each bar; the markers of bars not there yet follow at the
+// end, so the list always holds four.  The count.
+int ToolBarWorkBuild(ToolbarButton *work, int max);
+// Puts the working list in place of the tool-bar buttons: a marker followed
+// by a button starts a bar; a marker followed by a marker or the end ends
+// the copying (buttons after an empty bar are dropped).  An entry with a
+// macro name gets that macro's command id.  The entries taken are cleared
+// in work; ToolBarWorkFree frees the rest.
+void ToolBarWorkApply(ToolbarButton *work, int n);
+void ToolBarWorkFree(ToolbarButton *work, int n);
 
 // ---- the status-bar message -----------------------------------------------------------
 

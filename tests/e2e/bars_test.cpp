@@ -244,4 +244,78 @@ TEST(Bars, MenuItemHelpLine) {
   EXPECT_EQ(0u, code);
 }
 
+// A modal dialog or message box of the editor, once shown; its button
+// clicked and its end waited for.
+struct BoxSearch {
+  DWORD pid;
+  const char *title;
+  HWND except, found;
+};
+
+BOOL CALLBACK FindBox(HWND w, LPARAM lp) {
+  BoxSearch *s = (BoxSearch *)lp;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(w, &pid);
+  char title[128] = "";
+  GetWindowTextA(w, title, sizeof title);
+  // Message boxes carry the program's name before their own title.
+  size_t n = std::strlen(title), k = std::strlen(s->title);
+  bool named = n >= k && !std::strcmp(title + n - k, s->title);
+  if (pid != s->pid || w == s->except || !IsWindowVisible(w) || !named) return TRUE;
+  s->found = w;
+  return FALSE;
+}
+
+void ClickIn(const E2eApp &app, const char *title, const char *button, HWND except = nullptr) {
+  BoxSearch s = {app.pi.dwProcessId, title, except, nullptr};
+  for (DWORD start = GetTickCount(); !s.found && GetTickCount() - start < 15000; Sleep(50))
+    EnumWindows(FindBox, (LPARAM)&s);
+  HWND d = s.found;
+  ASSERT_TRUE(d) << title;
+  ASSERT_TRUE(E2eClickButton(d, button)) << button;
+  for (int i = 0; i < 100 && IsWindow(d) && IsWindowVisible(d); i++) Sleep(100);
+  ASSERT_FALSE(IsWindow(d) && IsWindowVisible(d)) << title << " stays after " << button;
+}
+
+// The settings dialog (ToolBarSet): the second button is deleted and the
+// bars saved; the key file then holds the other bars' lines, its other
+// sections in their order, and the old file stays as ".BAK".
+TEST(Bars, SettingsDialogWritesTheKeyFile) {
+  std::string dir = E2eTestDir("e2e_bars", "dialog");
+  ASSERT_TRUE(E2eWriteFile(dir + "/doc.txt", Lines(5)));
+  const std::string before = "[Key]\r\n\t\tF2\t= FileList\r\n";
+  const std::string old = before + "[ToolBar]\r\n\"A\"\tUndo\r\n\"B\"\tUndoUndo\r\n"
+                                   "[ToolBar2]\r\n\"C\"\t\"tip\"\tFileClose\r\n";
+  ASSERT_TRUE(E2eWriteFile(dir + "/KEY.INI", old));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, Exe(), Args(dir, dir + "/KEY.INI", dir + "/doc.txt"), kFrame, 30000));
+  ASSERT_EQ(1u, E2eWaitDocumentWindows(app.frame, 1, 15000).size());
+  SetForegroundWindow(app.frame);
+  E2eSettle(app);
+  PostMessageA(app.frame, WM_COMMAND, 2717, 0);  // ToolBarSet
+  HWND d = E2eWaitDialog(app.pi.dwProcessId, "ツールバーの設定", 15000);
+  ASSERT_TRUE(d);
+  HWND list = GetDlgItem(d, 22600);
+  ASSERT_TRUE(list);
+  EXPECT_EQ(7, SendMessageA(list, LB_GETCOUNT, 0, 0));  // 4 markers, 3 buttons
+  SendMessageA(list, LB_SETCURSEL, 2, 0);               // "B"
+  SendMessageA(d, WM_COMMAND, MAKEWPARAM(22600, LBN_SELCHANGE), (LPARAM)list);
+  ASSERT_TRUE(E2eClickButton(d, "削除(D)"));
+  ClickIn(app, "ツールバーの削除", "はい(Y)");
+  E2eScreenshotPng((dir.substr(2) + "/dialog.png").c_str());  // for a look by eye
+  ASSERT_TRUE(E2eClickButton(d, "保存終了(S)"));
+  ClickIn(app, "ツールバーの設定", "はい(Y)", d);
+  ClickIn(app, "ツールバーの設定", "OK", d);  // "ツールバー定義を保存しました"
+  const std::string want = before + "[ToolBar]\r\n\"A\"\t\tUndo\r\n[ToolBar2]\r\n"
+                                    "\"C\"\t\t\"tip\"\t\tFileClose\r\n";
+  std::string text;
+  for (int i = 0; i < 50 && (text = E2eReadFile(dir + "/KEY.INI")) != want; i++) Sleep(200);
+  EXPECT_EQ(want, text);
+  EXPECT_EQ(old, E2eReadFile(dir + "/KEY.BAK"));
+  DWORD code = 99;
+  ASSERT_TRUE(E2eClose(&app, 20000, &code));
+  EXPECT_EQ(0u, code);
+}
+
 }  // namespace

@@ -127,7 +127,9 @@ TEST_F(Bars, SectionsAndTheirLines) {
     ASSERT_EQ(1, Count(ToolButtons, TB_TABLE)) << c.line;
     EXPECT_EQ(c.id, ToolButtons[0].id) << c.line;
     EXPECT_EQ(c.kind, ToolButtons[0].kind) << c.line;
-    if (c.id == 6001) EXPECT_STREQ("m.mac,Proc", ToolButtons[0].macroText);
+    if (c.id == 6001) {
+      EXPECT_STREQ("m.mac,Proc", ToolButtons[0].macroText);
+    }
   }
 
   // A wrong name is logged with its line and skipped; a second combo is
@@ -167,8 +169,9 @@ TEST_F(Bars, TooManyStatusEntriesKeepTheToolBars) {
     EXPECT_EQ(2, ToolBarCount) << n;
     EXPECT_EQ(2, Count(ToolButtons, TB_TABLE)) << n;
     EXPECT_EQ((size_t)(n > SB_MAX ? n - SB_MAX : 0), Logged.size()) << n;
-    if (!Logged.empty())
+    if (!Logged.empty()) {
       EXPECT_EQ("KEY " + std::to_string(SB_MAX + 2) + ":ステータスバーの定義が多すぎます\r\n", Logged[0]);
+    }
   }
   EXPECT_EQ(0, ButtonFunctionKey(3, 0));  // a pane
   EXPECT_EQ(1, ButtonFunctionKey(4, 0));  // the first status button, F1
@@ -273,6 +276,56 @@ TEST_F(Bars, StatusTextsCutAtWholeCharacters) {
   EXPECT_EQ(539u, std::strlen(StatusGetText()));  // 3 + 536
   StatusPrintf(nullptr);
   EXPECT_STREQ("", StatusGetText());
+}
+
+// The settings dialog's working list: a marker before each bar (four in
+// all); applied, an emptied bar ends the bars there.
+TEST_F(Bars, WorkingListApplied) {
+  const std::string three = "[ToolBar]\r\n\"a\"\tUndo\r\n[ToolBar2]\r\n\"b\"\tUndo\r\n\"c\"\tUndo\r\n"
+                            "[ToolBar3]\r\n\"d\"\tUndo\r\n";
+  std::vector<ToolbarButton> work(TB_WORK_MAX);
+  struct Case {
+    std::vector<int> removed;  // working-list lines taken out, one after the other
+    int bars;
+    std::string labels;
+  } cases[] = {
+      {{}, 3, "a|b,c|d"},
+      {{3, 3}, 1, "a"},        // the second bar emptied: the third goes with it
+      {{6}, 2, "a|b,c"},       // the last of three emptied
+      {{1}, 1, ""},            // the first emptied: nothing stays
+  };
+  for (const Case &c : cases) {
+    Read(three);
+    int n = ToolBarWorkBuild(work.data(), TB_WORK_MAX);
+    ASSERT_EQ(8, n);  // 4 markers, 4 buttons
+    EXPECT_TRUE(IsBarMarker(work[0]) && IsBarMarker(work[2]) && IsBarMarker(work[5]) && IsBarMarker(work[7]));
+    for (int i : c.removed) {
+      FreeButton(&work[i]);
+      for (int j = i; j + 1 < n; j++) work[j] = work[j + 1];
+      work[--n] = ToolbarButton{};
+    }
+    ToolBarWorkApply(work.data(), n);
+    ToolBarWorkFree(work.data(), TB_WORK_MAX);
+    EXPECT_EQ(c.bars, ToolBarCount);
+    std::string labels;
+    for (int k = 0; k < ToolBarCount; k++) {
+      int to = k + 1 < ToolBarCount ? ToolBarStart[k + 1] : TB_TABLE;
+      if (k) labels += "|";
+      for (int i = ToolBarStart[k]; i < to && ToolButtons[i].id; i++)
+        labels += std::string(i > ToolBarStart[k] ? "," : "") + ToolButtons[i].label;
+    }
+    EXPECT_EQ(c.labels, labels);
+    for (int k = ToolBarCount; k < TB_BARS; k++) EXPECT_EQ(TB_BAR_ABSENT, ToolBarStart[k]);
+    // What is written reads back as these bars.
+    std::vector<char> out(TB_FILE_ROOM);
+    int32_t m = ToolBarSectionsText("", 0, out.data(), TB_FILE_ROOM);
+    ASSERT_GT(m, 0);
+    std::string before = Dump();
+    Read(std::string(out.data(), (size_t)m));
+    if (!c.labels.empty()) {
+      EXPECT_EQ(before, Dump());
+    }
+  }
 }
 
 TEST(Gaps, Blanks) {

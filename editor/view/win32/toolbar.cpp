@@ -116,6 +116,7 @@ static void *HookLoadIcon(const char *name, uint32_t id, int *w, int *h) {
   return LoadButtonIcon(name, w, h, id);
 }
 static void HookDestroyIcon(void *icon) { DestroyIcon((HICON)icon); }
+static void *HookCopyIcon(void *icon) { return CopyIcon((HICON)icon); }
 static int HookLibraryTooltip(uint32_t id, char *out, int size) {
   if (!IconLibrary) return 0;
   int n = LoadStringA(IconLibrary, id, out, size);
@@ -742,6 +743,7 @@ static void ModeSwitchToolBarCommand(Document *) {
 void ToolBarBindCommands() {
   CommandBind(CMD_ModeStatusBarPos, ModeStatusBarPosCommand);
   CommandBind(CMD_ModeSwitchToolBar, ModeSwitchToolBarCommand);
+  CommandBind(CMD_ToolBarSet, ToolBarSetCommand);
 }
 
 // ---- the wiring's entries -------------------------------------------------------------------------
@@ -749,6 +751,7 @@ void ToolBarBindCommands() {
 void ToolBarInstallHooks() {
   ToolbarHook.loadIcon = HookLoadIcon;
   ToolbarHook.destroyIcon = HookDestroyIcon;
+  ToolbarHook.copyIcon = HookCopyIcon;
   ToolbarHook.libraryTooltip = HookLibraryTooltip;
   ToolbarHook.paneChanged = PaneChanged;
   ToolbarHook.statusRepaint = StatusRepaint;

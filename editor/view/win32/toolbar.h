@@ -65,6 +65,9 @@ int IsToolBarChild(HWND w);
 
 // ModeStatusBarPos, ModeSwitchToolBar and ToolBarSet.
 void ToolBarBindCommands();
+// ToolBarSet: the tool-bar settings dialog (tbdialog.cpp).
+struct Document;
+void ToolBarSetCommand(Document *doc);
 // The button tables' icon entries (wire).
 void ToolBarInstallHooks();
 

@@ -244,6 +244,94 @@ TEST(Bars, MenuItemHelpLine) {
   EXPECT_EQ(0u, code);
 }
 
+// Entry i of a combo box of the editor, as Shift-JIS (read in UTF-16: the
+// system hands the list's text to another process in its own form).
+void ComboEntry(HWND combo, int i, char *out, int size) {
+  wchar_t w[128] = L"";
+  if (SendMessageW(combo, CB_GETLBTEXTLEN, i, 0) < 127) SendMessageW(combo, CB_GETLBTEXT, i, (LPARAM)w);
+  WideCharToMultiByte(932, 0, w, -1, out, size, nullptr, nullptr);
+}
+
+// The search combo of the default tool bar: a text typed into it and Enter
+// put it at the front of its list (the find history), and the history is
+// kept in the profile at exit.
+TEST(Bars, SearchComboKeepsItsHistory) {
+  std::string dir = E2eTestDir("e2e_bars", "combo");
+  ASSERT_TRUE(E2eWriteFile(dir + "/doc.txt", Lines(5)));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, Exe(), Args(dir, DefaultKeyFile(), dir + "/doc.txt"), kFrame, 30000));
+  ASSERT_EQ(1u, E2eWaitDocumentWindows(app.frame, 1, 15000).size());
+  E2eSettle(app);
+  BarWindows bars = FindBars(app.frame);
+  ASSERT_TRUE(bars.top);
+  HWND combo = FindWindowExA(bars.top, nullptr, "ComboBox", nullptr);
+  ASSERT_TRUE(combo);
+  EXPECT_EQ(209, GetDlgCtrlID(combo));
+  HWND edit = FindWindowExA(combo, nullptr, "Edit", nullptr);
+  ASSERT_TRUE(edit);
+  for (const char *word : {"first", "検索語"}) {
+    SetWindowTextA(combo, "");
+    E2ePostChars(edit, word);
+    E2ePostKey(edit, VK_RETURN);
+    char top[128] = "";
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 15000; Sleep(100)) {
+      top[0] = 0;
+      if (SendMessageA(combo, CB_GETCOUNT, 0, 0) > 0) ComboEntry(combo, 0, top, sizeof top);
+      if (!std::strcmp(top, word)) break;
+    }
+    EXPECT_STREQ(word, top);
+  }
+  EXPECT_EQ(2, SendMessageA(combo, CB_GETCOUNT, 0, 0));
+  DWORD code = 99;
+  ASSERT_TRUE(E2eClose(&app, 20000, &code));
+  EXPECT_EQ(0u, code);
+  std::string profile = E2eReadFile(dir + "/BVW.INI");
+  EXPECT_NE(std::string::npos, profile.find("検索語")) << profile;
+  EXPECT_NE(std::string::npos, profile.find("first")) << profile;
+}
+
+// The bars' commands change what the frame shows: the next tool-bar row
+// (ModeSwitchToolBar), the panes' order (ModeStatusBarPos), the tool bar
+// hidden and shown again (ModePrintToolBar), the MDI client taking its room.
+TEST(Bars, CommandsOfTheBars) {
+  std::string dir = E2eTestDir("e2e_bars", "commands");
+  ASSERT_TRUE(E2eWriteFile(dir + "/doc.txt", Lines(5)));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, Exe(), Args(dir, DefaultKeyFile(), dir + "/doc.txt"), kFrame, 30000));
+  ASSERT_EQ(1u, E2eWaitDocumentWindows(app.frame, 1, 15000).size());
+  E2eSettle(app);
+  BarWindows bars = FindBars(app.frame);
+  ASSERT_TRUE(bars.top && bars.bottom);
+  RECT r;
+  auto changes = [&](HWND bar, UINT command) {
+    std::vector<unsigned char> before = CaptureWindow(bar, &r);
+    PostMessageA(app.frame, WM_COMMAND, command, 0);
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 15000; Sleep(100))
+      if (CaptureWindow(bar, &r) != before) return true;
+    return false;
+  };
+  EXPECT_TRUE(changes(bars.top, 2239)) << "ModeSwitchToolBar showed no other row";
+  EXPECT_TRUE(changes(bars.bottom, 2721)) << "ModeStatusBarPos moved no pane";
+  HWND client = E2eFindChild(app.frame, "MDIClient");
+  RECT shown, hidden;
+  GetWindowRect(client, &shown);
+  PostMessageA(app.frame, WM_COMMAND, 2229, 0);  // ModePrintToolBar
+  for (DWORD start = GetTickCount(); GetTickCount() - start < 15000; Sleep(100))
+    if (!IsWindowVisible(bars.top)) break;
+  EXPECT_FALSE(IsWindowVisible(bars.top));
+  GetWindowRect(client, &hidden);
+  EXPECT_LT(hidden.top, shown.top);
+  PostMessageA(app.frame, WM_COMMAND, 2229, 0);
+  for (DWORD start = GetTickCount(); GetTickCount() - start < 15000; Sleep(100))
+    if (IsWindowVisible(bars.top)) break;
+  EXPECT_TRUE(IsWindowVisible(bars.top));
+  DWORD code = 99;
+  ASSERT_TRUE(E2eClose(&app, 20000, &code));
+  EXPECT_EQ(0u, code);
+}
+
 // A modal dialog or message box of the editor, once shown; its button
 // clicked and its end waited for.
 struct BoxSearch {

@@ -86,7 +86,8 @@ static void InstallKeyFileMenuBar() {
 static void OpenRecentFile(int) {}                     // recent files
 // Pointer and dictionary join with their modules.
 static void TimerInputWork(uint32_t now) { ToolBarTimerWork(now); }
-static void TimerClockWork() {}   // window-switch flag, clock pane, comment state
+// The window-switch flag and the comment state join with their modules.
+static void TimerClockWork() { ToolBarClockTick(); }
 static void ResidentListNotice(int) {}                 // resident list
 static void PollCapturedCommand() {}                   // external commands
 

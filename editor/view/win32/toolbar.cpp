@@ -435,6 +435,15 @@ void UpdateStatusPanes() {
   }
 }
 
+void ToolBarClockTick() {
+  if (!StatusBarWindow || PrLineStatus || KeyMacroRecording) return;
+  SYSTEMTIME t;
+  GetLocalTime(&t);
+  char clock[8];
+  std::snprintf(clock, sizeof clock, "%02u:%02u", (unsigned)t.wHour % 100, (unsigned)t.wMinute % 100);
+  if (std::strcmp(clock, SecondPaneText())) SetSecondPaneText(clock);
+}
+
 // ---- function-key buttons ------------------------------------------------------------------
 
 static int HeldModifiers() {

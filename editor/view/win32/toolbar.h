@@ -44,6 +44,9 @@ int SwapStatusPanes(int v);
 // buttons for the modifiers held, hiding a tooltip that has stood long.
 void ToolBarTimerWork(uint32_t now);
 void UpdateStatusPanes();
+// Once a second: the clock in the line/time pane (not while it shows the
+// cursor's position, PrLineStatus, or the key-macro mark).
+void ToolBarClockTick();
 void UpdateFunctionKeyButtons(int force);
 
 // A "toolbar_command" message reached the frame.

@@ -207,6 +207,8 @@ int ParseLine(const Reader &r, char *line, int status, int *comboSeen, ToolbarBu
       b->iconWidth = (uint8_t)w;
       b->iconHeight = (uint8_t)hgt;
       if (icon[0] != '*') b->iconName = Dup(icon);
+    } else {
+      b->iconName = Dup(icon);  // kept for the writer: a missing icon is not a removed button
     }
   }
   if (tooltip && *tooltip) {
@@ -391,7 +393,7 @@ void PutButton(Out *o, const ToolbarButton *b) {
     CopyBounded(label, b->label, sizeof label);
     if (label[0] == TB_LIBRARY_MARK) label[0] = ';';
     field = PutQuoted(o, label);
-  } else if (b->icon) {
+  } else if (b->icon || b->iconName) {
     const char *name = b->iconName && b->iconName[0] ? b->iconName : "*";
     Put(o, name);
     field = std::strlen(name);

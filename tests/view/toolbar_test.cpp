@@ -28,8 +28,9 @@ int MacroId(const char *) { return 6001; }
 // The window side's icons stand in as tokens: "*" and named files give one,
 // "none.ico" gives none.
 char IconToken;
+bool NoIcons;  // the icon library and files are missing
 void *LoadIcon(const char *name, uint32_t, int *w, int *h) {
-  if (!std::strcmp(name, "none.ico")) return nullptr;
+  if (NoIcons || !std::strcmp(name, "none.ico")) return nullptr;
   *w = *h = 22;
   return &IconToken;
 }
@@ -141,11 +142,12 @@ TEST_F(Bars, SectionsAndTheirLines) {
   EXPECT_EQ("KEY 2:定義名が不正です NoSuch\r\n", Logged[0]);
 
   // Icons: "*" takes the library's icon and tooltip and keeps no name; a
-  // named icon is kept; a missing one leaves the button without an icon.
+  // named icon is kept; a missing one leaves the button without an icon
+  // but keeps its name, so that a save writes the button again.
   Read("[ToolBar]\r\n*\t\tUndo\r\nmy.ico,2\t\"own\"\tUndo\r\nnone.ico\t\tUndo\r\n");
   std::string undo = std::to_string(IDM_Undo);
   EXPECT_EQ("|-,^tip" + undo + "," + undo + ",100,I-,-;-,own," + undo + ",100,Imy.ico,2,-;-,-," +
-                undo + ",100,-,-;",
+                undo + ",100,none.ico,-;",
             Dump());
 
   // 101 lines: the 101st is ignored.
@@ -221,6 +223,13 @@ TEST_F(Bars, WriterRoundTrip) {
   std::vector<char> again(TB_FILE_ROOM);
   int32_t m = ToolBarSectionsText(text.data(), (uint32_t)text.size(), again.data(), TB_FILE_ROOM);
   EXPECT_EQ(text, std::string(again.data(), (size_t)m));
+
+  // Without the icons, the icon buttons are still written as they were read.
+  NoIcons = true;
+  Read("[ToolBar]\r\n*\t\tUndo\r\nmy.ico,2\t\"own\"\tUndo\r\n");
+  NoIcons = false;
+  m = ToolBarSectionsText("", 0, again.data(), TB_FILE_ROOM);
+  EXPECT_EQ("[ToolBar]\r\n*\t\tUndo\r\nmy.ico,2\t\"own\"\t\tUndo\r\n", std::string(again.data(), (size_t)m));
 }
 
 // A save that would reach the profile engine's limit is refused and the

@@ -153,7 +153,13 @@ static int StatusHeight() {
   return (ch / 5) * 2 + (ch / 4) * (StatusRows - 1) + (ch + 4) * StatusRows + 2;
 }
 
+// A button's text: its label, the blanks of a gap, or, for an icon button
+// whose icon is missing, the command's own label.
 static const char *ButtonText(const ToolbarButton *b, char *gap) {
+  if (!b->label && !b->icon) {
+    int row = CommandIndexById(b->id);
+    return row >= 0 && CommandTable[row].label[0] ? CommandTable[row].label : "?";
+  }
   int n = GapBlanks(b->label);
   if (!n) return b->label;
   std::memset(gap, ' ', (size_t)n);

@@ -123,8 +123,8 @@ TEST(Bars, DefaultBarsBesideADocument) {
 }
 
 // A key file whose first tool-bar button closes the document: hovering it
-// shows its tooltip (the icon library's text), clicking it closes the
-// document.
+// shows its tooltip (the icon library's text) and its help line, clicking it
+// closes the document.
 TEST(Bars, ButtonTooltipAndCommand) {
   std::string dir = E2eTestDir("e2e_bars", "button");
   ASSERT_TRUE(E2eWriteFile(dir + "/doc.txt", Lines(5)));
@@ -162,6 +162,9 @@ TEST(Bars, ButtonTooltipAndCommand) {
   RECT t;
   GetWindowRect(tip, &t);
   EXPECT_LE(t.bottom, y);
+  // The status bar shows the command's help line meanwhile.
+  ASSERT_TRUE(bars.bottom);
+  EXPECT_EQ(0u, WindowText(bars.bottom).find("文書を閉じる")) << WindowText(bars.bottom);
 
   ASSERT_TRUE(E2eXClick(x, y));
   bool closed = false;

@@ -27,6 +27,8 @@
 #include "editor/commands/mode.h"
 #include "editor/search/search.h"
 #include "editor/store/document.h"
+#include "editor/store/file.h"
+#include "editor/store/undo.h"
 #include "editor/store/error.h"
 #include "editor/store/recent.h"
 #include "editor/store/strutil.h"
@@ -668,6 +670,33 @@ static const char *PaneHelp(int id) {
   return nullptr;
 }
 
+// What a command's help line adds about the state it works on.
+static void AppendDetails(int id, char *text, int size) {
+  Document *doc = ActiveDocument();
+  switch (id) {
+    case IDM_BlockPaste:
+    case IDM_BlockBoxPaste:
+    case IDM_BlockBoxPaste2: {
+      Document *cut = DocAt(id == IDM_BlockPaste ? DOC_CUT_SLOT : DOC_BOX_CUT_SLOT);
+      if (cut && cut->totalRows) AppendPrintf(text, size, "[%ld 文字]", (long)DocByteSize(cut));
+      break;
+    }
+    case IDM_Undo:
+      if (doc) AppendPrintf(text, size, " [%u 回可能]", (unsigned)CanUndo(doc));
+      break;
+    case IDM_UndoUndo:
+      if (doc) AppendPrintf(text, size, "[%u 回可能]", (unsigned)CanRedo(doc));
+      break;
+    case IDM_SearchRepeatDown:
+    case IDM_SearchRepeatUp: {
+      char find[FIND_STATUS_MAX + 1] = "";
+      FindStatusText(find);
+      if (find[0]) AppendPrintf(text, size, "%s", find);
+      break;
+    }
+  }
+}
+
 void ShowHelpLine(int id) {
   if (id == HelpShown) return;
   DispatchInput(AsWindowRef(ActiveDocumentWindow), 0, INPUT_CANCEL_PREFIX);
@@ -682,7 +711,9 @@ void ShowHelpLine(int id) {
   } else if (const char *pane = PaneHelp(id)) {
     std::snprintf(text, sizeof text, "%s", pane);
   } else {
-    if (!CommandTipText((uint32_t)id, text, sizeof text)) {
+    if (CommandTipText((uint32_t)id, text, sizeof text)) {
+      AppendDetails(id, text, sizeof text);
+    } else {
       for (const auto &s : SystemMenuHelp)
         if (s.id == (id & 0xFFF0)) std::snprintf(text, sizeof text, "%s", s.text);
     }

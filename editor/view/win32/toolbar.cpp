@@ -466,9 +466,16 @@ static Document *ActiveDocument() {
   return ActiveDocumentWindow ? ViewWindow(ActiveDocumentWindow) : nullptr;
 }
 
+// The labels the function-key items show, copied: the key tables that own
+// the labels may be rebuilt before the next relabelling.
+enum { FKEY_LABEL_ROOM = 16 };
+static char ToolKeyText[TB_TABLE][FKEY_LABEL_ROOM];
+static char StatusKeyText[SB_TABLE + 5][FKEY_LABEL_ROOM];
+
 // Puts the key's label, command and state on every function-key item of
 // items; the indexes of the buttons table run from first.
 static void LabelKeys(HWND bar, ToolBarItem *items, int onToolBar, int first, int code, int relabel) {
+  char (*texts)[FKEY_LABEL_ROOM] = onToolBar ? ToolKeyText : StatusKeyText;
   Document *doc = ActiveDocument();
   for (int i = first; items[i].x >= 0; i++) {
     int n = ButtonFunctionKey(i, onToolBar);
@@ -478,11 +485,14 @@ static void LabelKeys(HWND bar, ToolBarItem *items, int onToolBar, int first, in
     ToolBarItem *it = &items[i];
     int32_t id = st.command < 0 ? -st.command : st.command;
     uint8_t enabled = st.enabled ? 1 : 0;
-    bool changed = it->enabled != enabled || (relabel && (it->id != id || it->text != st.label));
+    char *text = texts[i];
+    bool changed = it->enabled != enabled ||
+                   (relabel && (it->id != id || it->text != text || std::strncmp(text, st.label, FKEY_LABEL_ROOM - 1)));
     it->enabled = enabled;
     if (relabel) {
       it->id = id;
-      it->text = st.label;
+      CopyBoundedDbcs(text, st.label ? st.label : "", FKEY_LABEL_ROOM);
+      it->text = text;
     }
     if (changed) ToolBarInvalidateItem(bar, i);
   }

@@ -296,7 +296,8 @@ TEST(Bars, SearchComboKeepsItsHistory) {
 
 // The bars' commands change what the frame shows: the next tool-bar row
 // (ModeSwitchToolBar), the panes' order (ModeStatusBarPos), the tool bar
-// hidden and shown again (ModePrintToolBar), the MDI client taking its room.
+// hidden and shown again (ModePrintToolBar), the MDI client taking its room;
+// the bars' message from another program runs nothing.
 TEST(Bars, CommandsOfTheBars) {
   std::string dir = E2eTestDir("e2e_bars", "commands");
   ASSERT_TRUE(E2eWriteFile(dir + "/doc.txt", Lines(5)));
@@ -330,6 +331,18 @@ TEST(Bars, CommandsOfTheBars) {
   for (DWORD start = GetTickCount(); GetTickCount() - start < 15000; Sleep(100))
     if (IsWindowVisible(bars.top)) break;
   EXPECT_TRUE(IsWindowVisible(bars.top));
+
+  // The bars' message is registered, so any program may send it: a routine
+  // or a hover record that is not the editor's own is not followed.
+  UINT bar = RegisterWindowMessageA("toolbar_command");
+  PostMessageA(app.frame, bar, 1011, (LPARAM)0x12345678);   // FileClose with a stranger's routine
+  DWORD_PTR answer;
+  SendMessageTimeoutA(app.frame, bar, 0xFFF9, (LPARAM)0x10, SMTO_NORMAL, 10000, &answer);  // a hover
+  PostMessageA(app.frame, bar, 0xFFF7, (LPARAM)0x20);        // Enter in no combo
+  E2eSettle(app);
+  DWORD running = 0;
+  EXPECT_TRUE(GetExitCodeProcess(app.pi.hProcess, &running) && running == STILL_ACTIVE);
+  EXPECT_EQ(1u, E2eDocumentWindows(app.frame).size()) << "a stranger's request closed the document";
   DWORD code = 99;
   ASSERT_TRUE(E2eClose(&app, 20000, &code));
   EXPECT_EQ(0u, code);

@@ -37,7 +37,7 @@ const char *const kWaiting[] = {
     "Host.runMacroCommand", "Host.runMacroSpec", "Host.registerMacroCommand",
     "StoreHook.setHelpContext",
     "StoreHook.showHelpTopic", "StoreHook.deleteToRecycleBin",
-    "StoreHook.dragUnderWay", "StoreHook.cutBufferToClipboard", "LoadHook.runAutoOpen",
+    "StoreHook.cutBufferToClipboard", "LoadHook.runAutoOpen",
     "LoadHook.recreateFont", "LoadHook.clipboardMode",
     "LoadHook.lockClipboard", "LoadHook.unlockClipboard", "SaveHook.saveAs",
     "SaveHook.runSaveMacros",
@@ -48,7 +48,7 @@ const char *const kWaiting[] = {
     "FormatHook.textFont", "FormatHook.listInvalidate",
     "SearchHook.showMatch", "DialogHelp.controlHelp",
     "DialogHelp.contextHelp", "DialogHelp.dialogHelp", "ImeServices.autoZKey",
-    "ImeServices.hideMousePointer", "StatusHook.dragState", "StatusHook.markedLines",
+    "StatusHook.markedLines",
     "ToolbarHook.searchFromCombo",
 };
 

@@ -34,6 +34,7 @@
 #include "editor/view/medit.h"
 #include "editor/view/instance.h"
 #include "editor/view/win32/instance.h"
+#include "editor/view/win32/mouse.h"
 #include "editor/view/win32/toolbar.h"
 #include "editor/view/win32/view.h"
 #include "editor/view/win32/wincmd.h"
@@ -76,7 +77,7 @@ static void EndHelp() {}                               // help
 static void HideDictionaryPopup() {}                   // dictionary
 static void CloseSearchComboList() { CloseComboDropdown(); }
 static void UpdateMenuStates() { MenuInitPopup(GetMenu(FrameWindow)); }
-static void ShowMousePointer() {}                      // mouse
+static void ShowMousePointer() { ShowMousePointer(1); }
 static void ShowMenuHelpLine(int id) { ShowHelpLine(id); }
 static void RestoreIme() {}                            // IME helpers
 static void InstallKeyFileMenuBar() {

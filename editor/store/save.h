@@ -69,7 +69,7 @@ struct SaveHooks {
   X(updateRecentList, nullptr) \
   X(firstRecentPath, nullptr) \
   X(storeRecentMarks, nullptr) \
-  X(runSaveMacros, WaitsMacros)
+  X(runSaveMacros, nullptr)
 HOST_RECORD_DECLARE(SaveHooks, SaveHook)
 
 int SaveDocument(Document *doc, const char *path);

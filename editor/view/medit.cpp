@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "editor/commands/bmac.h"
 #include "editor/commands/cmdhost.h"
 #include "editor/commands/formatset.h"
 #include "editor/commands/mode.h"
@@ -33,7 +34,10 @@
 #include "editor/store/recent.h"
 #include "editor/store/saveload.h"
 #include "editor/store/selection.h"
+#include "editor/search/list.h"
+#include "editor/search/listcmd.h"
 #include "editor/search/search.h"
+#include "editor/search/tagchar.h"
 #include "editor/search/searchhost.h"
 #include "editor/view/color.h"
 #include "editor/view/font.h"
@@ -308,7 +312,7 @@ void ShowRegistryNotice() {
 // The section readers, in their order.  Each gives 1, or 0 when it failed;
 // the ones whose modules are not built yet read nothing.
 static int ReadOpenDialogOptions(ProfileHandle *) { return 1; }  // file dialogs
-static int ReadUserLists(ProfileHandle *) { return 1; }          // outline lists
+static int ReadUserLists(ProfileHandle *h) { return ListUserLoad(h); }  // outline lists
 static int ReadOpenDialogLists(ProfileHandle *) { return 1; }    // file dialogs
 static int ReadLastEditSection(ProfileHandle *) { return 1; }    // recent files
 static int ReadPrintSections(ProfileHandle *) { return 1; }      // print formats
@@ -355,7 +359,12 @@ static void ReadMenuSections(ProfileHandle *h, const char *name) {
 static void ReadToolBarSections(ProfileHandle *h, const char *name) {
   ReadToolBarDefinitions(h, name);
 }
-static void ReadMacroSection(ProfileHandle *, const char *) {}     // auto macros
+static void ReadMacroSection(ProfileHandle *h, const char *) {
+  char value[300];
+  ProfileReadString(h, "Macro", "AutoMacro", value, sizeof value);
+  MacroSetProgramDirectory(ProgramDirectory, nullptr);
+  ReadAutoMacroSetting(value);
+}
 
 int ReadKeyFile() {
   ToolBarDefaults();  // what the bars hold when the file names none
@@ -393,7 +402,13 @@ int ReadKeyFile() {
 
 // The section writers, in their order (see the readers).
 static void WriteOpenDialogOptions(ProfileHandle *) {}
-static void WriteUserLists(ProfileHandle *) {}
+// The user strings of the outline lists; the list memory and the tag-jump
+// history go with them (exit).
+static void WriteUserLists(ProfileHandle *h) {
+  ListUserSave(h);
+  ListFree();
+  FreeJumpHistory();
+}
 static void WriteOpenDialogLists(ProfileHandle *) {}
 static void WriteLastEditSection(ProfileHandle *) {}
 static void WritePrintSections(ProfileHandle *) {}

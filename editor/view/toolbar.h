@@ -83,7 +83,7 @@ struct ToolbarHooks {
   X(destroyIcon, nullptr)     \
   X(copyIcon, nullptr)        \
   X(libraryTooltip, nullptr)  \
-  X(searchFromCombo, WaitsSearchCommands) \
+  X(searchFromCombo, nullptr) \
   X(paneChanged, nullptr)     \
   X(statusRepaint, nullptr)
 HOST_RECORD_DECLARE(ToolbarHooks, ToolbarHook)

@@ -33,23 +33,16 @@ const char kChild[] = "BVWclasschild32";
 // module that is built and wired takes its entries off this list; an entry
 // left dead without a reason fails the report's own check.
 const char *const kWaiting[] = {
-    "Host.macroOwnsStatus", "Host.autoKey", "Host.autoVKey",
-    "Host.runMacroCommand", "Host.runMacroSpec", "Host.registerMacroCommand",
     "StoreHook.setHelpContext",
     "StoreHook.showHelpTopic", "StoreHook.deleteToRecycleBin",
-    "StoreHook.cutBufferToClipboard", "LoadHook.runAutoOpen",
-    "LoadHook.recreateFont", "LoadHook.clipboardMode",
-    "LoadHook.lockClipboard", "LoadHook.unlockClipboard", "SaveHook.saveAs",
-    "SaveHook.runSaveMacros",
-    "FileHook.markResidentListStale", "FileHook.applyFirstRecentMarks",
+    "StoreHook.cutBufferToClipboard", "LoadHook.recreateFont",
+    "LoadHook.clipboardMode", "LoadHook.lockClipboard", "LoadHook.unlockClipboard",
+    "SaveHook.saveAs", "FileHook.markResidentListStale", "FileHook.applyFirstRecentMarks",
     "FileHook.resolveShortcut", "OpenFileHook.markResidentListStale",
     "OpenFileHook.recreateFont", "RecentHook.residentListRefresh", "GeomHook.cursorUnderline",
-    "GeomHook.moveImeWindow", "ColorPageHook.colorsChanged",
-    "FormatHook.textFont", "FormatHook.listInvalidate",
-    "SearchHook.showMatch", "DialogHelp.controlHelp",
-    "DialogHelp.contextHelp", "DialogHelp.dialogHelp", "ImeServices.autoZKey",
-    "StatusHook.markedLines",
-    "ToolbarHook.searchFromCombo",
+    "GeomHook.moveImeWindow", "ColorPageHook.colorsChanged", "FormatHook.textFont",
+    "DialogHelp.controlHelp", "DialogHelp.contextHelp",
+    "DialogHelp.dialogHelp", "StatusHook.markedLines",
 };
 
 std::string Exe() { return E2eBuildPath("editor/view/bvw32.exe"); }

@@ -23,6 +23,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "editor/commands/bmac.h"
 #include "editor/commands/cmdhost.h"
 #include "editor/commands/commands.h"
 #include "editor/commands/mode.h"
@@ -153,10 +154,12 @@ void HelpRunCommand(uint32_t id) {
   DispatchInput(AsWindowRef(w), (int)id, INPUT_COMMAND);
 }
 
-// The macro library is not built: a macro call is refused.
+// A macro text "file,procedure" handed over (a copy: the data lives only
+// during the message).
 static void RunMacroCallText(const char *call) {
-  (void)call;
-  Beep();
+  char text[MACRO_SPEC_MAX + 1];
+  std::snprintf(text, sizeof text, "%s", call ? call : "");
+  RunMacroSpec(text);
 }
 
 void HelpRunMacro(const char *call) {

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "editor/commands/bmac.h"
 #include "editor/commands/cmdhost.h"
 #include "editor/commands/dialog.h"
 #include "editor/commands/formatset.h"
@@ -70,12 +71,17 @@ static void LoadSystemLibraries() {}                // IMM32, COMCTL32
 static void LoadDictionaryLibrary() {}              // dictionary
 static void LoadDragLibrary() { DragAndDropLoad(); }  // a missing library: no drag and drop
 static void LoadShellLibrary() {}                   // bvlib95
-static void StartMacros() {}                        // macro library, AutoInit, -M
+// The macro library, AutoInit, then the -M macro.
+static void StartMacros() {
+  MacroSetProgramDirectory(ProgramDirectory, FrameWindow);
+  if (MacroStartup(nullptr, JapaneseMode)) RunAutoInit();
+  if (StartMacro) RunMacroSpec(StartMacro);
+}
 static void AddMenuKeyNames() { AddKeyNamesToMenus(); }
 static void EnableIme() {}                          // IME helpers
 static void RememberMdiScrollBar() {}               // window commands
 static void RefreshResidentList(int) {}             // resident list
-static void EndMacroLibrary() {}                    // macro library
+static void EndMacroLibrary() { MacroShutdown(); }
 static void FreeOwnedElsewhere() {                  // tags, external commands, macro
                                                     // tables, menus, outline list, brushes,
                                                     // printer fonts, IMM32/COMCTL32,
@@ -84,6 +90,7 @@ static void FreeOwnedElsewhere() {                  // tags, external commands, 
   FreeMouseCursors();
   DestroyMenus();
   MenuDefinitionsFree();
+  FreeMacroTables();
 }
 
 // The utility library's controls that the dialog templates name.

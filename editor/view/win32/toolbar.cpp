@@ -25,6 +25,7 @@
 #include "editor/commands/fkeys.h"
 #include "editor/commands/keyset.h"
 #include "editor/commands/mode.h"
+#include "editor/search/find/find.h"
 #include "editor/search/search.h"
 #include "editor/store/document.h"
 #include "editor/store/file.h"
@@ -270,16 +271,6 @@ static void FillStatusItems(HWND bar) {
   }
 }
 
-static void FillFindCombo(HWND combo) {
-  if (!combo) return;
-  char text[256];
-  GetWindowTextA(combo, text, sizeof text);
-  SendMessageA(combo, CB_RESETCONTENT, 0, 0);
-  for (int i = 0; i < SEARCH_HISTORY; i++)
-    if (FindHistory[i] && FindHistory[i][0]) SendMessageA(combo, CB_ADDSTRING, 0, (LPARAM)FindHistory[i]);
-  SetWindowTextA(combo, text);
-}
-
 static void ToolbarCommand(int id);
 static void StatusBarCommand(int id);
 
@@ -288,7 +279,7 @@ static void FillBars() {
   FillStatusItems(StatusBarWindow);
   ToolBarBuild(Instance(), ToolBarWindow, 0, ToolbarCommand, ToolItems);
   ToolBarBuild(Instance(), StatusBarWindow, 0, StatusBarCommand, StatusItems);
-  if (ComboItem >= 0) FillFindCombo((HWND)ToolItems[ComboItem].child);
+  if (ComboItem >= 0) FillFindCombo(AsWindowRef((HWND)ToolItems[ComboItem].child));
 }
 
 int CreateBars(HWND frame) {
@@ -738,7 +729,7 @@ HWND FindSearchCombo() {
   return (HWND)ToolItems[ComboItem].child;
 }
 
-void RefreshSearchCombo() { FillFindCombo(FindSearchCombo()); }
+void RefreshSearchCombo() { FillFindCombo(AsWindowRef(FindSearchCombo())); }
 
 int CloseComboDropdown() {
   HWND combo = FindSearchCombo();
@@ -764,7 +755,7 @@ void SearchComboEnter(HWND combo) {
   }
   int down = !(GetKeyState(VK_SHIFT) & 0x8000);
   ToolbarHook.searchFromCombo(text, down);
-  FillFindCombo(combo);
+  FillFindCombo(AsWindowRef(combo));
   SetWindowTextA(combo, text);
 }
 

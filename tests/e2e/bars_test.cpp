@@ -256,8 +256,8 @@ void ComboEntry(HWND combo, int i, char *out, int size) {
 }
 
 // The search combo of the default tool bar: a text typed into it and Enter
-// put it at the front of its list (the find history), and the history is
-// kept in the profile at exit.
+// put it at the front of its list (the find history) and search for it; the
+// history is kept in the profile at exit.
 TEST(Bars, SearchComboKeepsItsHistory) {
   std::string dir = E2eTestDir("e2e_bars", "combo");
   ASSERT_TRUE(E2eWriteFile(dir + "/doc.txt", Lines(5)));
@@ -286,6 +286,20 @@ TEST(Bars, SearchComboKeepsItsHistory) {
     EXPECT_STREQ(word, top);
   }
   EXPECT_EQ(2, SendMessageA(combo, CB_GETCOUNT, 0, 0));
+
+  // Enter searches for the text: the cursor goes down to the line holding it.
+  std::vector<HWND> docs = E2eDocumentWindows(app.frame);
+  ASSERT_EQ(1u, docs.size());
+  RECT before, now;
+  HWND owner;
+  ASSERT_TRUE(E2eCaret(docs[0], &before, &owner));
+  SetWindowTextA(combo, "");
+  E2ePostChars(edit, "line 4");
+  E2ePostKey(edit, VK_RETURN);
+  bool moved = false;
+  for (DWORD start = GetTickCount(); !moved && GetTickCount() - start < 15000; Sleep(100))
+    moved = E2eCaret(docs[0], &now, &owner) && now.top > before.top;
+  EXPECT_TRUE(moved) << "the combo's Enter did not search";
   DWORD code = 99;
   ASSERT_TRUE(E2eClose(&app, 20000, &code));
   EXPECT_EQ(0u, code);

@@ -32,6 +32,22 @@
 #define CURSOR_SIZE_NS 57    /* sizing up and down */
 #define CURSOR_SIZE_WE 58    /* sizing left and right */
 
+/* 203, 204, 221: the open documents, the recent files, the document
+ * information (doclist.rc). */
+#define DLG_FILE_LIST 203
+#define IDC_FILELIST_LIST 20300
+#define IDC_FILELIST_HEADING 20301
+#define IDC_FILELIST_INFO 20302
+#define IDC_FILELIST_OPEN 20303
+#define DLG_LAST_LIST 204
+#define IDC_LASTLIST_LIST 20400
+#define IDC_LASTLIST_OPEN_DIALOG 20401
+#define IDC_LASTLIST_PREVIEW 20402
+#define IDC_LASTLIST_SORT 20403
+#define DLG_DOC_INFO 221
+#define IDC_INFO_PATH 22100
+#define IDC_INFO_TEXT 22101
+
 /* 206: go to line (jump.rc). */
 #define DLG_GOTO_LINE 206
 #define IDC_GOTO_LOGICAL 20601
@@ -99,6 +115,11 @@
  * (a control listed here must exist in the template; the resource test walks
  * this list).  X(dialog, controls...). */
 #define DIALOG_IDS(X)                                                               \
+  X(DLG_FILE_LIST, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_FILELIST_LIST, IDC_FILELIST_HEADING,  \
+    IDC_FILELIST_INFO, IDC_FILELIST_OPEN)                                           \
+  X(DLG_LAST_LIST, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_LASTLIST_LIST,                     \
+    IDC_LASTLIST_OPEN_DIALOG, IDC_LASTLIST_PREVIEW, IDC_LASTLIST_SORT)              \
+  X(DLG_DOC_INFO, IDOK, IDC_DLG_HELP, IDC_INFO_PATH, IDC_INFO_TEXT)                     \
   X(DLG_GOTO_LINE, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_GOTO_TEXT, IDC_GOTO_LOGICAL,       \
     IDC_GOTO_PAGES)                                                                 \
   X(DLG_FONT, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_FONT_FACES, IDC_FONT_SIZE,              \

@@ -37,6 +37,7 @@
 #include "editor/view/color.h"
 #include "editor/view/font.h"
 #include "editor/view/jump.h"
+#include "editor/view/lastedit.h"
 #include "editor/view/settings.h"
 #include "lib/ask.h"
 #include "lib/debug.h"
@@ -309,7 +310,6 @@ void ShowRegistryNotice() {
 static int ReadOpenDialogOptions(ProfileHandle *) { return 1; }  // file dialogs
 static int ReadUserLists(ProfileHandle *) { return 1; }          // outline lists
 static int ReadOpenDialogLists(ProfileHandle *) { return 1; }    // file dialogs
-static int ReadLastEditSection(ProfileHandle *) { return 1; }    // recent files
 static int ReadPrintSections(ProfileHandle *) { return 1; }      // print formats
 static int ReadCommandSection(ProfileHandle *) { return 1; }     // external commands
 
@@ -332,7 +332,7 @@ int ReadAllSettings() {
   ReadOpenDialogOptions(h);
   int ok = SearchLoadSettings(h) && ReadUserLists(h) && ReadOpenDialogLists(h);
   if (ok) {
-    ReadLastEditSection(h);
+    ReadLastEdit(h);
     ReadModeSection(h);
     ok = ReadPrintSections(h);
   }
@@ -391,7 +391,6 @@ int ReadKeyFile() {
 static void WriteOpenDialogOptions(ProfileHandle *) {}
 static void WriteUserLists(ProfileHandle *) {}
 static void WriteOpenDialogLists(ProfileHandle *) {}
-static void WriteLastEditSection(ProfileHandle *) {}
 static void WritePrintSections(ProfileHandle *) {}
 static void WriteCommandSection(ProfileHandle *) {}
 
@@ -424,7 +423,7 @@ void WriteAllSettings() {
   SearchSaveSettings(h);
   WriteUserLists(h);
   WriteOpenDialogLists(h);
-  WriteLastEditSection(h);
+  WriteLastEdit(h);
   WriteModeSection(h);
   WritePrintSections(h);
   WriteColors(h, ForceSectionWrite);

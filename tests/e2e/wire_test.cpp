@@ -42,7 +42,7 @@ const char *const kWaiting[] = {
     "LoadHook.recreateFont", "LoadHook.updateWindow", "LoadHook.clipboardMode",
     "LoadHook.lockClipboard", "LoadHook.unlockClipboard", "SaveHook.saveAs",
     "SaveHook.runSaveMacros",
-    "FileHook.markResidentListStale", "FileHook.applyFirstRecentMarks",
+    "FileHook.markResidentListStale",
     "FileHook.resolveShortcut", "OpenFileHook.markResidentListStale",
     "OpenFileHook.recreateFont", "RecentHook.residentListRefresh", "GeomHook.cursorUnderline",
     "GeomHook.moveImeWindow", "ColorPageHook.colorsChanged",

@@ -38,6 +38,7 @@
 #include "editor/view/win32/instance.h"
 #include "editor/view/win32/move.h"
 #include "editor/view/win32/view.h"
+#include "editor/view/win32/wincmd.h"
 #include "editor/view/win32/wire.h"
 #include "editor/commands/mode.h"
 #include "editor/store/dlghelp.h"
@@ -182,6 +183,7 @@ int EditorInit(int showMode) {
   CommandBindBuiltins();
   MoveBindCommands();
   FontBindCommands();
+  WindowBindCommands();
   STEP("buffers");
 
   // 5. Icons.

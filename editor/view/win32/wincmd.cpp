@@ -267,7 +267,8 @@ static INT_PTR CALLBACK DocumentInfoProc(HWND d, UINT message, WPARAM wParam, LP
       DocumentInfoText(doc, DocByteSize(doc), &facts, conversions, text, sizeof text);
       SetFixedFont(AsWindowRef(d), IDC_INFO_TEXT);
       SetDlgItemTextA(d, IDC_INFO_TEXT, text);
-      return TRUE;
+      SetFocus(GetDlgItem(d, IDOK));  // the texts are read, not chosen
+      return FALSE;
     }
     case WMU_CANCELQUERY:
       SetWindowLongPtrA(d, DWLP_USER, 1);

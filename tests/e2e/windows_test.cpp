@@ -38,6 +38,9 @@ enum {
   ID_WINDOW_NEXT = 2309,
   ID_WINDOW_CHANGE = 2311,
   ID_WINDOW_TILE_YOKO2 = 2315,
+  ID_WINDOW_NEW = 2327,
+  ID_TEXT_COMPARE = 2119,
+  ID_RECENT_FIRST = 7801,
   IDC_FILELIST_LIST = 20300,
   IDC_FILELIST_INFO = 20302,
   IDC_LASTLIST_LIST = 20400,
@@ -242,17 +245,21 @@ TEST(WindowCommands, TileSideBySideAndCycle) {
   EXPECT_TRUE(Finish(&app));
 }
 
-// FileList: one line per open document, the active one marked; the
-// information of a chosen one names it; the chosen line becomes the active
-// window.
+// WindowNew opens a second view; FileList shows one line per view, the
+// active one and the one behind it marked; the information of a chosen
+// document names it; the chosen line becomes the active window.
 TEST(DocumentLists, FileListSwitchesAndShowsInformation) {
   std::string dir = E2eTestDir("e2e_windows", "filelist");
   std::string files = MakeFiles(dir, "abc", 2);
   E2eApp app;
   E2eAppGuard guard{&app};
   ASSERT_TRUE(Start(&app, dir, files, 3));
+  Command(app, ID_WINDOW_NEW);  // a second view of the active document
+  ASSERT_EQ(4u, E2eWaitDocumentWindows(app.frame, 4, 15000).size());
+  E2eSettle(app);
   HWND active = ActiveChild(app);
-  std::string activeName = Title(active);
+  std::string activeName = Title(active);  // "x.txt:2"
+  activeName = activeName.substr(0, activeName.find(':'));
 
   Command(app, ID_FILE_LIST);
   HWND d = E2eWaitDialog(app.pi.dwProcessId, kFileListTitle, 10000);
@@ -261,11 +268,13 @@ TEST(DocumentLists, FileListSwitchesAndShowsInformation) {
   Photo("filelist", "filelist");
   HWND list = GetDlgItem(d, IDC_FILELIST_LIST);
   std::vector<std::string> lines = ListLines(list);
-  ASSERT_EQ(3u, lines.size());
+  ASSERT_EQ(4u, lines.size());
   for (const char *name : {"a.txt", "b.txt", "c.txt"}) EXPECT_GE(LineWith(lines, name), 0) << name;
-  int activeLine = LineWith(lines, activeName);
+  int activeLine = LineWith(lines, "◎");
   ASSERT_GE(activeLine, 0);
-  EXPECT_NE(std::string::npos, lines[activeLine].find("◎")) << lines[activeLine];
+  EXPECT_NE(std::string::npos, lines[activeLine].find(activeName)) << lines[activeLine];
+  EXPECT_EQ('*', lines[activeLine][2]) << "the second view: " << lines[activeLine];
+  EXPECT_GE(LineWith(lines, "○"), 0) << "the window behind it";
   EXPECT_EQ(activeLine, (int)SendMessageA(list, LB_GETCURSEL, 0, 0)) << "the active one is chosen";
 
   std::string target = activeName == "a.txt" ? "b.txt" : "a.txt";
@@ -328,7 +337,8 @@ TEST(WindowCommands, CloseAllAsksForEachChangedDocument) {
 // The recent files between runs: the first run leaves b.txt's cursor on
 // line 12; the second run, started without files, lists both files in
 // FileLastList, and b.txt chosen there opens with its cursor on line 12 (a
-// letter typed lands there in the saved file).
+// letter typed lands there in the saved file); the recent-file menu opens
+// the other.
 TEST(DocumentLists, SecondRunReopensARecentFileAtItsLine) {
   std::string dir = E2eTestDir("e2e_windows", "lastedit");
   std::string files = MakeFiles(dir, "ab", 20);
@@ -374,6 +384,36 @@ TEST(DocumentLists, SecondRunReopensARecentFileAtItsLine) {
   for (int i = 0; i < 100 && (text = E2eReadFile(dir + "/b.txt")).find('Q') == std::string::npos; i++)
     Sleep(100);
   EXPECT_NE(std::string::npos, text.find("b11\r\nQb12\r\nb13")) << text;
+  Command(app, ID_RECENT_FIRST + 1);  // the recent-file menu's second item: a.txt
+  EXPECT_EQ(2u, E2eWaitDocumentWindows(app.frame, 2, 15000).size());
+  EXPECT_TRUE(ChildTitled(app, "a.txt")) << "the recent-file menu opens a.txt";
+  EXPECT_TRUE(Finish(&app));
+}
+
+// TextCompare compares the active document with the window activated
+// before it: the cursor stops where the texts differ.
+TEST(WindowCommands, TextCompareTakesThePreviousWindow) {
+  std::string dir = E2eTestDir("e2e_windows", "compare");
+  ASSERT_TRUE(E2eWriteFile(dir + "/a.txt", "one\r\ntwo\r\nthree\r\nfour\r\n"));
+  ASSERT_TRUE(E2eWriteFile(dir + "/b.txt", "one\r\ntwo\r\nthrEE\r\nfour\r\n"));
+  ASSERT_TRUE(E2eWriteFile(dir + "/c.txt", "c\r\n"));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(Start(&app, dir, dir + "/a.txt " + dir + "/b.txt " + dir + "/c.txt", 3));
+  for (const char *name : {"b.txt", "a.txt"}) {  // a last: b is the one before
+    SendMessageA(Client(app), WM_MDIACTIVATE, (WPARAM)ChildTitled(app, name), 0);
+    E2eSettle(app);
+  }
+  HWND a = ChildTitled(app, "a.txt");
+  Command(app, ID_TEXT_COMPARE);
+  E2eSettle(app);
+  E2ePostChars(a, "#");
+  E2eSettle(app);
+  Command(app, ID_FILE_SAVE);
+  std::string text;
+  for (int i = 0; i < 100 && (text = E2eReadFile(dir + "/a.txt")).find('#') == std::string::npos; i++)
+    Sleep(100);
+  EXPECT_EQ("one\r\ntwo\r\nthr#ee\r\nfour\r\n", text) << "the cursor at the first difference";
   EXPECT_TRUE(Finish(&app));
 }
 

@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "editor/commands/commands.h"
 #include "editor/commands/dialog.h"
@@ -305,7 +306,10 @@ static int FillFileList(FileListWork *run, int *activeLine) {
   for (int slot = 0; slot < DOC_SLOTS; slot++) {
     Document *doc = &DocumentTable[slot];
     if (!doc->firstWindow || doc->firstWindow == DOC_BUFFER_NO_WINDOW) continue;
+    // The record holds the active pane's window first: the first view is
+    // the one whose pane is not the second.
     HWND views[2] = {AsHwnd(doc->firstWindow), doc->secondView ? AsHwnd(doc->secondWindow) : nullptr};
+    if (views[1] && DocWindowPane(doc->firstWindow, doc) == 2) std::swap(views[0], views[1]);
     for (int v = 0; v < 2 && run->count < FILE_LIST_LINES; v++) {
       if (!views[v]) continue;
       int n = run->count++;

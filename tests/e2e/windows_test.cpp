@@ -338,7 +338,7 @@ TEST(WindowCommands, CloseAllAsksForEachChangedDocument) {
 // line 12; the second run, started without files, lists both files in
 // FileLastList, and b.txt chosen there opens with its cursor on line 12 (a
 // letter typed lands there in the saved file); the recent-file menu opens
-// the other.
+// the other; a marked line goes from the list on Delete.
 TEST(DocumentLists, SecondRunReopensARecentFileAtItsLine) {
   std::string dir = E2eTestDir("e2e_windows", "lastedit");
   std::string files = MakeFiles(dir, "ab", 20);
@@ -387,6 +387,31 @@ TEST(DocumentLists, SecondRunReopensARecentFileAtItsLine) {
   Command(app, ID_RECENT_FIRST + 1);  // the recent-file menu's second item: a.txt
   EXPECT_EQ(2u, E2eWaitDocumentWindows(app.frame, 2, 15000).size());
   EXPECT_TRUE(ChildTitled(app, "a.txt")) << "the recent-file menu opens a.txt";
+
+  // A marked line goes from the list on Delete, after a question.
+  Command(app, ID_FILE_LAST_LIST);
+  d = E2eWaitDialog(app.pi.dwProcessId, kLastListTitle, 10000);
+  ASSERT_TRUE(d) << "no FileLastList dialog";
+  E2eSettle(app);
+  list = GetDlgItem(d, IDC_LASTLIST_LIST);
+  lines = ListLines(list);
+  ASSERT_EQ(2u, lines.size());
+  EXPECT_NE(std::string::npos, lines[0].find("編集中")) << lines[0];
+  ASSERT_TRUE(ChooseByTyping(app, list, 'a', LineWith(lines, "a.txt")));
+  PostMessageA(list, WM_KEYDOWN, VK_SPACE, 0);  // marks it
+  E2eSettle(app);
+  PostMessageA(list, WM_KEYDOWN, VK_DELETE, 0);
+  HWND q = E2eWaitDialog(app.pi.dwProcessId, "項目の削除", 10000);
+  ASSERT_TRUE(q) << "no question";
+  E2eSettle(app);
+  Photo("lastedit", "delete");
+  ASSERT_TRUE(E2eClickButton(q, kYes));
+  ASSERT_TRUE(Closed(q));
+  lines = ListLines(list);
+  ASSERT_EQ(1u, lines.size());
+  EXPECT_NE(std::string::npos, lines[0].find("b.txt")) << lines[0];
+  Press(d, IDCANCEL);
+  ASSERT_TRUE(Closed(d));
   EXPECT_TRUE(Finish(&app));
 }
 

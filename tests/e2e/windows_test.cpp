@@ -442,4 +442,39 @@ TEST(WindowCommands, TextCompareTakesThePreviousWindow) {
   EXPECT_TRUE(Finish(&app));
 }
 
+// With the installed key definitions: Shift+Home is WindowNext, Home
+// WindowChange, F2 opens FileList.
+TEST(WindowCommands, DefaultKeysReachThem) {
+  std::string dir = E2eTestDir("e2e_windows", "keys");
+  std::string exe = Exe();
+  std::string programDir = exe.substr(0, exe.find_last_of("/\\"));
+  ASSERT_TRUE(CopyFileA((programDir + "/BVW.INI").c_str(), (dir + "/BVW.INI").c_str(), FALSE));
+  std::string files = MakeFiles(dir, "abc", 1);
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, exe, "-P" + dir + "/BVW.INI " + files, kFrame, 30000));
+  ASSERT_EQ(3u, E2eWaitDocumentWindows(app.frame, 3, 15000).size());
+  SetForegroundWindow(app.frame);
+  E2eSettle(app);
+  HWND start = ActiveChild(app);
+  ASSERT_TRUE(E2eXKeys("shift+Home"));
+  HWND next = start;
+  for (int i = 0; i < 100 && (next = ActiveChild(app)) == start; i++) Sleep(100);
+  EXPECT_NE(start, next) << "Shift+Home: WindowNext";
+  E2eSettle(app);
+  ASSERT_TRUE(E2eXKeys("Home"));
+  HWND back = next;
+  for (int i = 0; i < 100 && (back = ActiveChild(app)) == next; i++) Sleep(100);
+  EXPECT_EQ(start, back) << "Home: WindowChange, back to the window before";
+  E2eSettle(app);
+  ASSERT_TRUE(E2eXKeys("F2"));
+  HWND d = E2eWaitDialog(app.pi.dwProcessId, kFileListTitle, 10000);
+  EXPECT_TRUE(d) << "F2: FileList";
+  if (d) {
+    Press(d, IDCANCEL);
+    EXPECT_TRUE(Closed(d));
+  }
+  EXPECT_TRUE(Finish(&app));
+}
+
 }  // namespace

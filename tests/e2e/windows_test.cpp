@@ -5,8 +5,8 @@
 // document and switches to the one chosen, its information dialog names the
 // document; WindowCloseAll asks once for each changed document; a second
 // run lists the first run's files in FileLastList and reopens one at the
-// line where its cursor stood.  Each dialog is photographed
-// (testtmp/e2e_windows).
+// line where its cursor stood; Windows ending writes the recent files.
+// Each dialog is photographed (testtmp/e2e_windows).
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <set>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/e2e/driver.h"
@@ -475,6 +477,65 @@ TEST(WindowCommands, DefaultKeysReachThem) {
     EXPECT_TRUE(Closed(d));
   }
   EXPECT_TRUE(Finish(&app));
+}
+
+// The numbers of the profile's LastFile value for the file `name`.
+std::vector<long> LastFileNumbers(const std::string &profile, const std::string &name) {
+  size_t at = profile.find(name + "\" ");
+  std::vector<long> out;
+  if (at == std::string::npos) return out;
+  std::istringstream in(profile.substr(at + name.size() + 1, profile.find('\n', at) - at));
+  for (long v; in >> v;) out.push_back(v);
+  return out;
+}
+
+// Windows ending: a WM_ENDSESSION nobody asked for destroys nothing; asked
+// with WM_QUERYENDSESSION, the changed document's question answered No,
+// WM_ENDSESSION writes the settings with the recent files (b.txt with its
+// cursor line) and leaves the file as it was.
+TEST(WindowCommands, SessionEndWritesTheRecentFiles) {
+  std::string dir = E2eTestDir("e2e_windows", "session");
+  std::string files = MakeFiles(dir, "ab", 5);
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(Start(&app, dir, files, 2));
+  HWND b = ChildTitled(app, "b.txt");
+  ASSERT_TRUE(b);
+  SendMessageA(Client(app), WM_MDIACTIVATE, (WPARAM)b, 0);
+  E2eSettle(app);
+  E2ePostKey(b, VK_DOWN);
+  E2ePostKey(b, VK_DOWN);
+  E2ePostChars(b, "W");
+  E2eSettle(app);
+
+  SendMessageA(app.frame, WM_ENDSESSION, TRUE, 0);  // not asked first
+  E2eSettle(app);
+  EXPECT_EQ(2u, E2eDocumentWindows(app.frame).size()) << "an unasked end destroys nothing";
+
+  LRESULT mayEnd = -1;
+  std::thread ask([&] {
+    DWORD_PTR r = 0;
+    if (SendMessageTimeoutA(app.frame, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, 30000, &r))
+      mayEnd = (LRESULT)r;
+  });
+  HWND q = E2eWaitDialog(app.pi.dwProcessId, kQuestion, 10000);
+  EXPECT_TRUE(q) << "the changed document asks";
+  if (q) EXPECT_TRUE(E2eClickButton(q, kNo));
+  ask.join();
+  EXPECT_EQ(1, mayEnd) << "No lets Windows end";
+  EXPECT_FALSE(E2eWaitDialog(app.pi.dwProcessId, kQuestion, 1000)) << "one question";
+
+  std::string before = E2eReadFile(dir + "/BVW.INI");
+  SendMessageA(app.frame, WM_ENDSESSION, TRUE, 0);
+  EXPECT_EQ(0u, E2eWaitDocumentWindows(app.frame, 0, 10000).size()) << "the windows go";
+  std::string profile;
+  for (int i = 0; i < 100 && (profile = E2eReadFile(dir + "/BVW.INI")) == before; i++) Sleep(100);
+  std::vector<long> numbers = LastFileNumbers(profile, "b.txt");
+  ASSERT_GE(numbers.size(), 7u) << profile;
+  EXPECT_EQ(2, numbers[6]) << "b.txt's cursor line: " << profile;
+  EXPECT_FALSE(LastFileNumbers(profile, "a.txt").empty()) << profile;
+  EXPECT_EQ("b1\r\nb2\r\nb3\r\nb4\r\nb5\r\n", E2eReadFile(dir + "/b.txt")) << "No kept the file";
+  E2eKill(&app);  // Windows would end the process now
 }
 
 }  // namespace

@@ -218,10 +218,13 @@ static void WindowNewCmd(Document *doc) {
   OpenDocWindow(nullptr, OPENDOC_SECOND_VIEW, DocSlot(doc));
 }
 
+// Recorded in a key macro only when the windows went (a Cancel is not
+// replayed).
 static void WindowCloseAllCmd(Document *) {
   if (!ActiveDocumentWindow || !QueryCloseAll()) return;
   DestroyAllDocumentWindows();
   RepaintAfterCommand = 0;  // the command's document is gone
+  if (KeyMacroRecording) KeyMacroRecordName(CommandTable[CMD_WindowCloseAll].name);
 }
 
 // ---- 221: the document information ---------------------------------------------------------

@@ -32,8 +32,10 @@ static bool isBlank(char c) { return c == ' ' || c == '\t'; }
 void FormatLastFile(const RecentFile *e, char *out) {
   out[0] = 0;
   if (!e->path[0]) return;
+  // The placement is written as its corners (left, top, right, bottom).
   int n = std::snprintf(out, LASTEDIT_VALUE_SIZE, "%s\" %d %d %d %d %d %ld %ld %ld", e->path,
-                        (int)e->left, (int)e->top, (int)e->width, (int)e->height,
+                        (int)e->left, (int)e->top, (int)(e->left + e->width),
+                        (int)(e->top + e->height),
                         (int)e->cursorOffset, (long)e->topLine, (long)e->cursorLine,
                         (long)e->lastEditLine);
   for (int i = 0; i < RECENT_JUMPS && n > 0 && n < LASTEDIT_VALUE_SIZE; i++)
@@ -75,6 +77,9 @@ int ParseLastFile(const char *value, RecentFile *e) {
     if (next == p) break;  // not a number: the rest stays 0
     p = next;
   }
+  // Read as corners: the size is what lies between them, 0 when nothing does.
+  e->width = e->width > e->left ? e->width - e->left : 0;
+  e->height = e->height > e->top ? e->height - e->top : 0;
   return 1;
 }
 

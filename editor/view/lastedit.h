@@ -3,7 +3,8 @@
 // edit line, jump list, time and marked lines.
 //
 // Key "LastFile<n>" (n = 1..60) holds entry n - 1 as the path, a double
-// quote and the numbers; key "LastMark<n>" its 30 marked lines, each as
+// quote and the numbers (the window's corners, the cursor offset, the top,
+// cursor and last edit lines, the five jumps, the time in hexadecimal); key "LastMark<n>" its 30 marked lines, each as
 // line + 1 (0 = none).
 #ifndef BV_VIEW_LASTEDIT_H
 #define BV_VIEW_LASTEDIT_H

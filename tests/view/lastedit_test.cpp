@@ -93,7 +93,7 @@ TEST_F(LastEditTest, TheListSurvivesAWriteAndARead) {
   EXPECT_NE(std::string::npos, text.find("[LastEdit]")) << text;
   EXPECT_NE(std::string::npos,
             text.find("LastFile1=" + std::string(want[0].path) +
-                      "\" 7 8 307 207 11 17 19 18 107 207 -1 -1 -1 5a8e4c28"))
+                      "\" 7 8 314 215 11 17 19 18 107 207 -1 -1 -1 5a8e4c28"))
       << text;
   EXPECT_NE(std::string::npos, text.find("LastMark1=8 13 18 0 0 ")) << text;
 }
@@ -102,7 +102,7 @@ TEST_F(LastEditTest, HandWrittenValuesStayInsideTheirEntries) {
   std::string a = full("a.txt"), b = full("b.txt"), c = full("c d.txt");
   std::string tooLong = dir + "/" + std::string(RECENT_PATH_SIZE, 'x');
   std::string ini = "[LastEdit]\n"
-                    "LastFile1=" + a + "\" 1 2 3\n"            // numbers missing: 0
+                    "LastFile1=" + a + "\" 1 2 3\n"            // numbers missing: 0, width 3 - 1
                     "LastMark1=9 0 3 3 1\n"                    // unordered, repeated, none
                     "LastFile2=\n"                             // a gap: the list closes up
                     "LastFile3=" + b + " 5 6 7 8 9 10 11 12 1 2 3 4 5 ff\n"  // no quote
@@ -119,8 +119,8 @@ TEST_F(LastEditTest, HandWrittenValuesStayInsideTheirEntries) {
     uint32_t time;
     int32_t marks[4];
   } want[] = {
-      {0, "a", 1, 2, 3, 0, 0, {0, 2, 8, -1}},
-      {1, "b", 5, 6, 7, 11, 0xff, {-1}},
+      {0, "a", 1, 2, 2, 0, 0, {0, 2, 8, -1}},
+      {1, "b", 5, 6, 2, 11, 0xff, {-1}},
       {2, "c", 4, 0, 0, 0, 0, {1, -1}},
   };
   std::string paths[] = {a, b, c};

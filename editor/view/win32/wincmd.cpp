@@ -505,8 +505,10 @@ static INT_PTR CALLBACK LastListProc(HWND d, UINT message, WPARAM wParam, LPARAM
       switch (LOWORD(wParam)) {
         case IDC_LASTLIST_LIST:
           if (HIWORD(wParam) == EXLN_KEY && lParam == VK_DELETE) {
-            SetWindowLongPtrA(d, DWLP_MSGRESULT, 1);  // the list does nothing more with it
             DeleteFromLastList(d, run);
+            // The list does nothing more with the key (set after the
+            // question, whose messages reset the dialog's result).
+            SetWindowLongPtrA(d, DWLP_MSGRESULT, 1);
             return TRUE;
           }
           break;

@@ -44,6 +44,7 @@
 #include "editor/view/toolbar.h"
 #include "editor/view/win32/toolbar.h"
 #include "editor/view/win32/view.h"
+#include "editor/view/win32/wincmd.h"
 #include "editor/view/win32/wire.h"
 #include "editor/commands/mode.h"
 #include "editor/store/dlghelp.h"
@@ -197,6 +198,7 @@ int EditorInit(int showMode) {
   FontBindCommands();
   OpenDialogBindCommands();
   ToolBarBindCommands();
+  WindowBindCommands();
   STEP("buffers");
 
   // 5. Icons.

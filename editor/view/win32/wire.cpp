@@ -62,6 +62,7 @@
 #include "editor/view/settings.h"
 #include "editor/view/status.h"
 #include "editor/view/win32/filedlg.h"
+#include "editor/view/wincmd.h"
 #include "editor/view/win32/font.h"
 #include "editor/view/win32/mouse.h"
 #include "editor/view/win32/move.h"
@@ -282,30 +283,6 @@ static void ReadEnd(Document *doc) {
 }
 static void JumpWaitCursor(Document *doc, int on) { on ? BusyBegin(doc) : BusyEnd(doc); }
 
-// The document windows in the MDI client's order, the active one first.
-static HWND NextDocumentWindow(HWND from) {
-  for (HWND c = from; c; c = GetWindow(c, GW_HWNDNEXT)) {
-    char cls[32];
-    if (GetClassNameA(c, cls, sizeof cls) && !std::strcmp(cls, ChildClassName)) return c;
-  }
-  return nullptr;
-}
-static int WindowSlot(HWND w) { return (int)(uint16_t)GetWindowWord(w, 0); }
-
-// The window activated before the current one is next in the MDI order; the
-// oldest is the last.  -1 where there is none.
-static int FindPrevWindowSlot(int *previous, int *oldest) {
-  *previous = *oldest = -1;
-  if (!MdiClientWindow || !ActiveDocumentWindow) return 0;
-  HWND first = NextDocumentWindow(GetWindow(MdiClientWindow, GW_CHILD));
-  HWND last = nullptr;
-  for (HWND c = first; c; c = NextDocumentWindow(GetWindow(c, GW_HWNDNEXT))) last = c;
-  HWND prev = NextDocumentWindow(GetWindow(ActiveDocumentWindow, GW_HWNDNEXT));
-  if (prev) *previous = WindowSlot(prev);
-  if (last && last != ActiveDocumentWindow) *oldest = WindowSlot(last);
-  return *previous >= 0;
-}
-
 static int IsMaximised(Document *doc) {
   HWND w = doc && doc->firstWindow != DOC_BUFFER_NO_WINDOW ? AsHwnd(doc->firstWindow) : nullptr;
   return w && IsZoomed(w);
@@ -400,6 +377,15 @@ static void WireView() {
   WireBand();
 }
 
+// After a revert, the marks the file's recent entry keeps (entry 0 once the
+// revert has moved it to the front).
+static void ApplyFirstRecentMarks(Document *doc) {
+  if (!RecentFiles || !doc->path || !RecentFiles[0].path[0] ||
+      ComparePathNames(RecentFiles[0].path, doc->path))
+    return;
+  ApplyRecentMarks(doc, &RecentFiles[0], 0);
+}
+
 // Drag and drop: the state of a drag of text and the document it concerns.
 static int DragUnderWay() { return DragState != 0; }
 static int StatusDragState(const Document **dragged) {
@@ -416,6 +402,7 @@ static void WireFiles() {
   FileHook.normalizePath = NormalizeDropped;
   FileHook.updateFrame = UpdateFrame;
   FileHook.repaint = InvalidateDoc;
+  FileHook.applyFirstRecentMarks = ApplyFirstRecentMarks;
   EditInstallHooks();  // typing and key macros
 }
 

@@ -34,6 +34,7 @@
 #include "editor/view/medit.h"
 #include "editor/view/move.h"
 #include "editor/view/settings.h"
+#include "editor/view/win32/clipboard.h"
 #include "editor/view/win32/font.h"
 #include "editor/view/win32/instance.h"
 #include "editor/view/win32/move.h"
@@ -182,6 +183,7 @@ int EditorInit(int showMode) {
   CommandBindBuiltins();
   MoveBindCommands();
   FontBindCommands();
+  ClipboardBindCommands();
   STEP("buffers");
 
   // 5. Icons.

@@ -134,6 +134,33 @@ TEST(Clipboard, TextFromAnotherProgramPastes) {
   e.close();
 }
 
+// -C opens a new document holding the clipboard's text: copied back whole
+// (BlockSelectAll, then the clipboard copy) it is the text put there before
+// the start.
+TEST(Clipboard, OptionCOpensTheClipboardText) {
+  std::string dir = E2eTestDir("e2e_clip", "option_c");
+  const std::string text = "first\r\n二行目\r\nlast";
+  ASSERT_TRUE(PutClipboardText(text));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI -K -C", kFrame, 30000));
+  HWND client = E2eFindChild(app.frame, "MDIClient");
+  HWND doc = nullptr;
+  for (DWORD t0 = GetTickCount(); !doc && GetTickCount() - t0 < 15000; Sleep(100))
+    doc = client ? E2eFindChild(client, kChild) : nullptr;
+  ASSERT_TRUE(doc);
+  E2eSettle(app);
+  ASSERT_TRUE(PutClipboardText("other"));
+  PostMessageA(app.frame, WM_COMMAND, 1143, 0);  // BlockSelectAll
+  PostMessageA(app.frame, WM_COMMAND, CMD_CLIP_COPY, 0);
+  std::string got;
+  for (int i = 0; i < 100 && (got = ClipboardText()) != text; i++) Sleep(200);
+  EXPECT_EQ(got, text);
+  DWORD code = 99;
+  EXPECT_TRUE(E2eClose(&app, 20000, &code));
+  EXPECT_EQ(0u, code);
+}
+
 // Marks on lines 1 and 3; from the top MarkSearchDown (Ctrl+^) goes to
 // each in turn, keeping the cursor's column: what is typed there shows
 // where the cursor went.

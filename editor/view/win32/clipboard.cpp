@@ -26,6 +26,7 @@
 #include "editor/store/marks.h"
 #include "editor/store/selection.h"
 #include "editor/store/sub.h"
+#include "editor/view/move.h"
 #include "editor/view/win32/view.h"
 #include "lib/modid.h"
 #include "lib/win32/zlistbox.h"
@@ -198,7 +199,15 @@ enum { IME_WORD_MAX = 246, IME_WORD_BLOCK = 256 };
 
 static void IMERegisterWord(Document *doc) {
   char word[IME_WORD_BLOCK] = {0};
-  int n = doc ? GetSelectedTextInLine(doc, word, IME_WORD_MAX, 0) : 0;
+  if (!doc) return;
+  int n = GetSelectedTextInLine(doc, word, IME_WORD_MAX, 0);
+  if (n <= 0) {  // no one-line selection: the word at the cursor
+    WindowRef w = AsWindowRef(ActiveDocumentWindow);
+    DispatchInput(w, 0, INPUT_BEFORE_EDIT);
+    SelectWord(doc);
+    DispatchInput(w, 0, INPUT_AFTER_EDIT);
+    n = GetSelectedTextInLine(doc, word, IME_WORD_MAX, 0);
+  }
   HGLOBAL wordBlock = nullptr;
   if (n > 0) {
     wordBlock = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT | GMEM_DDESHARE, IME_WORD_BLOCK);

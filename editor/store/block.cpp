@@ -17,6 +17,11 @@
 //       While such a question is on screen (`asking`) DiskBusyFlag keeps
 //       the windows from painting, and any pool operation started from its
 //       message loop is refused, so the caller's buffer stays its own.
+//   (7) the slots with a buffer form one list, oldest stamp first (`lru`),
+//       and each names the index of its descriptor in its owner's table
+//       (`slotIndex`): an eviction takes the list's head and finds its
+//       descriptor without a scan.  Every restamp moves the slot to the
+//       tail; a table's insert or remove shifts the indexes after it.
 //   (6) a block whose records still equal what the loader read from the
 //       document's file (same hash of flags, lengths and texts as recorded
 //       by BlockFileRecord) is evicted by forgetting it, first choice while
@@ -79,6 +84,33 @@ static BlockFileInfo *pendingInfo[DOC_SLOTS];
 // locks first, so a buffer not touched needs no hash to be known unchanged.
 static uint8_t *touched;
 
+// (7): per pool slot, the neighbours in the age list (-1 none) and the
+// descriptor index; the list's ends.
+static int32_t *lruPrev, *lruNext, *slotIndex;
+static int32_t lruHead = -1, lruTail = -1;
+static int32_t buffersUsed;  // slots with a buffer
+
+static void lruUnlink(int s) {
+  int32_t p = lruPrev[s], n = lruNext[s];
+  if (p >= 0) lruNext[p] = n; else lruHead = n;
+  if (n >= 0) lruPrev[n] = p; else lruTail = p;
+  lruPrev[s] = lruNext[s] = -1;
+}
+
+static void lruAppend(int s) {
+  lruPrev[s] = lruTail;
+  lruNext[s] = -1;
+  if (lruTail >= 0) lruNext[lruTail] = s; else lruHead = s;
+  lruTail = s;
+}
+
+static void lruPrepend(int s) {
+  lruNext[s] = lruHead;
+  lruPrev[s] = -1;
+  if (lruHead >= 0) lruPrev[lruHead] = s; else lruTail = s;
+  lruHead = s;
+}
+
 static bool asking = false;       // a question of the pool is on screen, see (5)
 static bool swapFailed = false;   // the last eviction found the swap layer failing
 
@@ -108,6 +140,15 @@ static void swapFree(int slot) {
 static bool debugMode() { return DebugFlag(-1) != 0; }
 
 static uint64_t nextStamp() { return ++TextPoolState.lruCounter; }
+
+// A new stamp for the buffer of slot s: the youngest, at the list's tail (7).
+static void restamp(int s) {
+  TextPoolState.slots[s]->stamp = nextStamp();
+  if (lruTail != s) {
+    lruUnlink(s);
+    lruAppend(s);
+  }
+}
 
 // ---- line records -------------------------------------------------------
 
@@ -190,6 +231,21 @@ int TextPoolCreate(int32_t kilobytes) {
     TRACE0();
     return 0;
   }
+  std::free(lruPrev);
+  std::free(lruNext);
+  std::free(slotIndex);
+  lruPrev = (int32_t *)std::malloc(sizeof(int32_t) * (size_t)count);
+  lruNext = (int32_t *)std::malloc(sizeof(int32_t) * (size_t)count);
+  slotIndex = (int32_t *)AllocZero(sizeof(int32_t) * (size_t)count);
+  if (!lruPrev || !lruNext || !slotIndex) {
+    TRACE0();
+    std::free(TextPoolState.slots);
+    TextPoolState.slots = nullptr;
+    return 0;
+  }
+  for (int32_t s = 0; s < count; s++) lruPrev[s] = lruNext[s] = -1;
+  lruHead = lruTail = -1;
+  buffersUsed = 0;
   TextPoolState.slotCount = count;
   TextPoolState.lruCounter = 0;
   std::free(touched);
@@ -204,6 +260,12 @@ void TextPoolFree() {
   TextPoolState.slots = nullptr;
   std::free(touched);
   touched = nullptr;
+  std::free(lruPrev);
+  std::free(lruNext);
+  std::free(slotIndex);
+  lruPrev = lruNext = slotIndex = nullptr;
+  lruHead = lruTail = -1;
+  buffersUsed = 0;
   TextPoolState.slotCount = 0;
   FreeDocumentBuffers();
 }
@@ -217,6 +279,19 @@ int PoolBufferAlloc(int slot) {
     return 0;
   }
   TextPoolState.slots[slot] = (PoolBuffer *)p;
+  buffersUsed++;
+  // Stamp 0: among the oldest until its first lock, after the other
+  // never-locked ones (equal stamps leave the lower slot first).
+  int32_t after = -1;
+  for (int32_t s = lruHead; s >= 0 && TextPoolState.slots[s]->stamp == 0; s = lruNext[s]) after = s;
+  if (after < 0) {
+    lruPrepend(slot);
+  } else {
+    lruPrev[slot] = after;
+    lruNext[slot] = lruNext[after];
+    if (lruNext[after] >= 0) lruPrev[lruNext[after]] = slot; else lruTail = slot;
+    lruNext[after] = slot;
+  }
   return 1;
 }
 
@@ -224,6 +299,8 @@ void PoolBufferFree(int slot) {
   if (!TextPoolState.slots[slot]) return;
   GlobalUnlockFree(TextPoolState.slots[slot]);
   TextPoolState.slots[slot] = nullptr;
+  buffersUsed--;
+  lruUnlink(slot);
 }
 
 // ---- the file behind a block ------------------------------------------------------
@@ -374,8 +451,17 @@ static int readFromFile(Document *doc, BlockDescriptor *d, PoolBuffer *b) {
 
 // ---- evicting ----------------------------------------------------------------------
 
-// The descriptor of `owner` that holds pool slot `slot`, or null.
+static bool namesSlot(const BlockDescriptor *d, int slot) {
+  return !(d->slot & BLOCK_SWAPPED) && (d->slot & BLOCK_SLOT_MASK) == slot;
+}
+
+// The descriptor of `owner` that holds pool slot `slot`, or null: the one
+// its index names (7); a wrong index is traced and the table searched.
 static BlockDescriptor *residentDescriptor(Document *owner, int slot) {
+  int32_t at = slotIndex[slot];
+  if (at >= 0 && at < owner->blocksUsed && namesSlot(&owner->blocks[at], slot))
+    return &owner->blocks[at];
+  TRACE("slot %d index %ld", slot, (long)at);
   for (int i = 0; i < owner->blocksUsed; i++) {
     BlockDescriptor *d = &owner->blocks[i];
     if (!(d->slot & BLOCK_SWAPPED) && (d->slot & BLOCK_SLOT_MASK) == slot) return d;
@@ -452,12 +538,8 @@ static bool moved = false;          // a block changed place: checked by afterOp
 
 static int evict(int mode) {
   moved = true;
-  int oldest = -1;
-  for (int s = 0; s < TextPoolState.slotCount; s++) {
-    PoolBuffer *b = TextPoolState.slots[s];
-    if (b && (oldest < 0 || b->stamp < TextPoolState.slots[oldest]->stamp)) oldest = s;
-  }
-  if (oldest < 0) return -1;
+  int oldest = lruHead;
+  if (oldest < 0 || oldest >= TextPoolState.slotCount) return -1;
   PoolBuffer *b = TextPoolState.slots[oldest];
   Document *owner = DocAt(b->owner);
   BlockDescriptor *d = owner ? residentDescriptor(owner, oldest) : nullptr;
@@ -535,7 +617,7 @@ int PoolEvictOldest() {
 // failing swap drive asks for a retry once nothing is half done, and No
 // gives up the oldest block as the question says.
 static int takeSlot() {
-  for (int s = 0; s < TextPoolState.slotCount; s++)
+  for (int s = 0; buffersUsed < TextPoolState.slotCount && s < TextPoolState.slotCount; s++)
     if (!TextPoolState.slots[s]) return PoolBufferAlloc(s) ? s : -1;
   for (;;) {
     swapFailed = false;
@@ -629,6 +711,16 @@ static void shiftFileInfo(Document *doc, int index, int by) {
   }
 }
 
+// The slot indexes of doc's resident blocks at `index` and after follow
+// their descriptors one place on (by 1) or back (by -1) (7).
+static void shiftSlotIndexes(Document *doc, int index, int by) {
+  uint16_t owner = (uint16_t)DocSlot(doc);
+  for (int s = 0; s < TextPoolState.slotCount; s++) {
+    PoolBuffer *b = TextPoolState.slots[s];
+    if (b && b->owner == owner && slotIndex[s] >= index) slotIndex[s] += by;
+  }
+}
+
 // Descriptor pointers into doc->blocks do not survive this call: growing the
 // table moves it.
 int BlockInsert(Document *doc, int index) {
@@ -654,6 +746,7 @@ int BlockInsert(Document *doc, int index) {
   std::memmove(doc->blocks + index + 1, doc->blocks + index,
                sizeof(BlockDescriptor) * (size_t)(doc->blocksUsed - index));
   shiftFileInfo(doc, index, 1);
+  shiftSlotIndexes(doc, index, 1);
   BlockDescriptor *d = &doc->blocks[index];
   d->slot = (uint16_t)slot;
   d->rows = 0;
@@ -661,7 +754,8 @@ int BlockInsert(Document *doc, int index) {
   PoolBuffer *b = TextPoolState.slots[slot];
   b->owner = (uint16_t)DocSlot(doc);
   b->used = 0;
-  b->stamp = nextStamp();
+  slotIndex[slot] = index;
+  restamp(slot);
   if (touched) touched[slot] = 1;
   doc->blocksUsed++;
   afterOperation();
@@ -682,6 +776,7 @@ void BlockRemove(Document *doc, BlockDescriptor *d) {
   if (BlockFileInfo *fi = infoOf(doc, index)) dropMarks(fi);
   std::memmove(d, d + 1, sizeof(BlockDescriptor) * (size_t)(doc->blocksUsed - index - 1));
   shiftFileInfo(doc, index, -1);
+  shiftSlotIndexes(doc, index + 1, -1);
   doc->blocksUsed--;
 }
 
@@ -762,6 +857,7 @@ static int bringIn(Document *doc, BlockDescriptor *d, int slot) {
     }
   }
   b->owner = (uint16_t)DocSlot(doc);
+  slotIndex[slot] = indexOf(doc, d);
   d->slot = (uint16_t)((d->slot & BLOCK_MARK_ON_SWAP_IN) | slot);
   if (d->slot & BLOCK_MARK_ON_SWAP_IN) BlockMarkSaved(d);
   return 1;
@@ -798,7 +894,7 @@ PoolBuffer *BlockLock(Document *doc, BlockDescriptor *d) {
   }
   // Re-locking the most recent buffer keeps its stamp: tight loops over one
   // block do not churn the counter.
-  if (b->stamp != TextPoolState.lruCounter) b->stamp = nextStamp();
+  if (b->stamp != TextPoolState.lruCounter) restamp(d->slot & BLOCK_SLOT_MASK);
   if (touched) touched[d->slot & BLOCK_SLOT_MASK] = 1;  // may be written from here on
   return b;
 }
@@ -1020,6 +1116,26 @@ static int poolCheck() {
       TRACE("[slot %d owner %u named %d]", s, (unsigned)b->owner, named);
       ok = 0;
     }
+    int32_t at = slotIndex[s];
+    if (owner && (at < 0 || at >= owner->blocksUsed || !namesSlot(&owner->blocks[at], s))) {
+      TRACE("[slot %d index %ld]", s, (long)at);
+      ok = 0;
+    }
+  }
+  // (7): the age list holds every buffer once, oldest first.
+  int listed = 0;
+  uint64_t last = 0;
+  for (int32_t s = lruHead, prev = -1; s >= 0; prev = s, s = lruNext[s]) {
+    PoolBuffer *b = s < TextPoolState.slotCount ? TextPoolState.slots[s] : nullptr;
+    if (!b || lruPrev[s] != prev || b->stamp < last || ++listed > TextPoolState.slotCount) {
+      TRACE("[age list at slot %ld]", (long)s);
+      return 0;
+    }
+    last = b->stamp;
+  }
+  if (listed != buffersUsed) {
+    TRACE("[age list %d of %ld]", listed, (long)buffersUsed);
+    ok = 0;
   }
   return ok;
 }

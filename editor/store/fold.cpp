@@ -26,7 +26,7 @@
 #include "lib/modid.h"
 #include "lib/wstr.h"
 
-MODULE_ID("fold", 1);
+MODULE_ID("fold", 2);
 
 char TopKinsokuText[KINSOKU_TEXT_SIZE];
 char BottomKinsokuText[KINSOKU_TEXT_SIZE];
@@ -227,13 +227,55 @@ static int breakRows(Document *doc, const uint8_t *t, int n, bool measure) {
   return rows;
 }
 
+// Counting without rules: fixed cells, no tab, no line-break rule and no
+// word wrap, so each byte is one column and a row is the fold width's bytes
+// unless a double-byte character would cross its end (it then begins the
+// next row); the result is breakRows' in that case.  Whether one crosses is
+// read backwards from the row end: a byte that cannot lead a character ends
+// one, so after the last such byte the lead-capable bytes pair up from a
+// character start, and the parity of their run says where the row ends.
+static int plainRows(const uint8_t *t, int n, int limit, bool japanese, bool lineEndCell) {
+  int rows = 1, rowStart = 0;
+  for (;;) {
+    int cap = rowStart + limit;  // the first byte beyond the row
+    if (n <= cap) {              // the rest fits
+      if (lineEndCell && n - rowStart >= limit) rows++;
+      return rows;
+    }
+    int q = cap;  // start of the run of lead-capable bytes before cap
+    while (q > rowStart && (IsSjisLead(t[q - 1]) || (japanese && t[q - 1] == 0xFF))) q--;
+    int next = cap;
+    if ((cap - q) & 1) {         // the character at cap - 1 crosses the row end
+      next = cap - 1;
+      if (next == rowStart) {    // wider than a row: a row of its own
+        next = rowStart + 2;
+        if (next >= n) {         // and the line's last character
+          if (lineEndCell) rows++;
+          return rows;
+        }
+      }
+    }
+    rows++;
+    rowStart = next;
+  }
+}
+
+static bool rulesOff(const Document *doc) {
+  return !doc->wordWrap && !(doc->topKinsoku && doc->cntTopKinsoku > 0 && topSet) &&
+         !(doc->bottomKinsoku && doc->cntBottomKinsoku > 0 && bottomSet);
+}
+
 int RowsOfLine(Document *doc, const uint8_t *text, int length) {
   if (length <= 0) return 1;
   // Common case: with fixed cells and no tab every byte is one column (a
   // double-byte character or an escape pair is two bytes and two columns),
   // so a line shorter than the fold width is one row.
-  if (doc->fixedCells && length < doc->foldWidth && !std::memchr(text, '\t', (size_t)length))
-    return 1;
+  if (doc->fixedCells && !std::memchr(text, '\t', (size_t)length)) {
+    if (length < doc->foldWidth) return 1;
+    if (rulesOff(doc))
+      return plainRows(text, length, doc->foldWidth > 0 ? doc->foldWidth : 1, IsJapaneseMode(),
+                       !doc->returnKinsoku);
+  }
   return breakRows(doc, text, length, false);
 }
 

@@ -912,7 +912,7 @@ static int readLines(Document *doc, uint32_t target, LineSource *src) {
         break;
       }
       if (doc->fileSize && ((uint64_t)doc->totalRows + PROGRESS_ROWS < target ||
-                            (uint64_t)doc->bytesRead + READ_FILE_BUFFER <
+                            (uint64_t)doc->bytesRead + READ_PROGRESS_SLACK <
                                 (uint64_t)OpenReadSize * 1024)) {
         showProgress(doc);
         shown = true;

@@ -21,7 +21,8 @@ struct Document;
 struct PoolBuffer;
 
 enum {
-  READ_FILE_BUFFER = 8192,   // bytes taken from the file at a time
+  READ_FILE_BUFFER = 65536,  // bytes taken from the file at a time
+  READ_PROGRESS_SLACK = 8192, // a part this close to OpenReadSize shows no progress
   READ_LINE_BUFFER = 4196,   // the raw, decoded and carry buffers
   READ_RAW_LIMIT = 4000,     // raw bytes decoded as one line at most
   READ_MEMORY = -2,          // ReadRawLine handle: the memory source

@@ -391,16 +391,21 @@ int MarkedLine(const std::string &text, size_t *at = nullptr) {
   return 0;
 }
 
-// Types the marker into the active window and saves; the marked line.
+// Types the marker into the active window and saves through the menu's
+// FileSave; the marked line.  When the marker never reaches the file, the
+// failure says what the editor had on the screen.
 int MarkCursor(const E2eApp &app, const std::string &path, size_t *at = nullptr) {
   HWND w = nullptr;
   for (int i = 0; i < 50 && !(w = ActiveChild(app.frame)); i++) Sleep(100);
   if (!w) return -1;
   E2eSettle(app);
-  E2ePostChars(w, "Q\x0bs");
+  E2ePostChars(w, "Q");
+  PostMessageA(app.frame, WM_COMMAND, 1003, 0);  // FileSave
   std::string text;
-  for (int i = 0; i < 50 && !MarkedLine(text = E2eReadFile(path), at); i++) Sleep(200);
-  return MarkedLine(text, at);
+  for (int i = 0; i < 100 && !MarkedLine(text = E2eReadFile(path), at); i++) Sleep(200);
+  int line = MarkedLine(text, at);
+  if (!line) ADD_FAILURE() << "no marker saved; on the screen:\n" << E2eDescribeWindows(app.pi.dwProcessId);
+  return line;
 }
 
 // The cursor after start-up: "file,120", "file,2,3", -J4 and -J-5 (five

@@ -47,6 +47,40 @@ HWND E2eWaitWindow(DWORD pid, const char *windowClass, DWORD timeoutMs) {
   }
 }
 
+namespace {
+struct Described {
+  DWORD pid;
+  std::string text;
+};
+
+BOOL CALLBACK DescribeStatic(HWND w, LPARAM lp) {
+  char cls[64] = "", text[256] = "";
+  GetClassNameA(w, cls, sizeof cls);
+  if (lstrcmpiA(cls, "Static") == 0 && GetWindowTextA(w, text, sizeof text) > 0)
+    ((std::string *)lp)->append(std::string("  \"") + text + "\"\n");
+  return TRUE;
+}
+
+BOOL CALLBACK DescribeTopLevel(HWND w, LPARAM lp) {
+  Described *d = (Described *)lp;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(w, &pid);
+  if (pid != d->pid || !IsWindowVisible(w)) return TRUE;
+  char cls[64] = "", title[256] = "";
+  GetClassNameA(w, cls, sizeof cls);
+  GetWindowTextA(w, title, sizeof title);
+  d->text += std::string(cls) + " \"" + title + "\"" + (IsWindowEnabled(w) ? "" : " (disabled)") + "\n";
+  EnumChildWindows(w, DescribeStatic, (LPARAM)&d->text);
+  return TRUE;
+}
+}  // namespace
+
+std::string E2eDescribeWindows(DWORD pid) {
+  Described d = {pid, ""};
+  EnumWindows(DescribeTopLevel, (LPARAM)&d);
+  return d.text.empty() ? "no visible window\n" : d.text;
+}
+
 HWND E2eFindChild(HWND parent, const char *windowClass) {
   return FindWindowExA(parent, nullptr, windowClass, nullptr);
 }
@@ -284,6 +318,8 @@ bool E2eClose(E2eApp *app, DWORD timeoutMs, DWORD *exitCode) {
   if (app->frame) PostMessageA(app->frame, WM_CLOSE, 0, 0);
   bool ended = WaitForSingleObject(app->pi.hProcess, timeoutMs) == WAIT_OBJECT_0;
   if (!ended) {
+    std::fprintf(stderr, "the program did not end; on the screen:\n%s",
+                 E2eDescribeWindows(app->pi.dwProcessId).c_str());
     E2eKill(app);
     return false;
   }

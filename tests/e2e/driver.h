@@ -34,6 +34,11 @@ bool E2eStart(E2eApp *app, const std::string &exe, const std::string &args,
 // A top-level window of the class owned by the process, or null after timeoutMs.
 HWND E2eWaitWindow(DWORD pid, const char *windowClass, DWORD timeoutMs);
 
+// The visible top-level windows of the process, one a line: class, title
+// and the texts of their static controls (a message box's question) -- for
+// a failure message that says what stood on the screen.
+std::string E2eDescribeWindows(DWORD pid);
+
 // Child window of a class (direct children only), or null.
 HWND E2eFindChild(HWND parent, const char *windowClass);
 

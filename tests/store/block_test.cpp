@@ -249,15 +249,50 @@ TEST_F(BlockTest, PoolSizeComesFromKilobytes) {
   }
 }
 
-TEST_F(BlockTest, EqualStampsEvictTheLowerSlot) {
+// The block locked longest ago goes first, whatever its slot; each lock
+// makes a block the youngest, and the pool's checks hold after each step.
+TEST_F(BlockTest, TheLeastRecentlyLockedGoesFirst) {
   Document *doc = &DocumentTable[0];
   ASSERT_TRUE(StoreTestOpen(doc));
   for (int i = 1; i < TextPoolState.slotCount; i++) ASSERT_EQ(BlockInsert(doc, i), 1);
-  TextPoolState.slots[3]->stamp = 0;
-  TextPoolState.slots[7]->stamp = 0;
-  EXPECT_EQ(PoolEvictOldest(), 3);
+  int n = doc->blocksUsed;
+  ASSERT_NE(nullptr, BlockLock(doc, &doc->blocks[7]));
+  ASSERT_NE(nullptr, BlockLock(doc, &doc->blocks[3]));
+  for (int i = 0; i < n; i++) {
+    if (i == 3 || i == 7) continue;
+    ASSERT_NE(nullptr, BlockLock(doc, &doc->blocks[i]));
+  }
+  int slot7 = doc->blocks[7].slot & BLOCK_SLOT_MASK, slot3 = doc->blocks[3].slot & BLOCK_SLOT_MASK;
+  EXPECT_EQ(PoolEvictOldest(), slot7);
+  EXPECT_TRUE(doc->blocks[7].slot & BLOCK_SWAPPED);
+  EXPECT_FALSE(doc->blocks[3].slot & BLOCK_SWAPPED);
+  // The caller owns the evicted slot; given back empty, the block that
+  // comes back takes it and is the youngest.
+  PoolBufferFree(slot7);
+  ASSERT_NE(nullptr, BlockLock(doc, &doc->blocks[7]));
+  EXPECT_EQ(slot7, doc->blocks[7].slot & BLOCK_SLOT_MASK);
+  EXPECT_EQ(PoolEvictOldest(), slot3);
   EXPECT_TRUE(doc->blocks[3].slot & BLOCK_SWAPPED);
-  EXPECT_FALSE(doc->blocks[7].slot & BLOCK_SWAPPED);
+  PoolBufferFree(slot3);
+  EXPECT_EQ(1, TextPoolCheckAll());
+}
+
+// A block inserted or removed before resident blocks moves their places in
+// the table; evictions still find each buffer's own descriptor.
+TEST_F(BlockTest, InsertAndRemoveKeepTheSlotsOwnDescriptors) {
+  Document *doc = &DocumentTable[0];
+  ASSERT_TRUE(StoreTestOpen(doc));
+  for (int i = 1; i < TextPoolState.slotCount; i++) ASSERT_EQ(BlockInsert(doc, i), 1);
+  for (int round = 0; round < 3 * TextPoolState.slotCount; round++) {
+    int at = (round * 7) % (doc->blocksUsed + 1);
+    if (round % 3 == 2 && doc->blocksUsed > 2)
+      BlockRemove(doc, &doc->blocks[at % doc->blocksUsed]);
+    else
+      ASSERT_EQ(BlockInsert(doc, at), 1) << round;
+    ASSERT_EQ(1, TextPoolCheckAll()) << round;
+  }
+  for (int i = 0; i < doc->blocksUsed; i++) ASSERT_NE(nullptr, BlockLock(doc, &doc->blocks[i]));
+  EXPECT_EQ(1, TextPoolCheckAll());
 }
 
 TEST_F(BlockTest, RelockingTheNewestBufferKeepsTheCounter) {

@@ -141,6 +141,27 @@ TEST_F(FoldTest, ModesAgreeOnRandomText) {
   }
 }
 
+// Lines without tabs under fixed cells and no rules, where counting takes
+// its short way: it agrees with stepping row by row, at every fold width
+// from one column, with double-byte characters and escape pairs crossing
+// the row ends.
+TEST_F(FoldTest, PlainRowsAgreeWithSteppedRows) {
+  static const char *pieces[] = {"a", "Z", " ", "(", "あ", "漢", "。", "\xff\x80", "ｱ"};
+  std::mt19937 rng(20261219);
+  for (int iter = 0; iter < 4000; iter++) {
+    FoldDoc f;
+    f.doc.foldWidth = (uint16_t)(iter % 4 == 0 ? 1 + rng() % 5 : 6 + rng() % 250);
+    f.doc.fixedCells = 1;
+    f.doc.returnKinsoku = rng() & 1;
+    std::string s;
+    int n = (int)(rng() % 1200);
+    while ((int)s.size() < n) s += pieces[rng() % (sizeof pieces / sizeof *pieces)];
+    if (rng() % 8 == 0 && !s.empty()) s.back() = (char)0x88;  // a lone lead byte at the end
+    std::string why = FoldCheckLine(&f.doc, (const uint8_t *)s.data(), (int)s.size());
+    ASSERT_EQ(why, "") << "iteration " << iter << " width " << f.doc.foldWidth;
+  }
+}
+
 // Refolding after a width change gives every line the rows it now takes,
 // and GetRows cuts them the same way.
 TEST_F(FoldTest, RefoldDocument) {

@@ -258,13 +258,14 @@ TEST_F(LoadTest, ReadLineErrorIsNotTheEnd) {
   EXPECT_EQ(4, ReadLine(h, buf, sizeof buf));
   WClose(h);
   // A read that fails in the middle of a line: the piece read is dropped.
-  path = put("r2.txt", rep("x", 9000) + "\n");
+  path = put("r2.txt", rep("x", READ_FILE_BUFFER + 808) + "\n");
   h = WOpen(path.c_str(), WOPEN_READ);
   ReadLineReset();
   FaultInject(FAULT_READ, 2, BVERR_READ_FAULT);
   char big[4196];
-  EXPECT_EQ(4195, ReadLine(h, big, sizeof big));  // within the first read
-  EXPECT_EQ(0, ReadLine(h, big, sizeof big));     // needs the second, which fails
+  for (int k = 0; k < READ_FILE_BUFFER / 4195; k++)  // within the first read
+    ASSERT_EQ(4195, ReadLine(h, big, sizeof big)) << k;
+  EXPECT_EQ(0, ReadLine(h, big, sizeof big));  // needs the second, which fails
   EXPECT_TRUE(ReadLineFailed());
   EXPECT_EQ(0, ReadLine(h, big, sizeof big));
   WClose(h);
@@ -625,7 +626,8 @@ TEST_F(LoadTest, ReadOnlyFileOpensReadOnly) {
 // Each read of a load fails once in turn: Yes retries and the text is whole;
 // No stops with a prefix of the file that ends where bytes read says.
 TEST_F(LoadTest, ReadErrorsRetryOrStop) {
-  std::string bytes = numberedLines(3000) + rep("\x82\xa0", 3000) + "\n";
+  // Over six reads of the file buffer, with a long line across two.
+  std::string bytes = numberedLines(7 * READ_FILE_BUFFER / 25) + rep("\x82\xa0", 3000) + "\n";
   std::string path = put("f.txt", bytes);
   doc->code = DOC_CODE_SJIS;
   ASSERT_EQ(1, LoadDocFile(path.c_str(), doc));

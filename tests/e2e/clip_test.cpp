@@ -196,6 +196,19 @@ TEST(Rules, RuleRightJoinsTheVerticalAbove) {
   e.close();
 }
 
+// WM_IME_CHAR: a double-byte code (lead byte high) and a single byte are
+// inserted at the cursor as typed text.
+TEST(CharDialogs, ImeCharactersAreInserted) {
+  Editor e;
+  ASSERT_TRUE(e.start("imechar", "ab\r\n"));
+  e.key(VK_RIGHT);
+  PostMessageA(e.doc, WM_IME_CHAR, 0x8ABF, 0);  // 漢
+  PostMessageA(e.doc, WM_IME_CHAR, 'x', 0);
+  const std::string want = "a漢xb\r\n";
+  EXPECT_EQ(e.saveAndRead(want), want);
+  e.close();
+}
+
 // The control-code list (Ctrl+P): nine rows down is the tab, OK types it.
 TEST(CharDialogs, ControlCodeListTypesATab) {
   Editor e;

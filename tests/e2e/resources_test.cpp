@@ -15,6 +15,7 @@
 
 #include "editor/resources/dlgids.h"
 #include "lib/win32/ydlgsts.h"
+#include "lib/win32/zlistbox.h"
 #include "tests/e2e/driver.h"
 
 namespace {
@@ -37,6 +38,7 @@ const struct {
     {DLG_FONT_TOOLBAR, "ツールバー　フォント設定"}, {DLG_FONT_LIST, "常駐リスト　フォント設定"},
     {DLG_KEYMACRO_LOAD, "キーマクロ読み込み"}, {DLG_KEYMACRO_SAVE, "キーマクロ保存"},
     {DLG_ZENHAN, "全角半角変換 文字種設定"},  {DLG_FORMAT_STORE, "設定の保存"},
+    {DLG_JUMP_LIST, "ジャンプ前の位置へ移動"}, {DLG_CONTROL_CODE, "コントロールコードの入力"},
 };
 
 INT_PTR CALLBACK Inert(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
@@ -46,6 +48,7 @@ class ResourcesTest : public ::testing::Test {
   static HMODULE exe;
   static void SetUpTestSuite() {
     RegisterDlgStatusBarClass(GetModuleHandleA(nullptr), 0);
+    RegisterExListBoxClass(GetModuleHandleA(nullptr));  // the control-code list
     std::string path = E2eBuildPath("editor/view/bvw32.exe");
     exe = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   }

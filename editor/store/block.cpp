@@ -901,7 +901,7 @@ PoolBuffer *BlockLock(Document *doc, BlockDescriptor *d) {
 
 // ---- a save replacing the file --------------------------------------------------
 
-int BlockFilePrepare(Document *doc, const char *newPath) {
+int BlockFilePrepare(Document *doc, const char *newPath, const uint32_t *starts) {
   int slot = DocSlot(doc);
   if (slot < 0 || slot >= DOC_SLOTS || !fileInfo[slot] || !StoreReadsFileLines() ||
       doc->kind != DOC_KIND_FILE)
@@ -923,6 +923,12 @@ int BlockFilePrepare(Document *doc, const char *newPath) {
   for (int i = 0; ok && i < doc->blocksUsed; i++) {
     BlockDescriptor *d = &doc->blocks[i];
     if (!d->records) continue;
+    // With the written places known, a block in swap (nothing to compare
+    // it with) is not read at all, and every other one is read where it
+    // was written.
+    bool comparable = !(d->slot & BLOCK_SWAPPED) || fi[i].state == FILE_ONLY;
+    if (starts && !comparable) continue;
+    if (starts) at = starts[i];
     uint32_t consumed = 0;
     int got = StoreHook.readFileLines(doc, h, at, d->records, scratch, &consumed);
     if (got < 0) {
@@ -930,7 +936,10 @@ int BlockFilePrepare(Document *doc, const char *newPath) {
       ok = 0;
       break;
     }
-    if (got != d->records) break;  // the rest of the new file is not the text
+    if (got != d->records || (starts && at + consumed != starts[i + 1])) {
+      if (starts) continue;  // this block is not there as it is; the next may be
+      break;                 // the rest of the new file is not the text
+    }
     uint64_t hash = RecordsHash(scratch, d->records);
     // A block in the swap file stays there; the others are compared.
     bool same;

@@ -171,7 +171,11 @@ int BlockInFileOnly(Document *doc, int index);
 // keeps the old ones when the save failed and the old file is still there
 // (abort).  A block the new file does not hold as it is (the save converted
 // it) is read back into the pool first: prepare returns 0 when that fails.
-int BlockFilePrepare(Document *doc, const char *newPath);
+// `starts` (null: unknown) gives the new file's offset of each block's
+// first line as the save wrote it, blocksUsed + 1 entries; prepare then
+// reads only the blocks it can compare (those in the pool or in the old
+// file alone), each at its own offset, and passes over those in swap.
+int BlockFilePrepare(Document *doc, const char *newPath, const uint32_t *starts = nullptr);
 void BlockFileCommit(Document *doc);
 void BlockFileAbort(Document *doc);
 // A 64-bit hash over the line ends, lengths and texts of the first `records`

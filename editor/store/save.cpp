@@ -72,10 +72,11 @@ int32_t UpdateTime = 1;
 HOST_RECORD_DEFINE(SaveHooks, SaveHook, SAVE_HOOK_ROWS)
 
 enum {
-  OUT_BUFFER = 0x1FF80,
-  OUT_FLUSH = 0x8000,       // write out once this much is buffered
+  OUT_BUFFER = 0x40000,
+  OUT_FLUSH = OUT_BUFFER - 0x18000,  // write out once this much is buffered: a line
+                                     // (its tabs expanded, in EUC) always fits after it
   EXPAND_BUFFER = 0x8000,
-  COPY_PIECE = 16384,
+  COPY_PIECE = 262144,      // the unread rest of a file is copied in pieces of this size
   FREE_MARGIN = 0x8000,
   STAMP_LINES = 10,
   JOURNAL_STEPS = 6,
@@ -266,6 +267,7 @@ struct OutBuffer {
   FileHandle h;
   uint8_t *p;
   int n;
+  uint32_t written;  // bytes flushed so far
 };
 
 static int outFlush(OutBuffer *o) {
@@ -275,6 +277,7 @@ static int outFlush(OutBuffer *o) {
     TRACE("%d %lx %d", (int)o->h, (unsigned long)o->n, (int)LastError());
     return 0;
   }
+  o->written += (uint32_t)o->n;
   o->n = 0;
   return 1;
 }
@@ -295,13 +298,14 @@ static int outLine(OutBuffer *o, const Document *doc, const uint8_t *t, int n, i
   return o->n <= OUT_FLUSH || outFlush(o);
 }
 
-int WriteDocText(Document *doc, FileHandle h, const char *name, int32_t *marks) {
+int WriteDocText(Document *doc, FileHandle h, const char *name, int32_t *marks,
+                 uint32_t *starts) {
   int32_t list[SAVE_MARKS];
   int nMarks = 0;
   for (int32_t &m : list) m = -1;
   bool convert = !doc->saveNoConvert;
   bool tabs = convert && doc->fixedCells;
-  OutBuffer o = {h, (uint8_t *)std::malloc(OUT_BUFFER), 0};
+  OutBuffer o = {h, (uint8_t *)std::malloc(OUT_BUFFER), 0, 0};
   uint8_t *expand = tabs && doc->tabToSpace ? (uint8_t *)std::malloc(EXPAND_BUFFER) : nullptr;
   if (!o.p || (tabs && doc->tabToSpace && !expand)) {
     TRACE0();
@@ -314,8 +318,10 @@ int WriteDocText(Document *doc, FileHandle h, const char *name, int32_t *marks) 
   uint32_t fileTotal = DocByteSize(doc);
   int32_t line = 0;
   int rc = 1;
+  uint32_t base = WTell(h);
   for (int bi = 0; bi < doc->blocksUsed && rc; bi++) {
     BlockDescriptor *d = &doc->blocks[bi];
+    if (starts) starts[bi] = base + (uint32_t)o.written + (uint32_t)o.n;
     if (!d->records) continue;
     PoolBuffer *b = BlockLock(doc, d);
     if (!b) {
@@ -342,6 +348,7 @@ int WriteDocText(Document *doc, FileHandle h, const char *name, int32_t *marks) 
                                   : percent(WTell(h) + (uint32_t)o.n, fileTotal);
     showProgress(pct, shown);
   }
+  if (rc && starts) starts[doc->blocksUsed] = base + (uint32_t)o.written + (uint32_t)o.n;
   if (rc) rc = outFlush(&o);
   statusText("");
   restorePointer();
@@ -418,6 +425,9 @@ static int copyRest(Document *doc, FileHandle out, const char *shown, bool *skip
 // The last WriteTempFile saved no rest of a document whose reading was
 // given up (see copyRest).
 static bool restSkipped;
+// Where the last save's WriteTempFile wrote each block (WriteDocText's
+// starts), for BlockFilePrepare; null when not known.
+static uint32_t *writtenStarts;
 
 // The temporary name in the directory of target (buf: WPATH_BUF).
 static int tempDirOf(const char *target, char *buf) {
@@ -444,7 +454,11 @@ int WriteTempFile(Document *doc, const char *target, char *temp, uint32_t *size,
   }
   if (mode == WRITE_SAVE) UpdateStamps(doc);
   const char *shown = lastPart(target);
-  int rc = WriteDocText(doc, h, target, marks);
+  std::free(writtenStarts);
+  writtenStarts = mode == WRITE_SAVE && doc->blocksUsed > 0
+                      ? (uint32_t *)std::malloc(sizeof(uint32_t) * ((size_t)doc->blocksUsed + 1))
+                      : nullptr;
+  int rc = WriteDocText(doc, h, target, marks, writtenStarts);
   waitCursor();
   *size = rc ? WTell(h) : 0;
   bool skipped = false;
@@ -1040,7 +1054,10 @@ int SaveDocument(Document *doc, const char *path) {
   if (!written) return saveFailed(doc, temp);
   // Blocks the pool left in the old file alone: found in the new one, or
   // read back while the old one is still there.
-  if (!BlockFilePrepare(doc, temp)) return saveFailed(doc, temp);
+  int prepared = BlockFilePrepare(doc, temp, writtenStarts);
+  std::free(writtenStarts);
+  writtenStarts = nullptr;
+  if (!prepared) return saveFailed(doc, temp);
 
   closeDocHandle(doc);
   bool existed = fileExists(target);

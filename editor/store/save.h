@@ -80,7 +80,10 @@ int SaveConversionSet(const Document *doc);
 // temp: WPATH_BUF bytes; marks: SAVE_MARKS entries or null.
 int WriteTempFile(Document *doc, const char *target, char *temp, uint32_t *size, int mode,
                   int32_t *marks);
-int WriteDocText(Document *doc, FileHandle h, const char *name, int32_t *marks);
+// starts (null: not wanted): blocksUsed + 1 entries, the file offset at
+// which each block's first line was written and, last, the end of the text.
+int WriteDocText(Document *doc, FileHandle h, const char *name, int32_t *marks,
+                 uint32_t *starts = nullptr);
 // backup: WPATH_BUF bytes.  Rotates the older backups and makes the backup
 // a second name (hard link) or a copy of path, which itself stays in place;
 // a generation that the rotation replaces is kept under a temporary name

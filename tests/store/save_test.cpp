@@ -261,7 +261,8 @@ struct Scenario {
 // result is a failure with "保存できませんでした" shown.  The same document
 // then saves cleanly.
 TEST_F(SaveTest, FaultMatrix) {
-  std::string original = numberedLines(12000);  // ~360 KB: several blocks in memory
+  // ~1.2 MB: several blocks in memory and a rest copied in several pieces
+  std::string original = numberedLines(40000);
   OpenReadSize = 64;
   std::vector<Scenario> scenarios = {
       {"no backup yet", 1, {{"f.txt", original}}, false},
@@ -470,7 +471,9 @@ static int32_t HalfSecondWrite(FileHandle h, const void *buf, uint32_t n) {
 }
 
 TEST_F(SaveTest, FailedSaveTellsTheReason) {
-  std::string p = put("r.txt", numberedLines(3000));
+  // Read in part: the blocks are one write, the rest copied is several.
+  std::string p = put("r.txt", numberedLines(30000));
+  OpenReadSize = 64;
   std::string log = std::string(ProgramDir) + "/BVWERROR.LOG";
   FileSys halfWrite = PlatformFileSys;
   halfWrite.write = HalfSecondWrite;
@@ -488,7 +491,7 @@ TEST_F(SaveTest, FailedSaveTellsTheReason) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.id);
     std::remove(log.c_str());
-    ASSERT_TRUE(load(p));
+    ASSERT_TRUE(load(p, LOAD_PART));
     ASSERT_TRUE(editFirstByte("R"));
     ClearAskScript();
     ScriptAnswers({});
@@ -524,7 +527,7 @@ TEST_F(SaveTest, FailedSaveTellsTheReason) {
       at = end + 1;
     }
     EXPECT_GE(entries, 1) << text;
-    EXPECT_EQ(ReadWholeFile(p), numberedLines(3000));
+    EXPECT_EQ(ReadWholeFile(p), numberedLines(30000));
   }
 }
 

@@ -365,6 +365,31 @@ TEST_F(SwapFullTest, TheFileServesFirstOnlyWhileLockedAgainstWriters) {
   EXPECT_EQ(questions, 0);
 }
 
+// A save over a locked file with edited blocks, blocks in swap and blocks
+// in the file alone: the save looks for each block it can compare where it
+// wrote it, and afterwards every block comes back, from the new file or the
+// swap file, as the text; a second save writes the same bytes.
+TEST_F(SwapFullTest, AfterASaveEveryBlockComesBackFromTheNewFile) {
+  int32_t share = ShareMode;
+  ShareMode = WOPEN_DENYWRITE;
+  ref = original;
+  edited.assign(ref.size(), false);
+  load();
+  ASSERT_GT(doc->blocksUsed, 10);
+  for (int i = 0; i < 5000; i += 613) ASSERT_TRUE(editLine(i, "E"));
+  for (int i = 4800; i > 0; i -= 1100) ASSERT_TRUE(insertLine(i, "new " + std::to_string(i)));
+  check("edited");
+  ASSERT_EQ(SaveDocument(doc, nullptr), SAVE_OK);
+  std::string saved = ReadWholeFile(file);
+  ASSERT_EQ(firstDifference(saved, refFile()), "");
+  check("after the save");
+  check("reading again");
+  ASSERT_EQ(SaveDocument(doc, nullptr), SAVE_OK);
+  ShareMode = share;
+  EXPECT_EQ(firstDifference(ReadWholeFile(file), saved), "");
+  EXPECT_EQ(questions, 0);
+}
+
 }  // namespace
 
 namespace {

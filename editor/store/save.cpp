@@ -411,8 +411,10 @@ static int copyRest(Document *doc, FileHandle out, const char *shown, bool *skip
       break;
     }
     if (WWrite(out, buf, (uint32_t)got) != got) {
-      TRACE("write %d %lx %u %d", (int)out, (unsigned long)WTell(out), (unsigned)got,
-            (int)LastError());
+      uint32_t error = LastError();  // WTell may clear it: the trace and the
+      uint32_t at = WTell(out);      // message must name the write's error
+      SetLastErrorCode(error);
+      TRACE("write %d %lx %u %d", (int)out, (unsigned long)at, (unsigned)got, (int)error);
       rc = 0;
       break;
     }

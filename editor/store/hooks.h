@@ -106,7 +106,7 @@ struct StoreHooks {
   X(invalidateRows, nullptr) \
   X(keyMacroText, nullptr) \
   X(replaceSel, nullptr) \
-  X(dragUnderWay, WaitsDrag) \
+  X(dragUnderWay, nullptr) \
   X(cutBufferToClipboard, nullptr) \
   X(openDocWindow, nullptr) \
   X(readFileLines, nullptr)

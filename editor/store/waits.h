@@ -8,7 +8,6 @@ inline constexpr const char WaitsStatusBar[] = "tool bars and status bar not bui
 inline constexpr const char WaitsMacros[] = "macro library and auto macros not built";
 inline constexpr const char WaitsHelp[] = "help not built";
 inline constexpr const char WaitsShellLibrary[] = "shell library (recycle bin, shortcuts) not loaded";
-inline constexpr const char WaitsDrag[] = "drag and drop inside the editor not built";
 inline constexpr const char WaitsFileDialogs[] = "file-open and save-as dialogs not built";
 inline constexpr const char WaitsResidentList[] = "resident list window not built";
 inline constexpr const char WaitsFormatFonts[] = "format-setting fonts re-made on reload, for cut-buffer windows and from the Font section: not wired";

@@ -33,7 +33,7 @@ struct StatusHooks {
   int32_t (*markedLines)(Document *doc) = DoesNothing;
 };
 #define STATUS_HOOK_ROWS(X)      \
-  X(dragState, WaitsDrag)        \
+  X(dragState, nullptr)          \
   X(frameMaximised, nullptr)     \
   X(markedLines, nullptr)
 HOST_RECORD_DECLARE(StatusHooks, StatusHook)

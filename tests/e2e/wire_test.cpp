@@ -38,7 +38,7 @@ const char *const kWaiting[] = {
     "Host.runMacroCommand", "Host.runMacroSpec", "Host.registerMacroCommand",
     "Host.statusSecondPane", "StoreHook.setHelpContext",
     "StoreHook.showHelpTopic", "StoreHook.statusText", "StoreHook.deleteToRecycleBin",
-    "StoreHook.dragUnderWay", "LoadHook.runAutoOpen",
+    "LoadHook.runAutoOpen",
     "LoadHook.recreateFont", "LoadHook.updateWindow",
     "SaveHook.saveAs",
     "SaveHook.runSaveMacros",
@@ -50,7 +50,6 @@ const char *const kWaiting[] = {
     "SearchHook.showMatch", "SearchHook.statusSet", "SearchHook.statusAppend",
     "SearchHook.statusClear", "SearchHook.statusNow", "DialogHelp.controlHelp",
     "DialogHelp.contextHelp", "DialogHelp.dialogHelp", "ImeServices.autoZKey",
-    "ImeServices.hideMousePointer", "StatusHook.dragState",
     "ToggleHook.frameLayout",
 };
 

@@ -34,6 +34,7 @@
 #include "editor/view/medit.h"
 #include "editor/view/instance.h"
 #include "editor/view/win32/instance.h"
+#include "editor/view/win32/mouse.h"
 #include "editor/view/win32/view.h"
 #include "editor/view/win32/wincmd.h"
 #include "editor/view/jump.h"
@@ -75,7 +76,7 @@ static void EndHelp() {}                               // help
 static void HideDictionaryPopup() {}                   // dictionary
 static void CloseSearchComboList() {}                  // tool bars: the search combo
 static void UpdateMenuStates() { MenuInitPopup(GetMenu(FrameWindow)); }
-static void ShowMousePointer() {}                      // mouse
+static void ShowMousePointer() { ShowMousePointer(1); }
 static void ShowMenuHelpLine(int) {}                   // status bar
 static void RestoreIme() {}                            // IME helpers
 static void InstallKeyFileMenuBar() {

@@ -37,6 +37,7 @@
 #include "editor/view/win32/clipboard.h"
 #include "editor/view/win32/font.h"
 #include "editor/view/win32/instance.h"
+#include "editor/view/win32/mouse.h"
 #include "editor/view/win32/move.h"
 #include "editor/view/win32/view.h"
 #include "editor/view/win32/wire.h"
@@ -63,11 +64,10 @@ static struct {
 #define STEP(text) StartupStep(__LINE__, text)
 
 // ---- steps owned by modules not built yet -------------------------------------------
-static void LoadMouseCursors() {}                   // mouse
 static void ApplyImeKindOption(int) {}              // Mode flag ATOK10
 static void LoadSystemLibraries() {}                // IMM32, COMCTL32
 static void LoadDictionaryLibrary() {}              // dictionary
-static void LoadDragLibrary() {}                    // drag and drop
+static void LoadDragLibrary() { DragAndDropLoad(); }  // a missing library: no drag and drop
 static void LoadShellLibrary() {}                   // bvlib95
 static void StartMacros() {}                        // macro library, AutoInit, -M
 static void AddMenuKeyNames() { AddKeyNamesToMenus(); }
@@ -78,7 +78,9 @@ static void EndMacroLibrary() {}                    // macro library
 static void FreeOwnedElsewhere() {                  // tags, external commands, macro
                                                     // tables, menus, outline list, brushes,
                                                     // printer fonts, IMM32/COMCTL32,
-                                                    // dictionary, bvdrag, bvlib95
+                                                    // dictionary, bvlib95
+  DragAndDropUnload();
+  FreeMouseCursors();
   DestroyMenus();
   MenuDefinitionsFree();
 }

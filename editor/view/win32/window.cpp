@@ -48,6 +48,7 @@
 #include "editor/view/win32/clipboard.h"
 #include "editor/view/win32/display.h"
 #include "editor/view/win32/font.h"
+#include "editor/view/win32/mouse.h"
 #include "editor/view/win32/view.h"
 #include "editor/view/win32/wincmd.h"
 #include "lib/ask.h"
@@ -70,7 +71,6 @@ extern int32_t RestoreCursor;       // a remembered cursor is restored
 
 enum {
   DOCUMENT_ICON = 8,
-  WMU_DOC_TICK = 1124,       // the mouse handler's repeat tick
   DEBUG_CAPS_KEY = 240,
   TEXT_LEFT_GAP = 4,         // pixels left of the text (plain painting)
   FATTR_VOLUME_LABEL = 0x08,
@@ -89,19 +89,11 @@ static struct {
 static void UpdateFunctionKeys() {}         // function-key buttons
 static void UpdateKeyStatePane() {}         // status bar: Caps Lock and Kana
 static void HideDictionaryPopup() {}        // dictionary
-static int MiddleModeKey(HWND, int) { return 0; }   // mouse modes
-static int MiddleModeChar(HWND, int) { return 0; }  // mouse modes
-static void HideMousePointer() {}           // mouse
-static void ShowMousePointer() {}           // mouse
 static void ResetFastScroll() {}            // scrolling: per message
 static void EndFastScrollStep() {}          // scrolling
 static int FastScrollEnded() { return 0; }  // scrolling: the key ended it
 static void ResidentListRefresh(int) {}     // resident list
-static void RegisterDropTarget(HWND) {}     // drag and drop
-static void RevokeDropTarget(HWND) {}       // drag and drop
 static void RunCloseMacros(Document *) {}   // auto macros: AutoClosed, closed files, registered
-static int MouseMessage(HWND, UINT, WPARAM, int, int) { return 0; }  // mouse
-static int WheelMessage(HWND, int, int, int) { return 0; }          // mouse
 static int ImeComposition(HWND, LPARAM) { return 0; }                // input method
 
 // ---- the input method (the IME helpers) ------------------------------------------------
@@ -115,6 +107,11 @@ static int ImeTakesChar(HWND, int c) { return ImeStringAddChar(c); }
 // ---- the document of a window ---------------------------------------------------------
 
 static int SlotOfWindow(HWND w) { return (int)(uint16_t)GetWindowWord(w, 0); }
+
+// The mouse and drag and drop (win32/mouse.cpp, win32/drag.cpp).
+static void ShowMousePointer() { ::ShowMousePointer(1); }
+static void RegisterDropTarget(HWND w) { DragDropRegister(SlotOfWindow(w), w); }
+static void RevokeDropTarget(HWND w) { DragDropRevoke(SlotOfWindow(w), w); }
 
 // The Document of a document window (window word 0), null for other windows;
 // the second pane's window exchanges the panes first (ViewDocumentOf).
@@ -510,7 +507,7 @@ static LRESULT CALLBACK DocumentWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM l
     case WM_SETCURSOR:
       SetPopupActive(0);
       if (LOWORD(lp) == HTCLIENT) {
-        SetCursor(LoadCursorA(nullptr, IDC_IBEAM));  // the mouse module's pointer later
+        SetTextCursorShape(w);
         return 1;
       }
       break;
@@ -537,11 +534,11 @@ static LRESULT CALLBACK DocumentWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM l
       [[fallthrough]];
     case WM_MOUSEMOVE: case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_RBUTTONDBLCLK: case WM_MBUTTONUP:
-    case WMU_DOC_TICK:
-      MouseMessage(w, msg, wp, (short)LOWORD(lp), (short)HIWORD(lp));
+    case WMU_MOUSE_TICK:
+      DocumentMouse(w, msg, wp, (short)LOWORD(lp), (short)HIWORD(lp));
       return 0;
     case WM_MOUSEWHEEL:
-      WheelMessage(w, (short)HIWORD(wp), (short)LOWORD(lp), (short)HIWORD(lp));
+      MouseWheel(w, (short)HIWORD(wp), (short)LOWORD(lp), (short)HIWORD(lp));
       return 0;
     case WM_MDIACTIVATE: OnMdiActivate(w, lp); return 0;
     case WM_SETTEXT: {
@@ -816,7 +813,9 @@ int MainLoopFilter(const MSG *m) {
       EndFastScrollStep();
       return r ? 0 : 1;
     }
-    case WM_MOUSEMOVE: return 1;  // the pointer shows again with the mouse module
+    case WM_MOUSEMOVE:
+      ::ShowMousePointer(0);
+      return 1;
     case WM_LBUTTONDOWN:
       ShowMousePointer();
       LastInputTime = GetTickCount();
@@ -887,6 +886,7 @@ void DocumentWindowServices(CommandHost *h) {
   ime.noteInput = NoteInput;
   ime.caretPos = CaretPos;
   ime.clientHeight = ClientHeight;
+  ime.hideMousePointer = HideMousePointer;
   SetImeHost(&ime);
   h->viewWindow = HostViewWindow;
   h->updateWindow = HostUpdateWindow;

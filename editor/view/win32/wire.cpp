@@ -55,6 +55,7 @@
 #include "editor/view/status.h"
 #include "editor/view/win32/clipboard.h"
 #include "editor/view/win32/font.h"
+#include "editor/view/win32/mouse.h"
 #include "editor/view/win32/move.h"
 #include "editor/view/win32/status.h"
 #include "editor/view/win32/view.h"
@@ -315,6 +316,17 @@ static void WireView() {
   WireBand();
 }
 
+// Drag and drop: the state of a drag of text and the document it concerns.
+static int DragUnderWay() { return DragState != 0; }
+static int StatusDragState(const Document **dragged) {
+  if (dragged) *dragged = DragDocument();
+  return DragState;
+}
+static void WireMouse() {
+  StoreHook.dragUnderWay = DragUnderWay;
+  StatusHook.dragState = StatusDragState;
+}
+
 static void WireFiles() {
   FileHooksInstallSystem();
   FileHook.normalizePath = NormalizeDropped;
@@ -347,6 +359,7 @@ void WireConnect() {
   WireCommandHost();
   WireStore();
   WireView();
+  WireMouse();
   WireFiles();
   WireSearch();
 }

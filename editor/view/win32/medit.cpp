@@ -11,12 +11,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "editor/commands/bmac.h"
 #include "editor/commands/cmdhost.h"
 #include "editor/commands/dialog.h"
 #include "editor/commands/formatset.h"
 #include "editor/commands/commands.h"
 #include "editor/commands/keyset.h"
 #include "editor/commands/kmacro.h"
+#include "editor/commands/opendlg.h"
 #include "editor/commands/win32/menuwin.h"
 #include "editor/store/block.h"
 #include "editor/store/document.h"
@@ -35,6 +37,7 @@
 #include "editor/view/move.h"
 #include "editor/view/settings.h"
 #include "editor/view/win32/clipboard.h"
+#include "editor/view/win32/filedlg.h"
 #include "editor/view/win32/font.h"
 #include "editor/view/win32/instance.h"
 #include "editor/view/win32/mouse.h"
@@ -69,12 +72,17 @@ static void LoadSystemLibraries() {}                // IMM32, COMCTL32
 static void LoadDictionaryLibrary() {}              // dictionary
 static void LoadDragLibrary() { DragAndDropLoad(); }  // a missing library: no drag and drop
 static void LoadShellLibrary() {}                   // bvlib95
-static void StartMacros() {}                        // macro library, AutoInit, -M
+// The macro library, AutoInit, then the -M macro.
+static void StartMacros() {
+  MacroSetProgramDirectory(ProgramDirectory, FrameWindow);
+  if (MacroStartup(nullptr, JapaneseMode)) RunAutoInit();
+  if (StartMacro) RunMacroSpec(StartMacro);
+}
 static void AddMenuKeyNames() { AddKeyNamesToMenus(); }
 static void EnableIme() {}                          // IME helpers
 static void RememberMdiScrollBar() {}               // window commands
 static void RefreshResidentList(int) {}             // resident list
-static void EndMacroLibrary() {}                    // macro library
+static void EndMacroLibrary() { MacroShutdown(); }
 static void FreeOwnedElsewhere() {                  // tags, external commands, macro
                                                     // tables, menus, outline list, brushes,
                                                     // printer fonts, IMM32/COMCTL32,
@@ -83,6 +91,7 @@ static void FreeOwnedElsewhere() {                  // tags, external commands, 
   FreeMouseCursors();
   DestroyMenus();
   MenuDefinitionsFree();
+  FreeMacroTables();
 }
 
 // The utility library's controls that the dialog templates name.
@@ -186,6 +195,7 @@ int EditorInit(int showMode) {
   MoveBindCommands();
   FontBindCommands();
   ClipboardBindCommands();
+  OpenDialogBindCommands();
   STEP("buffers");
 
   // 5. Icons.
@@ -273,6 +283,7 @@ static void EditorFree() {
   FreeDocumentBuffers();
   FreeKinsokuChars();
   KeyMacroFree();
+  DriveDirsFree();
   FreeFonts();
   FreeKeywordFiles();
   FreeFormatSettings();

@@ -36,6 +36,7 @@
 #include "editor/view/medit.h"
 #include "editor/view/move.h"
 #include "editor/view/settings.h"
+#include "editor/view/win32/clipboard.h"
 #include "editor/view/win32/filedlg.h"
 #include "editor/view/win32/font.h"
 #include "editor/view/win32/instance.h"
@@ -196,6 +197,7 @@ int EditorInit(int showMode) {
   CommandBindBuiltins();
   MoveBindCommands();
   FontBindCommands();
+  ClipboardBindCommands();
   OpenDialogBindCommands();
   ToolBarBindCommands();
   WindowBindCommands();

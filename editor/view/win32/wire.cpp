@@ -44,6 +44,7 @@
 #include "editor/store/file.h"
 #include "editor/store/geom.h"
 #include "editor/store/hooks.h"
+#include "editor/store/marks.h"
 #include "editor/store/openfile.h"
 #include "editor/store/paths.h"
 #include "editor/store/recent.h"
@@ -61,6 +62,7 @@
 #include "editor/view/move.h"
 #include "editor/view/settings.h"
 #include "editor/view/status.h"
+#include "editor/view/win32/clipboard.h"
 #include "editor/view/win32/filedlg.h"
 #include "editor/view/wincmd.h"
 #include "editor/view/win32/font.h"
@@ -305,6 +307,17 @@ static int OtherWindowActive() {
 }
 static void SwapPathNormal(char *path) { NormalizePath(path); }
 
+// The cut buffer tied to the clipboard, and the line marks for the status
+// line and a reverted file.
+static void WireClipboardAndMarks() {
+  StoreHook.cutBufferToClipboard = BufferToClipboard;
+  LoadHook.clipboardMode = ClipboardModeOn;
+  LoadHook.lockClipboard = ClipboardLock;
+  LoadHook.unlockClipboard = ClipboardUnlock;
+  StatusHook.markedLines = CountMarkedLines;
+  FileHook.applyFirstRecentMarks = ApplyFirstRecentMarks;
+}
+
 static void WireStore() {
   StoreHook.messageOwner = MessageOwner;
   StoreHook.matchFileName = MatchFileName;
@@ -323,6 +336,7 @@ static void WireStore() {
   LoadHook.busyEnd = ReadEnd;
   SelectionInstallUndoHooks();
   RecentInstallHooks();
+  WireClipboardAndMarks();
   BackgroundHook.mdiClient = HostMdiClient;
   BackgroundHook.setFrameRegionMode = FrameSetRegionMode;
 }

@@ -391,15 +391,6 @@ static void WireView() {
   WireBand();
 }
 
-// After a revert, the marks the file's recent entry keeps (entry 0 once the
-// revert has moved it to the front).
-static void ApplyFirstRecentMarks(Document *doc) {
-  if (!RecentFiles || !doc->path || !RecentFiles[0].path[0] ||
-      ComparePathNames(RecentFiles[0].path, doc->path))
-    return;
-  ApplyRecentMarks(doc, &RecentFiles[0], 0);
-}
-
 // Drag and drop: the state of a drag of text and the document it concerns.
 static int DragUnderWay() { return DragState != 0; }
 static int StatusDragState(const Document **dragged) {
@@ -416,7 +407,6 @@ static void WireFiles() {
   FileHook.normalizePath = NormalizeDropped;
   FileHook.updateFrame = UpdateFrame;
   FileHook.repaint = InvalidateDoc;
-  FileHook.applyFirstRecentMarks = ApplyFirstRecentMarks;
   EditInstallHooks();  // typing and key macros
 }
 

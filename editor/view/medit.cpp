@@ -35,6 +35,7 @@
 #include "editor/search/search.h"
 #include "editor/search/searchhost.h"
 #include "editor/view/color.h"
+#include "editor/view/extcmd.h"
 #include "editor/view/font.h"
 #include "editor/view/jump.h"
 #include "editor/view/settings.h"
@@ -311,7 +312,10 @@ static int ReadUserLists(ProfileHandle *) { return 1; }          // outline list
 static int ReadOpenDialogLists(ProfileHandle *) { return 1; }    // file dialogs
 static int ReadLastEditSection(ProfileHandle *) { return 1; }    // recent files
 static int ReadPrintSections(ProfileHandle *) { return 1; }      // print formats
-static int ReadCommandSection(ProfileHandle *) { return 1; }     // external commands
+static int ReadCommandSection(ProfileHandle *h) {               // external commands
+  LoadExecCommands(h);
+  return 1;
+}
 
 
 void ConnectSubsystems() {
@@ -393,7 +397,7 @@ static void WriteUserLists(ProfileHandle *) {}
 static void WriteOpenDialogLists(ProfileHandle *) {}
 static void WriteLastEditSection(ProfileHandle *) {}
 static void WritePrintSections(ProfileHandle *) {}
-static void WriteCommandSection(ProfileHandle *) {}
+static void WriteCommandSection(ProfileHandle *h) { SaveExecCommands(h, ForceSectionWrite); }
 
 // The profile could not be written at exit: the user hears it and why, and
 // the error log keeps it.

@@ -30,6 +30,7 @@
 #include "editor/store/saveload.h"
 #include "editor/store/sub.h"
 #include "editor/store/swapfile.h"
+#include "editor/view/extcmd.h"
 #include "editor/view/frame.h"
 #include "editor/view/medit.h"
 #include "editor/view/instance.h"
@@ -87,7 +88,7 @@ static void OpenRecentFile(int) {}                     // recent files
 static void TimerInputWork() {}   // pointer, function-key buttons, Caps/Kana pane, tooltips, dictionary
 static void TimerClockWork() {}   // window-switch flag, clock pane, comment state
 static void ResidentListNotice(int) {}                 // resident list
-static void PollCapturedCommand() {}                   // external commands
+static void PollCapturedCommand() { PollCapturedOutput(); }  // external commands
 
 // ---- transparent frame -----------------------------------------------------------
 // Region mode is switched on by the MDI background ("*transparent*"): the

@@ -47,6 +47,7 @@
 #include "editor/store/swapfile.h"
 #include "editor/store/undo.h"
 #include "editor/view/color.h"
+#include "editor/view/extcmd.h"
 #include "editor/view/jump.h"
 #include "editor/view/medit.h"
 #include "editor/view/move.h"
@@ -94,7 +95,11 @@ static int Query(int what, const Document *) {
     case Q_OPEN_WINDOWS: return CountOpenWindows();
     case Q_OPEN_VIEWS: return CountOpenViews();
     case Q_SAVE_MARKED: return 0;  // marks for saving come with the line marks
-    default: return 0;             // the owners of the other questions are not built
+    case Q_CAPTURE_FILE: return CapturedOutputName()[0] != 0;
+    default:
+      if (what >= Q_EXT_COMMAND && what < Q_EXT_COMMAND + EXEC_COMMANDS)
+        return IsExecCommandSet(what - Q_EXT_COMMAND);
+      return 0;  // the owners of the other questions are not built
   }
 }
 
@@ -341,6 +346,11 @@ static void WireSearch() {
   SearchHook.forceSectionWrite = ForceSectionWriteNow;
 }
 
+// The external commands, the about box and the shell library.
+static void WireAround() {
+  ExecCommandsBind();
+}
+
 void WireConnect() {
   WireCommandHost();
   WireStore();
@@ -348,6 +358,7 @@ void WireConnect() {
   WireMouse();
   WireFiles();
   WireSearch();
+  WireAround();
 }
 
 // ---- the report -------------------------------------------------------------------

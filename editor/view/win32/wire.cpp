@@ -46,6 +46,7 @@
 #include "editor/store/sub.h"
 #include "editor/store/swapfile.h"
 #include "editor/store/undo.h"
+#include "editor/view/about.h"
 #include "editor/view/color.h"
 #include "editor/view/extcmd.h"
 #include "editor/view/jump.h"
@@ -349,6 +350,7 @@ static void WireSearch() {
 // The external commands, the about box and the shell library.
 static void WireAround() {
   ExecCommandsBind();
+  AboutBind();
 }
 
 void WireConnect() {

@@ -102,7 +102,7 @@ struct StoreHooks {
   X(makeCursorVisible, nullptr) \
   X(isMaximised, nullptr) \
   X(updateAllWindows, nullptr) \
-  X(deleteToRecycleBin, WaitsShellLibrary) \
+  X(deleteToRecycleBin, nullptr) \
   X(invalidateRows, nullptr) \
   X(keyMacroText, nullptr) \
   X(replaceSel, nullptr) \

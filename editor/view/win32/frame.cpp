@@ -31,6 +31,7 @@
 #include "editor/store/sub.h"
 #include "editor/store/swapfile.h"
 #include "editor/view/extcmd.h"
+#include "editor/view/win32/shellib.h"
 #include "editor/view/frame.h"
 #include "editor/view/medit.h"
 #include "editor/view/instance.h"
@@ -69,9 +70,9 @@ static struct {
 // ---- steps owned by modules not built yet -------------------------------------------
 static int AskDocumentWindowsToClose() { return QueryCloseAll(); }
 static void DestroyDocumentWindows() { DestroyAllDocumentWindows(); }
-static void RemoveTrayIcon() {}                        // shell libraries
-static int AddTrayIcon() { return 0; }                 // shell libraries: 1 when shown
-static int TrayIconShown() { return 0; }               // shell libraries
+static void RemoveTrayIcon() { DeleteTaskBarIcon(FrameWindow); }
+static int AddTrayIcon() { return AddTaskBarIcon(FrameWindow); }  // 1 when shown
+static int TrayIconShown() { return TaskBarIconShown(); }
 static void RunAutoExitMacro() {}                      // auto macros
 static void EndHelp() {}                               // help
 static void HideDictionaryPopup() {}                   // dictionary
@@ -561,7 +562,8 @@ static LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WMU_REOPENLAST:
     case WMU_HELPCOMMAND: return InstanceMessage(hwnd, msg, wp, lp);
     case WMU_GETREGNUMBER: return RegistrySaveNum;
-    case WMU_GETTRAYICON: return 0;  // the notification-area icon: with the shell libraries
+    case WMU_GETTRAYICON: return TaskBarIconShown();
+    case WMU_TRAYICON: TrayIconEvent(hwnd, lp); return 0;
     default: {
       if (msg >= 0xC000) {
         bool handled;
@@ -582,7 +584,10 @@ static void OpenLogAsDocument(const char *path) { OpenDocWindow(path, OPENDOC_FI
 static int OpenStartupFile(const FileArgument *arg) {
   if (arg->pattern) return 0;
   int32_t line = arg->fromEnd ? -1 : arg->line;
-  if (OpenDocWindow(arg->path, OPENDOC_FILE, line) != OPENDOC_OK) return 0;
+  char path[SHORTCUT_PATH_SIZE];
+  std::snprintf(path, sizeof path, "%s", arg->path);
+  ResolveShortcutName(path);  // a shortcut file opens its target
+  if (OpenDocWindow(path, OPENDOC_FILE, line) != OPENDOC_OK) return 0;
   JumpToFileArgument(ActiveDocumentWindow, arg);
   return 1;
 }

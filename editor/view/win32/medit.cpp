@@ -29,6 +29,8 @@
 #include "editor/store/sub.h"
 #include "editor/store/swapfile.h"
 #include "editor/search/keyword.h"
+#include "editor/view/extcmd.h"
+#include "editor/view/win32/shellib.h"
 #include "editor/view/font.h"
 #include "editor/view/frame.h"
 #include "editor/view/medit.h"
@@ -64,10 +66,12 @@ static struct {
 
 // ---- steps owned by modules not built yet -------------------------------------------
 static void ApplyImeKindOption(int) {}              // Mode flag ATOK10
-static void LoadSystemLibraries() {}                // IMM32, COMCTL32
+static void LoadSystemLibraries() {                 // IMM32, COMCTL32 (BVMODE bit 0x4)
+  LoadImm();
+  LoadComctl((ModeBits & 0x4) != 0);
+}
 static void LoadDictionaryLibrary() {}              // dictionary
 static void LoadDragLibrary() { DragAndDropLoad(); }  // a missing library: no drag and drop
-static void LoadShellLibrary() {}                   // bvlib95
 static void StartMacros() {}                        // macro library, AutoInit, -M
 static void AddMenuKeyNames() { AddKeyNamesToMenus(); }
 static void EnableIme() {}                          // IME helpers
@@ -79,6 +83,10 @@ static void FreeOwnedElsewhere() {                  // tags, external commands, 
                                                     // printer fonts, IMM32/COMCTL32,
                                                     // dictionary, bvlib95
   DragAndDropUnload();
+  FreeExecCommands();
+  FreeImm();
+  FreeComctl();
+  FreeShellLibrary();
   FreeMouseCursors();
   DestroyMenus();
   MenuDefinitionsFree();

@@ -45,6 +45,7 @@
 #include "editor/view/frame.h"
 #include "editor/view/medit.h"
 #include "editor/view/move.h"
+#include "editor/view/win32/shellib.h"
 #include "editor/view/win32/display.h"
 #include "editor/view/win32/font.h"
 #include "editor/view/win32/mouse.h"
@@ -93,7 +94,7 @@ static void EndFastScrollStep() {}          // scrolling
 static int FastScrollEnded() { return 0; }  // scrolling: the key ended it
 static void ResidentListRefresh(int) {}     // resident list
 static void RunCloseMacros(Document *) {}   // auto macros: AutoClosed, closed files, registered
-static int ImeComposition(HWND, LPARAM) { return 0; }                // input method
+static int ImeComposition(HWND w, LPARAM lp) { return ImeCompositionResult(w, lp); }
 
 // ---- the input method (the IME helpers) ------------------------------------------------
 

@@ -58,6 +58,7 @@
 #include "editor/view/win32/mouse.h"
 #include "editor/view/win32/move.h"
 #include "editor/view/win32/status.h"
+#include "editor/view/win32/shellib.h"
 #include "editor/view/win32/view.h"
 #include "lib/modid.h"
 #include "lib/yime.h"
@@ -347,10 +348,18 @@ static void WireSearch() {
   SearchHook.forceSectionWrite = ForceSectionWriteNow;
 }
 
+// A dropped shortcut file opens its target.
+static void ResolveDroppedShortcut(char *name, int size) {
+  if (size < SHORTCUT_PATH_SIZE) return;
+  ResolveShortcutName(name);
+}
+
 // The external commands, the about box and the shell library.
 static void WireAround() {
   ExecCommandsBind();
   AboutBind();
+  FileHook.resolveShortcut = ResolveDroppedShortcut;
+  StoreHook.deleteToRecycleBin = ShellDeleteToRecycleBin;
 }
 
 void WireConnect() {

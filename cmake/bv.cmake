@@ -70,7 +70,7 @@ endfunction()
 # targets, benchmarks).
 function(bv_existing_libraries var)
   set(libs)
-  foreach(lib bvsymindex bvview bvsearch bvcommands bvstore bvlib)
+  foreach(lib bvsymindex bvview bvfind bvsearch bvcommands bvstore bvmacro bvlib)
     if(TARGET ${lib})
       list(APPEND libs ${lib})
     endif()

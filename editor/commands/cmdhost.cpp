@@ -56,7 +56,7 @@ int NewShell() { return IsWindows4() || IsWindowsNT351(); }
   X(statusSet, NoText, WaitsStatusBar) \
   X(statusShow, NoClear, WaitsStatusBar) \
   X(refreshStatusPosition, NoOp, WaitsStatusBar) \
-  X(macroOwnsStatus, Zero, WaitsMacros) \
+  X(macroOwnsStatus, Zero, nullptr) \
   X(scrollCursorIntoView, NoDoc, nullptr) \
   X(makeCursorVisible, NoDocFlags, nullptr) \
   X(repaintChangedRows, NoRepaint, nullptr) \
@@ -66,11 +66,11 @@ int NewShell() { return IsWindows4() || IsWindowsNT351(); }
   X(compactBlocks, NoDoc, nullptr) \
   X(gotoRow, NoGoto, nullptr) \
   X(estimatedLines, NoLines, nullptr) \
-  X(autoKey, PassKey, WaitsMacros) \
-  X(autoVKey, PassKey, WaitsMacros) \
-  X(runMacroCommand, NoMacroCommand, WaitsMacros) \
-  X(runMacroSpec, NoSpec, WaitsMacros) \
-  X(registerMacroCommand, NoSpec, WaitsMacros) \
+  X(autoKey, PassKey, nullptr) \
+  X(autoVKey, PassKey, nullptr) \
+  X(runMacroCommand, NoMacroCommand, nullptr) \
+  X(runMacroSpec, NoSpec, nullptr) \
+  X(registerMacroCommand, NoSpec, nullptr) \
   X(runKeyMacroFile, RunKeyMacroFile, HookServedByDefault) \
   X(keyMacroStep, KeyMacroStep, HookServedByDefault) \
   X(keyMacroRecord, KeyMacroRecordName, HookServedByDefault) \

@@ -97,7 +97,6 @@ int NoHeight(WindowRef) { return 0; }
 
 // Why an entry may still be at its default.
 const char *imeReason(const char *field) {
-  if (!std::strcmp(field, "autoZKey")) return WaitsMacros;
   if (!std::strcmp(field, "hideMousePointer")) return WaitsMouse;
   return "the document windows install it";
 }

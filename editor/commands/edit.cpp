@@ -25,6 +25,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "editor/commands/bmac.h"
 #include "editor/commands/cmdhost.h"
 #include "editor/commands/commands.h"
 #include "editor/commands/dialog.h"
@@ -156,6 +157,7 @@ void CommandBindBuiltins() {
   CommandBind(CMD_Dummy, DoNothing);
   CommandBind(CMD_Dummy2, BeepOnly);
   CommandBind(CMD_Repeat, CommandRepeat);
+  MacroBindCommands();
   KeyMacroBindCommands();
   ToggleBindCommands();
   BindStoreCommands();

@@ -55,7 +55,7 @@ struct FormatSettingHooks {
   X(textFont, WaitsFormatFonts) \
   X(viewFontSet, nullptr) \
   X(recalcWindowSize, nullptr) \
-  X(listInvalidate, WaitsOutlineLists) \
+  X(listInvalidate, nullptr) \
   X(rescanCommentState, nullptr)
 HOST_RECORD_DECLARE(FormatSettingHooks, FormatHook)
 

@@ -3,7 +3,9 @@
  * scripts (windres: plain #define only) and by the code.
  *
  * Rules:
- *   (1) a control of dialog D has the id D * 100 + n (0 <= n <= 99);
+ *   (1) a control of dialog D has the id D * 100 + n (0 <= n <= 99), or is
+ *       one of the controls D shares with another dialog (the replace
+ *       dialog 207 has the find dialog's 205xx field and boxes);
  *   (2) its help topic is the same number, D * 100 + n; OK and Cancel (ids 1
  *       and 2) have the topics D * 100 + 48 and D * 100 + 49;
  *   (3) every dialog's help button has the id 7501 (topic 31510), a dialog
@@ -31,6 +33,32 @@
 #define CURSOR_VERTICAL_TEXT 56  /* the text pointer in vertical writing */
 #define CURSOR_SIZE_NS 57    /* sizing up and down */
 #define CURSOR_SIZE_WE 58    /* sizing left and right */
+
+/* 205, 207, 211, 212: find, replace, the replace question and replace-all
+ * (search.rc).  The replace dialog shares the find dialog's field and boxes. */
+#define DLG_FIND 205
+#define IDC_FIND_TEXT 20500
+#define IDC_FIND_CASE 20501
+#define IDC_FIND_WORD 20502
+#define IDC_FIND_UP 20503
+#define IDC_FIND_STOPMARK 20504
+#define IDC_FIND_EQUIV 20505
+#define IDC_FIND_RESTORE 20511
+#define IDC_FIND_INCREMENTAL 20512
+#define IDC_FIND_TAKEIN 20530
+#define DLG_REPLACE 207
+#define IDC_REPLACE_TEXT 20705
+#define IDC_REPLACE_GOBACK 20706
+#define IDC_REPLACE_FROMTOP 20710
+#define DLG_REPLACE_CONFIRM 211
+#define IDC_CONFIRM_SKIP 21100
+#define IDC_CONFIRM_ALL 21101
+#define IDC_CONFIRM_ONE 21102
+#define IDC_CONFIRM_COUNT 21103
+#define IDC_CONFIRM_WHAT 21104
+#define DLG_REPLACE_ALL 212
+#define IDC_REPLACEALL_COUNT 21200
+#define IDC_REPLACEALL_FAST 21201
 
 /* 206: go to line (jump.rc). */
 #define DLG_GOTO_LINE 206
@@ -95,6 +123,66 @@
 #define IDC_ZENHAN_KANA 25004
 #define IDC_ZENHAN_SPACE 25005
 
+/* 266, 267: the macro list and a macro file's procedures (macro.rc). */
+#define DLG_MACRO_LIST 266
+#define IDC_MACLIST_LIST 26600
+#define IDC_MACLIST_MAIN 26601
+#define IDC_MACLIST_EDIT 26602
+#define IDC_MACLIST_DOCUMENT 26603
+#define DLG_MACRO_PROCS 267
+#define IDC_MACPROC_LIST 26700
+#define IDC_MACPROC_FILE 26701
+#define IDC_MACPROC_INSERT 26702
+/* 214, 265: the outline list and the user-string input (lists.rc). */
+#define DLG_OUTLINE_LIST 214
+#define IDC_OUTLINE_LIST 21400
+#define IDC_OUTLINE_WHAT 21401
+#define IDC_OUTLINE_COUNTS 21402
+#define DLG_LIST_USER 265
+#define IDC_LIST_USER_TEXT 26500
+
+/* 216, 222, 279: the tag choice, the way back and the short-cut texts
+ * (tags.rc). */
+#define DLG_TAG_CHOICE 216
+#define IDC_TAG_CHOICE_LIST 21600
+#define DLG_TAG_BACK 222
+#define IDC_TAG_BACK_LIST 22200
+#define DLG_SHORT_TEXT 279
+#define IDC_SHORT_TEXT_LIST 27900
+/* 217, 277, 285 and the common dialog's "OpenPathDlg": opening and saving
+ * files (file.rc). */
+#define DLG_FILE_SELECT 217
+#define IDC_FSEL_DIR 21700
+#define IDC_FSEL_NAME 21701
+#define IDC_FSEL_LIST 21702
+#define IDC_FSEL_STATUS 21703
+#define IDC_FSEL_TYPE 21704
+#define IDC_FSEL_SORT 21705
+#define IDC_FSEL_DETAIL 21706
+#define IDC_FSEL_UNMARK 21707
+#define IDC_FSEL_BINARY 21710
+#define IDC_FSEL_BACKUP 21711
+#define IDC_FSEL_CURRENT 21713
+#define IDC_PATH_SWITCH 21714  /* also in "OpenPathDlg" */
+#define IDC_FSEL_BSDIR 21715
+#define IDC_PATH_FAVOURITE1 21731  /* "&1".."&0": 21731..21740, hidden */
+#define IDC_PATH_FAVOURITE10 21740
+#define IDC_FSEL_NETWORK 21741
+#define IDC_FSEL_CODE 21742
+#define IDC_FSEL_DIRFIRST 21743
+#define IDC_FSEL_READONLY 21744
+#define DLG_FILE_PREVIEW 277
+#define IDC_PREVIEW_PATH 27700
+#define IDC_PREVIEW_TEXT 27701
+#define IDC_PREVIEW_DELETE 27702
+#define IDC_PREVIEW_QUERY 27703
+#define DLG_PATH_SWITCH 285
+#define IDC_PSW_CURRENT 28500
+#define IDC_PSW_LIST 28501
+#define IDC_PSW_REGISTER 28502
+#define IDC_PSW_DELETE 28503
+#define OPEN_PATH_TEMPLATE "OpenPathDlg"
+
 /* 228, 229, 264: external commands (extcmd.rc). */
 #define DLG_EXEC_LIST 228
 #define IDC_EXEC_LIST 22800
@@ -126,6 +214,15 @@
  * (a control listed here must exist in the template; the resource test walks
  * this list).  X(dialog, controls...). */
 #define DIALOG_IDS(X)                                                               \
+  X(DLG_FIND, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_FIND_TEXT, IDC_FIND_CASE, IDC_FIND_WORD,   \
+    IDC_FIND_UP, IDC_FIND_STOPMARK, IDC_FIND_EQUIV, IDC_FIND_RESTORE,                    \
+    IDC_FIND_INCREMENTAL, IDC_FIND_TAKEIN)                                               \
+  X(DLG_REPLACE, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_FIND_TEXT, IDC_REPLACE_TEXT,            \
+    IDC_FIND_CASE, IDC_FIND_WORD, IDC_FIND_STOPMARK, IDC_REPLACE_FROMTOP,                \
+    IDC_REPLACE_GOBACK, IDC_FIND_EQUIV, IDC_FIND_RESTORE, IDC_FIND_TAKEIN)               \
+  X(DLG_REPLACE_CONFIRM, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_CONFIRM_SKIP, IDC_CONFIRM_ALL,  \
+    IDC_CONFIRM_ONE, IDC_CONFIRM_COUNT, IDC_CONFIRM_WHAT)                                \
+  X(DLG_REPLACE_ALL, IDCANCEL, IDC_REPLACEALL_COUNT, IDC_REPLACEALL_FAST)                  \
   X(DLG_GOTO_LINE, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_GOTO_TEXT, IDC_GOTO_LOGICAL,       \
     IDC_GOTO_PAGES)                                                                 \
   X(DLG_FONT, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_FONT_FACES, IDC_FONT_SIZE,              \
@@ -148,7 +245,26 @@
   X(DLG_FORMAT_STORE, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_FMTSTORE_NUMBER,                \
     IDC_FMTSTORE_COMMENT, IDC_FMTSTORE_PATTERNS)                                    \
   X(DLG_ZENHAN, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_ZENHAN_DIGIT, IDC_ZENHAN_ALPHA,       \
-    IDC_ZENHAN_KIGOU, IDC_ZENHAN_KANA, IDC_ZENHAN_SPACE)                             \
+    IDC_ZENHAN_KIGOU, IDC_ZENHAN_KANA, IDC_ZENHAN_SPACE)                            \
+  X(DLG_MACRO_LIST, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_MACLIST_LIST, IDC_MACLIST_MAIN,   \
+    IDC_MACLIST_EDIT, IDC_MACLIST_DOCUMENT)                                         \
+  X(DLG_MACRO_PROCS, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_MACPROC_LIST, IDC_MACPROC_FILE,  \
+    IDC_MACPROC_INSERT)                                                               \
+  X(DLG_OUTLINE_LIST, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_OUTLINE_LIST, IDC_OUTLINE_WHAT,  \
+    IDC_OUTLINE_COUNTS)                                                             \
+  X(DLG_LIST_USER, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_LIST_USER_TEXT)                    \
+  X(DLG_TAG_CHOICE, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_TAG_CHOICE_LIST)                  \
+  X(DLG_TAG_BACK, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_TAG_BACK_LIST)                      \
+  X(DLG_SHORT_TEXT, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_SHORT_TEXT_LIST)                \
+  X(DLG_FILE_SELECT, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_DLG_STATUS, IDC_FSEL_DIR,        \
+    IDC_FSEL_NAME, IDC_FSEL_LIST, IDC_FSEL_STATUS, IDC_FSEL_TYPE, IDC_FSEL_SORT,    \
+    IDC_FSEL_DETAIL, IDC_FSEL_UNMARK, IDC_FSEL_BINARY, IDC_FSEL_BACKUP,             \
+    IDC_FSEL_CURRENT, IDC_PATH_SWITCH, IDC_FSEL_BSDIR, IDC_PATH_FAVOURITE1,         \
+    IDC_PATH_FAVOURITE10, IDC_FSEL_CODE, IDC_FSEL_DIRFIRST, IDC_FSEL_READONLY)      \
+  X(DLG_FILE_PREVIEW, IDCANCEL, IDC_DLG_HELP, IDC_PREVIEW_PATH, IDC_PREVIEW_TEXT,       \
+    IDC_PREVIEW_DELETE, IDC_PREVIEW_QUERY)                                          \
+  X(DLG_PATH_SWITCH, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_PSW_CURRENT, IDC_PSW_LIST,       \
+    IDC_PSW_REGISTER, IDC_PSW_DELETE)                                               \
   X(DLG_EXEC_LIST, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_EXEC_LIST, IDC_EXEC_RUN)          \
   X(DLG_EXEC_SET, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_EXEC_COMMENT, IDC_EXEC_COMMAND,    \
     IDC_EXEC_DIR, IDC_EXEC_CAPTURE, IDC_EXEC_SAVE_NONE, IDC_EXEC_SAVE_ALL,          \

@@ -26,7 +26,7 @@ extern SearchOptionSet SearchOptions;
 enum {
   SEARCH_TEXT_SIZE = 69,    // LastFind, LastRFind, LastRReplace, history entries
   SEARCH_HISTORY = 20,
-  SEARCH_HISTORY_KEEP = 63, // bytes an entry keeps when read from the settings
+  SEARCH_HISTORY_KEEP = 64, // bytes an entry keeps when read from the settings: all a command stores
   SEARCH_READ_SIZE = 255,   // buffer a settings value is read into
   FIND_STATUS_MAX = 80,     // FindStatusText output, without the terminator
   REPLACE_STATUS_MAX = 128, // ReplaceStatusText output, without the terminator

@@ -73,7 +73,7 @@ struct SearchHooks {
   X(gotoLine, nullptr) \
   X(endLineSelectDisplay, nullptr) \
   X(destroyCaret, nullptr) \
-  X(showMatch, WaitsSearchCommands) \
+  X(showMatch, nullptr) \
   X(waitCursor, nullptr) \
   X(restoreCursorShape, nullptr) \
   X(imeOpen, nullptr) \

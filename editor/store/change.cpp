@@ -95,9 +95,26 @@ static void updateRows(Document *doc, BlockDescriptor *d, LineRecord *rec, int32
   SecondViewShift(doc, row, delta);
 }
 
+// The change serial of each slot: the value of one editor-wide counter at the
+// slot's last edit or open.  It only grows (a save leaves it alone), so a
+// cached result keyed on it never outlives a change.
+static uint32_t changeSerialNext;
+static uint32_t changeSerials[DOC_SLOTS];
+
+void DocChangeSerialBump(const Document *doc) {
+  int slot = DocSlot(doc);
+  if (slot >= 0 && slot < DOC_SLOTS) changeSerials[slot] = ++changeSerialNext;
+}
+
+uint32_t DocChangeSerial(const Document *doc) {
+  int slot = DocSlot(doc);
+  return slot >= 0 && slot < DOC_SLOTS ? changeSerials[slot] : 0;
+}
+
 static void finishEdit(Document *doc, int callerLine) {
   doc->modified = 1;
   doc->editCounter++;
+  DocChangeSerialBump(doc);
   BlockTableCheck(doc, callerLine);
 }
 

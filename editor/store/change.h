@@ -38,6 +38,10 @@ int SplitLineAt(Document *doc, int32_t line, int32_t offset, int newFlags);
 int JoinLineWithNext(Document *doc, int32_t line);
 
 void CompactBlocks(Document *doc);
+// The slot's change serial: it grows with every edit and every new open of
+// the slot and never goes back (not on a save).
+uint32_t DocChangeSerial(const Document *doc);
+void DocChangeSerialBump(const Document *doc);
 // Moves the records after `offset` bytes of the block (at least one record
 // stays, at least one moves) into a new block after it.  0 when the block
 // cannot be split or the table or pool has no room; nothing changes then.

@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "editor/store/block.h"
+#include "editor/store/change.h"
 #include "editor/store/error.h"
 #include "editor/store/hooks.h"
 #include "editor/store/recent.h"
@@ -227,6 +228,7 @@ void InitDocument(Document *doc) {
     return;
   }
   if (doc->blocks) TRACE("%d", DocSlot(doc));  // the caller forgot to free it
+  DocChangeSerialBump(doc);  // another text in the slot
   // Free what the record still owns: clearing the pointers would leak it.
   BlockTableFree(doc);
   UndoHistoryFree(doc);

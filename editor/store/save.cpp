@@ -424,6 +424,15 @@ static int copyRest(Document *doc, FileHandle out, const char *shown, bool *skip
   return rc;
 }
 
+int WriteDocWhole(Document *doc, FileHandle h, const char *name) {
+  if (!WriteDocText(doc, h, name, nullptr)) return 0;
+  if (doc->fullyRead) return 1;
+  bool skipped = false;
+  int rc = copyRest(doc, h, lastPart(name ? name : doc->path), &skipped);
+  statusText("");
+  return rc;
+}
+
 // The last WriteTempFile saved no rest of a document whose reading was
 // given up (see copyRest).
 static bool restSkipped;

@@ -65,11 +65,11 @@ struct SaveHooks {
   X(waitCursor, nullptr) \
   X(restorePointer, nullptr) \
   X(repaint, nullptr) \
-  X(saveAs, WaitsFileDialogs) \
+  X(saveAs, nullptr) \
   X(updateRecentList, nullptr) \
   X(firstRecentPath, nullptr) \
   X(storeRecentMarks, nullptr) \
-  X(runSaveMacros, WaitsMacros)
+  X(runSaveMacros, nullptr)
 HOST_RECORD_DECLARE(SaveHooks, SaveHook)
 
 int SaveDocument(Document *doc, const char *path);
@@ -84,6 +84,8 @@ int WriteTempFile(Document *doc, const char *target, char *temp, uint32_t *size,
 // which each block's first line was written and, last, the end of the text.
 int WriteDocText(Document *doc, FileHandle h, const char *name, int32_t *marks,
                  uint32_t *starts = nullptr);
+// WriteDocText, then the unread rest of a partly read document's file: 1, or 0.
+int WriteDocWhole(Document *doc, FileHandle h, const char *name);
 // backup: WPATH_BUF bytes.  Rotates the older backups and makes the backup
 // a second name (hard link) or a copy of path, which itself stays in place;
 // a generation that the rotation replaces is kept under a temporary name

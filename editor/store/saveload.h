@@ -88,7 +88,7 @@ struct LoadHooks {
   void (*unlockClipboard)() = DoesNothing;
 };
 #define LOAD_HOOK_ROWS(X) \
-  X(runAutoOpen, WaitsMacros) \
+  X(runAutoOpen, nullptr) \
   X(fileErrorBox, HookServedByDefault) \
   X(escapePressed, nullptr) \
   X(busyBegin, nullptr) \

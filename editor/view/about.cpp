@@ -13,7 +13,6 @@
 
 MODULE_ID("about", 1);
 
-const char *MacroLibraryVersion = "";
 const char *DictionaryLibraryVersion = "";
 
 // The marker, spelt out so this module's own code holds no string that
@@ -67,9 +66,9 @@ void VersionLine(char *out, int size, uint32_t build) {
   std::snprintf(out, size, "%s (Build %lu)", "Version 4.50", (unsigned long)build);
 }
 
-void LibraryVersionLine(char *out, int size) {
-  const char *m = MacroLibraryVersion ? MacroLibraryVersion : "";
-  const char *d = DictionaryLibraryVersion ? DictionaryLibraryVersion : "";
+void LibraryVersionLine(const char *macro, const char *dictionary, char *out, int size) {
+  const char *m = macro ? macro : "";
+  const char *d = dictionary ? dictionary : "";
   std::snprintf(out, size, "%s%s%s", m, m[0] ? "　" : "", d);
 }
 

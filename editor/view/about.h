@@ -20,13 +20,11 @@ uint32_t BuildNumber();
 // "Version 4.50 (Build N)".
 void VersionLine(char *out, int size, uint32_t build);
 
-// The version texts of the optional macro and dictionary libraries ("" when
-// a library is not there).
-extern const char *MacroLibraryVersion;
+// The dictionary library's version text ("" while it is not there).
 extern const char *DictionaryLibraryVersion;
-// The second version line: the macro library's text, "　" after it when
-// there is one, and the dictionary library's.
-void LibraryVersionLine(char *out, int size);
+// The second version line: the macro library's version text, "　" after it
+// when there is one, and the dictionary library's (either may be "" or null).
+void LibraryVersionLine(const char *macro, const char *dictionary, char *out, int size);
 
 // Binds VersionDialog.
 void AboutBind();

@@ -19,12 +19,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "editor/commands/bmac.h"
 #include "editor/commands/cmdhost.h"
 #include "editor/commands/formatset.h"
 #include "editor/commands/mode.h"
 #include "editor/commands/keyset.h"
 #include "editor/commands/kmacro.h"
 #include "editor/commands/menu.h"
+#include "editor/commands/opendlg.h"
 #include "editor/store/document.h"
 #include "editor/store/error.h"
 #include "editor/store/hooks.h"
@@ -32,7 +34,10 @@
 #include "editor/store/recent.h"
 #include "editor/store/saveload.h"
 #include "editor/store/selection.h"
+#include "editor/search/list.h"
+#include "editor/search/listcmd.h"
 #include "editor/search/search.h"
+#include "editor/search/tagchar.h"
 #include "editor/search/searchhost.h"
 #include "editor/view/color.h"
 #include "editor/view/extcmd.h"
@@ -307,9 +312,7 @@ void ShowRegistryNotice() {
 
 // The section readers, in their order.  Each gives 1, or 0 when it failed;
 // the ones whose modules are not built yet read nothing.
-static int ReadOpenDialogOptions(ProfileHandle *) { return 1; }  // file dialogs
-static int ReadUserLists(ProfileHandle *) { return 1; }          // outline lists
-static int ReadOpenDialogLists(ProfileHandle *) { return 1; }    // file dialogs
+static int ReadUserLists(ProfileHandle *h) { return ListUserLoad(h); }  // outline lists
 static int ReadLastEditSection(ProfileHandle *) { return 1; }    // recent files
 static int ReadPrintSections(ProfileHandle *) { return 1; }      // print formats
 static int ReadCommandSection(ProfileHandle *h) {               // external commands
@@ -333,8 +336,8 @@ int ReadAllSettings() {
                      ProfileFileName);
   ProfileHandle *h = SettingsOpenRead(ProfileFileName);
   if (!h) return 1;  // built-in defaults
-  ReadOpenDialogOptions(h);
-  int ok = SearchLoadSettings(h) && ReadUserLists(h) && ReadOpenDialogLists(h);
+  LoadOpenDialogOptions(h);
+  int ok = SearchLoadSettings(h) && ReadUserLists(h) && LoadOpenDialogLists(h);
   if (ok) {
     ReadLastEditSection(h);
     ReadModeSection(h);
@@ -356,7 +359,12 @@ static void ReadMenuSections(ProfileHandle *h, const char *name) {
   for (int type = MENU_BAR; type < MENU_TYPES; type++) LoadMenuDefinition(h, type, name);
 }
 static void ReadToolBarSections(ProfileHandle *, const char *) {}  // tool bars, status bar
-static void ReadMacroSection(ProfileHandle *, const char *) {}     // auto macros
+static void ReadMacroSection(ProfileHandle *h, const char *) {
+  char value[300];
+  ProfileReadString(h, "Macro", "AutoMacro", value, sizeof value);
+  MacroSetProgramDirectory(ProgramDirectory, nullptr);
+  ReadAutoMacroSetting(value);
+}
 
 int ReadKeyFile() {
   if (StartupOption.keyGiven && !StartupOption.key[0]) return 1;  // -K alone: no file
@@ -392,9 +400,13 @@ int ReadKeyFile() {
 }
 
 // The section writers, in their order (see the readers).
-static void WriteOpenDialogOptions(ProfileHandle *) {}
-static void WriteUserLists(ProfileHandle *) {}
-static void WriteOpenDialogLists(ProfileHandle *) {}
+// The user strings of the outline lists; the list memory and the tag-jump
+// history go with them (exit).
+static void WriteUserLists(ProfileHandle *h) {
+  ListUserSave(h);
+  ListFree();
+  FreeJumpHistory();
+}
 static void WriteLastEditSection(ProfileHandle *) {}
 static void WritePrintSections(ProfileHandle *) {}
 static void WriteCommandSection(ProfileHandle *h) { SaveExecCommands(h, ForceSectionWrite); }
@@ -424,10 +436,10 @@ void WriteAllSettings() {
     return;
   }
   WriteSystemTime(h);
-  WriteOpenDialogOptions(h);
+  SaveOpenDialogOptions(h);
   SearchSaveSettings(h);
   WriteUserLists(h);
-  WriteOpenDialogLists(h);
+  SaveOpenDialogLists(h);
   WriteLastEditSection(h);
   WriteModeSection(h);
   WritePrintSections(h);

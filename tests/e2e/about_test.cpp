@@ -1,7 +1,8 @@
 // The about box end to end: VersionDialog opens dialog 261, whose version
 // line carries the build number -- the sum of the revisions of the module id
-// strings in bvw32.exe, counted here from the file's own bytes -- and whose
-// memory lines are filled.  The box is photographed (testtmp/e2e_about).
+// strings in bvw32.exe, counted here from the file's own bytes -- whose
+// second line names the macro library's version, and whose memory lines are
+// filled.  The box is photographed (testtmp/e2e_about).
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -56,7 +57,11 @@ TEST(AboutBox, ShowsTheBuildNumberOfTheModules) {
   ASSERT_NE(nullptr, d) << E2eDescribeWindows(app.pi.dwProcessId);
   E2eSettle(app);
   EXPECT_EQ("Version 4.50 (Build " + std::to_string(build) + ")", ItemText(d, 26107));
-  EXPECT_EQ("", ItemText(d, 26108));  // no macro or dictionary library
+  // The macro library beside the editor names its version, "　" follows; no
+  // dictionary library.
+  std::string libraries = ItemText(d, 26108);
+  EXPECT_EQ(0u, libraries.find("BVWMAC32")) << libraries;
+  EXPECT_EQ(libraries.size() - 2, libraries.rfind("　")) << libraries;
   EXPECT_NE(std::string::npos, ItemText(d, 26102).find("物理メモリ"));
   EXPECT_NE(std::string::npos, ItemText(d, 26105).find("空き物理メモリ"));
   const char *bin = std::getenv("BV_BINARY_DIR");

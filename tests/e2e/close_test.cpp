@@ -220,10 +220,10 @@ TEST(Closing, FrameAsks) {
   EXPECT_EQ("xa\r\n", E2eReadFile(dir + "/a.txt"));
 }
 
-// A document without a name cannot be saved while there is no save-as
-// dialog: Ctrl+K S says so, and Yes to the save question says so and keeps
-// the window; No lets it go.
-TEST(Closing, UntitledSaysItCannotBeSaved) {
+// A document without a name is saved through Save As: Ctrl+K S opens the
+// dialog (cancelled: nothing is written, the window stays), and Yes to the
+// save question opens it too; the chosen name is written and the window goes.
+TEST(Closing, UntitledGoesToSaveAs) {
   std::string dir = TestDir("untitled", "[Mode]\r\nLoadLastFile=1\r\n");
   E2eApp app;
   E2eAppGuard guard{&app};
@@ -231,29 +231,28 @@ TEST(Closing, UntitledSaysItCannotBeSaved) {
   ASSERT_EQ(1u, docs.size());
   EXPECT_EQ("(無題)", Title(docs[0]));
   E2ePostChars(docs[0], "text\x0bs");
-  auto notice = [&] {
-    HWND d = nullptr;
-    for (int i = 0; i < 100 && !d; i++) {
-      d = E2eWaitDialog(app.pi.dwProcessId, "ＢＶ32 : 保存", 100);
-      if (d && Title(d) != "ＢＶ32 : 保存") d = nullptr;
-    }
-    return d;
-  };
-  HWND n = notice();
-  ASSERT_TRUE(n) << "Ctrl+K S on a document without a name";
-  EXPECT_TRUE(E2eClickButton(n, "OK"));
+  auto saveAs = [&] { return E2eWaitDialog(app.pi.dwProcessId, "名前を付けて保存", 20000); };
+  HWND d = saveAs();
+  ASSERT_TRUE(d) << "Ctrl+K S on a document without a name";
+  PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
+  for (int i = 0; i < 100 && IsWindow(d); i++) Sleep(100);
   E2eSettle(app);
+  EXPECT_TRUE(IsWindow(docs[0])) << "the document stays open";
 
   XKeys(app, "ctrl+F4");
   Answer(app, kYes);
-  n = notice();
-  ASSERT_TRUE(n) << "Yes to the question";
-  E2eScreenshotPng((dir.substr(2) + "/cannot.png").c_str());  // for a look by eye
-  EXPECT_TRUE(E2eClickButton(n, "OK"));
-  E2eSettle(app);
-  EXPECT_TRUE(IsWindow(docs[0])) << "the document stays open";
-  XKeys(app, "ctrl+F4");
-  Answer(app, kNo);
+  d = saveAs();
+  ASSERT_TRUE(d) << "Yes to the question";
+  E2eScreenshotPng((dir.substr(2) + "/saveas.png").c_str());  // for a look by eye
+  HWND field = GetDlgItem(d, 0x47c);  // the name field (cmb13, or edt1 in older dialogs)
+  if (!field) field = GetDlgItem(d, 0x480);
+  ASSERT_TRUE(field);
+  std::string target = dir + "/named.txt";
+  for (char &c : target)
+    if (c == '/') c = '\\';
+  SendMessageA(field, WM_SETTEXT, 0, (LPARAM)target.c_str());
+  PostMessageA(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(d, IDOK));
+  EXPECT_EQ("text", WaitContents(dir + "/named.txt", "text"));
   EXPECT_EQ(0u, E2eWaitDocumentWindows(app.frame, 0, 10000).size());
   EXPECT_EQ(0u, Finish(&app));
 }

@@ -15,6 +15,7 @@
 
 #include "editor/resources/dlgids.h"
 #include "lib/win32/ydlgsts.h"
+#include "lib/win32/zlistbox.h"
 #include "tests/e2e/driver.h"
 
 namespace {
@@ -37,6 +38,10 @@ const struct {
     {DLG_FONT_TOOLBAR, "ツールバー　フォント設定"}, {DLG_FONT_LIST, "常駐リスト　フォント設定"},
     {DLG_KEYMACRO_LOAD, "キーマクロ読み込み"}, {DLG_KEYMACRO_SAVE, "キーマクロ保存"},
     {DLG_ZENHAN, "全角半角変換 文字種設定"},  {DLG_FORMAT_STORE, "設定の保存"},
+    {DLG_LIST_USER, "ユーザ定義文字列一覧の文字列入力"}, {DLG_TAG_CHOICE, "ダイレクトタグジャンプ"},
+    {DLG_TAG_BACK, "バックタグジャンプ"},      {DLG_SHORT_TEXT, "短縮入力"},
+    {DLG_FILE_SELECT, "開く"},                 {DLG_FILE_PREVIEW, "ファイルプレビュー"},
+    {DLG_PATH_SWITCH, "パス切り替え"},
 };
 
 INT_PTR CALLBACK Inert(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
@@ -46,6 +51,7 @@ class ResourcesTest : public ::testing::Test {
   static HMODULE exe;
   static void SetUpTestSuite() {
     RegisterDlgStatusBarClass(GetModuleHandleA(nullptr), 0);
+    RegisterExListBoxClass(GetModuleHandleA(nullptr));  // the list dialogs' lists
     std::string path = E2eBuildPath("editor/view/bvw32.exe");
     exe = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   }

@@ -306,7 +306,7 @@ TEST(Startup, CommandsAndEndResident) {
   E2eApp app;
   E2eAppGuard guard{&app};
   ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI -K", kFrame, 30000));
-  for (int id : {1001, 2731, 6001, 7000, 7801, 999})
+  for (int id : {1003, 2731, 6001, 7000, 7801, 999})
     SendMessageA(app.frame, WM_COMMAND, id, 0);
   EXPECT_EQ(0, SendMessageA(app.frame, 3039, 0, 0));  // still answering
   PostMessageA(app.frame, WM_COMMAND, 1033, 0);

@@ -34,24 +34,18 @@ const char kChild[] = "BVWclasschild32";
 // left dead without a reason fails the report's own check.
 const char *const kWaiting[] = {
     "Host.statusClear", "Host.statusPending", "Host.statusSet", "Host.statusShow",
-    "Host.refreshStatusPosition", "Host.macroOwnsStatus", "Host.autoKey", "Host.autoVKey",
-    "Host.runMacroCommand", "Host.runMacroSpec", "Host.registerMacroCommand",
-    "Host.statusSecondPane", "StoreHook.setHelpContext",
+    "Host.refreshStatusPosition", "Host.statusSecondPane", "StoreHook.setHelpContext",
     "StoreHook.showHelpTopic", "StoreHook.statusText",
-    "StoreHook.cutBufferToClipboard", "LoadHook.runAutoOpen",
-    "LoadHook.recreateFont", "LoadHook.updateWindow", "LoadHook.clipboardMode",
-    "LoadHook.lockClipboard", "LoadHook.unlockClipboard", "SaveHook.saveAs",
-    "SaveHook.runSaveMacros",
+    "StoreHook.cutBufferToClipboard", "LoadHook.recreateFont", "LoadHook.updateWindow",
+    "LoadHook.clipboardMode", "LoadHook.lockClipboard", "LoadHook.unlockClipboard",
     "FileHook.markResidentListStale", "FileHook.applyFirstRecentMarks",
     "OpenFileHook.markResidentListStale",
     "OpenFileHook.recreateFont", "RecentHook.residentListRefresh", "GeomHook.cursorUnderline",
-    "GeomHook.moveImeWindow", "ColorPageHook.colorsChanged",
-    "FormatHook.textFont", "FormatHook.listInvalidate",
-    "SearchHook.showMatch", "SearchHook.statusSet", "SearchHook.statusAppend",
-    "SearchHook.statusClear", "SearchHook.statusNow", "DialogHelp.controlHelp",
-    "DialogHelp.contextHelp", "DialogHelp.dialogHelp", "ImeServices.autoZKey",
-    "StatusHook.markedLines",
-    "ToggleHook.frameLayout",
+    "GeomHook.moveImeWindow", "ColorPageHook.colorsChanged", "FormatHook.textFont",
+    "SearchHook.statusSet", "SearchHook.statusAppend", "SearchHook.statusClear",
+    "SearchHook.statusNow", "DialogHelp.controlHelp", "DialogHelp.contextHelp",
+    "DialogHelp.dialogHelp", "StatusHook.markedLines", "ToggleHook.frameLayout",
+    "FindDialog.comboText", "FindDialog.refreshCombo",
 };
 
 std::string Exe() { return E2eBuildPath("editor/view/bvw32.exe"); }

@@ -121,6 +121,9 @@ TEST(DialogIdsTest, ControlIdsFollowTheRule) {
   Ids ids = ReadHeader();
   // Kinds of a dialog that borrow its controls (and keep their own topics).
   std::map<int, int> borrows = {{296, 213}, {297, 213}};
+  // Dialogs that have controls of their own and share another's besides
+  // (the replace dialog: the find dialog's field and boxes).
+  std::map<int, int> shares = {{207, 205}};
   std::set<std::string> shared = {"IDOK", "IDCANCEL", "IDC_DLG_HELP", "IDC_DLG_STATUS"};
   EXPECT_EQ(7501, ids.value["IDC_DLG_HELP"]);
   EXPECT_EQ(500, ids.value["IDC_DLG_STATUS"]);
@@ -131,7 +134,9 @@ TEST(DialogIdsTest, ControlIdsFollowTheRule) {
     for (const std::string &c : d.second) {
       if (shared.count(c)) continue;
       ASSERT_TRUE(ids.value.count(c)) << c;
-      EXPECT_EQ(owner, ids.value[c] / 100) << d.first << " " << c;
+      int of = ids.value[c] / 100;
+      if (shares.count(dialog) && shares[dialog] == of) continue;
+      EXPECT_EQ(owner, of) << d.first << " " << c;
     }
   }
 }

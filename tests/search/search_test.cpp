@@ -685,7 +685,7 @@ class SearchSettingsTest : public ::testing::Test {
   }
 };
 
-// The trailing comma, the 63-byte cut on a character boundary, the defaults.
+// The trailing comma, the 64-byte cut on a character boundary, the defaults.
 TEST_F(SearchSettingsTest, ReadRules) {
   std::string kana;
   for (int i = 0; i < 35; i++) kana += "あ";  // 70 bytes
@@ -697,7 +697,7 @@ TEST_F(SearchSettingsTest, ReadRules) {
   ASSERT_EQ(SearchLoadSettings(nullptr), 1);
   EXPECT_STREQ(FindHistory[0], "abc ");
   EXPECT_STREQ(FindHistory[1], "abc");
-  EXPECT_EQ(std::string(FindHistory[2]), kana.substr(0, 62));
+  EXPECT_EQ(std::string(FindHistory[2]), kana.substr(0, 64));  // an entry a command stored, whole
   EXPECT_STREQ(FindHistory[3], "");
   EXPECT_STREQ(FindHistory[19], "");
   EXPECT_STREQ(ReplaceHistory[19], "last");

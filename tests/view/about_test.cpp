@@ -58,15 +58,12 @@ TEST(BuildNumber, VersionLines) {
   char line[64];
   VersionLine(line, sizeof line, 1234);
   EXPECT_STREQ("Version 4.50 (Build 1234)", line);
-  MacroLibraryVersion = "";
-  DictionaryLibraryVersion = "";
-  LibraryVersionLine(line, sizeof line);
+  LibraryVersionLine("", nullptr, line, sizeof line);
   EXPECT_STREQ("", line);  // without the libraries the second line is empty
-  MacroLibraryVersion = "M 1.0";
-  DictionaryLibraryVersion = "D 2.0";
-  LibraryVersionLine(line, sizeof line);
+  LibraryVersionLine("M 1.0", "D 2.0", line, sizeof line);
   EXPECT_STREQ("M 1.0　D 2.0", line);
-  MacroLibraryVersion = DictionaryLibraryVersion = "";
+  LibraryVersionLine("", "D 2.0", line, sizeof line);
+  EXPECT_STREQ("D 2.0", line);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "editor/commands/bmac.h"
 #include "editor/commands/cmdhost.h"
 #include "editor/commands/dialog.h"
 #include "editor/resources/dlgids.h"
@@ -237,7 +238,10 @@ static void initAbout(HWND d) {
   char line[128];
   VersionLine(line, sizeof line, BuildNumber());
   SetDlgItemTextA(d, IDC_ABOUT_VERSION, line);
-  LibraryVersionLine(line, sizeof line);
+  char macro[256] = "";
+  MacroLibraryVersion(macro);
+  macro[sizeof macro - 1] = 0;  // the library's text is outside input
+  LibraryVersionLine(macro, DictionaryLibraryVersion, line, sizeof line);
   SetDlgItemTextA(d, IDC_ABOUT_LIBRARIES, line);
   SetTimer(d, ABOUT_TIMER, ABOUT_TICK_MS, nullptr);
 }

@@ -18,9 +18,11 @@
 
 #include "editor/commands/commands.h"
 #include "editor/commands/keyset.h"
+#include "editor/commands/bmac.h"
 #include "editor/commands/kmacro.h"
 #include "editor/commands/cmdhost.h"
 #include "editor/commands/win32/menuwin.h"
+#include "editor/search/find/find.h"
 #include "editor/store/document.h"
 #include "editor/store/error.h"
 #include "editor/store/file.h"
@@ -36,6 +38,7 @@
 #include "editor/view/medit.h"
 #include "editor/view/instance.h"
 #include "editor/view/win32/instance.h"
+#include "editor/view/win32/filedlg.h"
 #include "editor/view/win32/mouse.h"
 #include "editor/view/win32/view.h"
 #include "editor/view/win32/wincmd.h"
@@ -73,7 +76,7 @@ static void DestroyDocumentWindows() { DestroyAllDocumentWindows(); }
 static void RemoveTrayIcon() { DeleteTaskBarIcon(FrameWindow); }
 static int AddTrayIcon() { return AddTaskBarIcon(FrameWindow); }  // 1 when shown
 static int TrayIconShown() { return TaskBarIconShown(); }
-static void RunAutoExitMacro() {}                      // auto macros
+static void RunAutoExitMacro() { RunAutoExit(); }
 static void EndHelp() {}                               // help
 static void HideDictionaryPopup() {}                   // dictionary
 static void CloseSearchComboList() {}                  // tool bars: the search combo
@@ -482,7 +485,12 @@ static LRESULT CALLBACK MessageFilterHook(int code, WPARAM wp, LPARAM lp) {
   if (code == MSGF_DIALOGBOX && IgnoreMenuKey && m->wParam == VK_MENU &&
       (m->message == WM_SYSKEYDOWN || m->message == WM_SYSKEYUP))
     return 1;
-  // Space in the replace question: with the replace commands.
+  // Space in the replace question skips the match.
+  if (key && code == MSGF_DIALOGBOX && ReplaceConfirmOpen && m->wParam == VK_SPACE) {
+    HWND bar = GetActiveWindow();
+    if (bar && bar != FrameWindow) PostMessageA(bar, WM_COMMAND, CONFIRM_SKIP, 0);
+    return 1;
+  }
   if (key && code == MSGF_MENU && FrameWindow) {
     if (IsHelpKey((int)m->wParam)) {
       // Help for the menu item: with the help module.
@@ -582,7 +590,10 @@ static void OpenLogAsDocument(const char *path) { OpenDocWindow(path, OPENDOC_FI
 
 // A pattern goes to the file selector (with the open dialog's module).
 static int OpenStartupFile(const FileArgument *arg) {
-  if (arg->pattern) return 0;
+  if (arg->pattern) {  // the file selector on it, once the frame is up
+    OpenSelectorLater(arg->path);
+    return 1;
+  }
   int32_t line = arg->fromEnd ? -1 : arg->line;
   char path[SHORTCUT_PATH_SIZE];
   std::snprintf(path, sizeof path, "%s", arg->path);

@@ -13,9 +13,9 @@
 //   (3) 3032, 3034 and 3035 act at all only as the one message that
 //       WM_COPYDATA sends this frame (Inst.expected): the same numbers sent
 //       or posted plainly by another process do nothing.
-// Macros, settings pages, the command list and the file selector for
-// patterns are not built yet: those requests are refused (a beep
-// where the user asked for something) and nothing runs.
+// Macros, settings pages and the command list are not built yet: those
+// requests are refused (a beep where the user asked for something) and
+// nothing runs.
 #include "editor/view/win32/shellib.h"
 #include "editor/view/win32/instance.h"
 
@@ -24,6 +24,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "editor/commands/bmac.h"
 #include "editor/commands/cmdhost.h"
 #include "editor/commands/commands.h"
 #include "editor/commands/mode.h"
@@ -36,6 +37,7 @@
 #include "lib/wstr.h"
 #include "editor/view/jump.h"
 #include "editor/view/medit.h"
+#include "editor/view/win32/filedlg.h"
 #include "editor/view/win32/view.h"
 #include "lib/modid.h"
 
@@ -156,10 +158,12 @@ void HelpRunCommand(uint32_t id) {
   DispatchInput(AsWindowRef(w), (int)id, INPUT_COMMAND);
 }
 
-// The macro library is not built: a macro call is refused.
+// A macro text "file,procedure" handed over (a copy: the data lives only
+// during the message).
 static void RunMacroCallText(const char *call) {
-  (void)call;
-  Beep();
+  char text[MACRO_SPEC_MAX + 1];
+  std::snprintf(text, sizeof text, "%s", call ? call : "");
+  RunMacroSpec(text);
 }
 
 void HelpRunMacro(const char *call) {
@@ -214,8 +218,8 @@ void OpenClipboardDocument() {
   InvalidateRect(w, nullptr, TRUE);
 }
 
-// 3032 with a text: the file at its line and column.  A pattern would open
-// the file selector, which is not built yet.
+// 3032 with a text: the file at its line and column; a pattern opens the
+// file selector once this message has returned.
 static void OpenFileArgument(HWND hwnd, const char *text) {
   FileArgument arg;
   if (ParseOpenFileText(text, &arg)) {
@@ -231,8 +235,11 @@ static void OpenFileArgument(HWND hwnd, const char *text) {
     Host.statusShow(1);
     return;
   }
-  if (arg.pattern) return;
   SetForegroundWindow(hwnd);
+  if (arg.pattern) {
+    OpenSelectorLater(arg.path);
+    return;
+  }
   if (OpenDocWindow(arg.path, OPENDOC_FILE, arg.line) != OPENDOC_OK) return;
   JumpToFileArgument(ActiveDocumentWindow, &arg);  // a line with or without a column
 }

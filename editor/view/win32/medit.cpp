@@ -11,12 +11,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "editor/commands/bmac.h"
 #include "editor/commands/cmdhost.h"
 #include "editor/commands/dialog.h"
 #include "editor/commands/formatset.h"
 #include "editor/commands/commands.h"
 #include "editor/commands/keyset.h"
 #include "editor/commands/kmacro.h"
+#include "editor/commands/opendlg.h"
 #include "editor/commands/win32/menuwin.h"
 #include "editor/store/block.h"
 #include "editor/store/document.h"
@@ -36,6 +38,7 @@
 #include "editor/view/medit.h"
 #include "editor/view/move.h"
 #include "editor/view/settings.h"
+#include "editor/view/win32/filedlg.h"
 #include "editor/view/win32/font.h"
 #include "editor/view/win32/instance.h"
 #include "editor/view/win32/mouse.h"
@@ -72,12 +75,17 @@ static void LoadSystemLibraries() {                 // IMM32, COMCTL32 (BVMODE b
 }
 static void LoadDictionaryLibrary() {}              // dictionary
 static void LoadDragLibrary() { DragAndDropLoad(); }  // a missing library: no drag and drop
-static void StartMacros() {}                        // macro library, AutoInit, -M
+// The macro library, AutoInit, then the -M macro.
+static void StartMacros() {
+  MacroSetProgramDirectory(ProgramDirectory, FrameWindow);
+  if (MacroStartup(nullptr, JapaneseMode)) RunAutoInit();
+  if (StartMacro) RunMacroSpec(StartMacro);
+}
 static void AddMenuKeyNames() { AddKeyNamesToMenus(); }
 static void EnableIme() {}                          // IME helpers
 static void RememberMdiScrollBar() {}               // window commands
 static void RefreshResidentList(int) {}             // resident list
-static void EndMacroLibrary() {}                    // macro library
+static void EndMacroLibrary() { MacroShutdown(); }
 static void FreeOwnedElsewhere() {                  // tags, external commands, macro
                                                     // tables, menus, outline list, brushes,
                                                     // printer fonts, IMM32/COMCTL32,
@@ -90,6 +98,7 @@ static void FreeOwnedElsewhere() {                  // tags, external commands, 
   FreeMouseCursors();
   DestroyMenus();
   MenuDefinitionsFree();
+  FreeMacroTables();
 }
 
 // The utility library's controls that the dialog templates name.
@@ -192,6 +201,7 @@ int EditorInit(int showMode) {
   CommandBindBuiltins();
   MoveBindCommands();
   FontBindCommands();
+  OpenDialogBindCommands();
   STEP("buffers");
 
   // 5. Icons.
@@ -279,6 +289,7 @@ static void EditorFree() {
   FreeDocumentBuffers();
   FreeKinsokuChars();
   KeyMacroFree();
+  DriveDirsFree();
   FreeFonts();
   FreeKeywordFiles();
   FreeFormatSettings();

@@ -24,6 +24,7 @@
 #include "editor/commands/cmdhost.h"
 #include "editor/commands/commands.h"
 #include "editor/commands/dialog.h"
+#include "editor/commands/bmac.h"
 #include "editor/commands/kmacro.h"
 #include "editor/commands/win32/menuwin.h"
 #include "editor/search/searchhost.h"
@@ -93,7 +94,10 @@ static void ResetFastScroll() {}            // scrolling: per message
 static void EndFastScrollStep() {}          // scrolling
 static int FastScrollEnded() { return 0; }  // scrolling: the key ended it
 static void ResidentListRefresh(int) {}     // resident list
-static void RunCloseMacros(Document *) {}   // auto macros: AutoClosed, closed files, registered
+static void RunCloseMacros(Document *doc) {
+  RunAutoClosed(doc);
+  RunRegisteredCloseMacros(doc);
+}
 static int ImeComposition(HWND w, LPARAM lp) { return ImeCompositionResult(w, lp); }
 
 // ---- the input method (the IME helpers) ------------------------------------------------

@@ -22,13 +22,20 @@
 #include <cstdio>
 #include <cstring>
 
+#include "editor/commands/bmac.h"
 #include "editor/commands/cmdhost.h"
 #include "editor/commands/commands.h"
 #include "editor/commands/dialog.h"
 #include "editor/commands/formatset.h"
 #include "editor/commands/kmacro.h"
+#include "editor/commands/mode.h"
+#include "editor/commands/opendlg.h"
 #include "editor/commands/toggle.h"
+#include "editor/search/find/find.h"
+#include "editor/search/list.h"
+#include "editor/search/listcmd.h"
 #include "editor/search/searchhost.h"
+#include "editor/search/tagchar.h"
 #include "editor/store/block.h"
 #include "editor/store/change.h"
 #include "editor/store/dlghelp.h"
@@ -49,11 +56,13 @@
 #include "editor/view/about.h"
 #include "editor/view/color.h"
 #include "editor/view/extcmd.h"
+#include "editor/view/display.h"
 #include "editor/view/jump.h"
 #include "editor/view/medit.h"
 #include "editor/view/move.h"
 #include "editor/view/settings.h"
 #include "editor/view/status.h"
+#include "editor/view/win32/filedlg.h"
 #include "editor/view/win32/font.h"
 #include "editor/view/win32/mouse.h"
 #include "editor/view/win32/move.h"
@@ -89,6 +98,7 @@ static int Query(int what, const Document *) {
       return first && first[0];
     }
     case Q_KEYMACRO_STORED: return KeyMacroStored();
+    case Q_MACRO_LIBRARY: return MacrosEnabled;
     case Q_NT: return IsWindowsNT();
     // In clipboard mode the cut buffer is filled from the clipboard by the paste.
     case Q_CUT_TEXT: return CutBufferClipboard ? ClipboardHoldsText() : BufferHoldsText(DOC_CUT_SLOT);
@@ -97,6 +107,10 @@ static int Query(int what, const Document *) {
     case Q_OPEN_WINDOWS: return CountOpenWindows();
     case Q_OPEN_VIEWS: return CountOpenViews();
     case Q_SAVE_MARKED: return 0;  // marks for saving come with the line marks
+    case Q_TAG_HISTORY: return HasJumpHistory();
+    case Q_SHORT_FILE + 0:
+    case Q_SHORT_FILE + 1:
+    case Q_SHORT_FILE + 2: return ShortFile[what - Q_SHORT_FILE][0] != 0;
     case Q_CAPTURE_FILE: return CapturedOutputName()[0] != 0;
     default:
       if (what >= Q_EXT_COMMAND && what < Q_EXT_COMMAND + EXEC_COMMANDS)
@@ -132,6 +146,29 @@ static void WindowOpened(Document *doc, WindowRef w, int type) {
   UpdateScrollPos(doc);
 }
 
+// ---- the macro host ---------------------------------------------------------------
+
+static int MacroCommandOf(WindowRef, int id) { return RunRegisteredMacroCommand(id); }
+
+// The AutoOpened macros run when a document window has opened.
+static void (*OpenDoneByWindows)(Document *doc, WindowRef w);
+static void OpenDoneThenAutoOpened(Document *doc, WindowRef w) {
+  OpenDoneByWindows(doc, w);
+  RunAutoOpened();
+}
+
+static void WireMacros(CommandHost *h) {
+  h->autoKey = RunAutoKey;
+  h->autoVKey = RunAutoVKey;
+  h->runMacroCommand = MacroCommandOf;
+  h->runMacroSpec = RunMacroSpec;
+  h->registerMacroCommand = RegisterMacroCommand;
+  h->macroOwnsStatus = MacroOwnsStatus;
+  LoadHook.runAutoOpen = RunAutoOpen;
+  SaveHook.runSaveMacros = RunRegisteredSaveMacros;
+  ImeServices.autoZKey = RunAutoZKey;
+}
+
 static void WireCommandHost() {
   CommandHost h = {};
   h.activeDocWindow = HostActiveDocWindow;
@@ -147,9 +184,12 @@ static void WireCommandHost() {
   h.scrollBarPos = HostScrollBarPos;
   DocumentWindowServices(&h);
   MoveServices(&h);
+  WireMacros(&h);
   SetCommandHost(&h);
   WindowOpenedByWindows = OpenFileHook.windowOpened;
   OpenFileHook.windowOpened = WindowOpened;
+  OpenDoneByWindows = OpenFileHook.openDone;
+  OpenFileHook.openDone = OpenDoneThenAutoOpened;
 }
 
 // ---- the store, the loader and the files ----------------------------------------------
@@ -328,6 +368,18 @@ static void WireFiles() {
   EditInstallHooks();  // typing and key macros
 }
 
+// Open, save as and append: the common dialog, the own selector, and the
+// save of an untitled document (and the save question's) through Save As.
+static void WireFileDialogs() {
+  FileDialogHook.commonDialog = CommonFileDialog;
+  FileDialogHook.selectDialog = FileSelectDialog;
+  FileDialogHook.retitle = RetitleDocWindows;
+  FileDialogHook.imeOpen = DocumentImeOpen;
+  FileDialogHook.fileErrorBeep = FileErrorBeep;
+  FileDialogHook.statusText = FileDialogStatus;
+  SaveHook.saveAs = SaveAsForSaver;
+}
+
 static void SearchWaitCursor(int wait) {
   if (wait) BusyBegin(nullptr);
 }
@@ -336,6 +388,20 @@ static void SearchDestroyCaret(Document *doc) {
   if (doc->firstWindow && GetFocus() == AsHwnd(doc->firstWindow)) DestroyCaret();
 }
 static void SearchRestoreCursor(Document *doc) { BusyEnd(doc); }
+
+// The heading test of the outline lists is painting's.
+static int HeadingLevelOfText(Document *doc, const char *text, int length) {
+  return GetHeadingLevel(doc, (const uint8_t *)text, length);
+}
+
+// The outline lists, the tag jumps and the short-cut texts.
+static void WireLists() {
+  ListHeadingLevel = HeadingLevelOfText;
+  FormatHook.listInvalidate = ListInvalidate;
+  TagSetting = {TagDirectory, IncludeDir, WorkingDirectory, nullptr};
+  ListDialogBind();
+  TagDialogBind();
+}
 
 static void WireSearch() {
   SearchHook.endLineSelectDisplay = EndLineSelectDisplay;
@@ -346,6 +412,9 @@ static void WireSearch() {
   SearchHook.readSetting = SettingsReadString;
   SearchHook.writeSetting = SettingsWriteString;
   SearchHook.forceSectionWrite = ForceSectionWriteNow;
+  FindBindCommands();     // the find and replace commands and their key-macro steps
+  FindDialogsInstall();   // their dialogs and the display of a match
+  FindDialog.pushJumpHistory = PushJumpHistory;
 }
 
 // A dropped shortcut file opens its target.
@@ -368,7 +437,9 @@ void WireConnect() {
   WireView();
   WireMouse();
   WireFiles();
+  WireFileDialogs();
   WireSearch();
+  WireLists();
   WireAround();
 }
 
@@ -381,7 +452,7 @@ static const RowLister Records[] = {
     UndoCutHooksRows,   GeomHooksRows,           BackgroundHooksRows,  MoveHooksRows,
     ColorHooksRows,     ColorPageHooksRows,      JumpHooksRows,        FontHooksRows,
     FormatSettingHooksRows, KeyMacroDialogHooksRows, SearchHooksRows,  StatusHooksRows,
-    ToggleHooksRows,
+    ToggleHooksRows,    FindDialogsRows, FileDialogHooksRows,
 };
 
 int WireRows(WireRow *out, int max) {

@@ -1,0 +1,308 @@
+// The macro host with the macro language itself: the symbol table against
+// the command table, macros run from files on a document (whole long lines
+// through TextCr$ and @Global$, the cursor moved, text put in), the errors
+// a refused item raises, argument strings given back on refused calls, and
+// the one range of macro command ids.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "editor/commands/bmac.h"
+#include "editor/commands/cmdhost.h"
+#include "editor/commands/commands.h"
+#include "editor/commands/mode.h"
+#include "editor/search/keyword.h"
+#include "editor/store/document.h"
+#include "macro/lang.h"
+#include "tests/store/editmodel.h"
+#include "tests/support/testutil.h"
+
+namespace {
+
+WindowRef const WIN = (WindowRef)0x100;
+WindowRef ActiveWindow;
+std::string Status;
+std::vector<int> Ran;  // command rows run
+
+const MacroLibraryEntries Library = {InitMacro,  MacroCompile, toicmain,  MacroGetExecPtr,
+                                     MacroExec,  ExecMacro1,   MacroCalc, MacroFunction};
+
+template <int Row>
+void Record(Document *) {
+  Ran.push_back(Row);
+}
+
+class MacroHost : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = TestTempDir("bmac");
+    StoreTestUp(160);
+    Status.clear();
+    Ran.clear();
+    ScriptAnswers({});
+    ActiveWindow = WIN;
+    CommandHost h = {};
+    h.viewWindow = [](WindowRef w) { return w == WIN ? &DocumentTable[0] : nullptr; };
+    h.activeDocWindow = [] { return ActiveWindow; };
+    h.isWindow = [](WindowRef w) { return w == WIN ? 1 : 0; };
+    h.isFrameOrClient = [](WindowRef) { return 0; };
+    h.frameExists = [] { return 1; };
+    h.statusSet = [](const char *text) { Status = text; };
+    h.typeText = [](Document *doc, const char *t, int n) { TypeText(doc, t, n); };
+    h.gotoRow = [](Document *doc, int32_t row, int) {
+      doc->cursorRow = row;
+      doc->cursorOffsetInRow = 0;
+      return 1;
+    };
+    SetCommandHost(&h);
+    ASSERT_EQ(CommandNameIndexCreate(), 1);
+    for (int i = 0; i < COMMAND_COUNT; i++) CommandBind(i, nullptr);
+    CommandBindBuiltins();
+    CommandBind(CMD_MoveDownChar, Record<CMD_MoveDownChar>);
+    MacroRunning = 0;
+    std::snprintf(MacroDir, sizeof MacroDir, "%s", "");
+    MacroSetProgramDirectory(dir.c_str(), nullptr);
+    ASSERT_EQ(MacroStartup(&Library, 1), 1);
+    Document *d = &DocumentTable[0];
+    ASSERT_TRUE(StoreTestFill(d, {std::string(4096, 'x'), "ab", ""}));
+    d->windowRows = 20;
+    d->firstWindow = WIN;
+  }
+  void TearDown() override {
+    MacroShutdown();
+    FreeMacroTables();
+    CommandNameIndexFree();
+    SetCommandHost(nullptr);
+    StoreTestDown();
+    ClearAskScript();
+    CurrentDocument = nullptr;
+  }
+  // Writes the macro file and runs its procedure.
+  void Run(const std::string &source, const char *proc = "main") {
+    std::string path = dir + "/t.mac";
+    WriteWholeFile(path, source);
+    RunMacroSpec(("t.mac," + std::string(proc)).c_str());
+  }
+  std::string Line(int i) {
+    MDoc m = ReadModel(&DocumentTable[0]);
+    return i < (int)m.size() ? m[i].text : "?";
+  }
+  std::string dir;
+};
+
+TEST_F(MacroHost, SymbolTableHoldsEveryCommandInTheTablesOrder) {
+  const MacroSymbol *t = MacroSymbolTable();
+  int n = MacroSymbolCount(), handlers = n - COMMAND_COUNT;
+  ASSERT_GT(handlers, 0);
+  std::set<std::string> names;
+  for (int i = 0; i < n; i++) {
+    ASSERT_NE(t[i].name, nullptr) << i;
+    std::string lower;
+    for (const char *p = t[i].name; *p; p++) lower += (char)(*p >= 'A' && *p <= 'Z' ? *p + 32 : *p);
+    EXPECT_TRUE(names.insert(lower).second) << "twice: " << t[i].name;
+    if (i < handlers) {
+      EXPECT_GE(t[i].handler, (uintptr_t)MACRO_COMMAND_ID_LIMIT) << t[i].name;
+      EXPECT_NE(t[i].flags & (MSYM_CALL | MSYM_GET_NUMBER | MSYM_GET_STRING | MSYM_SET_NUMBER |
+                              MSYM_SET_STRING), 0u) << t[i].name;
+      EXPECT_EQ(t[i].flags & MSYM_IN_AUTOEXIT, 0u) << t[i].name;  // no entry has it
+    } else {
+      const CommandEntry &c = CommandTable[i - handlers];
+      EXPECT_STREQ(t[i].name, c.name);
+      EXPECT_EQ(t[i].handler, c.id);
+      EXPECT_EQ(t[i].flags, (uint32_t)MSYM_CALL) << c.name;
+    }
+  }
+  EXPECT_EQ(t[n].name, nullptr);
+  EXPECT_EQ(t[n].handler, 0u);
+}
+
+// A 4096-byte line comes back whole through TextCr$ and through @Global$.
+TEST_F(MacroHost, WholeLongLinesTheCursorAndInsertedText) {
+  Run("proc main\n"
+      "@Global$(\"long\") = TextCr$(1)\n"
+      "Line = 2\n"
+      "Insert Str$(Len(@Global$(\"long\"))) + \"|\" + Right$(TextCr$(1), 2) + Text$(2) + \"|\", 1\n"
+      "MoveDownChar\n"
+      "Insert Str$(Line) + \"=\" + Str$(@Version)\n"
+      "endproc\n");
+  EXPECT_EQ(Status, "");
+  EXPECT_EQ(Line(1), "4096|xxab|2=450ab");  // MoveDownChar ran here as a stand-in
+  EXPECT_EQ(Ran, std::vector<int>{CMD_MoveDownChar});
+  EXPECT_EQ(MacroStringsLeaked(), 0);
+}
+
+// The text, cursor and window items on a small document, their values
+// typed into its last line.
+TEST_F(MacroHost, TextCursorAndWindowItems) {
+  Document *d = &DocumentTable[0];
+  BlockTableFree(d);
+  ASSERT_TRUE(StoreTestFill(d, {"ab表c", "xyz", ""}));
+  d->firstWindow = WIN;
+  d->windowVar = 5;
+  Run("proc main\n"
+      "BytePos = 4: a = BytePos: c = Code\n"  // inside the double-byte character: its first byte
+      "Line = 2: BytePos = 9: e = Code\n"      // the end of a row that others follow
+      "Line = 3: f = Code\n"                   // the end of the document
+      "Change 2, 1, 1, \"YY\"\n"
+      "@Global$(\"k\") = \"v\": @Global$(\"k\") = \"\": g$ = @Global$(\"k\")\n"
+      "i = 0: while i < 41: @Global$(\"n\" + Str$(i)) = \"x\": i = i + 1: wend\n"
+      "h$ = @Global$(\"n39\") + \"|\" + @Global$(\"n40\")\n"
+      "w = @FindWindowVar(5): x = @GetHwnd(1): y = @GetHwnd(0)\n"
+      "Line = 3\n"
+      "Insert Str$(a) + \",\" + Str$(c) + \",\" + Str$(e) + \",\" + Str$(f) + \",\" + g$ + \",\" + h$\n"
+      "Insert \",\" + Str$(LineCount(1)) + Str$(LineCount(9)) + Text$(9) + Str$((w = hwnd) + (x = hwnd) + (y = 0))\n"
+      "endproc\n");
+  EXPECT_EQ(Status, "");
+  EXPECT_EQ(Line(1), "xYYz");
+  EXPECT_EQ(Line(2), "3,38236,-224,-223,,x|,10-3");
+  // A change that would cut a double-byte character changes nothing.
+  Run("proc main\nChange 1, 2, 1, \"z\"\nendproc\n");
+  EXPECT_NE(Status.find("(16)"), std::string::npos) << Status;
+  EXPECT_EQ(Line(0), "ab表c");
+}
+
+// BAOPEN03 runs without 01 and 02; BAOPEN11 never runs.
+TEST_F(MacroHost, NumberedOpenFilesRunFromTheMacroDirectory) {
+  WriteWholeFile(dir + "/BAOPEN03.MAC", "proc AutoOpen\nMoveDownChar\nendproc\n");
+  WriteWholeFile(dir + "/BAOPEN11.MAC", "proc AutoOpen\nMoveDownChar\nendproc\n");
+  EXPECT_EQ(RunAutoMacroFiles("BAOPEN%02d.MAC", "AutoOpen", 0), 1);
+  EXPECT_TRUE(Ran.empty());
+  RunAutoOpen(&DocumentTable[0]);
+  EXPECT_EQ(Ran.size(), 1u) << Status;
+  EXPECT_EQ(AutoEventKind, 0);
+}
+
+// @JumpMacro runs the named procedure of a file of the macro directory
+// after the macro ends, unless it ended on an error.
+TEST_F(MacroHost, JumpMacroChainsToTheNextMacro) {
+  WriteWholeFile(dir + "/next.mac", "proc go\nMoveDownChar\nendproc\n");
+  Run("proc main\n@JumpMacro \" next.mac , go \"\nendproc\n");
+  EXPECT_EQ(Ran.size(), 1u);
+  Run("proc main\n@JumpMacro \"next.mac,go\"\nTopLine = 1\nendproc\n");
+  EXPECT_EQ(Ran.size(), 1u);
+}
+
+struct Refusal {
+  const char *source;
+  const char *code;  // in the message
+  const char *line;  // "t.mac(N)"
+};
+
+TEST_F(MacroHost, RefusedItemsStopTheRunAndGiveTheirStringsBack) {
+  const Refusal cases[] = {
+      {"proc main\nInsert 5\nInsert \"no\"\nendproc\n", "(9)", "t.mac(2)"},
+      {"proc main\n\nInsert \"a\", \"b\"\nendproc\n", "(9)", "t.mac(3)"},
+      {"proc main\nInsert \"a\" \"b\"\nendproc\n", "", "t.mac(2)"},
+      {"proc main\nInsert \"a\", 1, \"b\"\nendproc\n", "", "t.mac(2)"},
+      {"proc main\nInsert \"\x95\"\nendproc\n", "(16)", "t.mac(2)"},
+      {"proc main\n@WindowVar(6) = 1\nendproc\n", "(16)", "t.mac(2)"},
+      {"proc main\nTopLine = 3\nendproc\n", "(61)", "t.mac(2)"},
+  };
+  for (const Refusal &c : cases) {
+    SCOPED_TRACE(c.source);
+    Status.clear();
+    Run(c.source);
+    EXPECT_NE(Status.find(c.code), std::string::npos) << Status;
+    EXPECT_EQ(Status.rfind(dir + "/" + c.line, 0), 0u) << Status;
+    EXPECT_EQ(Line(1), "ab");
+  }
+  EXPECT_EQ(MacroStringsLeaked(), 0);
+  // Without a document window a document item raises 35; hwnd reads 0.
+  ActiveWindow = nullptr;
+  Status.clear();
+  Run("proc main\nif hwnd = 0 then Line = 1\nendproc\n");
+  EXPECT_NE(Status.find("(35)"), std::string::npos) << Status;
+}
+
+TEST_F(MacroHost, AMissingProcedureRunsNothingAndARunIsNotReentered) {
+  Run("proc other\nInsert \"x\"\nendproc\n", "main");
+  EXPECT_EQ(Line(0).size(), 4096u);
+  EXPECT_EQ(AskedCount("プロシージャmain が見つかりません"), 1);
+  MacroRunning = 1;
+  Run("proc main\nInsert \"x\"\nendproc\n");
+  MacroRunning = 0;
+  EXPECT_EQ(Line(0).size(), 4096u);
+}
+
+MacroValue BVMAC_CALL OldLibrary(int request, MacroValue a, MacroValue b) {
+  return request == MACRO_FN_VERSION ? 449 : MacroFunction(request, a, b);
+}
+
+// A library older than 450 is refused: macros stay off and say so.
+TEST_F(MacroHost, TheLibrarysVersionAndTheColouringWords) {
+  char text[MACRO_VERSION_TEXT_SIZE];
+  EXPECT_EQ(MacroLibraryVersion(text), 450);
+  EXPECT_NE(text[0], 0);
+  EXPECT_EQ(MacroKeywords.built, 1);
+  MacroShutdown();
+  MacroLibraryEntries old = Library;
+  old.function = OldLibrary;
+  EXPECT_EQ(MacroStartup(&old, 1), 0);
+  EXPECT_EQ(MacrosEnabled, 0);
+  EXPECT_EQ(MacroLibraryVersion(text), 0);
+  RunMacroSpec("t.mac");
+  EXPECT_EQ(AskedCount("マクロキットが必要です"), 1);
+}
+
+// The macro list: the directory's macro files sorted without regard to
+// case, the first line's description, the second line's help file; the
+// procedures of a file in their order.
+TEST_F(MacroHost, MacroListAndProcedures) {
+  WriteWholeFile(dir + "/b.mac", "'マクロの説明\r\n'*help.txt\r\nproc One\r\n  PROC\ttwo\r\nendproc\r\nprocedure x\r\n");
+  WriteWholeFile(dir + "/A.MAC", "proc main\r\n");
+  WriteWholeFile(dir + "/c.txt", "proc not\r\n");
+  std::vector<MacroListEntry> list(4);
+  ASSERT_EQ(MacroListBuild(list.data(), 4), 2);
+  EXPECT_STREQ(list[0].file, "A.MAC");
+  EXPECT_STREQ(list[0].description, "");
+  EXPECT_STREQ(list[1].file, "b.mac");
+  EXPECT_STREQ(list[1].description, "マクロの説明");
+  EXPECT_STREQ(list[1].helpFile, "HELP.TXT");
+  char doc[WPATH_BUF];
+  ASSERT_TRUE(MacroDocumentOf(&list[1], doc, sizeof doc));
+  EXPECT_EQ(std::string(doc), dir + "/HELP.TXT");
+  EXPECT_FALSE(MacroDocumentOf(&list[0], doc, sizeof doc));  // no A.txt beside it
+  char names[8][MACRO_PROC_NAME];
+  ASSERT_EQ(MacroProcedures((dir + "/b.mac").c_str(), names, 8), 2);
+  EXPECT_STREQ(names[0], "One");
+  EXPECT_STREQ(names[1], "two");
+  EXPECT_EQ(MacroProcedures((dir + "/none.mac").c_str(), names, 8), -1);
+}
+
+TEST_F(MacroHost, MacroCommandIdsAreOneRangeUpTo7000) {
+  EXPECT_EQ(RegisterMacroCommand("A.MAC,Run"), 6001);
+  EXPECT_EQ(RegisterMacroCommand("a.mac,Run"), 6001);  // file names compare without case
+  EXPECT_EQ(RegisterMacroCommand("a.mac,run"), 6002);  // procedure names do not
+  EXPECT_EQ(RegisterMacroCommand("a.mac"), 6003);
+  EXPECT_EQ(RegisterMacroCommand("a.mac,main"), 6004);
+  EXPECT_STREQ(GetMacroCommandText(6002), "a.mac,run");
+  EXPECT_STREQ(GetMacroCommandText(7001), "");
+  int last = 0;
+  for (int i = 5; i <= 1000; i++) last = RegisterMacroCommand(("m" + std::to_string(i) + ".mac").c_str());
+  EXPECT_EQ(last, 7000);
+  EXPECT_EQ(RegisterMacroCommand("one.more.mac"), 0);  // refused, never 7001
+  EXPECT_EQ(RegisterMacroCommand(nullptr), 1000);
+}
+
+TEST_F(MacroHost, AutoMacrosRunTheirProceduresWithTheirEvent) {
+  WriteWholeFile(dir + "/auto.mac",
+                 "proc AutoKey\nif @Key = 113 then @Key = -1\nif @Key = 97 then @Key = 98\nendproc\n"
+                 "proc AutoOpen\nWidth = 40\nendproc\n");
+  MacroShutdown();
+  ReadAutoMacroSetting("  auto.mac");
+  ASSERT_EQ(MacroStartup(&Library, 1), 1);
+  EXPECT_EQ(RunAutoKey('q'), -1);
+  EXPECT_EQ(RunAutoKey('a'), 'b');
+  EXPECT_EQ(RunAutoKey('z'), 'z');
+  EXPECT_EQ(RunAutoVKey(0x70), 0x70);  // no AutoVKey: the key stays
+  Status.clear();
+  RunAutoOpen(&DocumentTable[0]);  // Width may be read in AutoOpen, not set yet
+  EXPECT_NE(Status.find("(61)"), std::string::npos) << Status;
+  EXPECT_EQ(AutoEventKind, 0);
+}
+
+}  // namespace

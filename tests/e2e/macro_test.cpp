@@ -1,0 +1,221 @@
+// Macros end to end: bvw32.exe with BVWMAC32.DLL beside it runs the -M
+// macro of the command line, the automatic macros of the key file's Macro
+// section when a file opens, a macro bound to a key, and stops a runaway
+// macro on Escape; a copy of the program without the library starts and
+// says the macro kit is missing when a macro command is given.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "tests/e2e/driver.h"
+
+namespace {
+
+const char kFrame[] = "BVWclassframe32";
+enum {
+  MACRO_COMMAND_F6 = 6002,  // the key file's second macro text
+  IDM_MACRO_LIST = 2607,
+  IDC_MACLIST_LIST = 26600,
+  IDC_MACPROC_LIST = 26700,
+};
+
+std::string Exe() { return E2eBuildPath("editor/view/bvw32.exe"); }
+
+std::string TestDir(const char *name) { return E2eTestDir("e2e_macro", name); }
+
+// Waits until the file holds exactly the bytes.
+bool WaitContent(const std::string &path, const std::string &want, DWORD timeoutMs) {
+  DWORD start = GetTickCount();
+  while (E2eReadFile(path) != want) {
+    if (GetTickCount() - start > timeoutMs) return false;
+    Sleep(100);
+  }
+  return true;
+}
+
+DWORD Finish(E2eApp *app) {
+  DWORD code = 99;
+  return E2eClose(app, 30000, &code) ? code : 98;
+}
+
+// The texts of a dialog's children, joined.
+std::string DialogText(HWND dialog) {
+  std::string all;
+  for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    char text[512] = "";
+    SendMessageA(c, WM_GETTEXT, sizeof text, (LPARAM)text);  // another process's window
+    all += text;
+    all += "\n";
+  }
+  return all;
+}
+
+// -M runs its macro at start: it opens a file, types into it, moves the
+// cursor, types again and saves.
+TEST(Macro, CommandLineMacroEditsAndSavesAFile) {
+  std::string dir = TestDir("minusm");
+  ASSERT_TRUE(E2eWriteFile(dir + "/t.txt", "one\r\ntwo\r\n"));
+  ASSERT_TRUE(E2eWriteFile(dir + "/run.mac",
+                           "' opens, types, moves and saves\r\n"
+                           "proc main\r\n"
+                           "  w = @OpenFile(\"" + dir + "/t.txt\")\r\n"
+                           "  if w = 0 then end\r\n"
+                           "  Insert \"abc\"\r\n"
+                           "  Line = 2\r\n"
+                           "  Insert \"<\" + Str$(Line) + \">\"\r\n"
+                           "  FileSave\r\n"
+                           "endproc\r\n"));
+  E2eApp app = {};
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI -K -M" + dir + "/run.mac", kFrame, 30000));
+  EXPECT_TRUE(WaitContent(dir + "/t.txt", "abcone\r\ntwo<2>\r\n", 30000)) << E2eReadFile(dir + "/t.txt");
+  EXPECT_EQ(Finish(&app), 0u);
+}
+
+// The key file names the auto-macro file and binds two keys to macros.
+std::string KeyFile(const std::string &dir) {
+  return "[Macro]\r\nAutoMacro=" + dir + "/auto.mac\r\n"
+         "[Key]\r\n"
+         "\t\tF5\t= $" + dir + "/keys.mac,Hello\r\n"
+         "\t\tF6\t= $" + dir + "/keys.mac,Spin\r\n";
+}
+
+const char kAutoMacros[] =
+    "proc AutoOpen\r\n"
+    "  @WindowVar(1) = 7\r\n"
+    "endproc\r\n"
+    "proc AutoOpened\r\n"
+    "  if @WindowVar(1) = 7 then Insert \"open:\"\r\n"
+    "  FileSave\r\n"
+    "endproc\r\n";
+
+const char kKeyMacros[] =
+    "proc Hello\r\n"
+    "  Insert \"key:\"\r\n"
+    "  FileSave\r\n"
+    "endproc\r\n"
+    "proc Spin\r\n"
+    "  Insert \"spin:\"\r\n"
+    "  FileSave\r\n"
+    "  while -1: wend\r\n"
+    "endproc\r\n";
+
+// AutoOpen and AutoOpened run as the file opens; F5 runs its macro.
+TEST(Macro, AutoMacrosRunOnOpenAndAKeyRunsItsMacro) {
+  std::string dir = TestDir("auto");
+  ASSERT_TRUE(E2eWriteFile(dir + "/KEYS.INI", KeyFile(dir)));
+  ASSERT_TRUE(E2eWriteFile(dir + "/auto.mac", kAutoMacros));
+  ASSERT_TRUE(E2eWriteFile(dir + "/keys.mac", kKeyMacros));
+  ASSERT_TRUE(E2eWriteFile(dir + "/t.txt", "text\r\n"));
+  E2eApp app = {};
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI -K" + dir + "/KEYS.INI " + dir + "/t.txt",
+                       kFrame, 30000));
+  ASSERT_TRUE(WaitContent(dir + "/t.txt", "open:text\r\n", 30000)) << E2eReadFile(dir + "/t.txt");
+  std::vector<HWND> docs = E2eWaitDocumentWindows(app.frame, 1, 15000);
+  ASSERT_EQ(docs.size(), 1u);
+  E2ePostKey(docs[0], VK_F5);
+  EXPECT_TRUE(WaitContent(dir + "/t.txt", "open:key:text\r\n", 30000)) << E2eReadFile(dir + "/t.txt");
+  EXPECT_EQ(Finish(&app), 0u);
+}
+
+// A macro that never ends stops on Escape; the editor then closes (it
+// refuses to while a macro runs).
+TEST(Macro, RunawayMacroStopsOnEscape) {
+  std::string dir = TestDir("runaway");
+  ASSERT_TRUE(E2eWriteFile(dir + "/KEYS.INI", KeyFile(dir)));
+  ASSERT_TRUE(E2eWriteFile(dir + "/auto.mac", "proc AutoInit\r\nendproc\r\n"));
+  ASSERT_TRUE(E2eWriteFile(dir + "/keys.mac", kKeyMacros));
+  ASSERT_TRUE(E2eWriteFile(dir + "/t.txt", "text\r\n"));
+  E2eApp app = {};
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI -K" + dir + "/KEYS.INI " + dir + "/t.txt",
+                       kFrame, 30000));
+  std::vector<HWND> docs = E2eWaitDocumentWindows(app.frame, 1, 15000);
+  ASSERT_EQ(docs.size(), 1u);
+  E2eSettle(app);
+  E2ePostKey(docs[0], VK_F6);
+  ASSERT_TRUE(WaitContent(dir + "/t.txt", "spin:text\r\n", 30000)) << E2eReadFile(dir + "/t.txt");
+  E2ePostKey(docs[0], VK_ESCAPE);
+  EXPECT_EQ(Finish(&app), 0u);
+}
+
+// Waits for the list box of a dialog to hold n entries.
+bool WaitListCount(HWND dialog, int list, int n) {
+  DWORD start = GetTickCount();
+  while (SendDlgItemMessageA(dialog, list, LB_GETCOUNT, 0, 0) != n)
+    if (GetTickCount() - start > 15000) return false;
+    else Sleep(50);
+  return true;
+}
+
+// MacroList shows the macro directory's files with their descriptions; OK
+// lists the chosen file's procedures, and OK there runs the chosen one.
+TEST(Macro, MacroListRunsTheChosenProcedure) {
+  std::string dir = TestDir("list");
+  ASSERT_TRUE(E2eWriteFile(dir + "/BVW.INI", "[Mode]\r\nMacroDir=" + dir + "\r\n"));
+  ASSERT_TRUE(E2eWriteFile(dir + "/a.mac", "' the first\r\nproc main\r\nendproc\r\n"));
+  ASSERT_TRUE(E2eWriteFile(dir + "/keys.mac", std::string("' keys and spins\r\n") + kKeyMacros));
+  ASSERT_TRUE(E2eWriteFile(dir + "/t.txt", "text\r\n"));
+  E2eApp app = {};
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI -K " + dir + "/t.txt", kFrame, 30000));
+  ASSERT_EQ(E2eWaitDocumentWindows(app.frame, 1, 15000).size(), 1u);
+  E2eSettle(app);
+  PostMessageA(app.frame, WM_COMMAND, IDM_MACRO_LIST, 0);
+  HWND list = E2eWaitDialog(app.pi.dwProcessId, "マクロ一覧", 20000);
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(WaitListCount(list, IDC_MACLIST_LIST, 2));
+  // A list box's text does not cross processes whole: its length does.
+  EXPECT_EQ(SendDlgItemMessageA(list, IDC_MACLIST_LIST, LB_GETTEXTLEN, 1, 0),
+            (LRESULT)std::strlen("keys.mac            : keys and spins"));
+  SendDlgItemMessageA(list, IDC_MACLIST_LIST, LB_SETCURSEL, 1, 0);
+  PostMessageA(list, WM_COMMAND, IDOK, 0);
+  HWND procs = E2eWaitDialog(app.pi.dwProcessId, "プロシージャ一覧", 20000);
+  ASSERT_NE(procs, nullptr);
+  ASSERT_TRUE(WaitListCount(procs, IDC_MACPROC_LIST, 2));  // Hello and Spin
+  EXPECT_EQ(SendDlgItemMessageA(procs, IDC_MACPROC_LIST, LB_GETTEXTLEN, 0, 0), 5);  // "Hello"
+  PostMessageA(procs, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(WaitContent(dir + "/t.txt", "key:text\r\n", 30000)) << E2eReadFile(dir + "/t.txt");
+  EXPECT_EQ(Finish(&app), 0u);
+}
+
+// Without BVWMAC32.DLL the editor starts, and a key bound to a macro and a
+// macro command (the id the key file's text was given) say the kit is
+// missing.
+TEST(Macro, WithoutTheLibraryMacroCommandsSayTheKitIsMissing) {
+  std::string dir = TestDir("nokit");
+  std::string copy = dir + "/bvw32.exe";
+  ASSERT_TRUE(CopyFileA(Exe().c_str(), copy.c_str(), FALSE));
+  ASSERT_EQ(GetFileAttributesA((dir + "/BVWMAC32.DLL").c_str()), INVALID_FILE_ATTRIBUTES);
+  ASSERT_TRUE(E2eWriteFile(dir + "/KEYS.INI", KeyFile(dir)));
+  ASSERT_TRUE(E2eWriteFile(dir + "/keys.mac", kKeyMacros));
+  ASSERT_TRUE(E2eWriteFile(dir + "/t.txt", "text\r\n"));
+  E2eApp app = {};
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, copy, "-P" + dir + "/BVW.INI -K" + dir + "/KEYS.INI " + dir + "/t.txt",
+                       kFrame, 30000));
+  std::vector<HWND> docs = E2eWaitDocumentWindows(app.frame, 1, 15000);
+  ASSERT_EQ(docs.size(), 1u);
+  E2eSettle(app);
+  E2ePostKey(docs[0], VK_F5);
+  for (int round = 0; round < 2; round++) {
+    HWND dialog = E2eWaitDialog(app.pi.dwProcessId, "マクロ", 20000);
+    ASSERT_NE(dialog, nullptr) << round;
+    EXPECT_NE(DialogText(dialog).find("マクロを実行するにはマクロキットが必要です"), std::string::npos)
+        << DialogText(dialog);
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    DWORD start = GetTickCount();
+    while (IsWindow(dialog) && GetTickCount() - start < 15000) Sleep(50);
+    ASSERT_FALSE(IsWindow(dialog));
+    if (round == 0) PostMessageA(app.frame, WM_COMMAND, MACRO_COMMAND_F6, 0);
+  }
+  EXPECT_EQ(E2eReadFile(dir + "/t.txt"), "text\r\n");
+  EXPECT_EQ(Finish(&app), 0u);
+}
+
+}  // namespace

@@ -94,8 +94,8 @@ struct StoreHooks {
   X(canonicalPathCase, nullptr) \
   X(matchFileName, nullptr) \
   X(messageOwner, nullptr) \
-  X(setHelpContext, WaitsHelp) \
-  X(showHelpTopic, WaitsHelp) \
+  X(setHelpContext, nullptr) \
+  X(showHelpTopic, nullptr) \
   X(statusText, WaitsStatusBar) \
   X(findPrevWindowSlot, nullptr) \
   X(gotoLine, nullptr) \

@@ -34,8 +34,7 @@ const char kChild[] = "BVWclasschild32";
 // left dead without a reason fails the report's own check.
 const char *const kWaiting[] = {
     "Host.statusClear", "Host.statusPending", "Host.statusSet", "Host.statusShow",
-    "Host.refreshStatusPosition", "Host.statusSecondPane", "StoreHook.setHelpContext",
-    "StoreHook.showHelpTopic", "StoreHook.statusText",
+    "Host.refreshStatusPosition", "Host.statusSecondPane", "StoreHook.statusText",
     "StoreHook.cutBufferToClipboard", "LoadHook.recreateFont", "LoadHook.updateWindow",
     "LoadHook.clipboardMode", "LoadHook.lockClipboard", "LoadHook.unlockClipboard",
     "FileHook.markResidentListStale", "FileHook.applyFirstRecentMarks",
@@ -43,8 +42,7 @@ const char *const kWaiting[] = {
     "OpenFileHook.recreateFont", "RecentHook.residentListRefresh", "GeomHook.cursorUnderline",
     "GeomHook.moveImeWindow", "ColorPageHook.colorsChanged", "FormatHook.textFont",
     "SearchHook.statusSet", "SearchHook.statusAppend", "SearchHook.statusClear",
-    "SearchHook.statusNow", "DialogHelp.controlHelp", "DialogHelp.contextHelp",
-    "DialogHelp.dialogHelp", "StatusHook.markedLines", "ToggleHook.frameLayout",
+    "SearchHook.statusNow", "StatusHook.markedLines", "ToggleHook.frameLayout",
     "FindDialog.comboText", "FindDialog.refreshCombo",
 };
 

@@ -33,6 +33,7 @@
 #include "editor/store/sub.h"
 #include "editor/store/swapfile.h"
 #include "editor/view/extcmd.h"
+#include "editor/view/help.h"
 #include "editor/view/win32/shellib.h"
 #include "editor/view/frame.h"
 #include "editor/view/medit.h"
@@ -77,7 +78,7 @@ static void RemoveTrayIcon() { DeleteTaskBarIcon(FrameWindow); }
 static int AddTrayIcon() { return AddTaskBarIcon(FrameWindow); }  // 1 when shown
 static int TrayIconShown() { return TaskBarIconShown(); }
 static void RunAutoExitMacro() { RunAutoExit(); }
-static void EndHelp() {}                               // help
+static void EndHelp() { QuitHelp(); }
 static void HideDictionaryPopup() {}                   // dictionary
 static void CloseSearchComboList() {}                  // tool bars: the search combo
 static void UpdateMenuStates() { MenuInitPopup(GetMenu(FrameWindow)); }

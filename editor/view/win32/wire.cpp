@@ -55,6 +55,7 @@
 #include "editor/store/undo.h"
 #include "editor/view/about.h"
 #include "editor/view/color.h"
+#include "editor/view/help.h"
 #include "editor/view/extcmd.h"
 #include "editor/view/display.h"
 #include "editor/view/jump.h"
@@ -423,10 +424,15 @@ static void ResolveDroppedShortcut(char *name, int size) {
   ResolveShortcutName(name);
 }
 
-// The external commands, the about box and the shell library.
+// The external commands, the about box, help and the shell library.
 static void WireAround() {
   ExecCommandsBind();
   AboutBind();
+  HelpBind();
+  DialogHelpHost help = {DialogF1Help, DialogContextMenuHelp, ShowDialogHelp};
+  SetDialogHelpHost(&help);
+  StoreHook.setHelpContext = SetHelpContext;
+  StoreHook.showHelpTopic = ShowHelpContext;
   FileHook.resolveShortcut = ResolveDroppedShortcut;
   StoreHook.deleteToRecycleBin = ShellDeleteToRecycleBin;
 }

@@ -201,6 +201,11 @@
 #define IDC_EXEC_ARGS_TEXT 26401
 #define IDC_EXEC_ARGS_DIR 26402
 
+/* 280: the user help text (help.rc). */
+#define DLG_USER_HELP 280
+#define IDC_USER_HELP_KEY 28000
+#define IDC_USER_HELP_TEXT 28001
+
 /* 261: the about box (about.rc). */
 #define DLG_ABOUT 261
 #define IDC_ABOUT_ICON 26100
@@ -272,7 +277,8 @@
   X(DLG_EXEC_ARGS, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_EXEC_ARGS_SHOWN,                  \
     IDC_EXEC_ARGS_TEXT, IDC_EXEC_ARGS_DIR)                                          \
   X(DLG_ABOUT, IDOK, IDC_ABOUT_ICON, IDC_ABOUT_SPARE, IDC_ABOUT_MEMORY, IDC_ABOUT_FREE, \
-    IDC_ABOUT_VERSION, IDC_ABOUT_LIBRARIES)
+    IDC_ABOUT_VERSION, IDC_ABOUT_LIBRARIES)                                         \
+  X(DLG_USER_HELP, IDOK, IDC_USER_HELP_KEY, IDC_USER_HELP_TEXT)
 
 #define ICON_IDS(X) X(ICON_FRAME) X(ICON_ABOUT) X(ICON_FILE) X(ICON_DOCUMENT)
 #define CURSOR_IDS(X) \

@@ -20,6 +20,7 @@
 #include "editor/view/extcmd.h"
 #include "editor/view/medit.h"
 #include "lib/modid.h"
+#include "lib/wstr.h"
 
 MODULE_ID("help", 1);
 
@@ -104,6 +105,8 @@ void DialogF1Help(WindowRef control, int dialogId) {
   callProgramHelp(target, HELPCMD_WM_HELP, (uintptr_t)pairs);
 }
 
+void UserHelpBind();
+
 // ---- the commands ------------------------------------------------------------------------
 
 static void otherHelp(const char *name, unsigned command, uintptr_t data) {
@@ -155,4 +158,112 @@ void HelpBind() {
     CommandBind(cursorRows[i], cursor[i]);
     CommandBind(allRows[i], all[i]);
   }
+  UserHelpBind();
+}
+
+// ---- user help text files --------------------------------------------------------------
+
+static bool startsWith(const char *line, const char *key) {
+  return std::strncmp(line, key, std::strlen(key)) == 0;
+}
+
+// At most max bytes of text, cut at its first control character and never
+// inside a double-byte character.
+static void cutText(const char *text, int max, char *out) {
+  int n = 0;
+  while (text[n] && (unsigned char)text[n] >= ' ' && n < max) n++;
+  char copy[USER_HELP_LINE + 1];
+  std::memcpy(copy, text, (size_t)n);
+  copy[n] = 0;
+  SjisTruncate(copy, n);
+  std::strcpy(out, copy);
+}
+
+int UserHelpFind(int (*next)(void *ctx, char *line, int size), void *ctx, const char *key,
+                 char *out) {
+  out[0] = 0;
+  char line[USER_HELP_LINE];
+  bool found = false;
+  while (next(ctx, line, sizeof line)) {
+    line[sizeof line - 1] = 0;
+    if (!startsWith(line, key)) continue;
+    found = true;
+    const char *rest = line + std::strlen(key);
+    while (*rest == ' ' || *rest == '\t') rest++;
+    if ((unsigned char)*rest > ' ') {
+      cutText(rest, USER_HELP_INLINE_MAX, out);
+      return USER_HELP_INLINE;
+    }
+    break;
+  }
+  if (!found) return USER_HELP_NONE;
+  size_t n = 0;
+  bool skipping = true;  // key lines right below share the text
+  while (next(ctx, line, sizeof line)) {
+    line[sizeof line - 1] = 0;
+    if (line[0] == '[') {
+      if (skipping) continue;
+      break;
+    }
+    skipping = false;
+    size_t len = std::strlen(line);
+    if (n + len + 2 >= USER_HELP_TEXT_SIZE - 16) break;
+    std::memcpy(out + n, line, len);
+    n += len;
+    out[n++] = '\r';
+    out[n++] = '\n';
+    out[n] = 0;
+    if (n > USER_HELP_TEXT_MAX) break;  // the line that passes it is the last taken
+  }
+  std::snprintf(out + n, USER_HELP_TEXT_SIZE - n, "- end -");
+  return USER_HELP_BLOCK;
+}
+
+static int nextFileLine(void *ctx, char *line, int size) {
+  if (!std::fgets(line, size, (std::FILE *)ctx)) return 0;
+  size_t n = std::strlen(line);
+  while (n && (line[n - 1] == '\n' || line[n - 1] == '\r')) line[--n] = 0;
+  return 1;
+}
+
+static void statusText(const char *text) {
+  Host.statusSet(text);
+  Host.statusShow(1);
+}
+
+template <int N>
+static void UserHelpN(Document *doc) {
+  if (!doc || !UserHelp[N][0]) return;
+  char word[USER_HELP_KEY_MAX + 1] = "";
+  int32_t count = 0;
+  if (!GetWordAtCursor(doc, &count, word, USER_HELP_KEY_MAX, WORD_FOR_HELP) || !word[0]) return;
+  word[USER_HELP_KEY_MAX] = 0;
+  char key[USER_HELP_KEY_MAX + 3];
+  std::snprintf(key, sizeof key, "[%s]", word);
+  char message[WPATH_BUF + USER_HELP_KEY_MAX + 32];
+  std::FILE *f = std::fopen(UserHelp[N], "rb");
+  if (!f) {
+    Host.beep();
+    std::snprintf(message, sizeof message, "%s を使用できません", UserHelp[N]);
+    statusText(message);
+    return;
+  }
+  static char text[USER_HELP_TEXT_SIZE];
+  int r = UserHelpFind(nextFileLine, f, key, text);
+  std::fclose(f);
+  if (r == USER_HELP_INLINE) {
+    statusText(text);
+  } else if (r == USER_HELP_BLOCK) {
+    PlatformUserHelpDialog(key, text);
+    Host.statusClear(1);
+  } else {
+    std::snprintf(message, sizeof message, "%s が見つかりません", key);
+    statusText(message);
+  }
+}
+
+void UserHelpBind() {
+  CommandBind(CMD_HelpUser1, UserHelpN<0>);
+  CommandBind(CMD_HelpUser2, UserHelpN<1>);
+  CommandBind(CMD_HelpUser3, UserHelpN<2>);
 }

@@ -53,7 +53,8 @@ int CurrentHelpContext();
 void DialogF1Help(WindowRef control, int dialogId);
 void DialogContextMenuHelp(WindowRef dialog, int x, int y, int dialogId);
 
-// Binds Help, HelpIndex, HelpKeyWord, Help1..5, HelpOnCursor1..5, HelpAll1..5.
+// Binds Help, HelpIndex, HelpKeyWord, Help1..5, HelpOnCursor1..5, HelpAll1..5,
+// HelpUser1..3.
 void HelpBind();
 
 // The platform's side: the frame (the owner of the viewer's calls), the
@@ -65,3 +66,25 @@ int PlatformControlId(WindowRef control, WindowRef *target);
 int PlatformWinHelp(WindowRef owner, const char *file, unsigned command, uintptr_t data);
 
 #endif
+
+// ---- user help text files ------------------------------------------------------------
+
+enum {
+  USER_HELP_KEY_MAX = 236,     // the word looked up
+  USER_HELP_LINE = 512,        // the line reader's buffer
+  USER_HELP_INLINE_MAX = 80,   // a text behind the key on its own line
+  USER_HELP_TEXT_MAX = 19980,  // the collected text passes this: the last line taken
+  USER_HELP_TEXT_SIZE = 20580, // the dialog's text buffer
+
+  USER_HELP_NONE = 0,          // no line begins with the key
+  USER_HELP_INLINE = 1,        // out holds the text behind the key (the status line)
+  USER_HELP_BLOCK = 2,         // out holds the lines below the key and "- end -" (the dialog)
+};
+
+// Walks a user help file: next(ctx, line, size) gives the next line (without
+// its line end, terminated within size bytes) and returns 0 at the end.  key
+// is "[" word "]".  out holds USER_HELP_TEXT_SIZE bytes.
+int UserHelpFind(int (*next)(void *ctx, char *line, int size), void *ctx, const char *key,
+                 char *out);
+// The user help dialog (280): the key and the text.
+void PlatformUserHelpDialog(const char *key, const char *text);

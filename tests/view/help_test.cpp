@@ -3,6 +3,7 @@
 // the help commands make through the seam: the file, the command, the data.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -112,6 +113,67 @@ TEST_F(HelpCallsTest, MessageBoxHelpContext) {
   int before = SetHelpContext(406);
   EXPECT_EQ(406, SetHelpContext(before));
   EXPECT_EQ(before, CurrentHelpContext());
+}
+
+}  // namespace
+
+namespace {
+
+struct Lines {
+  std::vector<std::string> lines;
+  size_t at = 0;
+};
+int NextLine(void *ctx, char *line, int size) {
+  Lines *l = (Lines *)ctx;
+  if (l->at >= l->lines.size()) return 0;
+  std::snprintf(line, size, "%s", l->lines[l->at++].c_str());
+  return 1;
+}
+
+TEST(UserHelp, TextFileLookUp) {
+  const std::vector<std::string> file = {
+      "; the editor's own words",
+      "[inline]  a short text\x01 not shown",
+      "[first]",
+      "[second]",
+      "shared line 1",
+      "shared line 2",
+      "[third]",
+      "third's text",
+  };
+  static char out[USER_HELP_TEXT_SIZE];
+  const struct {
+    const char *key;
+    int result;
+    const char *text;
+  } cases[] = {
+      {"[inline]", USER_HELP_INLINE, "a short text"},  // cut at the control character
+      {"[first]", USER_HELP_BLOCK, "shared line 1\r\nshared line 2\r\n- end -"},
+      {"[second]", USER_HELP_BLOCK, "shared line 1\r\nshared line 2\r\n- end -"},
+      {"[third]", USER_HELP_BLOCK, "third's text\r\n- end -"},
+      {"[none]", USER_HELP_NONE, ""},
+  };
+  for (const auto &c : cases) {
+    Lines l{file};
+    EXPECT_EQ(c.result, UserHelpFind(NextLine, &l, c.key, out)) << c.key;
+    EXPECT_STREQ(c.text, out) << c.key;
+  }
+}
+
+TEST(UserHelp, LongTextsStopAtTheirLimit) {
+  Lines l;
+  l.lines.push_back("[big]");
+  for (int i = 0; i < 400; i++) l.lines.push_back(std::string(100, 'a' + i % 26));
+  static char out[USER_HELP_TEXT_SIZE];
+  ASSERT_EQ(USER_HELP_BLOCK, UserHelpFind(NextLine, &l, "[big]", out));
+  size_t n = std::strlen(out);
+  EXPECT_GT(n, (size_t)USER_HELP_TEXT_MAX);
+  EXPECT_LT(n, (size_t)USER_HELP_TEXT_MAX + 102 + 8);  // the passing line is the last
+  EXPECT_EQ("- end -", std::string(out + n - 7));
+  // An inline text is cut to 80 bytes without splitting a double-byte character.
+  Lines k{{"[k] " + std::string(79, 'x') + "\x82\xa0" + "tail"}};
+  ASSERT_EQ(USER_HELP_INLINE, UserHelpFind(NextLine, &k, "[k]", out));
+  EXPECT_EQ(std::string(79, 'x'), std::string(out));
 }
 
 }  // namespace

@@ -12,3 +12,4 @@ int PlatformControlId(WindowRef control, WindowRef *target) {
   return 0;
 }
 void DialogContextMenuHelp(WindowRef, int, int, int) {}
+void PlatformUserHelpDialog(const char *, const char *) {}

@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include "editor/commands/cmdhost.h"
+#include "editor/commands/dialog.h"
+#include "editor/resources/dlgids.h"
 #include "lib/modid.h"
 
 MODULE_ID("helpwin", 1);
@@ -77,4 +79,36 @@ void DialogContextMenuHelp(WindowRef dialog, int x, int y, int dialogId) {
     }
     c = next;
   }
+}
+
+// ---- the user help dialog (280) ------------------------------------------------------------
+
+namespace {
+struct UserHelpShown {
+  const char *key, *text;
+};
+}  // namespace
+
+static INT_PTR CALLBACK UserHelpProc(HWND d, UINT m, WPARAM wp, LPARAM lp) {
+  switch (m) {
+    case WM_INITDIALOG: {
+      const UserHelpShown *u = (const UserHelpShown *)lp;
+      SetDlgItemTextA(d, IDC_USER_HELP_KEY, u->key);
+      SendDlgItemMessageA(d, IDC_USER_HELP_TEXT, WM_SETFONT, (WPARAM)GetStockObject(SYSTEM_FIXED_FONT), 0);
+      SetDlgItemTextA(d, IDC_USER_HELP_TEXT, u->text);
+      return TRUE;
+    }
+    case WM_COMMAND:
+      if (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL) {
+        EndDialog(d, 1);
+        return TRUE;
+      }
+      break;
+  }
+  return FALSE;
+}
+
+void PlatformUserHelpDialog(const char *key, const char *text) {
+  UserHelpShown u{key, text};
+  DoDialogParam((const void *)UserHelpProc, DLG_USER_HELP, Host.activeDocWindow(), (intptr_t)&u);
 }

@@ -33,17 +33,13 @@ const char kChild[] = "BVWclasschild32";
 // module that is built and wired takes its entries off this list; an entry
 // left dead without a reason fails the report's own check.
 const char *const kWaiting[] = {
-    "Host.statusClear", "Host.statusPending", "Host.statusSet", "Host.statusShow",
-    "Host.refreshStatusPosition", "Host.statusSecondPane", "StoreHook.statusText",
-    "StoreHook.cutBufferToClipboard", "LoadHook.recreateFont", "LoadHook.updateWindow",
+    "StoreHook.cutBufferToClipboard", "LoadHook.recreateFont",
     "LoadHook.clipboardMode", "LoadHook.lockClipboard", "LoadHook.unlockClipboard",
     "FileHook.markResidentListStale", "FileHook.applyFirstRecentMarks",
     "OpenFileHook.markResidentListStale",
     "OpenFileHook.recreateFont", "RecentHook.residentListRefresh", "GeomHook.cursorUnderline",
     "GeomHook.moveImeWindow", "ColorPageHook.colorsChanged", "FormatHook.textFont",
-    "SearchHook.statusSet", "SearchHook.statusAppend", "SearchHook.statusClear",
-    "SearchHook.statusNow", "StatusHook.markedLines", "ToggleHook.frameLayout",
-    "FindDialog.comboText", "FindDialog.refreshCombo",
+    "StatusHook.markedLines",
 };
 
 std::string Exe() { return E2eBuildPath("editor/view/bvw32.exe"); }

@@ -33,13 +33,10 @@ const char kChild[] = "BVWclasschild32";
 // module that is built and wired takes its entries off this list; an entry
 // left dead without a reason fails the report's own check.
 const char *const kWaiting[] = {
-    "StoreHook.cutBufferToClipboard", "LoadHook.recreateFont",
-    "LoadHook.clipboardMode", "LoadHook.lockClipboard", "LoadHook.unlockClipboard",
-    "FileHook.markResidentListStale", "FileHook.applyFirstRecentMarks",
-    "OpenFileHook.markResidentListStale",
-    "OpenFileHook.recreateFont", "RecentHook.residentListRefresh", "GeomHook.cursorUnderline",
-    "GeomHook.moveImeWindow", "ColorPageHook.colorsChanged", "FormatHook.textFont",
-    "StatusHook.markedLines",
+    "LoadHook.recreateFont", "FileHook.markResidentListStale",
+    "OpenFileHook.markResidentListStale", "OpenFileHook.recreateFont",
+    "RecentHook.residentListRefresh", "GeomHook.cursorUnderline", "GeomHook.moveImeWindow",
+    "ColorPageHook.colorsChanged", "FormatHook.textFont",
 };
 
 std::string Exe() { return E2eBuildPath("editor/view/bvw32.exe"); }

@@ -46,6 +46,7 @@ const UninstallFileEntry UninstallFiles[] = {
     {0, "BKAO.TXT"},
     {1, "BMSAMPLE.HLP"}, {1, "BVWMAC.HLP"},   {1, "READMEM.TXT"},  {1, "SAMPLE.LZH"},
     {0, "B*.MAC"},
+    {1, "RELCAP.EXE"},  // the capture program as this system builds it
 };
 const int UninstallFileCount = sizeof UninstallFiles / sizeof UninstallFiles[0];
 

@@ -72,7 +72,7 @@ TEST(InstallFolder, RootsAndBareSharesAreRefused) {
 }
 
 TEST(UninstallFiles, TheListKeepsItsRulesInOrder) {
-  ASSERT_EQ(UninstallFileCount, 41);
+  ASSERT_EQ(UninstallFileCount, 42);
   EXPECT_STREQ(UninstallFiles[0].name, "BVW32.EXE");
   EXPECT_EQ(UninstallFiles[22].rule, 0);
   EXPECT_STREQ(UninstallFiles[22].name, "BUHELP.BUH");
@@ -83,7 +83,7 @@ TEST(UninstallFiles, TheListKeepsItsRulesInOrder) {
   // Every file the build installs is on the list.
   const char *installed[] = {"BVW32.EXE", "BVDRAG.DLL", "BVHELP.DLL", "BVICON.DLL",
                              "BVMENU.DLL", "SYMINDEX.EXE", "BVW.INI", "BVWMODE.INI",
-                             "BVWKEY.INI"};
+                             "BVWKEY.INI", "BVLIB95.DLL", "RELCAP.EXE"};
   for (const char *f : installed) {
     bool found = false;
     for (int i = 0; i < UninstallFileCount; i++)

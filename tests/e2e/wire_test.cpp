@@ -41,7 +41,7 @@ const char *const kWaiting[] = {
     "FileHook.markResidentListStale", "FileHook.applyFirstRecentMarks",
     "FileHook.resolveShortcut", "OpenFileHook.markResidentListStale",
     "OpenFileHook.recreateFont", "RecentHook.residentListRefresh", "GeomHook.cursorUnderline",
-    "GeomHook.moveImeWindow", "ColorPageHook.colorsChanged", "FormatHook.textFont",
+    "GeomHook.moveImeWindow", "FormatHook.textFont",
     "SearchHook.statusSet", "SearchHook.statusAppend", "SearchHook.statusClear",
     "SearchHook.statusNow", "DialogHelp.controlHelp", "DialogHelp.contextHelp",
     "DialogHelp.dialogHelp", "StatusHook.markedLines", "ToggleHook.frameLayout",

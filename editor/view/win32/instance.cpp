@@ -16,6 +16,7 @@
 // Macros, settings pages and the command list are not built yet: those
 // requests are refused (a beep where the user asked for something) and
 // nothing runs.
+#include "editor/commands/setdlg.h"
 #include "editor/view/win32/instance.h"
 
 #include <cstdio>
@@ -286,7 +287,8 @@ static void OnHelpRequest(HWND hwnd, const char *text) {
   ParseHelpText(text, &r);
   if (r.kind == HELPREQ_SETTINGS_PAGE) {
     SetForegroundWindow(hwnd);
-    return;  // the settings dialog opens on r.name once it is built
+    OpenSettingsPage(r.name);
+    return;
   }
   if (!EndModalDialog()) {
     Beep();

@@ -27,7 +27,7 @@
 #include "lib/modid.h"
 #include "lib/wstr.h"
 
-MODULE_ID("formatset", 1);
+MODULE_ID("formatset", 2);
 
 Document FormatTemplate;
 int32_t SelectedFormat = -1;
@@ -286,7 +286,8 @@ int StoreFormatSetting(WindowRef owner, const char *comment, const char *pattern
     if (answer != ANSWER_YES) return 0;
   }
   doc->formatIndex = i;
-  rec->settings = *doc;
+  rec->settings = Document{};  // the image holds the format fields only
+  CopyFormatFields(&rec->settings, doc);
   CopyField(rec->patterns, patterns, (int)sizeof rec->patterns);
   CopyField(rec->comment, comment, (int)sizeof rec->comment);
   for (int k = 0; k < DOC_HELP_FILES; k++)

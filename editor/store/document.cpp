@@ -105,16 +105,13 @@ static void copyText(char *to, const char *from, size_t size) {
   to[n] = 0;
 }
 
-void ApplyFileType(Document *doc, const FormatSetting *format, int index) {
-  const Document *s = &format->settings;
-  doc->formatIndex = index;
+void CopyFormatFields(Document *doc, const Document *s) {
   doc->showTabs = s->showTabs;
   doc->showLineEnds = s->showLineEnds;
   doc->showFoldMarks = s->showFoldMarks;
   doc->showEofMark = s->showEofMark;
   doc->showBelowEof = s->showBelowEof;
   doc->showModified = s->showModified;
-  doc->lineNumberWidth = s->lineNumberWidth;
   doc->showRuler = s->showRuler;
   doc->showVScroll = s->showVScroll;
   doc->showHScroll = s->showHScroll;
@@ -159,6 +156,14 @@ void ApplyFileType(Document *doc, const FormatSetting *format, int index) {
   doc->freeCursorZen = s->freeCursorZen;
   std::memcpy(doc->useDictionary, s->useDictionary, sizeof doc->useDictionary);
   doc->showStatusLine = s->showStatusLine;
+  doc->lineNumberWidth = s->lineNumberWidth;
+  doc->fontSize = s->fontSize;
+}
+
+void ApplyFileType(Document *doc, const FormatSetting *format, int index) {
+  const Document *s = &format->settings;
+  CopyFormatFields(doc, s);
+  doc->formatIndex = index;
   for (int k = 0; k < DOC_HELP_FILES; k++)
     copyText(doc->helpFiles[k], format->help[k], sizeof format->help[k]);
   for (int k = 0; k < DOC_CAPTIONS; k++)

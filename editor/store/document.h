@@ -232,6 +232,10 @@ int AllocDocumentBuffers();
 void FreeDocumentBuffers();
 void InitDocument(Document *doc);
 void ApplyFileType(Document *doc, const FormatSetting *format, int index);
+// Copies the format fields (the ones a format setting holds: display,
+// editing, line-break and colouring flags, widths, font size) and nothing
+// else: no pointer, block table or cursor state.
+void CopyFormatFields(Document *to, const Document *from);
 void SetDocPath(const char *path, Document *doc);
 // Frees every entry's data and the entry array; the history becomes empty.
 void UndoHistoryFree(Document *doc);

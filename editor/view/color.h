@@ -129,7 +129,7 @@ struct ColorPageHooks {
   void (*colorsChanged)(int how) = DoesNothing;  // a COLOR_APPLY_* code other than NOTHING
 };
 #define COLOR_PAGE_HOOK_ROWS(X) \
-  X(colorsChanged, WaitsSettingsDialogs)
+  X(colorsChanged, nullptr)
 HOST_RECORD_DECLARE(ColorPageHooks, ColorPageHook)
 
 // The page's dialog procedure, ColorPageProc, is in win32/color.h.

@@ -304,6 +304,31 @@ TEST_F(FormatSetTest, StoringAsksOnlyOverAnotherSettingInUse) {
   EXPECT_FALSE(FormatSettingInUse(6));
 }
 
+// The stored image holds the format fields and nothing of the document
+// itself: no block table, undo history, buffers or window.
+TEST_F(FormatSetTest, StoringCopiesOnlyTheFormatFields) {
+  ReadFixture();
+  Document *doc = Open("notes.txt");
+  doc->tabWidth = 4;
+  doc->foldWidth = 60;
+  doc->showRuler = 1;
+  doc->firstWindow = TheWindow;
+  ASSERT_NE(doc->blocks, nullptr);
+  ASSERT_EQ(StoreFormatSetting(nullptr, "c", "*.n", 4), 1);
+  const Document &image = FormatSettings[4].settings;
+  EXPECT_EQ(image.tabWidth, 4);
+  EXPECT_EQ(image.foldWidth, 60);
+  EXPECT_EQ(image.showRuler, 1);
+  EXPECT_EQ(image.blocks, nullptr);
+  EXPECT_EQ(image.undo, nullptr);
+  EXPECT_EQ(image.path, nullptr);
+  EXPECT_EQ(image.fontName, nullptr);
+  EXPECT_EQ(image.helpFiles[0], nullptr);
+  EXPECT_EQ(image.firstWindow, nullptr);
+  EXPECT_EQ(image.totalRows, 0u);
+  doc->firstWindow = nullptr;
+}
+
 // Deleting writes only File and Comment; the old keys stay and are not read.
 TEST_F(FormatSetTest, DeletingLeavesTheOldKeys) {
   ReadFixture();

@@ -36,7 +36,7 @@ const char *const kWaiting[] = {
     "LoadHook.recreateFont", "FileHook.markResidentListStale",
     "OpenFileHook.markResidentListStale", "OpenFileHook.recreateFont",
     "RecentHook.residentListRefresh", "GeomHook.cursorUnderline", "GeomHook.moveImeWindow",
-    "ColorPageHook.colorsChanged", "FormatHook.textFont",
+    "FormatHook.textFont",
 };
 
 std::string Exe() { return E2eBuildPath("editor/view/bvw32.exe"); }

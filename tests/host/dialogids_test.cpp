@@ -122,8 +122,9 @@ TEST(DialogIdsTest, ControlIdsFollowTheRule) {
   // Kinds of a dialog that borrow its controls (and keep their own topics).
   std::map<int, int> borrows = {{296, 213}, {297, 213}};
   // Dialogs that have controls of their own and share another's besides
-  // (the replace dialog: the find dialog's field and boxes).
-  std::map<int, int> shares = {{207, 205}};
+  // (the replace dialog: the find dialog's field and boxes; the editor-wide
+  // settings host: the format host's page list).
+  std::map<int, int> shares = {{207, 205}, {209, 208}};
   std::set<std::string> shared = {"IDOK", "IDCANCEL", "IDC_DLG_HELP", "IDC_DLG_STATUS"};
   EXPECT_EQ(7501, ids.value["IDC_DLG_HELP"]);
   EXPECT_EQ(500, ids.value["IDC_DLG_STATUS"]);

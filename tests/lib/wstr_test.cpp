@@ -259,8 +259,10 @@ TEST_F(WstrTest, LocalDateTime) {
   time_t before = time(nullptr);
   GetLocalDateTime(&d, &t);
   time_t after = time(nullptr);
+  // time() may read a coarser clock than the one the routine reads, so the
+  // routine's second can be one past `after`.
   bool match = false;
-  for (time_t w = before; w <= after; w++) match = match || SameClock(d, t, w);
+  for (time_t w = before; w <= after + 1; w++) match = match || SameClock(d, t, w);
   EXPECT_TRUE(match) << (int)d.year << "-" << (int)d.month << "-" << (int)d.day << " "
                      << (int)t.hour << ":" << (int)t.minute << ":" << (int)t.second;
   EXPECT_LT(t.hundredths, 100);

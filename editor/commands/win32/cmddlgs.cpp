@@ -15,6 +15,7 @@
 #include "editor/commands/formatset.h"
 #include "editor/commands/kmacro.h"
 #include "editor/commands/mode.h"
+#include "editor/commands/setdlg.h"
 #include "editor/commands/win32/cmddlgs.h"
 #include "editor/resources/dlgids.h"
 #include "editor/store/dlghelp.h"
@@ -389,4 +390,5 @@ void BindCommandDialogs() {
   KeyMacroDialog.loadDialog = loadDialog;
   KeyMacroDialog.saveDialog = saveDialog;
   CommandBind(CMD_BlockToZenHan, BlockToZenHan);
+  BindSettingsDialogs();
 }

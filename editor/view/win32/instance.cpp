@@ -17,6 +17,7 @@
 // requests are refused (a beep where the user asked for something) and
 // nothing runs.
 #include "editor/view/win32/shellib.h"
+#include "editor/commands/setdlg.h"
 #include "editor/view/win32/instance.h"
 
 #include <cstdio>
@@ -289,7 +290,8 @@ static void OnHelpRequest(HWND hwnd, const char *text) {
   ParseHelpText(text, &r);
   if (r.kind == HELPREQ_SETTINGS_PAGE) {
     SetForegroundWindow(hwnd);
-    return;  // the settings dialog opens on r.name once it is built
+    OpenSettingsPage(r.name);
+    return;
   }
   if (!EndModalDialog()) {
     Beep();

@@ -19,6 +19,7 @@
 #include "editor/commands/keyset.h"
 #include "editor/commands/kmacro.h"
 #include "editor/commands/opendlg.h"
+#include "editor/commands/setdlg.h"
 #include "editor/commands/win32/menuwin.h"
 #include "editor/store/block.h"
 #include "editor/store/document.h"
@@ -331,6 +332,7 @@ static int RunMessageLoop() {
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
     // The settings dialog's filter and the resident list's preview dialog
     // take their messages first, with their modules.
+    if (SettingsDialogMessage(&msg)) continue;
     if (ForToolBarChild(msg.hwnd) || MainLoopFilter(&msg)) {
       if (!MdiClientWindow || !TranslateMDISysAccel(MdiClientWindow, &msg)) {
         TranslateMessage(&msg);

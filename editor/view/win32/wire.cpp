@@ -31,6 +31,7 @@
 #include "editor/commands/kmacro.h"
 #include "editor/commands/mode.h"
 #include "editor/commands/opendlg.h"
+#include "editor/commands/setdlg.h"
 #include "editor/commands/toggle.h"
 #include "editor/search/find/find.h"
 #include "editor/search/list.h"
@@ -66,6 +67,8 @@
 #include "editor/view/settings.h"
 #include "editor/view/status.h"
 #include "editor/view/win32/clipboard.h"
+#include "editor/view/win32/color.h"
+#include "editor/view/win32/display.h"
 #include "editor/view/win32/filedlg.h"
 #include "editor/view/wincmd.h"
 #include "editor/view/win32/font.h"
@@ -486,6 +489,32 @@ static void WireAround() {
   StoreHook.deleteToRecycleBin = ShellDeleteToRecycleBin;
 }
 
+// The settings dialogs: the pages other modules build, the font dialog of
+// the format display page, and the repainting after the colour page's OK.
+static const void *SettingsPageProc(int dialogId) {
+  return dialogId == DLG_COLOR_PAGE ? (const void *)ColorPageProc : nullptr;
+}
+static int SettingsFontDialog(Document *doc, WindowRef owner, char *face, int *height) {
+  char chosen[FACE_NAME_SIZE];
+  std::snprintf(chosen, sizeof chosen, "%s", face);
+  if (!FontDialog(doc, (HWND)owner, chosen, height, FONT_KIND_TEXT)) return 0;
+  std::snprintf(face, DOC_FONT_NAME_SIZE, "%s", chosen);
+  return 1;
+}
+static void ColorsRepaint(int) {
+  HDC dc = GetDC(nullptr);
+  CreatePaintObjects(dc);
+  ReleaseDC(nullptr, dc);
+  for (Document &d : DocumentTable)
+    if (d.firstWindow) InvalidateDoc(&d);
+}
+static void WireSettings() {
+  SettingsHook.pageProc = SettingsPageProc;
+  SettingsHook.fontDialog = SettingsFontDialog;
+  SettingsHook.sampleColors = GetSampleColors;
+  ColorPageHook.colorsChanged = ColorsRepaint;
+}
+
 void WireConnect() {
   WireCommandHost();
   WireStore();
@@ -497,6 +526,7 @@ void WireConnect() {
   WireSearchCombo();
   WireLists();
   WireAround();
+  WireSettings();
 }
 
 // ---- the report -------------------------------------------------------------------
@@ -509,7 +539,7 @@ static const RowLister Records[] = {
     ColorHooksRows,     ColorPageHooksRows,      JumpHooksRows,        FontHooksRows,
     FormatSettingHooksRows, KeyMacroDialogHooksRows, SearchHooksRows,  StatusHooksRows,
     ToggleHooksRows,    FindDialogsRows, FileDialogHooksRows,
-    ToolbarHooksRows,
+    ToolbarHooksRows,   SettingsDialogHooksRows,
 };
 
 int WireRows(WireRow *out, int max) {

@@ -1,0 +1,275 @@
+// The settings dialogs end to end: Shift+F1 and Ctrl+F1 of the default key
+// file open the format and the editor-wide dialogs; every page of both
+// opens inside its host with its controls inside the page (photographed,
+// testtmp/e2e_settings); a fold width that does not fit is refused with the
+// reason in the status bar and the focus on the field; changing the tab
+// width on the edit page moves the caret behind a tab, and storing the
+// setting on the save page puts it into BVWMODE.INI, which holds it after
+// the editor has ended.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/driver.h"
+
+namespace {
+
+const char kFrame[] = "BVWclassframe32";
+enum {
+  IDM_MODE_SET_ALL = 2701,
+  IDM_MODE_SET_FORMAT = 2703,
+  LIST = 20801,
+  STATUS = 500,
+  EDIT_TAB4 = 24106,
+  EDIT_TAB8 = 24107,
+  EDIT_WIDTH = 24150,
+  SAVE_LIST = 24400,
+  SAVE_STORE = 24401,
+  STORE_COMMENT = 24501,
+  STORE_PATTERNS = 24570,
+  PAGE_EDIT = 1,
+  PAGE_SAVE = 9,
+  FORMAT_PAGE_COUNT = 10,
+};
+
+std::string UnixDir(const char *name) {
+  const char *bin = std::getenv("BV_BINARY_DIR");
+  return std::string(bin ? bin : "/tmp") + "/testtmp/e2e_settings/" + name;
+}
+
+std::string Args(const std::string &dir, const std::string &keys) {
+  return "-P" + dir + "/BVW.INI -F" + dir + "/BVWMODE.INI -K" + keys + " " + dir + "/t.txt";
+}
+
+std::string Text(HWND w) {
+  char text[300] = "";
+  GetWindowTextA(w, text, sizeof text);
+  return text;
+}
+
+// The page shown in the host: its dialog child.
+HWND PageOf(HWND host) {
+  for (HWND c = GetWindow(host, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    char cls[32] = "";
+    GetClassNameA(c, cls, sizeof cls);
+    if (!lstrcmpA(cls, "#32770") && IsWindowVisible(c)) return c;
+  }
+  return nullptr;
+}
+
+// Selects page i in the host's list as a click would, and waits for it.
+HWND ShowPage(HWND host, int i) {
+  HWND list = GetDlgItem(host, LIST);
+  SendMessageA(list, LB_SETCURSEL, (WPARAM)i, 0);
+  SendMessageA(host, WM_COMMAND, MAKEWPARAM(LIST, LBN_SELCHANGE), (LPARAM)list);
+  for (int k = 0; k < 100; k++) {
+    HWND page = PageOf(host);
+    if (page && SendMessageA(list, LB_GETCURSEL, 0, 0) == i) return page;
+    Sleep(100);
+  }
+  return nullptr;
+}
+
+// Every visible control lies inside the page, the page inside the host; the
+// count of visible controls.
+int CheckInside(HWND host, HWND page, const std::string &what) {
+  RECT hostClient, pageRect, pageClient;
+  GetClientRect(host, &hostClient);
+  MapWindowPoints(host, nullptr, (POINT *)&hostClient, 2);
+  GetWindowRect(page, &pageRect);
+  EXPECT_TRUE(pageRect.left >= hostClient.left && pageRect.top >= hostClient.top &&
+              pageRect.right <= hostClient.right && pageRect.bottom <= hostClient.bottom)
+      << what << ": the page leaves the host";
+  GetClientRect(page, &pageClient);
+  MapWindowPoints(page, nullptr, (POINT *)&pageClient, 2);
+  int shown = 0;
+  for (HWND c = GetWindow(page, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(c)) continue;
+    shown++;
+    RECT r;
+    GetWindowRect(c, &r);
+    EXPECT_TRUE(r.left >= pageClient.left && r.top >= pageClient.top &&
+                r.right <= pageClient.right && r.bottom <= pageClient.bottom)
+        << what << ": control " << GetDlgCtrlID(c) << " \"" << Text(c) << "\" is clipped";
+  }
+  return shown;
+}
+
+HWND FocusOf(HWND w) {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof info;
+  GetGUIThreadInfo(GetWindowThreadProcessId(w, nullptr), &info);
+  return info.hwndFocus;
+}
+
+bool Closed(HWND d) {
+  for (int i = 0; i < 100 && IsWindow(d); i++) Sleep(100);
+  return !IsWindow(d);
+}
+
+class Settings : public ::testing::Test {
+ protected:
+  E2eApp app = {};
+  E2eAppGuard guard{&app};
+  std::string dir, name;
+  void Start(const char *test, const std::string &text, const std::string &keys = "") {
+    name = test;
+    dir = E2eTestDir("e2e_settings", test);
+    ASSERT_TRUE(E2eWriteFile(dir + "/t.txt", text));
+    ASSERT_TRUE(E2eStart(&app, E2eBuildPath("editor/view/bvw32.exe"), Args(dir, keys), kFrame, 30000));
+    ASSERT_EQ(E2eWaitDocumentWindows(app.frame, 1, 20000).size(), 1u);
+    E2eSettle(app);
+  }
+  HWND Open(int command, const char *title) {
+    PostMessageA(app.frame, WM_COMMAND, (WPARAM)command, 0);
+    HWND d = E2eWaitDialog(app.pi.dwProcessId, title, 20000);
+    if (d) E2eSettle(app);
+    return d;
+  }
+  void Photo(const std::string &what) {
+    E2eScreenshotPng((UnixDir(name.c_str()) + "/" + what + ".png").c_str());
+  }
+  void End() {
+    DWORD code = 99;
+    ASSERT_TRUE(E2eClose(&app, 20000, &code));
+    EXPECT_EQ(code, 0u);
+  }
+};
+
+TEST_F(Settings, TheDefaultKeysOpenBothDialogs) {
+  Start("keys", "abc\r\n", E2eBuildPath("editor/view/BVWKEY.INI"));
+  SetForegroundWindow(app.frame);
+  E2eSettle(app);
+  struct {
+    const char *keys, *title;
+  } cases[] = {{"shift+F1", "書式設定"}, {"ctrl+F1", "共通設定"}};
+  for (const auto &k : cases) {
+    SCOPED_TRACE(k.keys);
+    ASSERT_TRUE(E2eXKeys(k.keys));
+    HWND host = E2eWaitDialog(app.pi.dwProcessId, k.title, 20000);
+    ASSERT_NE(host, nullptr) << E2eDescribeWindows(app.pi.dwProcessId);
+    EXPECT_FALSE(IsWindowEnabled(app.frame));  // the documents wait
+    PostMessageA(host, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(Closed(host));
+    EXPECT_TRUE(IsWindowEnabled(app.frame));
+  }
+  End();
+}
+
+TEST_F(Settings, EveryPageOpensInsideItsHost) {
+  Start("pages", "abc\r\n");
+  struct {
+    int command;
+    const char *title;
+    int pages;
+  } hosts[] = {{IDM_MODE_SET_FORMAT, "書式設定", FORMAT_PAGE_COUNT}, {IDM_MODE_SET_ALL, "共通設定", 1}};
+  for (const auto &h : hosts) {
+    HWND host = Open(h.command, h.title);
+    ASSERT_NE(host, nullptr) << E2eDescribeWindows(app.pi.dwProcessId);
+    EXPECT_EQ(SendDlgItemMessageA(host, LIST, LB_GETCOUNT, 0, 0), h.pages);
+    for (int i = 0; i < h.pages; i++) {
+      char label[64] = "";
+      SendDlgItemMessageA(host, LIST, LB_GETTEXT, (WPARAM)i, (LPARAM)label);
+      SCOPED_TRACE(label);
+      HWND page = ShowPage(host, i);
+      ASSERT_NE(page, nullptr);
+      E2eSettle(app);
+      EXPECT_GE(CheckInside(host, page, label), 3) << "a blank page";
+      Photo(std::to_string(h.command) + "-" + std::to_string(i));
+    }
+    PostMessageA(host, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(Closed(host));
+  }
+  End();
+}
+
+TEST_F(Settings, AFoldWidthThatDoesNotFitIsRefused) {
+  Start("refused", "abc\r\n");
+  HWND host = Open(IDM_MODE_SET_FORMAT, "書式設定");
+  ASSERT_NE(host, nullptr);
+  HWND page = ShowPage(host, PAGE_EDIT);
+  ASSERT_NE(page, nullptr);
+  SetDlgItemTextA(page, EDIT_WIDTH, "300");
+  PostMessageA(page, WM_COMMAND, IDOK, 0);
+  std::string status;
+  for (int i = 0; i < 100 && (status = Text(GetDlgItem(host, STATUS))).find("20") == std::string::npos; i++)
+    Sleep(100);
+  EXPECT_EQ(status, "20～254 の数値を入力してください");
+  EXPECT_TRUE(IsWindow(host));
+  EXPECT_EQ(FocusOf(host), GetDlgItem(page, EDIT_WIDTH));
+  // Leaving the page is refused too: the list stays on it.
+  HWND list = GetDlgItem(host, LIST);
+  SendMessageA(list, LB_SETCURSEL, PAGE_SAVE, 0);
+  SendMessageA(host, WM_COMMAND, MAKEWPARAM(LIST, LBN_SELCHANGE), (LPARAM)list);
+  EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), PAGE_EDIT);
+  Photo("refused");
+  PostMessageA(host, WM_COMMAND, IDCANCEL, 0);
+  ASSERT_TRUE(Closed(host));
+  End();
+}
+
+TEST_F(Settings, TabWidthFromTheEditPageRepaintsAndIsStored) {
+  Start("tabwidth", "\tX\r\n");
+  HWND doc = E2eDocumentWindows(app.frame)[0];
+  E2ePostKey(doc, VK_RIGHT);  // behind the tab
+  E2eSettle(app);
+  RECT before = {}, after = {};
+  ASSERT_TRUE(E2eCaret(doc, &before, nullptr));
+
+  HWND host = Open(IDM_MODE_SET_FORMAT, "書式設定");
+  ASSERT_NE(host, nullptr);
+  HWND page = ShowPage(host, PAGE_EDIT);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(IsDlgButtonChecked(page, EDIT_TAB8), BST_CHECKED);
+  SendDlgItemMessageA(page, EDIT_TAB4, BM_CLICK, 0, 0);
+  E2eSettle(app);
+  Photo("edit");
+
+  // Leaving the page stores it; the save page stores the setting as number 1.
+  page = ShowPage(host, PAGE_SAVE);
+  ASSERT_NE(page, nullptr);
+  SendDlgItemMessageA(page, SAVE_LIST, LB_SETCURSEL, 0, 0);
+  PostMessageA(GetDlgItem(page, SAVE_STORE), BM_CLICK, 0, 0);
+  HWND store = nullptr;
+  for (int i = 0; i < 200 && !store; i++) {
+    HWND w = E2eWaitDialog(app.pi.dwProcessId, "設定の保存", 100);
+    if (w && GetDlgItem(w, STORE_PATTERNS)) store = w;
+  }
+  ASSERT_NE(store, nullptr) << E2eDescribeWindows(app.pi.dwProcessId);
+  SetDlgItemTextA(store, STORE_COMMENT, "tab4");
+  SetDlgItemTextA(store, STORE_PATTERNS, "*.txt");
+  Photo("store");
+  PostMessageA(store, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(Closed(store));
+  std::string mode;
+  for (int i = 0; i < 100 && (mode = E2eReadFile(dir + "/BVWMODE.INI")).find("TabStop=4") == std::string::npos; i++)
+    Sleep(100);
+  EXPECT_NE(mode.find("TabStop=4"), std::string::npos) << mode;
+
+  PostMessageA(host, WM_COMMAND, IDCANCEL, 0);
+  ASSERT_TRUE(Closed(host));
+  E2eSettle(app);
+  // The refold keeps the cursor on its line; behind the tab again, the caret
+  // stands 4 cells further left.
+  E2ePostKey(doc, VK_HOME);
+  E2ePostKey(doc, VK_RIGHT);
+  int want = before.left - 4 * E2eFixedFontWidth();
+  for (int i = 0; i < 100 && (!E2eCaret(doc, &after, nullptr) || after.left != want); i++) Sleep(100);
+  EXPECT_EQ(after.left, want);
+  Photo("repainted");
+  End();
+
+  mode = E2eReadFile(dir + "/BVWMODE.INI");
+  size_t at = mode.find("[MODE1]");
+  ASSERT_NE(at, std::string::npos) << mode;
+  std::string section = mode.substr(at, mode.find("\n[", at) - at);
+  EXPECT_NE(section.find("File=*.txt"), std::string::npos) << section;
+  EXPECT_NE(section.find("TabStop=4"), std::string::npos) << section;
+}
+
+}  // namespace

@@ -183,6 +183,9 @@
 #define IDC_PSW_DELETE 28503
 #define OPEN_PATH_TEMPLATE "OpenPathDlg"
 
+/* 295: the resident list's preview (modeless; the preview's control ids) */
+#define DLG_RESIDENT_PREVIEW 295
+
 /* (4) Every dialog with a template, with the controls the code reaches in it
  * (a control listed here must exist in the template; the resource test walks
  * this list).  X(dialog, controls...). */
@@ -235,6 +238,8 @@
     IDC_FSEL_CURRENT, IDC_PATH_SWITCH, IDC_FSEL_BSDIR, IDC_PATH_FAVOURITE1,         \
     IDC_PATH_FAVOURITE10, IDC_FSEL_CODE, IDC_FSEL_DIRFIRST, IDC_FSEL_READONLY)      \
   X(DLG_FILE_PREVIEW, IDCANCEL, IDC_DLG_HELP, IDC_PREVIEW_PATH, IDC_PREVIEW_TEXT,       \
+    IDC_PREVIEW_DELETE, IDC_PREVIEW_QUERY)                                          \
+  X(DLG_RESIDENT_PREVIEW, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_PREVIEW_PATH, IDC_PREVIEW_TEXT, \
     IDC_PREVIEW_DELETE, IDC_PREVIEW_QUERY)                                          \
   X(DLG_PATH_SWITCH, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_PSW_CURRENT, IDC_PSW_LIST,       \
     IDC_PSW_REGISTER, IDC_PSW_DELETE)

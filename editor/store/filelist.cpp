@@ -136,8 +136,8 @@ void FileDetailText(const FileEntry *e, char *out) {
 
 void FileListLineText(const FileEntry *e, char *out, int size) {
   if (size <= 0) return;
-  if (e->kind == FENTRY_DRIVE) {
-    std::snprintf(out, size, "%s", e->name);
+  if (e->kind == FENTRY_DRIVE || e->kind == FENTRY_ROOT) {
+    std::snprintf(out, size, "%s%s", e->kind == FENTRY_ROOT ? "/" : "", e->name);
     return;
   }
   char sz[16];

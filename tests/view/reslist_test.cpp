@@ -163,7 +163,7 @@ TEST(ResidentOutlineLines, PathFirstThenEntriesTaggedWithTheirNumbersAndTheHeadi
 // ---- the files of a directory ----
 
 TEST(ResidentDirectoryLines, DirectoryFirstThenFilesDirectoriesAndDrivesInTheSortedOrder) {
-  FileEntry entries[5] = {};
+  FileEntry entries[6] = {};
   auto set = [&](int i, int kind, const char *name, uint32_t size) {
     entries[i].kind = (uint8_t)kind;
     std::snprintf(entries[i].name, sizeof entries[i].name, "%s", name);
@@ -177,9 +177,10 @@ TEST(ResidentDirectoryLines, DirectoryFirstThenFilesDirectoriesAndDrivesInTheSor
   set(2, FENTRY_FILE, "b.txt", 12);
   set(3, FENTRY_FILE, "A.txt", 345678);
   set(4, FENTRY_DIR, "..", 0);
+  set(5, FENTRY_ROOT, "", 0);
   FileListing list = {};
   list.entries = entries;
-  list.count = 5;
+  list.count = 6;
   std::snprintf(list.dir, sizeof list.dir, "C:/work/");
   SortFileEntries(list.entries, list.count, FSORT_NAME);
   ResidentLines lines = {};
@@ -188,6 +189,7 @@ TEST(ResidentDirectoryLines, DirectoryFirstThenFilesDirectoriesAndDrivesInTheSor
                 "C:/work/",
                 "A.txt\t  345678 26/12/19 09:05:14 ---A",
                 "b.txt\t      12 26/12/19 09:05:14 ---A",
+                "/",  // the root (empty name) sorts first of the directories, without a date
                 "/..\t         26/12/19 09:05:14 ---A",
                 "/sub\t         26/12/19 09:05:14 ---A",
                 "C: SYSTEM"}),

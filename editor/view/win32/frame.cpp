@@ -40,6 +40,7 @@
 #include "editor/view/win32/mouse.h"
 #include "editor/view/win32/view.h"
 #include "editor/view/win32/wincmd.h"
+#include "editor/view/win32/reslist.h"
 #include "editor/view/jump.h"
 #include "editor/store/recent.h"
 #include "editor/store/rows.h"
@@ -89,7 +90,7 @@ static void InstallKeyFileMenuBar() {
 static void OpenRecentFile(int) {}                     // recent files
 static void TimerInputWork() {}   // pointer, function-key buttons, Caps/Kana pane, tooltips, dictionary
 static void TimerClockWork() {}   // window-switch flag, clock pane, comment state
-static void ResidentListNotice(int) {}                 // resident list
+static void ResidentListNotice(int code) { ResidentListRefresh(code); }
 static void PollCapturedCommand() {}                   // external commands
 
 // ---- transparent frame -----------------------------------------------------------
@@ -185,6 +186,10 @@ static int FrameCreated(HWND hwnd) {
   Frame.mdiClientProc = (WNDPROC)SetWindowLongPtrA(MdiClientWindow, GWLP_WNDPROC,
                                                    (LONG_PTR)MdiClientSubclass);
   MeasureFixedFont(hwnd);
+  if (!ResidentListCreate(hwnd)) {
+    KillTimer(hwnd, FRAME_TIMER_ID);
+    return 0;
+  }
   // Bar and list fonts, painting brushes and memory DC: with their modules.
   return 1;
 }
@@ -217,8 +222,12 @@ static void OnSize(HWND hwnd, WPARAM kind, LPARAM lp) {
   }
   // The status panes and bars take their share here once they exist; the
   // MDI client has the rest of the client area.
-  if (MdiClientWindow && kind != SIZE_MINIMIZED)
-    MoveWindow(MdiClientWindow, 0, 0, LOWORD(lp), HIWORD(lp), TRUE);
+  if (MdiClientWindow && kind != SIZE_MINIMIZED) {
+    RECT area = {0, 0, LOWORD(lp), HIWORD(lp)};
+    ResidentListDock(&area);
+    MoveWindow(MdiClientWindow, area.left, area.top, area.right - area.left,
+               area.bottom - area.top, TRUE);
+  }
   if (kind == SIZE_MINIMIZED && IconTopMost) FrameRegionClear();
 }
 

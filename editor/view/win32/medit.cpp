@@ -42,6 +42,7 @@
 #include "editor/view/win32/mouse.h"
 #include "editor/view/win32/move.h"
 #include "editor/view/win32/view.h"
+#include "editor/view/win32/reslist.h"
 #include "editor/view/win32/wire.h"
 #include "editor/commands/mode.h"
 #include "editor/store/dlghelp.h"
@@ -80,7 +81,7 @@ static void StartMacros() {
 static void AddMenuKeyNames() { AddKeyNamesToMenus(); }
 static void EnableIme() {}                          // IME helpers
 static void RememberMdiScrollBar() {}               // window commands
-static void RefreshResidentList(int) {}             // resident list
+static void RefreshResidentList(int code) { ResidentListRefresh(code); }
 static void EndMacroLibrary() { MacroShutdown(); }
 static void FreeOwnedElsewhere() {                  // tags, external commands, macro
                                                     // tables, menus, outline list, brushes,
@@ -314,6 +315,7 @@ static int RunMessageLoop() {
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
     // The settings dialog's filter and the resident list's preview dialog
     // take their messages first, with their modules.
+    if (ResidentListMessage(&msg)) continue;
     if (ForToolBarChild(msg.hwnd) || MainLoopFilter(&msg)) {
       if (!MdiClientWindow || !TranslateMDISysAccel(MdiClientWindow, &msg)) {
         TranslateMessage(&msg);

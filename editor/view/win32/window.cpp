@@ -51,6 +51,7 @@
 #include "editor/view/win32/mouse.h"
 #include "editor/view/win32/view.h"
 #include "editor/view/win32/wincmd.h"
+#include "editor/view/win32/reslist.h"
 #include "lib/ask.h"
 #include "lib/debug.h"
 #include "lib/modid.h"
@@ -92,7 +93,6 @@ static void HideDictionaryPopup() {}        // dictionary
 static void ResetFastScroll() {}            // scrolling: per message
 static void EndFastScrollStep() {}          // scrolling
 static int FastScrollEnded() { return 0; }  // scrolling: the key ended it
-static void ResidentListRefresh(int) {}     // resident list
 static void RunCloseMacros(Document *doc) {
   RunAutoClosed(doc);
   RunRegisteredCloseMacros(doc);

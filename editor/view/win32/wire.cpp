@@ -64,6 +64,7 @@
 #include "editor/view/win32/font.h"
 #include "editor/view/win32/mouse.h"
 #include "editor/view/win32/move.h"
+#include "editor/view/win32/reslist.h"
 #include "editor/view/win32/status.h"
 #include "editor/view/win32/view.h"
 #include "lib/modid.h"
@@ -387,6 +388,16 @@ static int HeadingLevelOfText(Document *doc, const char *text, int length) {
   return GetHeadingLevel(doc, (const uint8_t *)text, length);
 }
 
+// The resident list: refreshed when the recent list changes, stale after
+// loading and saving; its commands.
+static void RecentChanged() { ResidentListRefresh(1); }
+static void WireResidentList() {
+  RecentHook.residentListRefresh = RecentChanged;
+  FileHook.markResidentListStale = ResidentListMarkStale;
+  OpenFileHook.markResidentListStale = ResidentListMarkStale;
+  ResidentListBind();
+}
+
 // The outline lists, the tag jumps and the short-cut texts.
 static void WireLists() {
   ListHeadingLevel = HeadingLevelOfText;
@@ -419,6 +430,7 @@ void WireConnect() {
   WireFileDialogs();
   WireSearch();
   WireLists();
+  WireResidentList();
 }
 
 // ---- the report -------------------------------------------------------------------

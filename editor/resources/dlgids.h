@@ -183,6 +183,13 @@
 #define IDC_PSW_DELETE 28503
 #define OPEN_PATH_TEMPLATE "OpenPathDlg"
 
+/* 298: the dictionary look-up */
+#define DLG_DICTIONARY 298
+#define IDC_DIC_WORD 29800
+#define IDC_DIC_RESULT 29801
+#define IDC_DIC_FUZZY 29802
+#define IDC_DIC_IDIOM 29803
+
 /* 295: the resident list's preview (modeless; the preview's control ids) */
 #define DLG_RESIDENT_PREVIEW 295
 
@@ -241,6 +248,8 @@
     IDC_PREVIEW_DELETE, IDC_PREVIEW_QUERY)                                          \
   X(DLG_RESIDENT_PREVIEW, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_PREVIEW_PATH, IDC_PREVIEW_TEXT, \
     IDC_PREVIEW_DELETE, IDC_PREVIEW_QUERY)                                          \
+  X(DLG_DICTIONARY, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_DIC_WORD, IDC_DIC_RESULT, IDC_DIC_FUZZY, \
+    IDC_DIC_IDIOM)                                                                  \
   X(DLG_PATH_SWITCH, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_PSW_CURRENT, IDC_PSW_LIST,       \
     IDC_PSW_REGISTER, IDC_PSW_DELETE)
 

@@ -40,7 +40,9 @@
 #include "editor/view/win32/mouse.h"
 #include "editor/view/win32/view.h"
 #include "editor/view/win32/wincmd.h"
+#include "editor/view/win32/dict.h"
 #include "editor/view/win32/reslist.h"
+#include "editor/view/dict.h"
 #include "editor/view/jump.h"
 #include "editor/store/recent.h"
 #include "editor/store/rows.h"
@@ -77,7 +79,7 @@ static int AddTrayIcon() { return 0; }                 // shell libraries: 1 whe
 static int TrayIconShown() { return 0; }               // shell libraries
 static void RunAutoExitMacro() { RunAutoExit(); }
 static void EndHelp() {}                               // help
-static void HideDictionaryPopup() {}                   // dictionary
+static void HideDictionaryPopup() { DicHoverHide(DIC_PARKED); }
 static void CloseSearchComboList() {}                  // tool bars: the search combo
 static void UpdateMenuStates() { MenuInitPopup(GetMenu(FrameWindow)); }
 static void ShowMousePointer() { ShowMousePointer(1); }
@@ -88,7 +90,7 @@ static void InstallKeyFileMenuBar() {
   InstallMenuBar(FrameWindow, MdiClientWindow);
 }
 static void OpenRecentFile(int) {}                     // recent files
-static void TimerInputWork() {}   // pointer, function-key buttons, Caps/Kana pane, tooltips, dictionary
+static void TimerInputWork() { DicHoverLookup(); }  // pointer, function-key buttons, Caps/Kana pane, tooltips: with their modules
 static void TimerClockWork() {}   // window-switch flag, clock pane, comment state
 static void ResidentListNotice(int code) { ResidentListRefresh(code); }
 static void PollCapturedCommand() {}                   // external commands

@@ -42,6 +42,7 @@
 #include "editor/view/win32/mouse.h"
 #include "editor/view/win32/move.h"
 #include "editor/view/win32/view.h"
+#include "editor/view/win32/dict.h"
 #include "editor/view/win32/reslist.h"
 #include "editor/view/win32/wire.h"
 #include "editor/commands/mode.h"
@@ -69,7 +70,7 @@ static struct {
 // ---- steps owned by modules not built yet -------------------------------------------
 static void ApplyImeKindOption(int) {}              // Mode flag ATOK10
 static void LoadSystemLibraries() {}                // IMM32, COMCTL32
-static void LoadDictionaryLibrary() {}              // dictionary
+static void LoadDictionaryLibrary() { DicLoad(); }
 static void LoadDragLibrary() { DragAndDropLoad(); }  // a missing library: no drag and drop
 static void LoadShellLibrary() {}                   // bvlib95
 // The macro library, AutoInit, then the -M macro.
@@ -87,6 +88,7 @@ static void FreeOwnedElsewhere() {                  // tags, external commands, 
                                                     // tables, menus, outline list, brushes,
                                                     // printer fonts, IMM32/COMCTL32,
                                                     // dictionary, bvlib95
+  DicUnload();
   DragAndDropUnload();
   FreeMouseCursors();
   DestroyMenus();

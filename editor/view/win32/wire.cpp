@@ -64,6 +64,7 @@
 #include "editor/view/win32/font.h"
 #include "editor/view/win32/mouse.h"
 #include "editor/view/win32/move.h"
+#include "editor/view/win32/dict.h"
 #include "editor/view/win32/reslist.h"
 #include "editor/view/win32/status.h"
 #include "editor/view/win32/view.h"
@@ -106,6 +107,7 @@ static int Query(int what, const Document *) {
     case Q_OPEN_VIEWS: return CountOpenViews();
     case Q_SAVE_MARKED: return 0;  // marks for saving come with the line marks
     case Q_TAG_HISTORY: return HasJumpHistory();
+    case Q_DICTIONARY: return DicAvailable();
     case Q_SHORT_FILE + 0:
     case Q_SHORT_FILE + 1:
     case Q_SHORT_FILE + 2: return ShortFile[what - Q_SHORT_FILE][0] != 0;
@@ -431,6 +433,7 @@ void WireConnect() {
   WireSearch();
   WireLists();
   WireResidentList();
+  DictionaryBind();
 }
 
 // ---- the report -------------------------------------------------------------------

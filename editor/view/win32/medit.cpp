@@ -41,6 +41,8 @@
 #include "editor/view/win32/instance.h"
 #include "editor/view/win32/mouse.h"
 #include "editor/view/win32/move.h"
+#include "editor/view/toolbar.h"
+#include "editor/view/win32/toolbar.h"
 #include "editor/view/win32/view.h"
 #include "editor/view/win32/dict.h"
 #include "editor/view/win32/reslist.h"
@@ -197,11 +199,13 @@ int EditorInit(int showMode) {
   MoveBindCommands();
   FontBindCommands();
   OpenDialogBindCommands();
+  ToolBarBindCommands();
   STEP("buffers");
 
   // 5. Icons.
   HCURSOR arrow = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
   Start.iconLibrary = LoadLibraryA("bvicon.dll");
+  ToolBarSetIconLibrary(Start.iconLibrary);
 
   // 6. Settings, key file, format settings.
   if (!ReadAllSettings() || !ReadKeyFile() || !ReadFormatSettings()) return FAIL(InitFailed, 1, 2);
@@ -222,6 +226,8 @@ int EditorInit(int showMode) {
 
   // 10. Fonts, the text pool, the cut buffers, the swap file.
   if (!CreateFonts() || !TextPoolCreate(TextBuffer)) return FAIL(NoMemory, 1, 2);
+  if (!CreateBars(FrameWindow)) return FAIL(InitFailed, 1, 2);
+  LayoutFrameClient(1);
   if (!CutBuffersCreate() || !SwapOpen()) {
     TRACE0();
     return 2;
@@ -276,6 +282,8 @@ static void EditorFree() {
   SwapClose();
   FreeWorkBuffers();
   FreePathBuffers();
+  FreeToolBarData();  // its icons before their library
+  ToolBarSetIconLibrary(nullptr);
   if (Start.iconLibrary) FreeLibrary(Start.iconLibrary);
   Start.iconLibrary = nullptr;
   KeyTablesDestroy();
@@ -295,10 +303,7 @@ static void EditorFree() {
 }
 
 // Messages for the tool bar's children (the search combo) skip the key filter.
-static bool ForToolBarChild(HWND w) {
-  (void)w;
-  return false;  // with the tool bars
-}
+static bool ForToolBarChild(HWND w) { return IsToolBarChild(w) && w != ToolBarWindow; }
 
 // While a key macro plays, each time the queue is empty one step of it runs.
 static void PlayKeyMacro() {

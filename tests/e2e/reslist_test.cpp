@@ -173,4 +173,42 @@ TEST(ResidentList, DirectoryListOpensAFileOnADoubleClick) {
   EXPECT_EQ(before.size() + 1, E2eDocumentWindows(app.frame).size());
 }
 
+// The preview's delete button with the question switched off moves the
+// file to the recycle bin: it leaves the folder, no failure is reported, and
+// the list loses its line.
+TEST(ResidentList, PreviewDeletesIntoTheRecycleBinWithoutAQuestionWhenAskedNot) {
+  std::string dir = E2eTestDir("e2e_reslist", "recycle",
+                               "[Mode]\r\nAlwaysWinPrint=TRUE\r\nAlwaysWin=4\r\nAlwaysWinxDot=260\r\n"
+                               "AutoPreView=TRUE\r\nQueryDelPreView=FALSE\r\n");
+  std::string docs = dir + "/docs";
+  CreateDirectoryA(docs.c_str(), nullptr);
+  std::string gone = docs + "/gone.txt";
+  ASSERT_TRUE(E2eWriteFile(gone, "to the recycle bin\r\n"));
+  ASSERT_TRUE(E2eWriteFile(docs + "/kept.txt", "kept\r\n"));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI -O" + docs, kFrame, 30000));
+  HWND panel = E2eFindChild(app.frame, kPanel);
+  ASSERT_NE(nullptr, panel);
+  HWND list = E2eFindChild(panel, "ListBox");
+  for (int i = 0; i < 150 && SendMessageA(list, LB_GETCOUNT, 0, 0) < 3; i++) Sleep(100);
+  LRESULT lines = SendMessageA(list, LB_GETCOUNT, 0, 0);
+  ASSERT_GE(lines, 3);
+  E2eSettle(app);
+  ClickLine(list, 1, false);  // gone.txt: previewed
+  HWND preview = E2eWaitWindow(app.pi.dwProcessId, "#32770", 20000);
+  ASSERT_NE(nullptr, preview);
+  for (int i = 0; i < 150 && !IsWindowVisible(preview); i++) Sleep(100);
+  EXPECT_NE(std::string::npos, Title(GetDlgItem(preview, 27700)).find("gone.txt"));
+  E2eSettle(app);
+  Photo(dir, "preview");
+  PostMessageA(preview, WM_COMMAND, MAKEWPARAM(27702, BN_CLICKED), (LPARAM)GetDlgItem(preview, 27702));
+  for (int i = 0; i < 150 && GetFileAttributesA(gone.c_str()) != INVALID_FILE_ATTRIBUTES; i++)
+    Sleep(100);
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(gone.c_str()));
+  EXPECT_EQ(nullptr, E2eWaitDialog(app.pi.dwProcessId, "ファイルの削除", 1000));
+  EXPECT_TRUE(WaitLines(list, (int)lines - 1));
+  EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((docs + "/kept.txt").c_str()));
+}
+
 }  // namespace

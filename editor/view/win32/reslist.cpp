@@ -419,7 +419,11 @@ static void lineChosen(int doubleClick) {
         break;
       }
       const FileEntry *e = fileEntry(line);
-      statusText(R.lines.text[line]);
+      char shown[RLIST_LINE_SIZE];
+      std::snprintf(shown, sizeof shown, "%s", R.lines.text[line]);
+      for (char *p = shown; *p; p++)
+        if (*p == '\t') *p = ' ';  // the status bar has no tab stops
+      statusText(shown);
       if (e && e->kind == FENTRY_FILE) {
         char path[WPATH_BUF];
         filePath(e, path, sizeof path);

@@ -301,6 +301,15 @@
 #define DLG_KINSOKU_CHARS 290
 #define IDC_KINCH_TOP 29000
 #define IDC_KINCH_BOTTOM 29001
+/* 298: the dictionary look-up */
+#define DLG_DICTIONARY 298
+#define IDC_DIC_WORD 29800
+#define IDC_DIC_RESULT 29801
+#define IDC_DIC_FUZZY 29802
+#define IDC_DIC_IDIOM 29803
+
+/* 295: the resident list's preview (modeless; the preview's control ids) */
+#define DLG_RESIDENT_PREVIEW 295
 /* 226, 227: the tool-bar settings and one button (toolbar.rc). */
 #define DLG_TOOLBAR_SET 226
 #define IDC_TBSET_LIST 22600
@@ -434,6 +443,10 @@
     IDC_PATH_FAVOURITE10, IDC_FSEL_CODE, IDC_FSEL_DIRFIRST, IDC_FSEL_READONLY)      \
   X(DLG_FILE_PREVIEW, IDCANCEL, IDC_DLG_HELP, IDC_PREVIEW_PATH, IDC_PREVIEW_TEXT,       \
     IDC_PREVIEW_DELETE, IDC_PREVIEW_QUERY)                                          \
+  X(DLG_RESIDENT_PREVIEW, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_PREVIEW_PATH, IDC_PREVIEW_TEXT, \
+    IDC_PREVIEW_DELETE, IDC_PREVIEW_QUERY)                                          \
+  X(DLG_DICTIONARY, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_DIC_WORD, IDC_DIC_RESULT, IDC_DIC_FUZZY, \
+    IDC_DIC_IDIOM)                                                                  \
   X(DLG_PATH_SWITCH, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_PSW_CURRENT, IDC_PSW_LIST,       \
     IDC_PSW_REGISTER, IDC_PSW_DELETE)                                                 \
   X(DLG_TOOLBAR_SET, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_DLG_STATUS, IDC_TBSET_LIST,      \

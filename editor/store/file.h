@@ -45,7 +45,7 @@ struct FileHooks {
   X(activeDocWindow, nullptr) \
   X(closeFrame, nullptr) \
   X(endKeyMacroRecording, nullptr) \
-  X(markResidentListStale, WaitsResidentList) \
+  X(markResidentListStale, nullptr) \
   X(repaint, nullptr) \
   X(gotoRow, nullptr) \
   X(makeCursorVisible, nullptr) \

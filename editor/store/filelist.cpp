@@ -134,6 +134,28 @@ void FileDetailText(const FileEntry *e, char *out) {
                 a & FATTR_ARCHIVE ? 'A' : '-');
 }
 
+void FileListLineText(const FileEntry *e, char *out, int size) {
+  if (size <= 0) return;
+  if (e->kind == FENTRY_DRIVE || e->kind == FENTRY_ROOT) {
+    std::snprintf(out, size, "%s%s", e->kind == FENTRY_ROOT ? "/" : "", e->name);
+    return;
+  }
+  char sz[16];
+  if (e->kind == FENTRY_FILE)
+    std::snprintf(sz, sizeof sz, "%8lu", (unsigned long)e->size);
+  else
+    std::snprintf(sz, sizeof sz, "        ");
+  // Two-digit years: the year within its century, also after 1999.
+  unsigned year = (1980 + (e->date >> 9)) % 100, month = (e->date >> 5) & 15, day = e->date & 31;
+  unsigned hour = e->time >> 11, minute = (e->time >> 5) & 63, second = (e->time & 31) * 2;
+  uint32_t a = e->attributes;
+  std::snprintf(out, size, "%s%s\t%s %02u/%02u/%02u %02u:%02u:%02u %c%c%c%c",
+                e->kind == FENTRY_FILE ? "" : "/", e->name, sz, year, month, day, hour, minute,
+                second, a & FATTR_READONLY ? 'R' : '-', a & FATTR_HIDDEN ? 'H' : '-',
+                a & FATTR_SYSTEM ? 'S' : '-', a & FATTR_ARCHIVE ? 'A' : '-');
+  SjisTruncate(out, size - 1);
+}
+
 void FileColumnText(const FileEntry *e, char *out) {
   if (e->kind == FENTRY_DRIVE || e->kind == FENTRY_ROOT) {
     char field[FILE_NAME_FIELD + 1];

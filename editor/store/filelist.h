@@ -94,6 +94,11 @@ int FileListRead(const char *path, int showBinary, int showBackup, const char *c
 // Appends a drive entry "X:<text>" (a full list: 0).
 int FileListAddDrive(FileListing *list, char letter, const char *text);
 
+// The line of an entry in the resident list's file view: files
+// "<name>\t<size %8lu> yy/mm/dd hh:mm:ss RHSA", directories "/<name>" with
+// eight blanks for the size, the root "/" alone, a drive its "X:<text>".
+void FileListLineText(const FileEntry *e, char *out, int size);
+
 // The index of the entry whose real name equals name (case-blind), -1 none.
 int FileListFind(const FileListing *list, const char *name);
 

@@ -59,7 +59,7 @@ struct OpenFileHooks {
   void (*openDone)(Document *doc, WindowRef w) = DoesNothing;
 };
 #define OPEN_FILE_HOOK_ROWS(X) \
-  X(markResidentListStale, WaitsResidentList) \
+  X(markResidentListStale, nullptr) \
   X(raiseWindow, nullptr) \
   X(recreateFont, WaitsFormatFonts) \
   X(createWindow, nullptr) \

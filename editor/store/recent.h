@@ -54,7 +54,7 @@ struct RecentHooks {
   int (*documentWindows)(Document **out, int max) = DoesNothing;
 };
 #define RECENT_HOOK_ROWS(X) \
-  X(residentListRefresh, WaitsResidentList) \
+  X(residentListRefresh, nullptr) \
   X(documentWindows, nullptr)
 HOST_RECORD_DECLARE(RecentHooks, RecentHook)
 

@@ -33,10 +33,8 @@ const char kChild[] = "BVWclasschild32";
 // module that is built and wired takes its entries off this list; an entry
 // left dead without a reason fails the report's own check.
 const char *const kWaiting[] = {
-    "LoadHook.recreateFont", "FileHook.markResidentListStale",
-    "OpenFileHook.markResidentListStale", "OpenFileHook.recreateFont",
-    "RecentHook.residentListRefresh", "GeomHook.cursorUnderline", "GeomHook.moveImeWindow",
-    "FormatHook.textFont",
+    "LoadHook.recreateFont", "OpenFileHook.recreateFont", "GeomHook.cursorUnderline",
+    "GeomHook.moveImeWindow", "FormatHook.textFont",
 };
 
 std::string Exe() { return E2eBuildPath("editor/view/bvw32.exe"); }

@@ -119,8 +119,9 @@ TEST(DialogIdsTest, EveryListedDialogHasOneTemplateInTheProgram) {
 
 TEST(DialogIdsTest, ControlIdsFollowTheRule) {
   Ids ids = ReadHeader();
-  // Kinds of a dialog that borrow its controls (and keep their own topics).
-  std::map<int, int> borrows = {{296, 213}, {297, 213}};
+  // Kinds of a dialog that borrow its controls (and keep their own topics);
+  // the resident list's preview has the file selector preview's controls.
+  std::map<int, int> borrows = {{296, 213}, {297, 213}, {295, 277}};
   // Dialogs that have controls of their own and share another's besides
   // (the replace dialog: the find dialog's field and boxes; the editor-wide
   // settings host: the format host's page list).

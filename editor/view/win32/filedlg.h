@@ -22,6 +22,14 @@ int PathSwitchDialog(HWND owner, char *path);
 int FileSelectDialog(FileSelectRecord *r);
 // The document's windows take its new title.
 void RetitleDocWindows(Document *doc);
+// The files, directories and drives of pattern ("dir/*.*") into *out (its
+// entries the caller's, FILE_LIST_MAX), sorted as the file selector sorts,
+// with its binary and backup filters: 1, or 0 for a bad pattern.
+int FillFileListSorted(const char *pattern, struct FileListing *out);
+// The display text of the first `limit` bytes of path (read as docCode, a
+// DOC_CODE_*; DOC_CODE_DETECT detects it) into the preview control of dlg:
+// 1, or 0 when the file cannot be read.
+int FilePreviewFill(HWND dlg, const char *path, int docCode, int limit);
 // A message of the file flows in the status bar.
 void FileDialogStatus(const char *text);
 // The file error text of code in the status bar, and a beep.

@@ -119,6 +119,14 @@ static void addDrives(FileListing *list) {
   }
 }
 
+int FillFileListSorted(const char *pattern, FileListing *out) {
+  if (FileListRead(pattern, OpenDlg.printBinary, OpenDlg.printBackup, nullptr, 0, out) != FLIST_OK)
+    return 0;
+  addDrives(out);
+  SortFileEntries(out->entries, out->count, OpenDlg.sort);
+  return 1;
+}
+
 void DriveDirsFree() {
   for (char *&d : DriveDirs) {
     std::free(d);
@@ -423,26 +431,30 @@ struct Preview {
   int code;  // CODE_*
 };
 
-static void fillPreview(HWND dlg, const Preview *p) {
-  SetDlgItemTextA(dlg, IDC_PREVIEW_PATH, p->path);
-  SendDlgItemMessageA(dlg, IDC_PREVIEW_TEXT, WM_SETFONT, (WPARAM)GetStockObject(SYSTEM_FIXED_FONT), FALSE);
-  CheckDlgButton(dlg, IDC_PREVIEW_QUERY, QueryDelPreView ? BST_CHECKED : BST_UNCHECKED);
-  FileHandle h = WOpen(p->path, WOPEN_READ | WOPEN_SHARE);
-  if (h == BV_NO_FILE) {
-    SetDlgItemTextA(dlg, IDC_PREVIEW_TEXT, "読み込めませんでした");
-    return;
-  }
-  int code = p->code == CODE_EUC ? DOC_CODE_EUC : p->code == CODE_SJIS ? DOC_CODE_SJIS
-                                                                      : DetectCode(p->path, h, DOC_CODE_DETECT);
+int FilePreviewFill(HWND dlg, const char *path, int docCode, int limit) {
+  FileHandle h = WOpen(path, WOPEN_READ | WOPEN_SHARE);
+  if (h == BV_NO_FILE) return 0;
+  int code = docCode == DOC_CODE_DETECT ? DetectCode(path, h, DOC_CODE_DETECT) : docCode;
   static uint8_t bytes[PREVIEW_BYTES];
   static char text[PREVIEW_BYTES * 3];
+  if (limit <= 0 || limit > PREVIEW_BYTES) limit = PREVIEW_BYTES;
   WSeek(h, 0, 0);
-  int32_t got = WRead(h, bytes, sizeof bytes);
+  int32_t got = WRead(h, bytes, (uint32_t)limit);
   uint32_t size = WSeek(h, 0, 2);
   WClose(h);
   if (got < 0) got = 0;
   PreviewText(bytes, got, code == DOC_CODE_EUC, (uint32_t)got >= size, text, sizeof text);
   SetDlgItemTextA(dlg, IDC_PREVIEW_TEXT, text);
+  return 1;
+}
+
+static void fillPreview(HWND dlg, const Preview *p) {
+  SetDlgItemTextA(dlg, IDC_PREVIEW_PATH, p->path);
+  SendDlgItemMessageA(dlg, IDC_PREVIEW_TEXT, WM_SETFONT, (WPARAM)GetStockObject(SYSTEM_FIXED_FONT), FALSE);
+  CheckDlgButton(dlg, IDC_PREVIEW_QUERY, QueryDelPreView ? BST_CHECKED : BST_UNCHECKED);
+  int code = p->code == CODE_EUC ? DOC_CODE_EUC : p->code == CODE_SJIS ? DOC_CODE_SJIS : DOC_CODE_DETECT;
+  if (!FilePreviewFill(dlg, p->path, code, PREVIEW_BYTES))
+    SetDlgItemTextA(dlg, IDC_PREVIEW_TEXT, "読み込めませんでした");
 }
 
 static int deletePreviewed(HWND dlg, const Preview *p) {

@@ -44,6 +44,9 @@
 #include "editor/view/win32/toolbar.h"
 #include "editor/view/win32/view.h"
 #include "editor/view/win32/wincmd.h"
+#include "editor/view/win32/dict.h"
+#include "editor/view/win32/reslist.h"
+#include "editor/view/dict.h"
 #include "editor/view/jump.h"
 #include "editor/store/recent.h"
 #include "editor/store/rows.h"
@@ -80,7 +83,7 @@ static int AddTrayIcon() { return AddTaskBarIcon(FrameWindow); }  // 1 when show
 static int TrayIconShown() { return TaskBarIconShown(); }
 static void RunAutoExitMacro() { RunAutoExit(); }
 static void EndHelp() { QuitHelp(); }
-static void HideDictionaryPopup() {}                   // dictionary
+static void HideDictionaryPopup() { DicHoverHide(DIC_PARKED); }
 static void CloseSearchComboList() { CloseComboDropdown(); }
 static void UpdateMenuStates() { MenuInitPopup(GetMenu(FrameWindow)); }
 static void ShowMousePointer() { ShowMousePointer(1); }
@@ -98,11 +101,14 @@ static void OpenRecentFile(int index) {
   std::memcpy(path, RecentFiles[index].path, sizeof path);
   OpenDocWindow(path, OPENDOC_FILE, -1);
 }
-// Pointer and dictionary join with their modules.
-static void TimerInputWork(uint32_t now) { ToolBarTimerWork(now); }
+// The pointer joins with its module.
+static void TimerInputWork(uint32_t now) {
+  ToolBarTimerWork(now);
+  DicHoverLookup();
+}
 // The window-switch flag and the comment state join with their modules.
 static void TimerClockWork() { ToolBarClockTick(); }
-static void ResidentListNotice(int) {}                 // resident list
+static void ResidentListNotice(int code) { ResidentListRefresh(code); }
 static void PollCapturedCommand() { PollCapturedOutput(); }  // external commands
 
 // ---- transparent frame -----------------------------------------------------------
@@ -198,6 +204,10 @@ static int FrameCreated(HWND hwnd) {
   Frame.mdiClientProc = (WNDPROC)SetWindowLongPtrA(MdiClientWindow, GWLP_WNDPROC,
                                                    (LONG_PTR)MdiClientSubclass);
   MeasureFixedFont(hwnd);
+  if (!ResidentListCreate(hwnd)) {
+    KillTimer(hwnd, FRAME_TIMER_ID);
+    return 0;
+  }
   // Bar and list fonts, painting brushes and memory DC: with their modules.
   return 1;
 }

@@ -19,6 +19,7 @@
 #include "editor/store/strutil.h"
 #include "editor/store/sub.h"
 #include "editor/view/jump.h"
+#include "editor/view/win32/reslist.h"
 #include "lib/modid.h"
 #include "lib/yime.h"
 #include "lib/zlistbox.h"
@@ -116,13 +117,24 @@ static void gotoEntry(Document *doc, int chosen) {
 }
 
 // Every List command: the list of `kind` for doc in dialog 214.
+// With the one-shot resident mode the list goes to the resident list alone;
+// after the dialog it goes there too, unless Cancel was given with Shift.
 static void runList(Document *doc, int kind) {
   if (!doc) return;
-  if (ListPrepare(doc, kind, 0) <= 0) return;
+  int resident = ListResidentMode(LIST_RESIDENT_READ) != 0;
+  if (ListPrepare(doc, kind, resident) <= 0) {
+    if (resident) ResidentListFill(0, 0);
+    return;
+  }
   ListRecordKey(doc);
+  if (resident) {
+    ResidentListFill(1, 1);
+    return;
+  }
   ListDialogState st = {doc, kind, listRecord(), -1};
   intptr_t rc = DoDialogParam((const void *)OutlineDialogProc, DLG_OUTLINE_LIST, activeWindow(),
                               (intptr_t)&st);
+  if (rc == IDOK || GetKeyState(VK_SHIFT) >= 0) ResidentListFill(1, 0);
   if (rc == IDOK && st.chosen >= 0) gotoEntry(doc, st.chosen);
 }
 

@@ -48,6 +48,8 @@
 #include "editor/view/toolbar.h"
 #include "editor/view/win32/toolbar.h"
 #include "editor/view/win32/view.h"
+#include "editor/view/win32/dict.h"
+#include "editor/view/win32/reslist.h"
 #include "editor/view/win32/wincmd.h"
 #include "editor/view/win32/wire.h"
 #include "editor/commands/mode.h"
@@ -78,7 +80,7 @@ static void LoadSystemLibraries() {                 // IMM32, COMCTL32 (BVMODE b
   LoadImm();
   LoadComctl((ModeBits & 0x4) != 0);
 }
-static void LoadDictionaryLibrary() {}              // dictionary
+static void LoadDictionaryLibrary() { DicLoad(); }
 static void LoadDragLibrary() { DragAndDropLoad(); }  // a missing library: no drag and drop
 // The macro library, AutoInit, then the -M macro.
 static void StartMacros() {
@@ -89,12 +91,13 @@ static void StartMacros() {
 static void AddMenuKeyNames() { AddKeyNamesToMenus(); }
 static void EnableIme() {}                          // IME helpers
 static void RememberMdiScrollBar() {}               // window commands
-static void RefreshResidentList(int) {}             // resident list
+static void RefreshResidentList(int code) { ResidentListRefresh(code); }
 static void EndMacroLibrary() { MacroShutdown(); }
 static void FreeOwnedElsewhere() {                  // tags, external commands, macro
                                                     // tables, menus, outline list, brushes,
                                                     // printer fonts, IMM32/COMCTL32,
                                                     // dictionary, bvlib95
+  DicUnload();
   DragAndDropUnload();
   FreeExecCommands();
   FreeImm();
@@ -333,6 +336,7 @@ static int RunMessageLoop() {
     // The settings dialog's filter and the resident list's preview dialog
     // take their messages first, with their modules.
     if (SettingsDialogMessage(&msg)) continue;
+    if (ResidentListMessage(&msg)) continue;
     if (ForToolBarChild(msg.hwnd) || MainLoopFilter(&msg)) {
       if (!MdiClientWindow || !TranslateMDISysAccel(MdiClientWindow, &msg)) {
         TranslateMessage(&msg);

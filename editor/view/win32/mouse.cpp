@@ -39,6 +39,8 @@
 #include "editor/store/sub.h"
 #include "editor/view/mouse.h"
 #include "editor/view/move.h"
+#include "editor/view/win32/dict.h"
+#include "editor/view/dict.h"
 #include "editor/view/win32/view.h"
 #include "lib/debug.h"
 #include "lib/modid.h"
@@ -811,15 +813,22 @@ static void tick(HWND w) {
 
 void DocumentMouse(HWND w, UINT msg, WPARAM keys, int x, int y) {
   switch (msg) {
-    case WM_LBUTTONDOWN: leftDown(w, keys, x, y); break;
+    case WM_LBUTTONDOWN:
+      DicHoverHide(DIC_PARKED);
+      leftDown(w, keys, x, y);
+      break;
     case WM_MOUSEMOVE:
       ShowMousePointer(0);
+      DicHoverTrack(2);
       if (M.middle) middleMove(w);
       else if (M.selecting && M.window == w) pointMoveAndTick(w, ViewWindow(w), x, y);
       break;
     case WM_LBUTTONUP: leftUp(w); break;
     case WM_LBUTTONDBLCLK: doubleClick(w, keys, x, y); break;
-    case WM_RBUTTONDOWN: rightDown(w); break;
+    case WM_RBUTTONDOWN:
+      DicHoverHide(DIC_PARKED);
+      rightDown(w);
+      break;
     case WM_MBUTTONDOWN:
       if (M.selecting) break;
       if (M.middle) endMiddleMode();

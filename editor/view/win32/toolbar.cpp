@@ -37,6 +37,7 @@
 #include "editor/view/frame.h"
 #include "editor/view/toolbar.h"
 #include "editor/view/win32/font.h"
+#include "editor/view/win32/reslist.h"
 #include "editor/view/win32/view.h"
 #include "lib/debug.h"
 #include "lib/modid.h"
@@ -337,11 +338,23 @@ void RecreateBars(const char *face, int size) {
   InvalidateRect(StatusBarWindow, nullptr, TRUE);
 }
 
+static int WindowHeightOf(HWND w) {
+  RECT r;
+  return GetWindowRect(w, &r) ? r.bottom - r.top : 0;
+}
+
 void LayoutFrameClient(int) {
   if (!FrameWindow) return;
   RECT rc;
   GetClientRect(FrameWindow, &rc);
-  ToolBarMargins m = {0, 0, 0, 0};  // the resident list keeps its margin with its module
+  // The resident list docks between the bars; its margin keeps the MDI client beside it.
+  RECT between = rc;
+  if (ToolBarWindow && ToolBar) between.top += WindowHeightOf(ToolBarWindow);
+  if (StatusBarWindow && StatusBar) between.bottom -= WindowHeightOf(StatusBarWindow);
+  RECT rest = between;
+  ResidentListDock(&rest);
+  ToolBarMargins m = {rest.left - between.left, rest.top - between.top, between.right - rest.right,
+                      between.bottom - rest.bottom};
   ToolBarLayoutFrame(rc.right, rc.bottom, MdiClientWindow, ToolBarWindow, ToolBar != 0,
                      StatusBarWindow, StatusBar != 0, &m);
   if (ToolBarWindow) ShowWindow(ToolBarWindow, ToolBar ? SW_SHOWNA : SW_HIDE);

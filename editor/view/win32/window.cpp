@@ -53,6 +53,9 @@
 #include "editor/view/win32/mouse.h"
 #include "editor/view/win32/view.h"
 #include "editor/view/win32/wincmd.h"
+#include "editor/view/win32/dict.h"
+#include "editor/view/win32/reslist.h"
+#include "editor/view/dict.h"
 #include "lib/ask.h"
 #include "lib/debug.h"
 #include "lib/modid.h"
@@ -90,11 +93,10 @@ static struct {
 // ---- steps owned by modules not built yet ----------------------------------------
 static void UpdateFunctionKeys() {}         // function-key buttons
 static void UpdateKeyStatePane() {}         // status bar: Caps Lock and Kana
-static void HideDictionaryPopup() {}        // dictionary
+static void HideDictionaryPopup() { DicHoverHide(DIC_PARKED); }
 static void ResetFastScroll() {}            // scrolling: per message
 static void EndFastScrollStep() {}          // scrolling
 static int FastScrollEnded() { return 0; }  // scrolling: the key ended it
-static void ResidentListRefresh(int) {}     // resident list
 static void RunCloseMacros(Document *doc) {
   RunAutoClosed(doc);
   RunRegisteredCloseMacros(doc);

@@ -74,6 +74,8 @@
 #include "editor/view/win32/font.h"
 #include "editor/view/win32/mouse.h"
 #include "editor/view/win32/move.h"
+#include "editor/view/win32/dict.h"
+#include "editor/view/win32/reslist.h"
 #include "editor/view/toolbar.h"
 #include "editor/view/win32/status.h"
 #include "editor/view/win32/shellib.h"
@@ -118,6 +120,7 @@ static int Query(int what, const Document *) {
     case Q_OPEN_VIEWS: return CountOpenViews();
     case Q_SAVE_MARKED: return 0;  // marks for saving come with the line marks
     case Q_TAG_HISTORY: return HasJumpHistory();
+    case Q_DICTIONARY: return DicAvailable();
     case Q_SHORT_FILE + 0:
     case Q_SHORT_FILE + 1:
     case Q_SHORT_FILE + 2: return ShortFile[what - Q_SHORT_FILE][0] != 0;
@@ -447,6 +450,16 @@ static int HeadingLevelOfText(Document *doc, const char *text, int length) {
   return GetHeadingLevel(doc, (const uint8_t *)text, length);
 }
 
+// The resident list: refreshed when the recent list changes, stale after
+// loading and saving; its commands.
+static void RecentChanged() { ResidentListRefresh(1); }
+static void WireResidentList() {
+  RecentHook.residentListRefresh = RecentChanged;
+  FileHook.markResidentListStale = ResidentListMarkStale;
+  OpenFileHook.markResidentListStale = ResidentListMarkStale;
+  ResidentListBind();
+}
+
 // The outline lists, the tag jumps and the short-cut texts.
 static void WireLists() {
   ListHeadingLevel = HeadingLevelOfText;
@@ -527,6 +540,8 @@ void WireConnect() {
   WireLists();
   WireAround();
   WireSettings();
+  WireResidentList();
+  DictionaryBind();
 }
 
 // ---- the report -------------------------------------------------------------------

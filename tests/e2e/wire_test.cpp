@@ -45,7 +45,8 @@ const char *const kWaiting[] = {
     "SearchHook.statusSet", "SearchHook.statusAppend", "SearchHook.statusClear",
     "SearchHook.statusNow", "DialogHelp.controlHelp", "DialogHelp.contextHelp",
     "DialogHelp.dialogHelp", "StatusHook.markedLines", "ToggleHook.frameLayout",
-    "FindDialog.comboText", "FindDialog.refreshCombo",
+    "FindDialog.comboText", "FindDialog.refreshCombo", "MacroViewHook.recreateBars",
+    "MacroViewHook.barStyle",
 };
 
 std::string Exe() { return E2eBuildPath("editor/view/bvw32.exe"); }

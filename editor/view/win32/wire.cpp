@@ -23,6 +23,7 @@
 #include <cstring>
 
 #include "editor/commands/bmac.h"
+#include "editor/commands/bmacvar.h"
 #include "editor/commands/cmdhost.h"
 #include "editor/commands/commands.h"
 #include "editor/commands/dialog.h"
@@ -55,6 +56,7 @@
 #include "editor/store/undo.h"
 #include "editor/view/color.h"
 #include "editor/view/display.h"
+#include "editor/view/font.h"
 #include "editor/view/jump.h"
 #include "editor/view/medit.h"
 #include "editor/view/move.h"
@@ -410,6 +412,53 @@ static void WireSearch() {
   FindDialog.pushJumpHistory = PushJumpHistory;
 }
 
+// ---- the macro variables --------------------------------------------------------
+
+static void RetitleAll() {
+  for (int slot = 0; slot < DOC_FILE_SLOTS; slot++)
+    if (DocumentTable[slot].firstWindow) RetitleDocWindows(&DocumentTable[slot]);
+}
+// The frame shown maximised again so that a changed caption rule applies.
+static void RelayoutMaximised() {
+  if (!FrameWindow || !IsZoomed(FrameWindow)) return;
+  ShowWindow(FrameWindow, SW_HIDE);
+  ShowWindow(FrameWindow, SW_SHOWMAXIMIZED);
+  ShowWindow(FrameWindow, SW_SHOW);
+}
+static int ModeAllSaveOption(int set, int value) {
+  if (set) ModeAllSave = value != 0;
+  return ModeAllSave;
+}
+static void Respace(Document *doc) {
+  doc->lineSpacingPixels = (uint8_t)LineSpacingPixels(doc->lineSpacing, doc->charHeight);
+  doc->rowHeight = (uint8_t)(doc->charHeight + doc->lineSpacingPixels);
+}
+static int (*const FindOptions[MACRO_FIND_OPTIONS])(int, int) = {
+    FindSame1Option,   FindWordOption,   FindCaseSensitiveOption, FindFromTopOption,
+    FindGoBackOption,  FindStopMarkOption, FindIncrementalOption,
+};
+static int FindOption(int which, int set, int value) {
+  return which >= 0 && which < MACRO_FIND_OPTIONS ? FindOptions[which](set, value) : 0;
+}
+static int ReplaceCountOf() { return ReplaceCountShown; }
+static int WordAtCursor(Document *doc, char *out, int size) {
+  int32_t count = 0;
+  return GetWordAtCursor(doc, &count, out, size - 1, WORD_FOR_MACRO);
+}
+
+static void WireMacroVariables() {
+  MacroViewHook.retitleAll = RetitleAll;
+  MacroViewHook.relayoutMaximised = RelayoutMaximised;
+  MacroViewHook.modeAllSave = ModeAllSaveOption;
+  MacroViewHook.respace = Respace;
+  MacroViewHook.findString = MacroFindString;
+  MacroViewHook.replaceString = MacroReplaceString;
+  MacroViewHook.findAddString = FindAddString;
+  MacroViewHook.findOption = FindOption;
+  MacroViewHook.replaceCount = ReplaceCountOf;
+  MacroViewHook.wordAtCursor = WordAtCursor;
+}
+
 void WireConnect() {
   WireCommandHost();
   WireStore();
@@ -419,6 +468,7 @@ void WireConnect() {
   WireFileDialogs();
   WireSearch();
   WireLists();
+  WireMacroVariables();
 }
 
 // ---- the report -------------------------------------------------------------------
@@ -430,7 +480,7 @@ static const RowLister Records[] = {
     UndoCutHooksRows,   GeomHooksRows,           BackgroundHooksRows,  MoveHooksRows,
     ColorHooksRows,     ColorPageHooksRows,      JumpHooksRows,        FontHooksRows,
     FormatSettingHooksRows, KeyMacroDialogHooksRows, SearchHooksRows,  StatusHooksRows,
-    ToggleHooksRows,    FindDialogsRows, FileDialogHooksRows,
+    ToggleHooksRows,    FindDialogsRows, FileDialogHooksRows, MacroViewHooksRows,
 };
 
 int WireRows(WireRow *out, int max) {

@@ -741,6 +741,35 @@ FIND_OPTION_HANDLER(FindGoBack, 4)
 FIND_OPTION_HANDLER(FindStopMark, 5)
 FIND_OPTION_HANDLER(FindIncremental, 6)
 
+MacroValue PrintLineOnSBar(int op) {
+  int32_t before = PrLineStatus;
+  MacroValue r = MacroTruth(op, &PrLineStatus);
+  if (PrLineStatus != before) MacroViewHook.relayStatusPanes();
+  return r;
+}
+MacroValue StatusPosNormalVar(int op) {
+  if (!op) return Truth(MacroViewHook.swapStatusPanes(-1));
+  if (MacroViewHook.swapStatusPanes(M.newValue != 0 ? 1 : 0)) {
+    WindowRef w = Host.activeDocWindow();
+    if (w) Host.invalidate(w);
+  }
+  return 0;
+}
+// @StatusKanjiCode: the code the status bar shows characters in, 1..4.
+MacroValue StatusKanjiCodeVar(int op) {
+  if (!op) return StatusKanjiCode + 1;
+  int32_t v = 0;
+  if (!MacroInRange(1, 4, &v) || v - 1 == StatusKanjiCode) return 0;
+  StatusKanjiCode = v - 1;
+  for (int slot = 0; slot < DOC_FILE_SLOTS; slot++) {
+    WindowRef w = SlotWindow(slot);
+    if (!w) continue;
+    DispatchInput(w, 0, INPUT_BEFORE_EDIT);
+    DispatchInput(w, 0, INPUT_AFTER_EDIT);
+  }
+  return 0;
+}
+
 MacroValue ListAutoClose(int op) {
   if (op) ListResidentMode(M.newValue != 0);
   return Truth(ListResidentMode(LIST_RESIDENT_READ));
@@ -988,8 +1017,8 @@ MacroValue Unbuilt(int) {
   X("@BvDirectory$", BvDirectory, RS) X("@MacroDirectory$", MacroDirectoryVar, RS) \
   X("@ProfileFileName$", Unbuilt, RS) X("@FormatFileName$", Unbuilt, RS) \
   X("@KeyFileName$", Unbuilt, RS) X("@TagFilename$", Unbuilt, RS | WS) \
-  X("@ImeString$", ImeStringVar, RS | WS) X("@StatusKanjiCode", Unbuilt, RN | WN) \
-  X("@PrintLineOnSBar", Unbuilt, RN | WN) X("@StatusPosNormal", Unbuilt, RN | WN) \
+  X("@ImeString$", ImeStringVar, RS | WS) X("@StatusKanjiCode", StatusKanjiCodeVar, RN | WN) \
+  X("@PrintLineOnSBar", PrintLineOnSBar, RN | WN) X("@StatusPosNormal", StatusPosNormalVar, RN | WN) \
   X("@ResidentBV", Unbuilt, RN | WN) X("@ToolListPos", Unbuilt, RN | WN) \
   X("@ToolListType", Unbuilt, RN | WN) X("@ListAutoClose", ListAutoClose, RN | WN) \
   X("@ListTree", ListTree, RN | WN) X("@ZenHanMode", ZenHanMode, RN | WN) \

@@ -9,7 +9,6 @@
 #include <cstdint>
 
 #include "lib/bvcore.h"
-#include "editor/store/waits.h"
 #include "lib/hostrec.h"
 #include "macro/bvmac.h"
 
@@ -59,6 +58,8 @@ struct MacroViewHooks {
   int (*modeAllSave)(int set, int value) = DoesNothing;  // Default: reads 0
   void (*respace)(Document *doc) = DoesNothing;        // Default: the row height stays
   void (*barStyle)(int style) = DoesNothing;           // Default: the bars keep their style
+  void (*relayStatusPanes)() = DoesNothing;            // Default: the panes keep their places
+  int (*swapStatusPanes)(int v) = DoesNothing;         // Default: never swapped
   // The find module (above this library).
   int (*findString)(const char *text, int down) = DoesNothing;  // Default: nothing found
   int (*replaceString)(const char *find, const char *with, int mode) = DoesNothing;  // Default: none
@@ -71,11 +72,13 @@ struct MacroViewHooks {
 enum { MACRO_FIND_OPTIONS = 7 };
 #define MACRO_VIEW_HOOK_ROWS(X) \
   X(retitleAll, nullptr) \
-  X(recreateBars, WaitsStatusBar) \
+  X(recreateBars, nullptr) \
   X(relayoutMaximised, nullptr) \
   X(modeAllSave, nullptr) \
   X(respace, nullptr) \
-  X(barStyle, WaitsStatusBar) \
+  X(barStyle, nullptr) \
+  X(relayStatusPanes, nullptr) \
+  X(swapStatusPanes, nullptr) \
   X(findString, nullptr) \
   X(replaceString, nullptr) \
   X(findAddString, nullptr) \

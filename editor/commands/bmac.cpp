@@ -24,6 +24,7 @@
 #include "editor/commands/opendlg.h"
 #include "editor/search/listcmd.h"
 #include "editor/search/search.h"
+#include "editor/search/tagchar.h"
 #include "editor/commands/commands.h"
 #include "editor/commands/mode.h"
 #include "editor/search/keyword.h"
@@ -720,6 +721,33 @@ MacroValue ScrLineToCrLine(int) {
   if ((uint32_t)row >= doc->totalRows) return 0;
   return RowToLine(doc, row) + 1;
 }
+MacroValue ModifyLineCr(int) { return Doc()->lastEditLine + 1; }
+MacroValue JumpLineCr(int) {
+  MacroValue n = M.argument;
+  if (n < 1 || n > DOC_JUMPS) return RaiseError(MACRO_ERR_RANGE), 0;
+  return Doc()->jumpList[n - 1] + 1;
+}
+MacroValue ScreenHeight(int) { return Doc()->windowRows; }
+MacroValue ScreenWidth(int) { return Doc()->windowColumns; }
+
+// MoveNextLineCr, MovePrevLineCr: the first row of the next or the previous
+// logical line (from a continuation row, of the line the row belongs to).
+MacroValue MoveToLine(int step) {
+  Document *doc = Doc();
+  int32_t line = RowToLine(doc, doc->cursorRow);
+  if (step < 0 && RowToLineStartRow(doc, doc->cursorRow) != doc->cursorRow) step = 0;
+  int32_t target = line + step < 0 ? 0 : LineToRow(doc, line + step);
+  EnsureRowsLoaded(doc, target);
+  if (doc->totalRows && (target < 0 || (uint32_t)target >= doc->totalRows)) target = (int32_t)doc->totalRows - 1;
+  Snapshot();
+  doc->cursorOffsetInRow = 0;
+  Host.gotoRow(doc, target, 0x8006);
+  Update();
+  return 0;
+}
+MacroValue MoveNextLineCr(int) { return MoveToLine(1); }
+MacroValue MovePrevLineCr(int) { return MoveToLine(-1); }
+
 MacroValue CanEdit(int) { return Truth(IsEditable(Doc())); }
 MacroValue CanEditSel(int) { return Truth(Doc()->kind == DOC_KIND_FILE && !Doc()->readOnly); }
 enum { CURSOR_WORD_SIZE = 274 };
@@ -853,6 +881,59 @@ MacroValue FindAddStringProc(int) {
   char text[FIND_TEXT_SIZE];
   if (OneString(text, sizeof text)) MacroViewHook.findAddString(text);
   return 0;
+}
+
+// @FileOpenDir directory [, pattern]: the open-files flow started there.
+enum { OPEN_PATTERN_MAX = 59 };
+MacroValue FileOpenDir(int) {
+  Args a{(const char **)M.argument, {}, 0};
+  MacroValue dirArg = 0, patternArg = 0;
+  bool ok = NextArg(&a, MACRO_TYPE_STRING, &dirArg, true) &&
+            (!MoreArgs(&a) || NextArg(&a, MACRO_TYPE_STRING, &patternArg, false));
+  char dir[WPATH_BUF] = "", pattern[OPEN_PATTERN_MAX + 1] = "";
+  if (ok) {
+    int n = StringArgLength(dirArg);
+    if (n >= WPATH_MAX - 4) {
+      RaiseError(MACRO_ERR_TOO_LONG);
+      ok = false;
+    } else {
+      std::memcpy(dir, StringArg(dirArg)->text, n);
+      dir[n] = 0;
+    }
+  }
+  if (ok && patternArg) {
+    int n = StringArgLength(patternArg);
+    if (n > OPEN_PATTERN_MAX) n = OPEN_PATTERN_MAX;
+    if (CutsCharacter(StringArg(patternArg)->text, n)) n--;  // whole characters only
+    std::memcpy(pattern, StringArg(patternArg)->text, n);
+    pattern[n] = 0;
+  }
+  GiveBack(&a);
+  if (!ok) return 0;
+  if (dir[0]) {
+    size_t n = std::strlen(dir);
+    if (dir[n - 1] == '\\' || dir[n - 1] == '/') std::strcat(dir, "*.*");
+    if (NormalizePath(dir)) return 0;
+    size_t m = std::strlen(dir);
+    if (m >= 4 && !std::strcmp(dir + m - 4, "/*.*")) dir[m - 4] = 0;
+  }
+  OpenFilesFlow(dir[0] ? dir : nullptr, pattern[0] ? pattern : nullptr);
+  return 0;
+}
+
+// @TagFilename$: the tag file the tag jump reads, "TAGS" until one is set.
+enum { TAG_FILE_NAME_MAX = 20 };
+char TagFileName[TAG_FILE_NAME_MAX + 1];
+MacroValue TagFilenameVar(int op) {
+  if (op) {
+    const char *v = MacroVarString(M.newValue);
+    if (std::strlen(v) > TAG_FILE_NAME_MAX) return RaiseError(MACRO_ERR_TOO_LONG), 0;
+    std::snprintf(TagFileName, sizeof TagFileName, "%s", v);
+  } else if (!TagFileName[0]) {
+    std::snprintf(TagFileName, sizeof TagFileName, "%s", "TAGS");
+  }
+  TagSetting.tagFileName = TagFileName;
+  return op ? 0 : WorkResult(TagFileName);
 }
 
 // ReplaceString2 find, replacement [, mode]: mode 1 replaces all unasked.
@@ -1006,9 +1087,9 @@ MacroValue Unbuilt(int) {
 
 // Search, files and the rest, in their order.
 #define MACRO_REST_ROWS(X) \
-  X("ModifyLineCr", Unbuilt, RN) X("JumpLineCr", Unbuilt, RN | AN) \
+  X("ModifyLineCr", ModifyLineCr, RN) X("JumpLineCr", JumpLineCr, RN | AN) \
   X("CrLineToScrLine", CrLineToScrLine, RN | AN) X("ScrLineToCrLine", ScrLineToCrLine, RN | AN) \
-  X("ScreenHeight", Unbuilt, RN) X("ScreenWidth", Unbuilt, RN) X("CanEdit", CanEdit, RN) \
+  X("ScreenHeight", ScreenHeight, RN) X("ScreenWidth", ScreenWidth, RN) X("CanEdit", CanEdit, RN) \
   X("CanEditSel", CanEditSel, RN) X("GetCursorWord$", GetCursorWord, RS) \
   X("@Err", Err, RN) X("@Version", Version, RN) X("@DialogCancel", Unbuilt, RN) \
   X("@SearchFound", SearchFoundVar, RN) X("@StopSearchBad", StopSearchBad, RN | WN) \
@@ -1016,7 +1097,7 @@ MacroValue Unbuilt(int) {
   X("@RegistryLoadNum", Unbuilt, RN) X("@RegistrySaveNum", Unbuilt, RN | WN) \
   X("@BvDirectory$", BvDirectory, RS) X("@MacroDirectory$", MacroDirectoryVar, RS) \
   X("@ProfileFileName$", Unbuilt, RS) X("@FormatFileName$", Unbuilt, RS) \
-  X("@KeyFileName$", Unbuilt, RS) X("@TagFilename$", Unbuilt, RS | WS) \
+  X("@KeyFileName$", Unbuilt, RS) X("@TagFilename$", TagFilenameVar, RS | WS) \
   X("@ImeString$", ImeStringVar, RS | WS) X("@StatusKanjiCode", StatusKanjiCodeVar, RN | WN) \
   X("@PrintLineOnSBar", PrintLineOnSBar, RN | WN) X("@StatusPosNormal", StatusPosNormalVar, RN | WN) \
   X("@ResidentBV", Unbuilt, RN | WN) X("@ToolListPos", Unbuilt, RN | WN) \
@@ -1032,8 +1113,8 @@ MacroValue Unbuilt(int) {
   X("SaveAs", SaveAs, RN | AS) X("Append", Append, RN | AS) \
   X("FindStringBottom", FindStringBottom, PR) X("FindStringTop", FindStringTop, PR) \
   X("ReplaceString2", ReplaceString2, PR) \
-  X("@FindAddString", FindAddStringProc, PR) X("@FileOpenDir", Unbuilt, PR | NA) \
-  X("MoveNextLineCr", Unbuilt, PR) X("MovePrevLineCr", Unbuilt, PR) \
+  X("@FindAddString", FindAddStringProc, PR) X("@FileOpenDir", FileOpenDir, PR | NA) \
+  X("MoveNextLineCr", MoveNextLineCr, PR) X("MovePrevLineCr", MovePrevLineCr, PR) \
   X("FontNameSize", Unbuilt, PR) X("FilePrintOK", Unbuilt, PR) \
   X("@ListResetCache", ListResetCache, PR) X("@JumpMacro", JumpMacro, PR) \
   X("RegisterAutoClosed", RegisterAutoClosed, PR | AO | AC) X("RegisterAutoSaved", RegisterAutoSaved, PR | AO)

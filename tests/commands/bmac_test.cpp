@@ -18,6 +18,7 @@
 #include "editor/commands/commands.h"
 #include "editor/commands/mode.h"
 #include "editor/search/keyword.h"
+#include "editor/search/tagchar.h"
 #include "editor/store/save.h"
 #include "editor/store/saveload.h"
 #include "editor/store/document.h"
@@ -420,6 +421,30 @@ TEST_F(MacroHost, OptionsSetByAMacroAreWrittenAndReadAgain) {
   EXPECT_EQ(QueryOpenNew, 0);
   Run("proc main\nLine = 3\nInsert @TagDir$\nendproc\n");
   EXPECT_EQ(Line(2), "c:\\tags");
+}
+
+
+// Lines and rows: the 4096-byte first line folds into many rows at width 100
+// (the assignment refolds); moving by
+// logical lines lands on their first rows, and the conversions agree.
+TEST_F(MacroHost, LogicalLinesRowsAndTheTagFileName) {
+  Run("proc main\n"
+      "Width = 100: Line = 3: MoveNextLineCr: a = Line: MovePrevLineCr: b = Line\n"
+      "c = CrLineToScrLine(2): d = ScrLineToCrLine(a): e = ScrLineToCrLine(99999)\n"
+      "t$ = @TagFilename$: @TagFilename$ = \"tags.lst\"\n"
+      "Line = a\n"
+      "Insert Str$(a = c) + \",\" + Str$(b) + \",\" + Str$(d) + \",\" + Str$(e) + \",\" + t$ + \",\"\n"
+      "endproc\n");
+  EXPECT_EQ(Status, "");
+  EXPECT_EQ(Line(1), "-1,1,2,0,TAGS,ab");
+  EXPECT_EQ(DocumentTable[0].totalRows, 41u + 2u);  // 4096 bytes in rows of 100
+  EXPECT_STREQ(TagSetting.tagFileName, "tags.lst");
+  Run("proc main\n@TagFilename$ = \"123456789012345678901\"\nendproc\n");
+  EXPECT_NE(Status.find("(18)"), std::string::npos) << Status;
+  EXPECT_STREQ(TagSetting.tagFileName, "tags.lst");
+  Status.clear();
+  Run("proc main\nx = JumpLineCr(6)\nendproc\n");
+  EXPECT_NE(Status.find("(16)"), std::string::npos) << Status;
 }
 
 }  // namespace

@@ -798,6 +798,89 @@ MacroValue StatusKanjiCodeVar(int op) {
   return 0;
 }
 
+// ---- fonts of the document -----------------------------------------------------
+
+enum { FONT_HEIGHT_MIN = 10, FONT_HEIGHT_MAX = 99, CHAR_PITCH_MAX = 9 };
+void ApplyFont(Document *doc, const char *face, int height) {
+  Snapshot();
+  MacroViewHook.fontSet(doc, face, height);
+  Update();
+  MacroVarInvalidate(doc);
+}
+const char *FontOf(Document *doc) { return doc->fontName ? doc->fontName : ""; }
+MacroValue FontNameVar(int op) {
+  Document *doc = Doc();
+  if (!op) return WorkResult(FontOf(doc));
+  if (!MacroFits(DOC_FONT_NAME_SIZE)) return RaiseError(MACRO_ERR_TOO_LONG), 0;
+  ApplyFont(doc, MacroVarString(M.newValue), doc->fontSize);
+  return 0;
+}
+MacroValue FontSizeVar(int op) {
+  Document *doc = Doc();
+  if (!op) return doc->fontSize;
+  int32_t v = 0;
+  if (MacroInRange(FONT_HEIGHT_MIN, FONT_HEIGHT_MAX, &v)) {
+    char face[DOC_FONT_NAME_SIZE];
+    std::snprintf(face, sizeof face, "%s", FontOf(doc));
+    ApplyFont(doc, face, v);
+  }
+  return 0;
+}
+MacroValue FontProportional(int) { return Truth(!Doc()->fixedCells); }
+MacroValue CharPitch(int op) {
+  Document *doc = Doc();
+  if (!op) return doc->xDotSpace;
+  int32_t v = 0;
+  if (!MacroInRange(0, CHAR_PITCH_MAX, &v) || v == doc->xDotSpace) return 0;
+  doc->xDotSpace = (uint8_t)v;
+  char face[DOC_FONT_NAME_SIZE];
+  std::snprintf(face, sizeof face, "%s", FontOf(doc));
+  ApplyFont(doc, face, doc->fontSize);
+  return 0;
+}
+// FontNameSize [name] [, size]: a leading "," leaves the name out.
+MacroValue FontNameSize(int) {
+  Document *doc = Doc();
+  Args a{(const char **)M.argument, {}, 0};
+  char face[DOC_FONT_NAME_SIZE];
+  std::snprintf(face, sizeof face, "%s", FontOf(doc));
+  MacroValue name = 0, size = doc->fontSize;
+  const char *p = a.source && *a.source ? *a.source : "";
+  while (*p == ' ' || *p == '\t') p++;
+  bool named = *p && *p != ',' && *p != ':' && *p != '\n' && *p != '\r';
+  bool ok = !named || NextArg(&a, MACRO_TYPE_STRING, &name, true);
+  if (ok && MoreArgs(&a)) ok = NextArg(&a, MACRO_TYPE_NUMBER, &size, false);
+  if (ok && name) {
+    int n = StringArgLength(name);
+    if (n >= DOC_FONT_NAME_SIZE) {
+      RaiseError(MACRO_ERR_TOO_LONG);
+      ok = false;
+    } else {
+      std::memcpy(face, StringArg(name)->text, n);
+      face[n] = 0;
+    }
+  }
+  if (ok && (size < FONT_HEIGHT_MIN || size > FONT_HEIGHT_MAX)) {
+    RaiseError(MACRO_ERR_RANGE);
+    ok = false;
+  }
+  GiveBack(&a);
+  if (ok) ApplyFont(doc, face, (int)size);
+  return 0;
+}
+
+// ---- the settings sets and files ---------------------------------------------------
+
+MacroValue RegistryLoadNumVar(int) { return MacroViewHook.registrySet(0, 0, 0); }
+MacroValue RegistrySaveNumVar(int op) { return MacroViewHook.registrySet(1, op, (int)M.newValue); }
+MacroValue SettingsFileResult(int which) {
+  const char *name = MacroViewHook.settingsFile(which);
+  return PathResult(name ? name : "");
+}
+MacroValue ProfileFileNameVar(int) { return SettingsFileResult(0); }
+MacroValue FormatFileNameVar(int) { return SettingsFileResult(1); }
+MacroValue KeyFileNameVar(int) { return SettingsFileResult(2); }
+
 MacroValue ListAutoClose(int op) {
   if (op) ListResidentMode(M.newValue != 0);
   return Truth(ListResidentMode(LIST_RESIDENT_READ));
@@ -1094,10 +1177,10 @@ MacroValue Unbuilt(int) {
   X("@Err", Err, RN) X("@Version", Version, RN) X("@DialogCancel", Unbuilt, RN) \
   X("@SearchFound", SearchFoundVar, RN) X("@StopSearchBad", StopSearchBad, RN | WN) \
   X("@ReplaceCount", ReplaceCountVar, RN) \
-  X("@RegistryLoadNum", Unbuilt, RN) X("@RegistrySaveNum", Unbuilt, RN | WN) \
+  X("@RegistryLoadNum", RegistryLoadNumVar, RN) X("@RegistrySaveNum", RegistrySaveNumVar, RN | WN) \
   X("@BvDirectory$", BvDirectory, RS) X("@MacroDirectory$", MacroDirectoryVar, RS) \
-  X("@ProfileFileName$", Unbuilt, RS) X("@FormatFileName$", Unbuilt, RS) \
-  X("@KeyFileName$", Unbuilt, RS) X("@TagFilename$", TagFilenameVar, RS | WS) \
+  X("@ProfileFileName$", ProfileFileNameVar, RS) X("@FormatFileName$", FormatFileNameVar, RS) \
+  X("@KeyFileName$", KeyFileNameVar, RS) X("@TagFilename$", TagFilenameVar, RS | WS) \
   X("@ImeString$", ImeStringVar, RS | WS) X("@StatusKanjiCode", StatusKanjiCodeVar, RN | WN) \
   X("@PrintLineOnSBar", PrintLineOnSBar, RN | WN) X("@StatusPosNormal", StatusPosNormalVar, RN | WN) \
   X("@ResidentBV", Unbuilt, RN | WN) X("@ToolListPos", Unbuilt, RN | WN) \
@@ -1106,16 +1189,16 @@ MacroValue Unbuilt(int) {
   X("@FindSame1", FindSame1, RN | WN) X("@FindWord", FindWord, RN | WN) \
   X("@FindCaseSensitive", FindCaseSensitive, RN | WN) X("@FindFromTop", FindFromTop, RN | WN) \
   X("@FindGoBack", FindGoBack, RN | WN) X("@FindStopMark", FindStopMark, RN | WN) \
-  X("@FindIncremental", FindIncremental, RN | WN) X("FontName$", Unbuilt, RS | WS) \
-  X("FontSize", Unbuilt, RN | WN) X("FontProportional", Unbuilt, RN) \
-  X("CharPitch", Unbuilt, RN | WN) X("@OpenFile", OpenFile, RN | AS | NA) \
+  X("@FindIncremental", FindIncremental, RN | WN) X("FontName$", FontNameVar, RS | WS) \
+  X("FontSize", FontSizeVar, RN | WN) X("FontProportional", FontProportional, RN) \
+  X("CharPitch", CharPitch, RN | WN) X("@OpenFile", OpenFile, RN | AS | NA) \
   X("@OpenFileCode", OpenFileCode, RN | WN) \
   X("SaveAs", SaveAs, RN | AS) X("Append", Append, RN | AS) \
   X("FindStringBottom", FindStringBottom, PR) X("FindStringTop", FindStringTop, PR) \
   X("ReplaceString2", ReplaceString2, PR) \
   X("@FindAddString", FindAddStringProc, PR) X("@FileOpenDir", FileOpenDir, PR | NA) \
   X("MoveNextLineCr", MoveNextLineCr, PR) X("MovePrevLineCr", MovePrevLineCr, PR) \
-  X("FontNameSize", Unbuilt, PR) X("FilePrintOK", Unbuilt, PR) \
+  X("FontNameSize", FontNameSize, PR) X("FilePrintOK", Unbuilt, PR) \
   X("@ListResetCache", ListResetCache, PR) X("@JumpMacro", JumpMacro, PR) \
   X("RegisterAutoClosed", RegisterAutoClosed, PR | AO | AC) X("RegisterAutoSaved", RegisterAutoSaved, PR | AO)
 

@@ -60,6 +60,11 @@ struct MacroViewHooks {
   void (*barStyle)(int style) = DoesNothing;           // Default: the bars keep their style
   void (*relayStatusPanes)() = DoesNothing;            // Default: the panes keep their places
   int (*swapStatusPanes)(int v) = DoesNothing;         // Default: never swapped
+  void (*fontSet)(Document *doc, const char *face, int height) = DoesNothing;  // Default: the font stays
+  // The settings sets and files: 0 RegistryLoadNum, 1 RegistrySaveNum (set
+  // stores value); the file names 0 profile, 1 format settings, 2 key file.
+  int (*registrySet)(int which, int set, int value) = DoesNothing;  // Default: 0
+  const char *(*settingsFile)(int which) = DoesNothing;            // Default: none
   // The find module (above this library).
   int (*findString)(const char *text, int down) = DoesNothing;  // Default: nothing found
   int (*replaceString)(const char *find, const char *with, int mode) = DoesNothing;  // Default: none
@@ -79,6 +84,9 @@ enum { MACRO_FIND_OPTIONS = 7 };
   X(barStyle, nullptr) \
   X(relayStatusPanes, nullptr) \
   X(swapStatusPanes, nullptr) \
+  X(fontSet, nullptr) \
+  X(registrySet, nullptr) \
+  X(settingsFile, nullptr) \
   X(findString, nullptr) \
   X(replaceString, nullptr) \
   X(findAddString, nullptr) \

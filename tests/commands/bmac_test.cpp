@@ -447,4 +447,43 @@ TEST_F(MacroHost, LogicalLinesRowsAndTheTagFileName) {
   EXPECT_NE(Status.find("(16)"), std::string::npos) << Status;
 }
 
+
+// The font items hand the window layer the document's face and height, the
+// part left out kept; a height out of range or a face too long changes nothing.
+std::string FontsSet;
+TEST_F(MacroHost, FontItemsKeepThePartLeftOut) {
+  Document *d = &DocumentTable[0];
+  std::snprintf(d->fontName, DOC_FONT_NAME_SIZE, "%s", "Mono");
+  d->fontSize = 14;
+  FontsSet.clear();
+  MacroViewHook.fontSet = [](Document *doc, const char *face, int height) {
+    FontsSet += std::string(face) + ":" + std::to_string(height) + ";";
+    doc->fontSize = (uint8_t)height;
+  };
+  std::string longFace(DOC_FONT_NAME_SIZE, 'f');
+  const struct {
+    std::string statement;
+    const char *set, *error;
+  } rows[] = {
+      {"FontNameSize , 16", "Mono:16;", ""},
+      {"FontNameSize \"Gothic\"", "Gothic:16;", ""},
+      {"FontNameSize \"\", 12", ":12;", ""},  // the default font
+      {"FontSize = 20", "Mono:20;", ""},
+      {"FontSize = 5", "", "(16)"},
+      {"FontNameSize , 300", "", "(16)"},
+      {"FontName$ = \"" + longFace + "\"", "", "(18)"},
+      {"CharPitch = 10", "", "(16)"},
+  };
+  for (const auto &r : rows) {
+    FontsSet.clear();
+    Status.clear();
+    d->fontSize = 16;
+    Run("proc main\n" + r.statement + "\nendproc\n");
+    EXPECT_EQ(FontsSet, r.set) << r.statement;
+    if (*r.error) EXPECT_NE(Status.find(r.error), std::string::npos) << r.statement << ": " << Status;
+    else EXPECT_EQ(Status, "") << r.statement;
+  }
+  MacroViewHook = MacroViewHooks();
+}
+
 }  // namespace

@@ -501,6 +501,14 @@ static void BarStyle(int style) {
   if (ToolBarWindow) ToolBarSetValue(ToolBarWindow, style);
   if (StatusBarWindow) ToolBarSetValue(StatusBarWindow, style);
 }
+static int RegistrySet(int which, int set, int value) {
+  int &n = which ? RegistrySaveNum : RegistryLoadNum;
+  if (set) n = value;
+  return n;
+}
+static const char *SettingsFile(int which) {
+  return which == 0 ? ProfileFileName : which == 1 ? FormatFileName : KeyFileName;
+}
 static int ModeAllSaveOption(int set, int value) {
   if (set) ModeAllSave = value != 0;
   return ModeAllSave;
@@ -524,6 +532,9 @@ static int WordAtCursor(Document *doc, char *out, int size) {
 
 static void WireMacroVariables() {
   MacroViewHook.retitleAll = RetitleAll;
+  MacroViewHook.fontSet = ViewFontSet;
+  MacroViewHook.registrySet = RegistrySet;
+  MacroViewHook.settingsFile = SettingsFile;
   MacroViewHook.recreateBars = RecreateBarsWithFont;
   MacroViewHook.barStyle = BarStyle;
   MacroViewHook.relayStatusPanes = RelayStatusPanes;

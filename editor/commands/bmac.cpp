@@ -610,7 +610,10 @@ MacroValue ActiveFrame(int) {
 MacroValue Err(int) { return Truth(CommandError); }
 MacroValue Version(int) { return MACRO_VERSION; }
 MacroValue StopSearchBad(int op) {
-  if (op) M.stopSearchBad = M.newValue != 0;
+  if (op) {
+    M.stopSearchBad = M.newValue != 0;
+    SearchFound = 1;
+  }
   return Truth(M.stopSearchBad);
 }
 
@@ -1313,6 +1316,7 @@ MacroValue BVMAC_CALL MacroCallback(int code, int op, MacroValue value, MacroVal
 
 void ResetRunState() {
   M.stopSearchBad = 0;
+  OpenFileCodeChoice = 0;
   M.status[0] = 0;
   M.document = nullptr;
   M.target = nullptr;

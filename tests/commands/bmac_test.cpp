@@ -445,6 +445,12 @@ TEST_F(MacroHost, LogicalLinesRowsAndTheTagFileName) {
   Status.clear();
   Run("proc main\nx = JumpLineCr(6)\nendproc\n");
   EXPECT_NE(Status.find("(16)"), std::string::npos) << Status;
+  // @OpenFileCode holds for one run: the next one starts at 0.
+  Status.clear();
+  Run("proc main\n@OpenFileCode = 2\nLine = CrLineToScrLine(2)\nInsert Str$(@OpenFileCode)\nendproc\n");
+  Run("proc main\nLine = CrLineToScrLine(2)\nInsert Str$(@OpenFileCode)\n@OpenFileCode = 3\nendproc\n");
+  EXPECT_EQ(Line(1).substr(0, 3), "02-");
+  EXPECT_NE(Status.find("(16)"), std::string::npos) << Status;
 }
 
 

@@ -541,7 +541,9 @@ void Compiler::CallStatement(const Token &name) {
   p_->stmts[st].argsEnd = Peek().pos;
   if (AtStatementEnd()) return;
   if (s.command) Fail("コマンドには引数を渡せません: " + name.text, line);
-  // The arguments are compiled now and evaluated when the editor asks.
+  // The arguments are compiled now and evaluated when the editor asks.  A
+  // leading "," leaves the first one out (FontNameSize , size).
+  if (IsOp(Peek(), ",")) Next();
   while (true) {
     const char *pos = Peek().pos;
     int node = Expr();

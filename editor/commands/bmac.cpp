@@ -19,7 +19,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "editor/commands/bmacvar.h"
 #include "editor/commands/cmdhost.h"
+#include "editor/commands/opendlg.h"
+#include "editor/search/listcmd.h"
+#include "editor/search/search.h"
+#include "editor/search/tagchar.h"
 #include "editor/commands/commands.h"
 #include "editor/commands/mode.h"
 #include "editor/search/keyword.h"
@@ -37,7 +42,7 @@
 #include "lib/wfile.h"
 #include "lib/wstr.h"
 
-MODULE_ID("bmac", 1);
+MODULE_ID("bmac", 2);
 
 int MacrosEnabled;
 int AutoEventKind;
@@ -338,13 +343,6 @@ MacroValue PathResult(const char *path) {
 }
 MacroValue Pathname(int) { return PathResult(Doc()->path); }
 MacroValue Filename(int) { return WorkResult(Doc()->name); }
-MacroValue Width(int op) {
-  if (op) {
-    RaiseError(MACRO_ERR_NOT_AVAILABLE);
-    return 0;
-  }
-  return Doc()->foldWidth;
-}
 MacroValue Select(int) { return Doc()->selectionState; }
 MacroValue SelectLine(int end) {
   Document *doc = Doc();
@@ -612,22 +610,33 @@ MacroValue ActiveFrame(int) {
 MacroValue Err(int) { return Truth(CommandError); }
 MacroValue Version(int) { return MACRO_VERSION; }
 MacroValue StopSearchBad(int op) {
-  if (op) M.stopSearchBad = M.newValue != 0;
+  if (op) {
+    M.stopSearchBad = M.newValue != 0;
+    SearchFound = 1;
+  }
   return Truth(M.stopSearchBad);
 }
 
-// @OpenFile(file): opens the file and gives the window it made current.
+// A file name argument of at most WPATH_MAX - 1 bytes: 1, or 0 with 18 raised.
+int FileNameArgument(MacroValue arg, char *out) {
+  int n = StringArgLength(arg);
+  if (n >= WPATH_MAX) return RaiseError(MACRO_ERR_TOO_LONG), 0;
+  std::memcpy(out, StringArg(arg)->text, n);
+  out[n] = 0;
+  return 1;
+}
+// @OpenFile(file): opens the file and gives the window it made current.  The
+// name passes the checks the open dialog makes: its length, no device name.
+int OpenFileCodeChoice;
 MacroValue OpenFile(int) {
-  int n = StringArgLength(M.argument);
   char path[WPATH_BUF];
-  if (n >= WPATH_MAX) {
-    RaiseError(MACRO_ERR_TOO_LONG);
+  if (!FileNameArgument(M.argument, path)) return 0;
+  if (!path[0] || IsReservedDeviceName(path) || NormalizePath(path)) {
+    CommandError = 1;
     return 0;
   }
-  std::memcpy(path, StringArg(M.argument)->text, n);
-  path[n] = 0;
-  if (NormalizePath(path)) return 0;
-  if (OpenDocWindow(path, OPENDOC_FILE, 0) != OPENDOC_OK) return 0;
+  static const int Types[] = {OPENDOC_FILE, OPENDOC_SJIS, OPENDOC_EUC};
+  if (OpenDocWindow(path, Types[OpenFileCodeChoice], -1) != OPENDOC_OK) return 0;
   return (MacroValue)Host.activeDocWindow();
 }
 
@@ -700,6 +709,413 @@ MacroValue ImeStringVar(int op) {
   return WorkResult(ImeString);
 }
 
+
+// ---- search, files and the rest -------------------------------------------------
+
+MacroValue CrLineToScrLine(int) {
+  Document *doc = Doc();
+  int32_t line = RowArg((int32_t)M.argument);
+  return LineToRow(doc, line) + 1;
+}
+MacroValue ScrLineToCrLine(int) {
+  Document *doc = Doc();
+  int32_t row = RowArg((int32_t)M.argument);
+  EnsureRowsLoaded(doc, row);
+  if ((uint32_t)row >= doc->totalRows) return 0;
+  return RowToLine(doc, row) + 1;
+}
+MacroValue ModifyLineCr(int) { return Doc()->lastEditLine + 1; }
+MacroValue JumpLineCr(int) {
+  MacroValue n = M.argument;
+  if (n < 1 || n > DOC_JUMPS) return RaiseError(MACRO_ERR_RANGE), 0;
+  return Doc()->jumpList[n - 1] + 1;
+}
+MacroValue ScreenHeight(int) { return Doc()->windowRows; }
+MacroValue ScreenWidth(int) { return Doc()->windowColumns; }
+
+// MoveNextLineCr, MovePrevLineCr: the first row of the next or the previous
+// logical line (from a continuation row, of the line the row belongs to).
+MacroValue MoveToLine(int step) {
+  Document *doc = Doc();
+  int32_t line = RowToLine(doc, doc->cursorRow);
+  if (step < 0 && RowToLineStartRow(doc, doc->cursorRow) != doc->cursorRow) step = 0;
+  int32_t target = line + step < 0 ? 0 : LineToRow(doc, line + step);
+  EnsureRowsLoaded(doc, target);
+  if (doc->totalRows && (target < 0 || (uint32_t)target >= doc->totalRows)) target = (int32_t)doc->totalRows - 1;
+  Snapshot();
+  doc->cursorOffsetInRow = 0;
+  Host.gotoRow(doc, target, 0x8006);
+  Update();
+  return 0;
+}
+MacroValue MoveNextLineCr(int) { return MoveToLine(1); }
+MacroValue MovePrevLineCr(int) { return MoveToLine(-1); }
+
+MacroValue CanEdit(int) { return Truth(IsEditable(Doc())); }
+MacroValue CanEditSel(int) { return Truth(Doc()->kind == DOC_KIND_FILE && !Doc()->readOnly); }
+enum { CURSOR_WORD_SIZE = 274 };
+MacroValue GetCursorWord(int) {
+  char word[CURSOR_WORD_SIZE] = "";
+  if (MacroViewHook.wordAtCursor(Doc(), word, sizeof word) <= 0) word[0] = 0;
+  return WorkResult(word);
+}
+MacroValue SearchFoundVar(int) { return Truth(SearchFound); }
+MacroValue ReplaceCountVar(int) { return MacroViewHook.replaceCount(); }
+
+#define FIND_OPTION_HANDLER(fn, which) \
+  MacroValue fn(int op) { return Truth(MacroViewHook.findOption(which, op, M.newValue != 0)); }
+FIND_OPTION_HANDLER(FindSame1, 0)
+FIND_OPTION_HANDLER(FindWord, 1)
+FIND_OPTION_HANDLER(FindCaseSensitive, 2)
+FIND_OPTION_HANDLER(FindFromTop, 3)
+FIND_OPTION_HANDLER(FindGoBack, 4)
+FIND_OPTION_HANDLER(FindStopMark, 5)
+FIND_OPTION_HANDLER(FindIncremental, 6)
+
+MacroValue PrintLineOnSBar(int op) {
+  int32_t before = PrLineStatus;
+  MacroValue r = MacroTruth(op, &PrLineStatus);
+  if (PrLineStatus != before) MacroViewHook.relayStatusPanes();
+  return r;
+}
+MacroValue StatusPosNormalVar(int op) {
+  if (!op) return Truth(MacroViewHook.swapStatusPanes(-1));
+  if (MacroViewHook.swapStatusPanes(M.newValue != 0 ? 1 : 0)) {
+    WindowRef w = Host.activeDocWindow();
+    if (w) Host.invalidate(w);
+  }
+  return 0;
+}
+// @StatusKanjiCode: the code the status bar shows characters in, 1..4.
+MacroValue StatusKanjiCodeVar(int op) {
+  if (!op) return StatusKanjiCode + 1;
+  int32_t v = 0;
+  if (!MacroInRange(1, 4, &v) || v - 1 == StatusKanjiCode) return 0;
+  StatusKanjiCode = v - 1;
+  for (int slot = 0; slot < DOC_FILE_SLOTS; slot++) {
+    WindowRef w = SlotWindow(slot);
+    if (!w) continue;
+    DispatchInput(w, 0, INPUT_BEFORE_EDIT);
+    DispatchInput(w, 0, INPUT_AFTER_EDIT);
+  }
+  return 0;
+}
+
+// ---- fonts of the document -----------------------------------------------------
+
+enum { FONT_HEIGHT_MIN = 10, FONT_HEIGHT_MAX = 99, CHAR_PITCH_MAX = 9 };
+void ApplyFont(Document *doc, const char *face, int height) {
+  Snapshot();
+  MacroViewHook.fontSet(doc, face, height);
+  Update();
+  MacroVarInvalidate(doc);
+}
+const char *FontOf(Document *doc) { return doc->fontName ? doc->fontName : ""; }
+MacroValue FontNameVar(int op) {
+  Document *doc = Doc();
+  if (!op) return WorkResult(FontOf(doc));
+  if (!MacroFits(DOC_FONT_NAME_SIZE)) return RaiseError(MACRO_ERR_TOO_LONG), 0;
+  ApplyFont(doc, MacroVarString(M.newValue), doc->fontSize);
+  return 0;
+}
+MacroValue FontSizeVar(int op) {
+  Document *doc = Doc();
+  if (!op) return doc->fontSize;
+  int32_t v = 0;
+  if (MacroInRange(FONT_HEIGHT_MIN, FONT_HEIGHT_MAX, &v)) {
+    char face[DOC_FONT_NAME_SIZE];
+    std::snprintf(face, sizeof face, "%s", FontOf(doc));
+    ApplyFont(doc, face, v);
+  }
+  return 0;
+}
+MacroValue FontProportional(int) { return Truth(!Doc()->fixedCells); }
+MacroValue CharPitch(int op) {
+  Document *doc = Doc();
+  if (!op) return doc->xDotSpace;
+  int32_t v = 0;
+  if (!MacroInRange(0, CHAR_PITCH_MAX, &v) || v == doc->xDotSpace) return 0;
+  doc->xDotSpace = (uint8_t)v;
+  char face[DOC_FONT_NAME_SIZE];
+  std::snprintf(face, sizeof face, "%s", FontOf(doc));
+  ApplyFont(doc, face, doc->fontSize);
+  return 0;
+}
+// FontNameSize [name] [, size]: a leading "," leaves the name out.
+MacroValue FontNameSize(int) {
+  Document *doc = Doc();
+  Args a{(const char **)M.argument, {}, 0};
+  char face[DOC_FONT_NAME_SIZE];
+  std::snprintf(face, sizeof face, "%s", FontOf(doc));
+  MacroValue name = 0, size = doc->fontSize;
+  const char *p = a.source && *a.source ? *a.source : "";
+  while (*p == ' ' || *p == '\t') p++;
+  bool named = *p && *p != ',' && *p != ':' && *p != '\n' && *p != '\r';
+  bool ok = !named || NextArg(&a, MACRO_TYPE_STRING, &name, true);
+  if (ok && MoreArgs(&a)) ok = NextArg(&a, MACRO_TYPE_NUMBER, &size, false);
+  if (ok && name) {
+    int n = StringArgLength(name);
+    if (n >= DOC_FONT_NAME_SIZE) {
+      RaiseError(MACRO_ERR_TOO_LONG);
+      ok = false;
+    } else {
+      std::memcpy(face, StringArg(name)->text, n);
+      face[n] = 0;
+    }
+  }
+  if (ok && (size < FONT_HEIGHT_MIN || size > FONT_HEIGHT_MAX)) {
+    RaiseError(MACRO_ERR_RANGE);
+    ok = false;
+  }
+  GiveBack(&a);
+  if (ok) ApplyFont(doc, face, (int)size);
+  return 0;
+}
+
+// ---- the settings sets and files ---------------------------------------------------
+
+MacroValue RegistryLoadNumVar(int) { return MacroViewHook.registrySet(0, 0, 0); }
+MacroValue RegistrySaveNumVar(int op) { return MacroViewHook.registrySet(1, op, (int)M.newValue); }
+MacroValue SettingsFileResult(int which) {
+  const char *name = MacroViewHook.settingsFile(which);
+  return PathResult(name ? name : "");
+}
+MacroValue ProfileFileNameVar(int) { return SettingsFileResult(0); }
+MacroValue FormatFileNameVar(int) { return SettingsFileResult(1); }
+MacroValue KeyFileNameVar(int) { return SettingsFileResult(2); }
+
+MacroValue ListAutoClose(int op) {
+  if (op) ListResidentMode(M.newValue != 0);
+  return Truth(ListResidentMode(LIST_RESIDENT_READ));
+}
+MacroValue ListTree(int op) {
+  if (op) ListThreadMode(1, M.newValue != 0);
+  return Truth(ListThreadMode(0, 0));
+}
+MacroValue ListResetCache(int) {
+  ListInvalidate();
+  return 0;
+}
+
+// @ZenHanMode: one bit per kind of character the width conversions take.
+MacroValue ZenHanMode(int op) {
+  int32_t *const kinds[] = {&ZenHanDigit, &ZenHanAlpha, &ZenHanKigou, &ZenHanKana, &ZenHanSpace};
+  MacroValue bits = 0;
+  for (int i = 0; i < 5; i++) {
+    if (op) *kinds[i] = (M.newValue >> i) & 1;
+    if (*kinds[i]) bits |= 1 << i;
+  }
+  return bits;
+}
+
+// @OpenFileCode: the code of the files @OpenFile opens during this run.
+MacroValue OpenFileCode(int op) {
+  if (!op) return OpenFileCodeChoice;
+  int32_t v = 0;
+  if (MacroInRange(0, 2, &v)) OpenFileCodeChoice = v;
+  return 0;
+}
+
+MacroValue BvDirectory(int) { return PathResult(M.programDir); }
+MacroValue MacroDirectoryVar(int) {
+  char dir[WPATH_BUF];
+  MacroDirectoryPath(dir, sizeof dir);
+  size_t n = std::strlen(dir);
+  if (n > 1 && (dir[n - 1] == '/' || dir[n - 1] == '\\')) dir[n - 1] = 0;
+  return PathResult(dir);
+}
+
+// SaveAs(file), Append(file): the file dialogs' checks through their flows.
+MacroValue SaveAs(int) {
+  char name[WPATH_BUF];
+  if (!FileNameArgument(M.argument, name)) return 0;
+  return Truth(SaveAsFlow(Doc(), name));
+}
+MacroValue Append(int) {
+  char name[WPATH_BUF];
+  if (!FileNameArgument(M.argument, name)) return 0;
+  return Truth(AppendToFileFlow(Doc(), name));
+}
+
+// A procedure's one string argument into out (size bytes): 1 read, 0 reported.
+int OneString(char *out, int size) {
+  Args a{(const char **)M.argument, {}, 0};
+  MacroValue text = 0;
+  int ok = NextArg(&a, MACRO_TYPE_STRING, &text, true);
+  if (ok) {
+    int n = StringArgLength(text);
+    if (n >= size) {
+      RaiseError(MACRO_ERR_TOO_LONG);
+      ok = 0;
+    } else {
+      std::memcpy(out, StringArg(text)->text, n);
+      out[n] = 0;
+    }
+  }
+  GiveBack(&a);
+  return ok;
+}
+enum { FIND_TEXT_SIZE = 256 };
+MacroValue FindInDirection(int down) {
+  char text[FIND_TEXT_SIZE];
+  if (OneString(text, sizeof text) && text[0]) MacroViewHook.findString(text, down);
+  return 0;
+}
+MacroValue FindStringBottom(int) { return FindInDirection(1); }
+MacroValue FindStringTop(int) { return FindInDirection(0); }
+MacroValue FindAddStringProc(int) {
+  char text[FIND_TEXT_SIZE];
+  if (OneString(text, sizeof text)) MacroViewHook.findAddString(text);
+  return 0;
+}
+
+// @FileOpenDir directory [, pattern]: the open-files flow started there.
+enum { OPEN_PATTERN_MAX = 59 };
+MacroValue FileOpenDir(int) {
+  Args a{(const char **)M.argument, {}, 0};
+  MacroValue dirArg = 0, patternArg = 0;
+  bool ok = NextArg(&a, MACRO_TYPE_STRING, &dirArg, true) &&
+            (!MoreArgs(&a) || NextArg(&a, MACRO_TYPE_STRING, &patternArg, false));
+  char dir[WPATH_BUF] = "", pattern[OPEN_PATTERN_MAX + 1] = "";
+  if (ok) {
+    int n = StringArgLength(dirArg);
+    if (n >= WPATH_MAX - 4) {
+      RaiseError(MACRO_ERR_TOO_LONG);
+      ok = false;
+    } else {
+      std::memcpy(dir, StringArg(dirArg)->text, n);
+      dir[n] = 0;
+    }
+  }
+  if (ok && patternArg) {
+    int n = StringArgLength(patternArg);
+    if (n > OPEN_PATTERN_MAX) n = OPEN_PATTERN_MAX;
+    if (CutsCharacter(StringArg(patternArg)->text, n)) n--;  // whole characters only
+    std::memcpy(pattern, StringArg(patternArg)->text, n);
+    pattern[n] = 0;
+  }
+  GiveBack(&a);
+  if (!ok) return 0;
+  if (dir[0]) {
+    size_t n = std::strlen(dir);
+    if (dir[n - 1] == '\\' || dir[n - 1] == '/') std::strcat(dir, "*.*");
+    if (NormalizePath(dir)) return 0;
+    size_t m = std::strlen(dir);
+    if (m >= 4 && !std::strcmp(dir + m - 4, "/*.*")) dir[m - 4] = 0;
+  }
+  OpenFilesFlow(dir[0] ? dir : nullptr, pattern[0] ? pattern : nullptr);
+  return 0;
+}
+
+// @TagFilename$: the tag file the tag jump reads, "TAGS" until one is set.
+enum { TAG_FILE_NAME_MAX = 20 };
+char TagFileName[TAG_FILE_NAME_MAX + 1];
+MacroValue TagFilenameVar(int op) {
+  if (op) {
+    const char *v = MacroVarString(M.newValue);
+    if (std::strlen(v) > TAG_FILE_NAME_MAX) return RaiseError(MACRO_ERR_TOO_LONG), 0;
+    std::snprintf(TagFileName, sizeof TagFileName, "%s", v);
+  } else if (!TagFileName[0]) {
+    std::snprintf(TagFileName, sizeof TagFileName, "%s", "TAGS");
+  }
+  TagSetting.tagFileName = TagFileName;
+  return op ? 0 : WorkResult(TagFileName);
+}
+
+// ReplaceString2 find, replacement [, mode]: mode 1 replaces all unasked.
+MacroValue ReplaceString2(int) {
+  Args a{(const char **)M.argument, {}, 0};
+  MacroValue find = 0, with = 0, mode = 0;
+  bool ok = NextArg(&a, MACRO_TYPE_STRING, &find, true) && NextArg(&a, MACRO_TYPE_STRING, &with, false) &&
+            (!MoreArgs(&a) || NextArg(&a, MACRO_TYPE_NUMBER, &mode, false));
+  if (ok && !IsEditable(Doc())) {
+    RaiseError(MACRO_ERR_READ_ONLY);
+    ok = false;
+  }
+  int nf = ok ? StringArgLength(find) : 0, nw = ok ? StringArgLength(with) : 0;
+  if (ok && (nf >= FIND_TEXT_SIZE || nw >= FIND_TEXT_SIZE)) {
+    RaiseError(MACRO_ERR_TOO_LONG);
+    ok = false;
+  }
+  if (ok && nf) {
+    char f[FIND_TEXT_SIZE], w[FIND_TEXT_SIZE];
+    std::memcpy(f, StringArg(find)->text, nf);
+    f[nf] = 0;
+    std::memcpy(w, StringArg(with)->text, nw);
+    w[nw] = 0;
+    MacroViewHook.replaceString(f, w, (int)mode);
+  }
+  GiveBack(&a);
+  return 0;
+}
+
+// @KeywordReset n: keyword set n - 1 read again from its file.
+MacroValue KeywordResetProc(int) {
+  MacroValue n = 0;
+  if (!OneNumber(&n)) return 0;
+  if (n < 1 || n > KEYWORD_ROWS) return RaiseError(MACRO_ERR_RANGE), 0;
+  int row = (int)n - 1;
+  const char *file = row == 0 ? KeyWordFile : row == 1 ? KeyWordFile2 : KeyWordFile3;
+  FreeKeywordFile(row);
+  if (!LoadKeywordFile(row, file)) RaiseError(MACRO_ERR_KEYWORD_FILE);
+  for (int slot = 0; slot < DOC_SLOTS; slot++)
+    if (SlotWindow(slot) && DocAt(slot)->keywordSet == row) Host.invalidate(SlotWindow(slot));
+  return 0;
+}
+
+}  // namespace
+
+// ---- what the variable families share (bmacvar.h) -------------------------------
+
+MacroValue MacroVarValue() { return M.newValue; }
+MacroValue MacroVarArgument() { return M.argument; }
+Document *MacroVarDocument() { return M.document; }
+int MacroVarInAutoOpen() { return AutoEventKind == 3; }
+void MacroVarRaise(int code) { RaiseError(code); }
+void MacroVarSnapshot() { Snapshot(); }
+void MacroVarUpdate() { Update(); }
+void MacroVarCommand(int id) { MacroRunCommand(id, INPUT_COMMAND); }
+void MacroVarInvalidate(Document *doc) {
+  if (!doc) return;
+  const WindowRef windows[] = {doc->firstWindow, doc->secondWindow};
+  for (WindowRef w : windows)
+    if (w && w != DOC_BUFFER_NO_WINDOW) Host.invalidate(w);
+  M.repaintAll = 1;
+}
+MacroValue MacroVarText(const char *text) { return WorkResult(text); }
+MacroValue MacroVarPath(const char *path) { return PathResult(path); }
+const char *MacroVarString(MacroValue v) { return v ? (const char *)v : ""; }
+
+MacroValue MacroTruth(int op, int32_t *var) {
+  if (op) *var = M.newValue != 0;
+  return op ? 0 : Truth(*var);
+}
+int MacroInRange(int32_t min, int32_t max, int32_t *out) {
+  if (M.newValue < min || M.newValue > max) return RaiseError(MACRO_ERR_RANGE), 0;
+  *out = (int32_t)M.newValue;
+  return 1;
+}
+MacroValue MacroNumber(int op, int32_t *var, int32_t min, int32_t max) {
+  if (!op) return *var;
+  int32_t v = 0;
+  if (MacroInRange(min, max, &v)) *var = v;
+  return 0;
+}
+int MacroFits(int size) { return std::strlen(MacroVarString(M.newValue)) < (size_t)size; }
+MacroValue MacroTextVar(int op, char *buf, int size, bool path) {
+  if (!op) return path ? PathResult(buf) : WorkResult(buf);
+  if (!MacroFits(size)) return RaiseError(MACRO_ERR_TOO_LONG), 0;
+  const char *v = MacroVarString(M.newValue);
+  std::memcpy(buf, v, std::strlen(v) + 1);
+  return 0;
+}
+int MacroIndex(int count) {
+  if (M.argument < 1 || M.argument > count) return RaiseError(MACRO_ERR_RANGE), -1;
+  return (int)M.argument - 1;
+}
+
+namespace {
+
 // An item this editor does not serve yet: the language's own error.
 MacroValue Unbuilt(int) {
   RaiseError(MACRO_ERR_NOT_AVAILABLE);
@@ -708,11 +1124,6 @@ MacroValue Unbuilt(int) {
 
 // ---- the symbol table ------------------------------------------------------------------
 
-enum : uint32_t {
-  RN = MSYM_GET_NUMBER, WN = MSYM_SET_NUMBER, RS = MSYM_GET_STRING, WS = MSYM_SET_STRING,
-  PR = MSYM_CALL, AN = MSYM_NUMBER_ARG, AS = MSYM_STRING_ARG, AO = MSYM_IN_AUTOOPEN,
-  AC = MSYM_IN_AUTOCLOSED, NA = MSYM_NOT_IN_AUTO,
-};
 
 // name, handler, flags: the variables and procedures, then the commands.
 #define MACRO_SYMBOL_ROWS(X) \
@@ -728,7 +1139,7 @@ enum : uint32_t {
   X("TextSelect$", TextSelect, RS) \
   X("Pathname$", Pathname, RS | AC) \
   X("Filename$", Filename, RS | AC) \
-  X("Width", Width, RN | WN | AO) \
+  X("Width", WidthVar, RN | WN | AO) \
   X("Select", Select, RN) \
   X("SelectStartLine", SelectStartLine, RN) \
   X("SelectEndLine", SelectEndLine, RN) \
@@ -756,92 +1167,42 @@ enum : uint32_t {
   X("@Activehwnd", Activehwnd, PR | NA) \
   X("@Activehwnd2", Activehwnd2, PR) \
   X("@ActiveFrame", ActiveFrame, PR | NA) \
-  X("@Err", Err, RN) \
-  X("@Version", Version, RN) \
-  X("@StopSearchBad", StopSearchBad, RN | WN) \
-  X("@OpenFile", OpenFile, RN | AS | NA) \
-  X("@ImeString$", ImeStringVar, RS | WS) \
-  UNBUILT_SYMBOL_ROWS(X)
+  MACRO_DOC_ROWS(X) \
+  MACRO_OPTION_ROWS(X) \
+  MACRO_REST_ROWS(X)
 
-// The document settings, editor options, search, files and the rest: their
-// names and forms, served by Unbuilt until their handlers come.
-#define UNBUILT_SYMBOL_ROWS(X) \
-  X("TopLine", Unbuilt, RN | WN) X("LastLine", Unbuilt, RN) X("TextByte", Unbuilt, RN) \
-  X("FileByte", Unbuilt, RN) X("Tab", Unbuilt, RN | WN) X("KeywordNum", Unbuilt, RN | WN) \
-  X("AutoIndent", Unbuilt, RN | WN) X("PageLine", Unbuilt, RN | WN) X("CnvTabSpace", Unbuilt, RN | WN) \
-  X("ImeNextOpen", Unbuilt, RN | WN) X("TextMode", Unbuilt, RN | WN) X("InterLine", Unbuilt, RN | WN) \
-  X("KinsokuTopCount", Unbuilt, RN | WN) X("KinsokuBottomCount", Unbuilt, RN | WN) \
-  X("StyleNo", Unbuilt, RN | WN) X("KeyTouch", Unbuilt, RN | WN) X("EUC", Unbuilt, RN | WN | AO) \
-  X("HelpFileName$", Unbuilt, RS | WS | AN) X("Caption$", Unbuilt, RS | WS | AN) \
-  X("DictionaryUse", Unbuilt, RN | WN | AN) X("DictionaryUseAll", Unbuilt, RN | WN) \
-  X("PrintNumber", Unbuilt, RN | WN) X("PrintStatusLine", Unbuilt, RN | WN) \
-  X("PrintVScroll", Unbuilt, RN | WN) X("PrintTab", Unbuilt, RN | WN) \
-  X("@PrintToolBar", Unbuilt, RN | WN) X("@PrintStatusBar", Unbuilt, RN | WN) \
-  X("@PrintToolList", Unbuilt, RN | WN) X("@DisableToolBarCheck", Unbuilt, RN | WN) \
-  X("@StyleName$", Unbuilt, RS | WS | AN) X("@StyleComment$", Unbuilt, RS | WS | AN) \
-  X("@HelpFileName$", Unbuilt, RS | WS | AN) X("@UserHelpFileName$", Unbuilt, RS | WS | AN) \
-  X("@KeywordFile$", Unbuilt, RS | WS | AN) X("@ShortFileName$", Unbuilt, RS | WS | AN) \
-  X("@DictionaryFileName$", Unbuilt, RS | WS | AN) X("@DictionaryEnglish", Unbuilt, RN | WN | AN) \
-  X("@KeywordReset", Unbuilt, PR) \
-  X("@RestoreChild", Unbuilt, RN | WN) X("@ZoomChild", Unbuilt, RN | WN) \
-  X("@OpenDialogEx", Unbuilt, RN | WN) X("@RestoreFrame", Unbuilt, RN | WN) \
-  X("@RestoreCursorPos", Unbuilt, RN | WN) X("@QOpenBinary", Unbuilt, RN | WN) \
-  X("@QOpenNew", Unbuilt, RN | WN) X("@FileManIconic", Unbuilt, RN | WN) \
-  X("@TopMostIcon", Unbuilt, RN | WN) X("@AutoBackup", Unbuilt, RN | WN) \
-  X("@AutoBackupDelSave", Unbuilt, RN | WN) X("@AutoBackupDelClose", Unbuilt, RN | WN) \
-  X("@UpdateVersion", Unbuilt, RN | WN) X("@UpdateTime", Unbuilt, RN | WN) \
-  X("@ShiftMoveSelect", Unbuilt, RN | WN) X("@DragSelect", Unbuilt, RN | WN) \
-  X("@UpDownSelectLine", Unbuilt, RN | WN) X("@ModeAllSave", Unbuilt, RN | WN) \
-  X("@DragMove", Unbuilt, RN | WN) X("@StringDragDrop", Unbuilt, RN | WN) \
-  X("@MouseIBEAM", Unbuilt, RN | WN) X("@ModifyResetSave", Unbuilt, RN | WN) \
-  X("@MDIScrollBar", Unbuilt, RN | WN) X("@OpenCurrent", Unbuilt, RN | WN) \
-  X("@Delete0ByteFile", Unbuilt, RN | WN) X("@ImeOffFileDialog", Unbuilt, RN | WN) \
-  X("@ImeOffBVEnd", Unbuilt, RN | WN) X("@TrackPopupNoLeft", Unbuilt, RN | WN) \
-  X("@ToolListMiscDoc", Unbuilt, RN | WN) X("@ToolListAutoUpdate", Unbuilt, RN | WN) \
-  X("@RuleProtect", Unbuilt, RN | WN) X("@BlockCopyReset", Unbuilt, RN | WN) \
-  X("@JumpLineNotMove", Unbuilt, RN | WN) X("@DictionaryIdiom", Unbuilt, RN | WN) \
-  X("@TextCompareIgnoreSp", Unbuilt, RN | WN) X("@CursorTypeDOS", Unbuilt, RN | WN) \
-  X("@CursorUnderLine", Unbuilt, RN | WN) X("@MaxFrameHideTitle", Unbuilt, RN | WN) \
-  X("@ToolBar1Line", Unbuilt, RN | WN) X("@TitleFullPath", Unbuilt, RN | WN) \
-  X("@LoadLastFile", Unbuilt, RN | WN) X("@ScrollMargin", Unbuilt, RN | WN) \
-  X("@ScrollMargin2", Unbuilt, RN | WN) X("@OpenReadSize", Unbuilt, RN | WN) \
-  X("@OpenReadOnly", Unbuilt, RN | WN) X("@JumpScrollLine", Unbuilt, RN | WN) \
-  X("@FreeReadSize", Unbuilt, RN | WN) X("@BackupN", Unbuilt, RN | WN) \
-  X("@AutoBackupCount", Unbuilt, RN | WN) X("@AutoBackupSec", Unbuilt, RN | WN) \
-  X("@AutoBackupMin", Unbuilt, RN | WN) X("@WorkBuffer", Unbuilt, RN | WN) \
-  X("@RuleType", Unbuilt, RN | WN) X("@DragRightButton", Unbuilt, RN | WN) \
-  X("@OpenHeight", Unbuilt, RN | WN) X("@OpenWidth", Unbuilt, RN | WN) \
-  X("@HighScroll", Unbuilt, RN | WN) X("@HighScrollTime", Unbuilt, RN | WN) \
-  X("@HighScrollTimeUp", Unbuilt, RN | WN) X("@WheelScroll", Unbuilt, RN | WN) \
-  X("@Share", Unbuilt, RN | WN) X("@EUCDrive$", Unbuilt, RS | WS) \
-  X("@InitOpenFile$", Unbuilt, RS | WS) X("@ListUserString$", Unbuilt, RS | WS) \
-  X("@BackupDir$", Unbuilt, RS | WS) X("@TagDir$", Unbuilt, RS | WS) X("@SwapDir$", Unbuilt, RS | WS) \
-  X("@IncludeDir$", Unbuilt, RS | WS) X("@WallPaper$", Unbuilt, RS | WS) \
-  X("ModifyLineCr", Unbuilt, RN) X("JumpLineCr", Unbuilt, RN | AN) \
-  X("CrLineToScrLine", Unbuilt, RN | AN) X("ScrLineToCrLine", Unbuilt, RN | AN) \
-  X("ScreenHeight", Unbuilt, RN) X("ScreenWidth", Unbuilt, RN) X("CanEdit", Unbuilt, RN) \
-  X("CanEditSel", Unbuilt, RN) X("GetCursorWord$", Unbuilt, RS) \
-  X("@DialogCancel", Unbuilt, RN) X("@SearchFound", Unbuilt, RN) X("@ReplaceCount", Unbuilt, RN) \
-  X("@RegistryLoadNum", Unbuilt, RN) X("@RegistrySaveNum", Unbuilt, RN | WN) \
-  X("@BvDirectory$", Unbuilt, RS) X("@MacroDirectory$", Unbuilt, RS) \
-  X("@ProfileFileName$", Unbuilt, RS) X("@FormatFileName$", Unbuilt, RS) \
-  X("@KeyFileName$", Unbuilt, RS) X("@TagFilename$", Unbuilt, RS | WS) \
-  X("@StatusKanjiCode", Unbuilt, RN | WN) \
-  X("@PrintLineOnSBar", Unbuilt, RN | WN) X("@StatusPosNormal", Unbuilt, RN | WN) \
+// Search, files and the rest, in their order.
+#define MACRO_REST_ROWS(X) \
+  X("ModifyLineCr", ModifyLineCr, RN) X("JumpLineCr", JumpLineCr, RN | AN) \
+  X("CrLineToScrLine", CrLineToScrLine, RN | AN) X("ScrLineToCrLine", ScrLineToCrLine, RN | AN) \
+  X("ScreenHeight", ScreenHeight, RN) X("ScreenWidth", ScreenWidth, RN) X("CanEdit", CanEdit, RN) \
+  X("CanEditSel", CanEditSel, RN) X("GetCursorWord$", GetCursorWord, RS) \
+  X("@Err", Err, RN) X("@Version", Version, RN) X("@DialogCancel", Unbuilt, RN) \
+  X("@SearchFound", SearchFoundVar, RN) X("@StopSearchBad", StopSearchBad, RN | WN) \
+  X("@ReplaceCount", ReplaceCountVar, RN) \
+  X("@RegistryLoadNum", RegistryLoadNumVar, RN) X("@RegistrySaveNum", RegistrySaveNumVar, RN | WN) \
+  X("@BvDirectory$", BvDirectory, RS) X("@MacroDirectory$", MacroDirectoryVar, RS) \
+  X("@ProfileFileName$", ProfileFileNameVar, RS) X("@FormatFileName$", FormatFileNameVar, RS) \
+  X("@KeyFileName$", KeyFileNameVar, RS) X("@TagFilename$", TagFilenameVar, RS | WS) \
+  X("@ImeString$", ImeStringVar, RS | WS) X("@StatusKanjiCode", StatusKanjiCodeVar, RN | WN) \
+  X("@PrintLineOnSBar", PrintLineOnSBar, RN | WN) X("@StatusPosNormal", StatusPosNormalVar, RN | WN) \
   X("@ResidentBV", Unbuilt, RN | WN) X("@ToolListPos", Unbuilt, RN | WN) \
-  X("@ToolListType", Unbuilt, RN | WN) X("@ListAutoClose", Unbuilt, RN | WN) \
-  X("@ListTree", Unbuilt, RN | WN) X("@ZenHanMode", Unbuilt, RN | WN) \
-  X("@FindSame1", Unbuilt, RN | WN) X("@FindWord", Unbuilt, RN | WN) \
-  X("@FindCaseSensitive", Unbuilt, RN | WN) X("@FindFromTop", Unbuilt, RN | WN) \
-  X("@FindGoBack", Unbuilt, RN | WN) X("@FindStopMark", Unbuilt, RN | WN) \
-  X("@FindIncremental", Unbuilt, RN | WN) X("FontName$", Unbuilt, RS | WS) \
-  X("FontSize", Unbuilt, RN | WN) X("FontProportional", Unbuilt, RN | WN) \
-  X("CharPitch", Unbuilt, RN | WN) X("@OpenFileCode", Unbuilt, RN | WN) \
-  X("SaveAs", Unbuilt, RN | AS) X("Append", Unbuilt, RN | AS) \
-  X("FindStringBottom", Unbuilt, PR) X("ReplaceString2", Unbuilt, PR) \
-  X("@FindAddString", Unbuilt, PR) X("@FileOpenDir", Unbuilt, PR) \
-  X("MoveNextLineCr", Unbuilt, PR) X("FontNameSize", Unbuilt, PR) X("FilePrintOK", Unbuilt, PR) \
-  X("@ListResetCache", Unbuilt, PR) X("@JumpMacro", JumpMacro, PR) \
+  X("@ToolListType", Unbuilt, RN | WN) X("@ListAutoClose", ListAutoClose, RN | WN) \
+  X("@ListTree", ListTree, RN | WN) X("@ZenHanMode", ZenHanMode, RN | WN) \
+  X("@FindSame1", FindSame1, RN | WN) X("@FindWord", FindWord, RN | WN) \
+  X("@FindCaseSensitive", FindCaseSensitive, RN | WN) X("@FindFromTop", FindFromTop, RN | WN) \
+  X("@FindGoBack", FindGoBack, RN | WN) X("@FindStopMark", FindStopMark, RN | WN) \
+  X("@FindIncremental", FindIncremental, RN | WN) X("FontName$", FontNameVar, RS | WS) \
+  X("FontSize", FontSizeVar, RN | WN) X("FontProportional", FontProportional, RN) \
+  X("CharPitch", CharPitch, RN | WN) X("@OpenFile", OpenFile, RN | AS | NA) \
+  X("@OpenFileCode", OpenFileCode, RN | WN) \
+  X("SaveAs", SaveAs, RN | AS) X("Append", Append, RN | AS) \
+  X("FindStringBottom", FindStringBottom, PR) X("FindStringTop", FindStringTop, PR) \
+  X("ReplaceString2", ReplaceString2, PR) \
+  X("@FindAddString", FindAddStringProc, PR) X("@FileOpenDir", FileOpenDir, PR | NA) \
+  X("MoveNextLineCr", MoveNextLineCr, PR) X("MovePrevLineCr", MovePrevLineCr, PR) \
+  X("FontNameSize", FontNameSize, PR) X("FilePrintOK", Unbuilt, PR) \
+  X("@ListResetCache", ListResetCache, PR) X("@JumpMacro", JumpMacro, PR) \
   X("RegisterAutoClosed", RegisterAutoClosed, PR | AO | AC) X("RegisterAutoSaved", RegisterAutoSaved, PR | AO)
 
 typedef MacroValue (*SymbolHandler)(int op);
@@ -853,6 +1214,7 @@ const struct {
 } HandlerRows[] = {MACRO_SYMBOL_ROWS(HANDLER_ROW)};
 #undef HANDLER_ROW
 enum { HANDLER_COUNT = sizeof HandlerRows / sizeof HandlerRows[0] };
+static_assert(HANDLER_COUNT == 238, "238 variables and procedures before the commands");
 
 MacroSymbol Symbols[HANDLER_COUNT + COMMAND_COUNT + 1];
 
@@ -954,6 +1316,7 @@ MacroValue BVMAC_CALL MacroCallback(int code, int op, MacroValue value, MacroVal
 
 void ResetRunState() {
   M.stopSearchBad = 0;
+  OpenFileCodeChoice = 0;
   M.status[0] = 0;
   M.document = nullptr;
   M.target = nullptr;

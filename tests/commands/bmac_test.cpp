@@ -7,15 +7,20 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "editor/commands/bmac.h"
+#include "editor/commands/bmacvar.h"
 #include "editor/commands/cmdhost.h"
 #include "editor/commands/commands.h"
 #include "editor/commands/mode.h"
 #include "editor/search/keyword.h"
+#include "editor/search/tagchar.h"
+#include "editor/store/save.h"
+#include "editor/store/saveload.h"
 #include "editor/store/document.h"
 #include "macro/lang.h"
 #include "tests/store/editmodel.h"
@@ -182,7 +187,7 @@ TEST_F(MacroHost, JumpMacroChainsToTheNextMacro) {
   WriteWholeFile(dir + "/next.mac", "proc go\nMoveDownChar\nendproc\n");
   Run("proc main\n@JumpMacro \" next.mac , go \"\nendproc\n");
   EXPECT_EQ(Ran.size(), 1u);
-  Run("proc main\n@JumpMacro \"next.mac,go\"\nTopLine = 1\nendproc\n");
+  Run("proc main\n@JumpMacro \"next.mac,go\"\nTab = 6\nendproc\n");
   EXPECT_EQ(Ran.size(), 1u);
 }
 
@@ -200,7 +205,7 @@ TEST_F(MacroHost, RefusedItemsStopTheRunAndGiveTheirStringsBack) {
       {"proc main\nInsert \"a\", 1, \"b\"\nendproc\n", "", "t.mac(2)"},
       {"proc main\nInsert \"\x95\"\nendproc\n", "(16)", "t.mac(2)"},
       {"proc main\n@WindowVar(6) = 1\nendproc\n", "(16)", "t.mac(2)"},
-      {"proc main\nTopLine = 3\nendproc\n", "(61)", "t.mac(2)"},
+      {"proc main\n@HighScroll = 0\nendproc\n", "(16)", "t.mac(2)"},
   };
   for (const Refusal &c : cases) {
     SCOPED_TRACE(c.source);
@@ -291,7 +296,7 @@ TEST_F(MacroHost, MacroCommandIdsAreOneRangeUpTo7000) {
 TEST_F(MacroHost, AutoMacrosRunTheirProceduresWithTheirEvent) {
   WriteWholeFile(dir + "/auto.mac",
                  "proc AutoKey\nif @Key = 113 then @Key = -1\nif @Key = 97 then @Key = 98\nendproc\n"
-                 "proc AutoOpen\nWidth = 40\nendproc\n");
+                 "proc AutoOpen\nTab = 4\nWidth = 40\nTopLine = 1\nendproc\n");
   MacroShutdown();
   ReadAutoMacroSetting("  auto.mac");
   ASSERT_EQ(MacroStartup(&Library, 1), 1);
@@ -300,9 +305,191 @@ TEST_F(MacroHost, AutoMacrosRunTheirProceduresWithTheirEvent) {
   EXPECT_EQ(RunAutoKey('z'), 'z');
   EXPECT_EQ(RunAutoVKey(0x70), 0x70);  // no AutoVKey: the key stays
   Status.clear();
-  RunAutoOpen(&DocumentTable[0]);  // Width may be read in AutoOpen, not set yet
-  EXPECT_NE(Status.find("(61)"), std::string::npos) << Status;
+  Document *d = &DocumentTable[0];
+  d->tabWidth = 8;
+  uint32_t rows = d->totalRows;
+  RunAutoOpen(d);  // the fields change unfolded; TopLine is not an AutoOpen item
+  EXPECT_EQ(d->tabWidth, 4);
+  EXPECT_EQ(d->foldWidth, 40);
+  EXPECT_EQ(d->totalRows, rows) << "no refolding inside AutoOpen";
+  EXPECT_NE(Status.find("(31)"), std::string::npos) << Status;
   EXPECT_EQ(AutoEventKind, 0);
+}
+
+
+// The variables of the settings and the document's format, each row a macro
+// statement and what the owner's variable holds after it: a value out of
+// range (16) or a text too long (18, a double-byte text included) leaves it
+// as it was.
+TEST_F(MacroHost, VariablesStoreInTheirOwnersAndRefuseWhatDoesNotFit) {
+  Document *d = &DocumentTable[0];
+  BlockTableFree(d);
+  ASSERT_TRUE(StoreTestFill(d, {"ab", "cd", ""}));
+  d->firstWindow = WIN;
+  std::string a63(63, 'a'), a64(64, 'a'), h127(127, 'h'), h128(128, 'h');
+  struct Row {
+    std::string statement;
+    std::function<std::string()> owner;
+    const char *expected;
+    const char *error;  // "" none
+  };
+  auto num = [](const int32_t &v) { return [&v] { return std::to_string(v); }; };
+  auto byte = [](const uint8_t &v) { return [&v] { return std::to_string(v); }; };
+  auto text = [](const char *t) { return [t] { return std::string(t); }; };
+  const Row rows[] = {
+      {"@ScrollMargin = 7", num(ScrollMargin), "7", ""},
+      {"@ScrollMargin = 10", num(ScrollMargin), "7", "(16)"},
+      {"@HighScroll = 0", num(HighScroll), "2", "(16)"},
+      {"@OpenWidth = 10", num(OpenWidth), "10", ""},  // the profile reader's rule is not the variable's
+      {"@WorkBuffer = 65537", num(TextBuffer), "2048", "(16)"},  // never wrapped to 1
+      {"@AutoBackup = 5", num(Backup), "1", ""},
+      {"@UpdateTime = 0", num(UpdateTime), "0", ""},
+      {"@Share = 2", [] { return std::to_string(ShareMode) + "," + std::to_string(FileClose); }, "0,1", ""},
+      {"@Share = 4", [] { return std::to_string(ShareMode) + "," + std::to_string(FileClose); }, "16,1", ""},
+      {"@Share = 5", [] { return std::to_string(ShareMode); }, "16", "(16)"},
+      {"@OpenReadOnly = 3", [] { return std::to_string(OpenReadOnlyMode); }, "0", "(16)"},
+      {"@BackupDir$ = \"" + a63 + "\"", text(BackupDir), a63.c_str(), ""},
+      {"@BackupDir$ = \"" + a64 + "\"", text(BackupDir), a63.c_str(), "(18)"},
+      {"@EUCDrive$ = \"表表\"", text(EUCDrive), "表表", ""},
+      {"@EUCDrive$ = \"表表表\"", text(EUCDrive), "表表", "(18)"},  // never cut inside 表
+      {"@ZenHanMode = 5", [] {
+         return std::to_string(ZenHanDigit) + std::to_string(ZenHanAlpha) + std::to_string(ZenHanKigou) +
+                std::to_string(ZenHanKana) + std::to_string(ZenHanSpace);
+       }, "10100", ""},
+      {"Tab = 6", byte(d->tabWidth), "8", "(16)"},
+      {"Tab = 4", byte(d->tabWidth), "4", ""},
+      {"Width = 300", [d] { return std::to_string(d->foldWidth); }, "80", "(16)"},
+      {"InterLine = -3", byte(d->lineSpacing), "8", ""},
+      {"InterLine = -1", byte(d->lineSpacing), "8", "(16)"},
+      {"KinsokuTopCount = 0", byte(d->cntTopKinsoku), "1", "(16)"},
+      {"CnvTabSpace = 3", [d] { return std::to_string(d->tabToSpace) + std::to_string(d->saveConverts); }, "21", ""},
+      {"HelpFileName$(2) = \"" + h127 + "\"", [d] { return std::string(d->helpFiles[1]); }, h127.c_str(), ""},
+      {"HelpFileName$(2) = \"" + h128 + "\"", [d] { return std::string(d->helpFiles[1]); }, h127.c_str(), "(18)"},
+      {"HelpFileName$(6) = \"x\"", [d] { return std::string(d->helpFiles[1]); }, h127.c_str(), "(16)"},
+      {"Caption$(1) = \"a\\tb\\\\\"", [d] { return std::string(d->captions[0]); }, "a\tb\\", ""},
+      {"PrintTab = 7", byte(d->showTabs), "1", ""},
+  };
+  ScrollMargin = 0;
+  HighScroll = 2;
+  TextBuffer = 2048;
+  OpenReadOnlyMode = 0;
+  d->tabWidth = 8;
+  d->foldWidth = 80;
+  d->cntTopKinsoku = 1;
+  d->tabToSpace = d->saveConverts = 0;
+  for (const Row &r : rows) {
+    Status.clear();
+    Run("proc main\n" + r.statement + "\nendproc\n");
+    EXPECT_EQ(r.owner(), r.expected) << r.statement;
+    if (*r.error) EXPECT_NE(Status.find(r.error), std::string::npos) << r.statement << ": " << Status;
+    else EXPECT_EQ(Status, "") << r.statement;
+  }
+  // Reading gives the language's form: truths -1/0, 1-based, "\t" and "\\".
+  Run("proc main\n"
+      "Line = 3\n"
+      "Insert Str$(@AutoBackup) + Str$(@UpdateTime) + \",\" + Str$(@Share) + \",\" + Str$(InterLine) + \",\" + "
+      "Str$(CnvTabSpace) + \",\" + Caption$(1) + \",\" + Str$(@ZenHanMode) + Str$(PrintTab)\n"
+      "endproc\n");
+  EXPECT_EQ(Status, "");
+  EXPECT_EQ(Line(2), "-10,4,-3,3,a\\tb\\\\,5-1");
+  EXPECT_EQ(MacroStringsLeaked(), 0);
+}
+
+// Options a macro sets are the settings written at exit: a new start that
+// reads the written section has them.
+TEST_F(MacroHost, OptionsSetByAMacroAreWrittenAndReadAgain) {
+  ReadModeSection(nullptr);
+  Run("proc main\n@ScrollMargin = 4\n@AutoBackup = 1\n@WheelScroll = 9\n@Share = 3\n"
+      "@TagDir$ = \"c:/tags\"\n@QOpenNew = 0\nendproc\n");
+  ASSERT_EQ(Status, "");
+  std::string ini = dir + "/bv.ini";
+  ProfileHandle *w = SettingsStore.openWrite(ini.c_str());
+  ASSERT_NE(w, nullptr);
+  WriteModeSection(w);
+  ASSERT_EQ(SettingsStore.closeSave(w, ini.c_str()), 1);
+  ReadModeSection(nullptr);  // a start without the file: the defaults
+  ASSERT_EQ(ScrollMargin, 0);
+  ProfileHandle *r = SettingsStore.openRead(ini.c_str());
+  ASSERT_NE(r, nullptr);
+  ReadModeSection(r);
+  SettingsStore.close(r);
+  EXPECT_EQ(ScrollMargin, 4);
+  EXPECT_EQ(Backup, 1);
+  EXPECT_EQ(WheelScroll, 9);
+  EXPECT_EQ(ShareMode, 0x20);
+  EXPECT_STREQ(TagDirectory, "c:/tags");
+  EXPECT_EQ(QueryOpenNew, 0);
+  Run("proc main\nLine = 3\nInsert @TagDir$\nendproc\n");
+  EXPECT_EQ(Line(2), "c:\\tags");
+}
+
+
+// Lines and rows: the 4096-byte first line folds into many rows at width 100
+// (the assignment refolds); moving by
+// logical lines lands on their first rows, and the conversions agree.
+TEST_F(MacroHost, LogicalLinesRowsAndTheTagFileName) {
+  Run("proc main\n"
+      "Width = 100: Line = 3: MoveNextLineCr: a = Line: MovePrevLineCr: b = Line\n"
+      "c = CrLineToScrLine(2): d = ScrLineToCrLine(a): e = ScrLineToCrLine(99999)\n"
+      "t$ = @TagFilename$: @TagFilename$ = \"tags.lst\"\n"
+      "Line = a\n"
+      "Insert Str$(a = c) + \",\" + Str$(b) + \",\" + Str$(d) + \",\" + Str$(e) + \",\" + t$ + \",\"\n"
+      "endproc\n");
+  EXPECT_EQ(Status, "");
+  EXPECT_EQ(Line(1), "-1,1,2,0,TAGS,ab");
+  EXPECT_EQ(DocumentTable[0].totalRows, 41u + 2u);  // 4096 bytes in rows of 100
+  EXPECT_STREQ(TagSetting.tagFileName, "tags.lst");
+  Run("proc main\n@TagFilename$ = \"123456789012345678901\"\nendproc\n");
+  EXPECT_NE(Status.find("(18)"), std::string::npos) << Status;
+  EXPECT_STREQ(TagSetting.tagFileName, "tags.lst");
+  Status.clear();
+  Run("proc main\nx = JumpLineCr(6)\nendproc\n");
+  EXPECT_NE(Status.find("(16)"), std::string::npos) << Status;
+  // @OpenFileCode holds for one run: the next one starts at 0.
+  Status.clear();
+  Run("proc main\n@OpenFileCode = 2\nLine = CrLineToScrLine(2)\nInsert Str$(@OpenFileCode)\nendproc\n");
+  Run("proc main\nLine = CrLineToScrLine(2)\nInsert Str$(@OpenFileCode)\n@OpenFileCode = 3\nendproc\n");
+  EXPECT_EQ(Line(1).substr(0, 3), "02-");
+  EXPECT_NE(Status.find("(16)"), std::string::npos) << Status;
+}
+
+
+// The font items hand the window layer the document's face and height, the
+// part left out kept; a height out of range or a face too long changes nothing.
+std::string FontsSet;
+TEST_F(MacroHost, FontItemsKeepThePartLeftOut) {
+  Document *d = &DocumentTable[0];
+  std::snprintf(d->fontName, DOC_FONT_NAME_SIZE, "%s", "Mono");
+  d->fontSize = 14;
+  FontsSet.clear();
+  MacroViewHook.fontSet = [](Document *doc, const char *face, int height) {
+    FontsSet += std::string(face) + ":" + std::to_string(height) + ";";
+    doc->fontSize = (uint8_t)height;
+  };
+  std::string longFace(DOC_FONT_NAME_SIZE, 'f');
+  const struct {
+    std::string statement;
+    const char *set, *error;
+  } rows[] = {
+      {"FontNameSize , 16", "Mono:16;", ""},
+      {"FontNameSize \"Gothic\"", "Gothic:16;", ""},
+      {"FontNameSize \"\", 12", ":12;", ""},  // the default font
+      {"FontSize = 20", "Mono:20;", ""},
+      {"FontSize = 5", "", "(16)"},
+      {"FontNameSize , 300", "", "(16)"},
+      {"FontName$ = \"" + longFace + "\"", "", "(18)"},
+      {"CharPitch = 10", "", "(16)"},
+  };
+  for (const auto &r : rows) {
+    FontsSet.clear();
+    Status.clear();
+    d->fontSize = 16;
+    Run("proc main\n" + r.statement + "\nendproc\n");
+    EXPECT_EQ(FontsSet, r.set) << r.statement;
+    if (*r.error) EXPECT_NE(Status.find(r.error), std::string::npos) << r.statement << ": " << Status;
+    else EXPECT_EQ(Status, "") << r.statement;
+  }
+  MacroViewHook = MacroViewHooks();
 }
 
 }  // namespace

@@ -54,12 +54,20 @@ std::string DialogText(HWND dialog) {
   return all;
 }
 
+// Starts the editor with the folder's run.mac, holding source, as its -M macro.
+bool StartMacro(E2eApp *app, const std::string &dir, const std::string &source) {
+  return E2eWriteFile(dir + "/run.mac", source) &&
+         E2eStart(app, Exe(), "-P" + dir + "/BVW.INI -K -M" + dir + "/run.mac", kFrame, 30000);
+}
+
 // -M runs its macro at start: it opens a file, types into it, moves the
 // cursor, types again and saves.
 TEST(Macro, CommandLineMacroEditsAndSavesAFile) {
   std::string dir = TestDir("minusm");
   ASSERT_TRUE(E2eWriteFile(dir + "/t.txt", "one\r\ntwo\r\n"));
-  ASSERT_TRUE(E2eWriteFile(dir + "/run.mac",
+  E2eApp app = {};
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(StartMacro(&app, dir,
                            "' opens, types, moves and saves\r\n"
                            "proc main\r\n"
                            "  w = @OpenFile(\"" + dir + "/t.txt\")\r\n"
@@ -69,9 +77,6 @@ TEST(Macro, CommandLineMacroEditsAndSavesAFile) {
                            "  Insert \"<\" + Str$(Line) + \">\"\r\n"
                            "  FileSave\r\n"
                            "endproc\r\n"));
-  E2eApp app = {};
-  E2eAppGuard guard{&app};
-  ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI -K -M" + dir + "/run.mac", kFrame, 30000));
   EXPECT_TRUE(WaitContent(dir + "/t.txt", "abcone\r\ntwo<2>\r\n", 30000)) << E2eReadFile(dir + "/t.txt");
   EXPECT_EQ(Finish(&app), 0u);
 }
@@ -104,21 +109,28 @@ const char kKeyMacros[] =
     "  while -1: wend\r\n"
     "endproc\r\n";
 
+// Writes the key file, the automatic macros, the key macros and t.txt, and
+// starts the editor on t.txt: its document window, null when none came.
+HWND StartWithMacros(E2eApp *app, const std::string &dir, const std::string &autoMacros,
+                     const std::string &text) {
+  if (!E2eWriteFile(dir + "/KEYS.INI", KeyFile(dir)) || !E2eWriteFile(dir + "/auto.mac", autoMacros) ||
+      !E2eWriteFile(dir + "/keys.mac", kKeyMacros) || !E2eWriteFile(dir + "/t.txt", text))
+    return nullptr;
+  if (!E2eStart(app, Exe(), "-P" + dir + "/BVW.INI -K" + dir + "/KEYS.INI " + dir + "/t.txt", kFrame, 30000))
+    return nullptr;
+  std::vector<HWND> docs = E2eWaitDocumentWindows(app->frame, 1, 15000);
+  return docs.size() == 1 ? docs[0] : nullptr;
+}
+
 // AutoOpen and AutoOpened run as the file opens; F5 runs its macro.
 TEST(Macro, AutoMacrosRunOnOpenAndAKeyRunsItsMacro) {
   std::string dir = TestDir("auto");
-  ASSERT_TRUE(E2eWriteFile(dir + "/KEYS.INI", KeyFile(dir)));
-  ASSERT_TRUE(E2eWriteFile(dir + "/auto.mac", kAutoMacros));
-  ASSERT_TRUE(E2eWriteFile(dir + "/keys.mac", kKeyMacros));
-  ASSERT_TRUE(E2eWriteFile(dir + "/t.txt", "text\r\n"));
   E2eApp app = {};
   E2eAppGuard guard{&app};
-  ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI -K" + dir + "/KEYS.INI " + dir + "/t.txt",
-                       kFrame, 30000));
+  HWND doc = StartWithMacros(&app, dir, kAutoMacros, "text\r\n");
+  ASSERT_NE(doc, nullptr);
   ASSERT_TRUE(WaitContent(dir + "/t.txt", "open:text\r\n", 30000)) << E2eReadFile(dir + "/t.txt");
-  std::vector<HWND> docs = E2eWaitDocumentWindows(app.frame, 1, 15000);
-  ASSERT_EQ(docs.size(), 1u);
-  E2ePostKey(docs[0], VK_F5);
+  E2ePostKey(doc, VK_F5);
   EXPECT_TRUE(WaitContent(dir + "/t.txt", "open:key:text\r\n", 30000)) << E2eReadFile(dir + "/t.txt");
   EXPECT_EQ(Finish(&app), 0u);
 }
@@ -127,20 +139,14 @@ TEST(Macro, AutoMacrosRunOnOpenAndAKeyRunsItsMacro) {
 // refuses to while a macro runs).
 TEST(Macro, RunawayMacroStopsOnEscape) {
   std::string dir = TestDir("runaway");
-  ASSERT_TRUE(E2eWriteFile(dir + "/KEYS.INI", KeyFile(dir)));
-  ASSERT_TRUE(E2eWriteFile(dir + "/auto.mac", "proc AutoInit\r\nendproc\r\n"));
-  ASSERT_TRUE(E2eWriteFile(dir + "/keys.mac", kKeyMacros));
-  ASSERT_TRUE(E2eWriteFile(dir + "/t.txt", "text\r\n"));
   E2eApp app = {};
   E2eAppGuard guard{&app};
-  ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI -K" + dir + "/KEYS.INI " + dir + "/t.txt",
-                       kFrame, 30000));
-  std::vector<HWND> docs = E2eWaitDocumentWindows(app.frame, 1, 15000);
-  ASSERT_EQ(docs.size(), 1u);
+  HWND doc = StartWithMacros(&app, dir, "proc AutoInit\r\nendproc\r\n", "text\r\n");
+  ASSERT_NE(doc, nullptr);
   E2eSettle(app);
-  E2ePostKey(docs[0], VK_F6);
+  E2ePostKey(doc, VK_F6);
   ASSERT_TRUE(WaitContent(dir + "/t.txt", "spin:text\r\n", 30000)) << E2eReadFile(dir + "/t.txt");
-  E2ePostKey(docs[0], VK_ESCAPE);
+  E2ePostKey(doc, VK_ESCAPE);
   EXPECT_EQ(Finish(&app), 0u);
 }
 
@@ -215,6 +221,86 @@ TEST(Macro, WithoutTheLibraryMacroCommandsSayTheKitIsMissing) {
     if (round == 0) PostMessageA(app.frame, WM_COMMAND, MACRO_COMMAND_F6, 0);
   }
   EXPECT_EQ(E2eReadFile(dir + "/t.txt"), "text\r\n");
+  EXPECT_EQ(Finish(&app), 0u);
+}
+
+
+// A macro searches, replaces, saves under a new name and opens that file
+// again: the first file keeps its bytes, the second has the replacements and
+// what was typed after opening it.  Names of devices are refused as the open
+// dialog refuses them.
+TEST(Macro, SearchReplaceSaveAsAndOpenFromAMacro) {
+  std::string dir = TestDir("replace");
+  ASSERT_TRUE(E2eWriteFile(dir + "/a.txt", "one word\r\ntwo word\r\n"));
+  E2eApp app = {};
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(StartMacro(&app, dir,
+                           "proc main\r\n"
+                           "  w = @OpenFile(\"" + dir + "/a.txt\")\r\n"
+                           "  if w = 0 then end\r\n"
+                           "  FindStringBottom \"word\"\r\n"
+                           "  f = @SearchFound\r\n"
+                           "  ReplaceString2 \"word\", \"WORD\", 1\r\n"
+                           "  n = @ReplaceCount\r\n"
+                           "  d = @OpenFile(\"COM1\") + @OpenFile(\"" + dir + "/NUL.txt\")\r\n"
+                           "  s = SaveAs(\"" + dir + "/b.txt\")\r\n"
+                           "  FileClose\r\n"
+                           "  w = @OpenFile(\"" + dir + "/b.txt\")\r\n"
+                           "  if w = 0 then end\r\n"
+                           "  Line = 1: BytePos = 1\r\n"
+                           "  Insert Str$(f) + Str$(n) + Str$(d) + Str$(s) + \":\"\r\n"
+                           "  FileSave\r\n"
+                           "endproc\r\n"));
+  EXPECT_TRUE(WaitContent(dir + "/b.txt", "-120-1:one WORD\r\ntwo WORD\r\n", 30000)) << E2eReadFile(dir + "/b.txt");
+  EXPECT_EQ(E2eReadFile(dir + "/a.txt"), "one word\r\ntwo word\r\n");
+  EXPECT_EQ(Finish(&app), 0u);
+}
+
+// The leftmost column of a row band that is not the background (the pixel
+// just right of the caret), -1 none.
+int LeftmostInk(const std::vector<unsigned char> &px, int width, int y0, int y1, int from) {
+  const unsigned char *bg = &px[((size_t)y0 * width + from) * 4];
+  for (int x = from; x < width; x++)
+    for (int y = y0; y < y1; y++)
+      if (std::memcmp(&px[((size_t)y * width + x) * 4], bg, 3)) return x;
+  return -1;
+}
+
+// AutoOpen sets the tab width: the document opens painted with it, the
+// character after a tab standing where the one after four blanks stands.
+TEST(Macro, AutoOpenTabWidthIsTheOneTheDocumentOpensWith) {
+  std::string dir = TestDir("autotab");
+  E2eApp app = {};
+  E2eAppGuard guard{&app};
+  HWND w = StartWithMacros(&app, dir,
+                           "proc AutoOpen\r\n  Tab = 4\r\n  PrintTab = 0\r\n  PrintReturn = 0\r\n"
+                           "  PrintNumber = 0\r\n  PrintEOF = 0\r\nendproc\r\n",
+                           "\tX\r\n    X\r\n");
+  ASSERT_NE(w, nullptr);
+  int h = E2eFixedFontHeight(), cw = E2eFixedFontWidth();
+  RECT client;
+  GetClientRect(w, &client);
+  int first = -1, second = -1;
+  RECT caret = {};
+  DWORD start = GetTickCount();
+  // Painting is waited for: both X's shown.
+  while (GetTickCount() - start < 20000) {
+    E2eSettle(app);
+    HWND owner = nullptr;
+    if (E2eCaret(w, &caret, &owner) && owner == w) {
+      std::vector<unsigned char> px = E2eCaptureRows(w, caret.top, caret.top + 2 * h);
+      int from = caret.right + 1;
+      first = LeftmostInk(px, client.right, 0, h, from);
+      second = LeftmostInk(px, client.right, h, 2 * h, from);
+      if (first > 0 && second > 0) break;
+    }
+    Sleep(200);
+  }
+  ASSERT_GT(first, 0);
+  EXPECT_EQ(first, second) << "tab stop at " << (first - caret.left) / cw << " cells";
+  EXPECT_GE(first - caret.left, 3 * cw);
+  EXPECT_LT(first - caret.left, 6 * cw);
+  E2eScreenshotPng((dir.substr(2) + "/autotab.png").c_str());  // for a look by eye
   EXPECT_EQ(Finish(&app), 0u);
 }
 

@@ -23,6 +23,7 @@
 #include <cstring>
 
 #include "editor/commands/bmac.h"
+#include "editor/commands/bmacvar.h"
 #include "editor/commands/cmdhost.h"
 #include "editor/commands/commands.h"
 #include "editor/commands/dialog.h"
@@ -61,6 +62,7 @@
 #include "editor/view/help.h"
 #include "editor/view/extcmd.h"
 #include "editor/view/display.h"
+#include "editor/view/font.h"
 #include "editor/view/jump.h"
 #include "editor/view/medit.h"
 #include "editor/view/move.h"
@@ -80,6 +82,7 @@
 #include "editor/view/win32/status.h"
 #include "editor/view/win32/shellib.h"
 #include "editor/view/win32/toolbar.h"
+#include "lib/win32/ztoolbar.h"
 #include "editor/view/win32/view.h"
 #include "lib/modid.h"
 #include "lib/yime.h"
@@ -526,6 +529,83 @@ static void WireSettings() {
   SettingsHook.fontDialog = SettingsFontDialog;
   SettingsHook.sampleColors = GetSampleColors;
   ColorPageHook.colorsChanged = ColorsRepaint;
+// ---- the macro variables --------------------------------------------------------
+
+static void RetitleAll() {
+  for (int slot = 0; slot < DOC_FILE_SLOTS; slot++)
+    if (DocumentTable[slot].firstWindow) RetitleDocWindows(&DocumentTable[slot]);
+}
+// The frame shown maximised again so that a changed caption rule applies.
+static void RelayoutMaximised() {
+  if (!FrameWindow || !IsZoomed(FrameWindow)) return;
+  ShowWindow(FrameWindow, SW_HIDE);
+  ShowWindow(FrameWindow, SW_SHOWMAXIMIZED);
+  ShowWindow(FrameWindow, SW_SHOW);
+}
+static void RelayStatusPanes() {
+  RECT rc = {0, 0, 0, 0};
+  if (FrameWindow) GetClientRect(FrameWindow, &rc);
+  LayoutStatusPanes(rc.right);
+}
+// The bars again with the tool-bar font, the panes and the client area laid out.
+static void RecreateBarsWithFont() {
+  int height = 0;
+  const char *face = FontToolBarSetting(&height);
+  RecreateBars(face, height);
+  RelayStatusPanes();
+  LayoutFrameClient(1);
+}
+static void BarStyle(int style) {
+  if (ToolBarWindow) ToolBarSetValue(ToolBarWindow, style);
+  if (StatusBarWindow) ToolBarSetValue(StatusBarWindow, style);
+}
+static int RegistrySet(int which, int set, int value) {
+  int &n = which ? RegistrySaveNum : RegistryLoadNum;
+  if (set) n = value;
+  return n;
+}
+static const char *SettingsFile(int which) {
+  return which == 0 ? ProfileFileName : which == 1 ? FormatFileName : KeyFileName;
+}
+static int ModeAllSaveOption(int set, int value) {
+  if (set) ModeAllSave = value != 0;
+  return ModeAllSave;
+}
+static void Respace(Document *doc) {
+  doc->lineSpacingPixels = (uint8_t)LineSpacingPixels(doc->lineSpacing, doc->charHeight);
+  doc->rowHeight = (uint8_t)(doc->charHeight + doc->lineSpacingPixels);
+}
+static int (*const FindOptions[MACRO_FIND_OPTIONS])(int, int) = {
+    FindSame1Option,   FindWordOption,   FindCaseSensitiveOption, FindFromTopOption,
+    FindGoBackOption,  FindStopMarkOption, FindIncrementalOption,
+};
+static int FindOption(int which, int set, int value) {
+  return which >= 0 && which < MACRO_FIND_OPTIONS ? FindOptions[which](set, value) : 0;
+}
+static int ReplaceCountOf() { return ReplaceCountShown; }
+static int WordAtCursor(Document *doc, char *out, int size) {
+  int32_t count = 0;
+  return GetWordAtCursor(doc, &count, out, size - 1, WORD_FOR_MACRO);
+}
+
+static void WireMacroVariables() {
+  MacroViewHook.retitleAll = RetitleAll;
+  MacroViewHook.fontSet = ViewFontSet;
+  MacroViewHook.registrySet = RegistrySet;
+  MacroViewHook.settingsFile = SettingsFile;
+  MacroViewHook.recreateBars = RecreateBarsWithFont;
+  MacroViewHook.barStyle = BarStyle;
+  MacroViewHook.relayStatusPanes = RelayStatusPanes;
+  MacroViewHook.swapStatusPanes = SwapStatusPanes;
+  MacroViewHook.relayoutMaximised = RelayoutMaximised;
+  MacroViewHook.modeAllSave = ModeAllSaveOption;
+  MacroViewHook.respace = Respace;
+  MacroViewHook.findString = MacroFindString;
+  MacroViewHook.replaceString = MacroReplaceString;
+  MacroViewHook.findAddString = FindAddString;
+  MacroViewHook.findOption = FindOption;
+  MacroViewHook.replaceCount = ReplaceCountOf;
+  MacroViewHook.wordAtCursor = WordAtCursor;
 }
 
 void WireConnect() {
@@ -542,6 +622,7 @@ void WireConnect() {
   WireSettings();
   WireResidentList();
   DictionaryBind();
+  WireMacroVariables();
 }
 
 // ---- the report -------------------------------------------------------------------
@@ -554,7 +635,7 @@ static const RowLister Records[] = {
     ColorHooksRows,     ColorPageHooksRows,      JumpHooksRows,        FontHooksRows,
     FormatSettingHooksRows, KeyMacroDialogHooksRows, SearchHooksRows,  StatusHooksRows,
     ToggleHooksRows,    FindDialogsRows, FileDialogHooksRows,
-    ToolbarHooksRows,   SettingsDialogHooksRows,
+    ToolbarHooksRows,   SettingsDialogHooksRows, MacroViewHooksRows,
 };
 
 int WireRows(WireRow *out, int max) {

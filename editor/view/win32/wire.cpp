@@ -529,6 +529,8 @@ static void WireSettings() {
   SettingsHook.fontDialog = SettingsFontDialog;
   SettingsHook.sampleColors = GetSampleColors;
   ColorPageHook.colorsChanged = ColorsRepaint;
+}
+
 // ---- the macro variables --------------------------------------------------------
 
 static void RetitleAll() {

@@ -305,7 +305,7 @@ void KeyChoiceName(int i, char *out, int size) {
   }
   char name[64] = "";
   Host.keyNameText(vk, name, sizeof name);
-  if (name[0])
+  if (name[0] && std::strcmp(name, "???") != 0)  // "???": the system has no name
     std::snprintf(out, size, "%s", name);
   else
     std::snprintf(out, size, "%s ?", KeyNameTable[i].name);

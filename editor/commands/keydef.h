@@ -161,4 +161,11 @@ int KeySectionText(const char *old, uint32_t oldLength, const KeyBinding *keys,
 // written and the old file stays as it was.
 int KeySectionWrite(const char *path);
 
+// ---- the dialogs (the window side) ------------------------------------------------------
+
+// Binds KeySet, ListKey and ListEdit to their dialogs.
+void KeyDialogBind();
+// ListEdit with the named command selected (the "#" hand-over).
+void ListEditSelect(const char *name);
+
 #endif

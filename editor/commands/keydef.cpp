@@ -319,6 +319,12 @@ int KeyChoiceIndex(uint16_t code) {
 
 // ---- list lines ----------------------------------------------------------------------
 
+static const char *KeyTableName(int vk) {
+  for (int i = 0; KeyNameTable[i].key; i++)
+    if (KeyNameTable[i].key == vk) return KeyNameTable[i].name;
+  return "";
+}
+
 // The key part of a key row: the modifiers as three letters or "SCROLL ",
 // then the key.
 static void KeyPart(uint16_t code, char *out, int size) {
@@ -330,6 +336,8 @@ static void KeyPart(uint16_t code, char *out, int size) {
     std::snprintf(name, sizeof name, "%s", vk == VKEY_PRIOR ? "PAGEUP" : "PAGEDOWN");
   else
     Host.keyNameText(vk, name, sizeof name);
+  if (!name[0] || std::strcmp(name, "???") == 0)  // the system has no name: the file's
+    std::snprintf(name, sizeof name, "%s", KeyTableName(vk));
   if (code & KEY_SCROLLBAR)
     std::snprintf(out, size, "SCROLL %s", name);
   else

@@ -104,6 +104,17 @@ TEST_F(KeyDef, ListLinesOfEveryKind) {
     ASSERT_GE(row, 0) << c.line;
     EXPECT_EQ(Line(row).substr(0, std::strlen(c.line)), c.line);
   }
+  // A key the system has no name for shows the key file's name.
+  KeyBinding unnamed = {130, nullptr, nullptr, CMD_Undo};
+  char named[KEYDEF_LINE];
+  auto noName = [](int, char *out, int size) { return std::snprintf(out, size, "???"); };
+  CommandHost h = {};
+  h.keyNameText = noName;
+  SetCommandHost(&h);
+  KeyBindingListLine(&unnamed, named, sizeof named);
+  EXPECT_EQ(std::string(named).substr(0, 22), "    F19           Undo");
+  h.keyNameText = TestKeyName;
+  SetCommandHost(&h);
   // An unresolved command row gives no line.
   KeyBinding bad = {117, nullptr, nullptr, -1};
   char out[KEYDEF_LINE];

@@ -92,7 +92,10 @@ void Run(const uint8_t *data, size_t size) {
   }
   RuleProtect = (s >> 7) & 1;
   int step = 0;
-  for (size_t at = 1; at + 4 <= size && step < 60; at += 4, step++) {
+  // Pastes can double the text each step: past some hundred lines the checks
+  // after every line of an undo make one input take seconds and find
+  // nothing new.
+  for (size_t at = 1; at + 4 <= size && step < 60 && DocLineCount(doc) < 600; at += 4, step++) {
     const uint8_t *c = data + at;
     std::vector<std::string> before = Text(doc);
     doc->selectionState = 0;

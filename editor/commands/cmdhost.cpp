@@ -51,11 +51,11 @@ int NewShell() { return IsWindows4() || IsWindowsNT351(); }
   X(keyHeld, PlatformKeyHeld, HookServedByDefault) \
   X(keyNameText, PlatformKeyNameText, HookServedByDefault) \
   X(imeOpen, NoIme, nullptr) \
-  X(statusClear, NoClear, WaitsStatusBar) \
-  X(statusPending, Zero, WaitsStatusBar) \
-  X(statusSet, NoText, WaitsStatusBar) \
-  X(statusShow, NoClear, WaitsStatusBar) \
-  X(refreshStatusPosition, NoOp, WaitsStatusBar) \
+  X(statusClear, NoClear, nullptr) \
+  X(statusPending, Zero, nullptr) \
+  X(statusSet, NoText, nullptr) \
+  X(statusShow, NoClear, nullptr) \
+  X(refreshStatusPosition, NoOp, nullptr) \
   X(macroOwnsStatus, Zero, nullptr) \
   X(scrollCursorIntoView, NoDoc, nullptr) \
   X(makeCursorVisible, NoDocFlags, nullptr) \
@@ -78,7 +78,7 @@ int NewShell() { return IsWindows4() || IsWindowsNT351(); }
   X(debugLine, DebugLine, HookServedByDefault) \
   X(iniErrorLog, NoText, nullptr) \
   X(query, NoQuery, nullptr) \
-  X(statusSecondPane, NoText, WaitsStatusBar)
+  X(statusSecondPane, NoText, nullptr)
 
 CommandHost DefaultHost() {
   CommandHost h;

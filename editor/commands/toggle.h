@@ -31,7 +31,7 @@ struct ToggleHooks {
   // nothing (the bars are not there).
   void (*frameLayout)() = DoesNothing;
 };
-#define TOGGLE_HOOK_ROWS(X) X(frameLayout, WaitsStatusBar)
+#define TOGGLE_HOOK_ROWS(X) X(frameLayout, nullptr)
 HOST_RECORD_DECLARE(ToggleHooks, ToggleHook)
 
 // The handler of the key-macro lines "ModePrint..." and "ModeReadOnly":

@@ -226,6 +226,23 @@
 #define IDC_KEYKEYS_LIST 28309
 #define IDC_KEYKEYS_LABEL 28310
 
+/* 226, 227: the tool-bar settings and one button (toolbar.rc). */
+#define DLG_TOOLBAR_SET 226
+#define IDC_TBSET_LIST 22600
+#define IDC_TBSET_CHANGE 22601
+#define IDC_TBSET_ADD 22602
+#define IDC_TBSET_DELETE 22603
+#define IDC_TBSET_UP 22604
+#define IDC_TBSET_DOWN 22605
+#define IDC_TBSET_SAVE 22606
+#define DLG_TOOLBAR_BUTTON 227
+#define IDC_TBBTN_FUNCTION 22700
+#define IDC_TBBTN_TEXT_MODE 22701
+#define IDC_TBBTN_LABEL 22702
+#define IDC_TBBTN_ICON_MODE 22703
+#define IDC_TBBTN_ICON 22704
+#define IDC_TBBTN_TOOLTIP 22705
+
 /* (4) Every dialog with a template, with the controls the code reaches in it
  * (a control listed here must exist in the template; the resource test walks
  * this list).  X(dialog, controls...). */
@@ -280,7 +297,13 @@
   X(DLG_FILE_PREVIEW, IDCANCEL, IDC_DLG_HELP, IDC_PREVIEW_PATH, IDC_PREVIEW_TEXT,       \
     IDC_PREVIEW_DELETE, IDC_PREVIEW_QUERY)                                          \
   X(DLG_PATH_SWITCH, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_PSW_CURRENT, IDC_PSW_LIST,       \
-    IDC_PSW_REGISTER, IDC_PSW_DELETE)                                               \
+    IDC_PSW_REGISTER, IDC_PSW_DELETE)                                                 \
+  X(DLG_TOOLBAR_SET, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_DLG_STATUS, IDC_TBSET_LIST,      \
+    IDC_TBSET_CHANGE, IDC_TBSET_ADD, IDC_TBSET_DELETE, IDC_TBSET_UP, IDC_TBSET_DOWN,  \
+    IDC_TBSET_SAVE)                                                                 \
+  X(DLG_TOOLBAR_BUTTON, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_TBBTN_FUNCTION,               \
+    IDC_TBBTN_TEXT_MODE, IDC_TBBTN_LABEL, IDC_TBBTN_ICON_MODE, IDC_TBBTN_ICON,      \
+    IDC_TBBTN_TOOLTIP)                                                              \
   X(DLG_KEY_LIST, IDCANCEL, IDC_DLG_HELP, IDC_KEYLIST_LIST, IDC_KEYLIST_FILE)           \
   X(DLG_FUNC_LIST, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_FUNCLIST_LIST, IDC_FUNCLIST_FILE,  \
     IDC_FUNCLIST_KEYS, IDC_FUNCLIST_TYPE, IDC_FUNCLIST_HELP)                        \

@@ -78,10 +78,10 @@ struct SearchHooks {
   X(restoreCursorShape, nullptr) \
   X(imeOpen, nullptr) \
   X(formatLineNumber, HookServedByDefault) \
-  X(statusSet, WaitsStatusBar) \
-  X(statusAppend, WaitsStatusBar) \
-  X(statusClear, WaitsStatusBar) \
-  X(statusNow, WaitsStatusBar) \
+  X(statusSet, nullptr) \
+  X(statusAppend, nullptr) \
+  X(statusClear, nullptr) \
+  X(statusNow, nullptr) \
   X(stopKeyMacro, nullptr) \
   X(activeDocWindow, nullptr) \
   X(pollEscape, HookServedByDefault)

@@ -96,7 +96,7 @@ struct StoreHooks {
   X(messageOwner, nullptr) \
   X(setHelpContext, WaitsHelp) \
   X(showHelpTopic, WaitsHelp) \
-  X(statusText, WaitsStatusBar) \
+  X(statusText, nullptr) \
   X(findPrevWindowSlot, nullptr) \
   X(gotoLine, nullptr) \
   X(makeCursorVisible, nullptr) \

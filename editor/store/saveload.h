@@ -94,7 +94,7 @@ struct LoadHooks {
   X(busyBegin, nullptr) \
   X(busyEnd, nullptr) \
   X(recreateFont, WaitsFormatFonts) \
-  X(updateWindow, WaitsStatusBar) \
+  X(updateWindow, nullptr) \
   X(clipboardMode, WaitsClipboard) \
   X(lockClipboard, WaitsClipboard) \
   X(unlockClipboard, WaitsClipboard)

@@ -12,6 +12,7 @@
 //       the run and IniErrorLog(null).
 // Section readers and writers belong to the modules that own the sections;
 // until a module exists its call site here is a named step that does nothing.
+#include "editor/view/toolbar.h"
 #include "editor/view/medit.h"
 
 #include <cstdarg>
@@ -354,7 +355,9 @@ int ReadAllSettings() {
 static void ReadMenuSections(ProfileHandle *h, const char *name) {
   for (int type = MENU_BAR; type < MENU_TYPES; type++) LoadMenuDefinition(h, type, name);
 }
-static void ReadToolBarSections(ProfileHandle *, const char *) {}  // tool bars, status bar
+static void ReadToolBarSections(ProfileHandle *h, const char *name) {
+  ReadToolBarDefinitions(h, name);
+}
 static void ReadMacroSection(ProfileHandle *h, const char *) {
   char value[300];
   ProfileReadString(h, "Macro", "AutoMacro", value, sizeof value);
@@ -363,6 +366,7 @@ static void ReadMacroSection(ProfileHandle *h, const char *) {
 }
 
 int ReadKeyFile() {
+  ToolBarDefaults();  // what the bars hold when the file names none
   if (StartupOption.keyGiven && !StartupOption.key[0]) return 1;  // -K alone: no file
   char name[WPATH_BUF + 16] = "";
   if (StartupOption.keyGiven) {

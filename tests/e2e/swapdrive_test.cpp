@@ -135,7 +135,10 @@ TEST(SwapDrive, FullSwapDriveKeepsTheTextWhole) {
     w = client ? FindWindowExA(client, nullptr, kChild, nullptr) : nullptr;
   ASSERT_NE(w, nullptr);
   std::vector<std::string> texts;
-  AnswerUntilQuiet(app, &texts, 1500, 20000);
+  // A character typed while a disk message is on screen is dropped, as it
+  // should be: the marker waits until the start's questions have settled.
+  E2eSettle(app);
+  AnswerUntilQuiet(app, &texts, 3000, 30000);
 
   E2ePostChars(w, "Q");
   PostMessageA(app.frame, WM_COMMAND, kMoveFileBottom, 0);

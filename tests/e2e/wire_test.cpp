@@ -33,19 +33,16 @@ const char kChild[] = "BVWclasschild32";
 // module that is built and wired takes its entries off this list; an entry
 // left dead without a reason fails the report's own check.
 const char *const kWaiting[] = {
-    "Host.statusClear", "Host.statusPending", "Host.statusSet", "Host.statusShow",
-    "Host.refreshStatusPosition", "Host.statusSecondPane", "StoreHook.setHelpContext",
-    "StoreHook.showHelpTopic", "StoreHook.statusText", "StoreHook.deleteToRecycleBin",
-    "StoreHook.cutBufferToClipboard", "LoadHook.recreateFont", "LoadHook.updateWindow",
+    "StoreHook.setHelpContext",
+    "StoreHook.showHelpTopic", "StoreHook.deleteToRecycleBin",
+    "StoreHook.cutBufferToClipboard", "LoadHook.recreateFont",
     "LoadHook.clipboardMode", "LoadHook.lockClipboard", "LoadHook.unlockClipboard",
     "FileHook.markResidentListStale", "FileHook.applyFirstRecentMarks",
     "FileHook.resolveShortcut", "OpenFileHook.markResidentListStale",
     "OpenFileHook.recreateFont", "RecentHook.residentListRefresh", "GeomHook.cursorUnderline",
     "GeomHook.moveImeWindow", "ColorPageHook.colorsChanged", "FormatHook.textFont",
-    "SearchHook.statusSet", "SearchHook.statusAppend", "SearchHook.statusClear",
-    "SearchHook.statusNow", "DialogHelp.controlHelp", "DialogHelp.contextHelp",
-    "DialogHelp.dialogHelp", "StatusHook.markedLines", "ToggleHook.frameLayout",
-    "FindDialog.comboText", "FindDialog.refreshCombo",
+    "DialogHelp.controlHelp", "DialogHelp.contextHelp",
+    "DialogHelp.dialogHelp", "StatusHook.markedLines",
 };
 
 std::string Exe() { return E2eBuildPath("editor/view/bvw32.exe"); }

@@ -15,6 +15,7 @@
 #include "editor/commands/mode.h"
 #include "editor/store/saveload.h"
 #include "editor/view/color.h"
+#include "editor/view/toolbar.h"
 #include "lib/yprofile.h"
 #include "tests/support/testutil.h"
 
@@ -79,9 +80,17 @@ TEST_F(Defaults, KeyFileReadsWithoutALogLine) {
   ASSERT_NE(nullptr, h);
   for (int type = MENU_BAR; type < MENU_TYPES; type++) LoadMenuDefinition(h, type, path.c_str());
   KeyDefinitionsLoad(h, path.c_str());
+  FunctionKey = 1;
+  ReadToolBarDefinitions(h, path.c_str());  // the tool bars and the status bar's buttons
   ProfileClose(h);
   KeyTablesResolve();
   EXPECT_EQ(std::vector<std::string>{}, Logged);
+  EXPECT_EQ(2, ToolBarCount);
+  EXPECT_EQ(2, StatusRows);
+  int buttons = 0;
+  while (ToolButtons[buttons].id) buttons++;
+  EXPECT_GE(buttons, 20);
+  FreeToolBarData();
 
   const MenuDefinition &bar = MenuDefinitions[MENU_BAR];
   EXPECT_EQ((std::vector<std::string>{"ﾌｧｲﾙ(&F)", "移動(&M)", "検索(&S)", "編集(&E)",

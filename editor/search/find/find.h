@@ -163,8 +163,8 @@ struct FindDialogs {
   X(findDialog, nullptr) \
   X(confirm, nullptr) \
   X(replaceAll, nullptr) \
-  X(comboText, WaitsStatusBar) \
-  X(refreshCombo, WaitsStatusBar) \
+  X(comboText, nullptr) \
+  X(refreshCombo, nullptr) \
   X(pushJumpHistory, nullptr)
 HOST_RECORD_DECLARE(FindDialogs, FindDialog)
 

@@ -38,6 +38,7 @@
 #include "editor/view/win32/instance.h"
 #include "editor/view/win32/filedlg.h"
 #include "editor/view/win32/mouse.h"
+#include "editor/view/win32/toolbar.h"
 #include "editor/view/win32/view.h"
 #include "editor/view/win32/wincmd.h"
 #include "editor/view/jump.h"
@@ -77,18 +78,20 @@ static int TrayIconShown() { return 0; }               // shell libraries
 static void RunAutoExitMacro() { RunAutoExit(); }
 static void EndHelp() {}                               // help
 static void HideDictionaryPopup() {}                   // dictionary
-static void CloseSearchComboList() {}                  // tool bars: the search combo
+static void CloseSearchComboList() { CloseComboDropdown(); }
 static void UpdateMenuStates() { MenuInitPopup(GetMenu(FrameWindow)); }
 static void ShowMousePointer() { ShowMousePointer(1); }
-static void ShowMenuHelpLine(int) {}                   // status bar
+static void ShowMenuHelpLine(int id) { ShowHelpLine(id); }
 static void RestoreIme() {}                            // IME helpers
 static void InstallKeyFileMenuBar() {
   MenusBuild();
   InstallMenuBar(FrameWindow, MdiClientWindow);
 }
 static void OpenRecentFile(int) {}                     // recent files
-static void TimerInputWork() {}   // pointer, function-key buttons, Caps/Kana pane, tooltips, dictionary
-static void TimerClockWork() {}   // window-switch flag, clock pane, comment state
+// Pointer and dictionary join with their modules.
+static void TimerInputWork(uint32_t now) { ToolBarTimerWork(now); }
+// The window-switch flag and the comment state join with their modules.
+static void TimerClockWork() { ToolBarClockTick(); }
 static void ResidentListNotice(int) {}                 // resident list
 static void PollCapturedCommand() {}                   // external commands
 
@@ -215,10 +218,11 @@ static void OnSize(HWND hwnd, WPARAM kind, LPARAM lp) {
     DispatchInput(AsWindowRef(ActiveDocumentWindow), 0, INPUT_BEFORE_EDIT);
     DispatchInput(AsWindowRef(ActiveDocumentWindow), 0, INPUT_AFTER_EDIT);
   }
-  // The status panes and bars take their share here once they exist; the
-  // MDI client has the rest of the client area.
-  if (MdiClientWindow && kind != SIZE_MINIMIZED)
-    MoveWindow(MdiClientWindow, 0, 0, LOWORD(lp), HIWORD(lp), TRUE);
+  // The bars take their share; the MDI client has the rest of the client area.
+  if (MdiClientWindow && kind != SIZE_MINIMIZED) {
+    LayoutFrameClient(0);
+    LayoutStatusPanes(LOWORD(lp));
+  }
   if (kind == SIZE_MINIMIZED && IconTopMost) FrameRegionClear();
 }
 
@@ -452,7 +456,7 @@ static void ReadMoreWhileIdle(uint32_t now) {
 static void FrameTimerTick(HWND hwnd) {
   uint32_t now = GetTickCount();
   FrameTimer.ticks++;
-  TimerInputWork();
+  TimerInputWork(now);
   if (DiskBusyFlag) return;  // a disk question of the store is on screen: no disk work under it
   if (Backup && IsWindowEnabled(hwnd) && AutoBackupTick((now - LastInputTime) / 1000)) return;
   unsigned due = FrameTimerDue(&FrameTimer, now, LastInputTime, FrameReadyForNotices(hwnd));
@@ -510,11 +514,7 @@ static LRESULT CALLBACK MessageFilterHook(int code, WPARAM wp, LPARAM lp) {
 
 static LRESULT OnRegisteredMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool *handled) {
   *handled = true;
-  if (msg == Frame.msgToolbarCommand) {
-    // Requests of the tool-bar library (search combo, tooltips, help key,
-    // help lines, routines to call) arrive with the tool bars.
-    return 0;
-  }
+  if (msg == Frame.msgToolbarCommand) return ToolBarFrameMessage(hwnd, wp, lp);
   // "commdlg_help" (help) and "MSWHEEL_ROLLMSG" (mouse) join with their modules.
   *handled = false;
   return 0;
@@ -669,8 +669,8 @@ int FrameCreate() {
                            nullptr, AppInstance, nullptr);
   if (!w) return 0;
   SetWindowTextA(w, FrameTitle);  // the MDI client keeps it as the frame's own part of the title
-  // The tool bars, the status bar and the resident list are made here with
-  // their modules.
+  // The bars follow once their font exists (start-up); the resident list
+  // with its module.
   ShowWindow(MdiClientWindow, SW_SHOW);
   if (!FrameRectEmpty(FrameWindowRect))
     SetWindowPos(w, nullptr, FrameWindowRect.left, FrameWindowRect.top, FrameWindowRect.right - FrameWindowRect.left,

@@ -41,6 +41,8 @@
 #include "editor/view/win32/instance.h"
 #include "editor/view/win32/mouse.h"
 #include "editor/view/win32/move.h"
+#include "editor/view/toolbar.h"
+#include "editor/view/win32/toolbar.h"
 #include "editor/view/win32/view.h"
 #include "editor/view/win32/wire.h"
 #include "editor/commands/mode.h"
@@ -194,11 +196,13 @@ int EditorInit(int showMode) {
   MoveBindCommands();
   FontBindCommands();
   OpenDialogBindCommands();
+  ToolBarBindCommands();
   STEP("buffers");
 
   // 5. Icons.
   HCURSOR arrow = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
   Start.iconLibrary = LoadLibraryA("bvicon.dll");
+  ToolBarSetIconLibrary(Start.iconLibrary);
 
   // 6. Settings, key file, format settings.
   if (!ReadAllSettings() || !ReadKeyFile() || !ReadFormatSettings()) return FAIL(InitFailed, 1, 2);
@@ -219,6 +223,8 @@ int EditorInit(int showMode) {
 
   // 10. Fonts, the text pool, the cut buffers, the swap file.
   if (!CreateFonts() || !TextPoolCreate(TextBuffer)) return FAIL(NoMemory, 1, 2);
+  if (!CreateBars(FrameWindow)) return FAIL(InitFailed, 1, 2);
+  LayoutFrameClient(1);
   if (!CutBuffersCreate() || !SwapOpen()) {
     TRACE0();
     return 2;
@@ -273,6 +279,8 @@ static void EditorFree() {
   SwapClose();
   FreeWorkBuffers();
   FreePathBuffers();
+  FreeToolBarData();  // its icons before their library
+  ToolBarSetIconLibrary(nullptr);
   if (Start.iconLibrary) FreeLibrary(Start.iconLibrary);
   Start.iconLibrary = nullptr;
   KeyTablesDestroy();
@@ -292,10 +300,7 @@ static void EditorFree() {
 }
 
 // Messages for the tool bar's children (the search combo) skip the key filter.
-static bool ForToolBarChild(HWND w) {
-  (void)w;
-  return false;  // with the tool bars
-}
+static bool ForToolBarChild(HWND w) { return IsToolBarChild(w) && w != ToolBarWindow; }
 
 // While a key macro plays, each time the queue is empty one step of it runs.
 static void PlayKeyMacro() {

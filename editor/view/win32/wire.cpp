@@ -26,6 +26,7 @@
 #include "editor/commands/cmdhost.h"
 #include "editor/commands/commands.h"
 #include "editor/commands/dialog.h"
+#include "editor/commands/fkeys.h"
 #include "editor/commands/formatset.h"
 #include "editor/commands/keydef.h"
 #include "editor/commands/kmacro.h"
@@ -65,7 +66,9 @@
 #include "editor/view/win32/font.h"
 #include "editor/view/win32/mouse.h"
 #include "editor/view/win32/move.h"
+#include "editor/view/toolbar.h"
 #include "editor/view/win32/status.h"
+#include "editor/view/win32/toolbar.h"
 #include "editor/view/win32/view.h"
 #include "lib/modid.h"
 #include "lib/yime.h"
@@ -140,6 +143,60 @@ static void WindowOpened(Document *doc, WindowRef w, int type) {
   UpdateScrollPos(doc);
 }
 
+// ---- the status bar --------------------------------------------------------------
+
+// The dispatcher drops the pending message before a command (now: the pane
+// too) and shows it after the input; a pane already empty is not repainted.
+static void StatusClear(int now) {
+  StatusSetText(nullptr);
+  if (now && StatusPaneText()[0]) ShowStatusText("");
+}
+static int StatusPending() { return StatusGetText()[0] != 0; }
+static void StatusShow(int repaint) {
+  if (repaint) ShowStatusText(nullptr);
+}
+static void StatusPosition() {
+  Document *doc = ActiveDocumentWindow ? ViewWindow(ActiveDocumentWindow) : nullptr;
+  if (doc) FormatStatusText(doc, nullptr, 0);
+}
+static void StatusSearchClear() { StatusSetText(nullptr); }
+static void StatusShowProgress(Document *) { StatusUpdate(); }
+static void FrameLayoutAgain() {
+  LayoutFrameClient(0);
+  FKeyButtonsInvalidate();
+  UpdateFunctionKeyButtons(1);
+}
+
+static void WireStatusBar(CommandHost *h) {
+  h->statusClear = StatusClear;
+  h->statusPending = StatusPending;
+  h->statusSet = StatusSetText;
+  h->statusShow = StatusShow;
+  h->refreshStatusPosition = StatusPosition;
+  h->statusSecondPane = SetSecondPaneText;
+  StoreHook.statusText = StatusShowText;
+  LoadHook.updateWindow = StatusShowProgress;
+  SearchHook.statusSet = StatusSetText;
+  SearchHook.statusAppend = StatusAppend;
+  SearchHook.statusClear = StatusSearchClear;
+  SearchHook.statusNow = StatusShowText;
+  ToggleHook.frameLayout = FrameLayoutAgain;
+  ToolBarInstallHooks();
+}
+
+// The tool bar's search combo and the search commands.
+static int SearchComboText(char *text, int size) {
+  HWND combo = FindSearchCombo();
+  if (!combo || size <= 0) return 0;
+  GetWindowTextA(combo, text, size);
+  return 1;
+}
+static void WireSearchCombo() {
+  ToolbarHook.searchFromCombo = SearchFromCombo;
+  FindDialog.comboText = SearchComboText;
+  FindDialog.refreshCombo = RefreshSearchCombo;
+}
+
 // ---- the macro host ---------------------------------------------------------------
 
 static int MacroCommandOf(WindowRef, int id) { return RunRegisteredMacroCommand(id); }
@@ -176,6 +233,7 @@ static void WireCommandHost() {
   h.compactBlocks = CompactBlocks;
   h.estimatedLines = EstimateLineCount;
   h.scrollBarPos = HostScrollBarPos;
+  WireStatusBar(&h);
   DocumentWindowServices(&h);
   MoveServices(&h);
   WireMacros(&h);
@@ -420,6 +478,7 @@ void WireConnect() {
   WireFiles();
   WireFileDialogs();
   WireSearch();
+  WireSearchCombo();
   WireLists();
 }
 
@@ -433,6 +492,7 @@ static const RowLister Records[] = {
     ColorHooksRows,     ColorPageHooksRows,      JumpHooksRows,        FontHooksRows,
     FormatSettingHooksRows, KeyMacroDialogHooksRows, SearchHooksRows,  StatusHooksRows,
     ToggleHooksRows,    FindDialogsRows, FileDialogHooksRows,
+    ToolbarHooksRows,
 };
 
 int WireRows(WireRow *out, int max) {

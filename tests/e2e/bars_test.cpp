@@ -1,0 +1,439 @@
+// The frame's tool bar and status bar end to end: the bars of the default
+// key file with their icons beside a document (a screenshot for a look by
+// eye), a button's tooltip and its command, the function-key buttons'
+// labels while Shift is held, and the help line of a highlighted menu item.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/driver.h"
+
+namespace {
+
+const char kFrame[] = "BVWclassframe32";
+
+std::string Exe() { return E2eBuildPath("editor/view/bvw32.exe"); }
+
+// The key file beside the built program (the installed defaults), or one
+// written for the test.
+std::string DefaultKeyFile() { return E2eBuildPath("editor/view/BVWKEY.INI"); }
+
+std::string Args(const std::string &dir, const std::string &keyFile, const std::string &files) {
+  return "-P" + dir + "/BVW.INI -K" + keyFile + " " + files;
+}
+
+// The two bars: the tool bar is the upper one.
+struct BarWindows {
+  HWND top = nullptr, bottom = nullptr;
+};
+
+BarWindows FindBars(HWND frame) {
+  BarWindows b;
+  for (HWND c = GetWindow(frame, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    char cls[32] = "";
+    GetClassNameA(c, cls, sizeof cls);
+    if (std::strcmp(cls, "BVToolBar") || !IsWindowVisible(c)) continue;
+    RECT r;
+    GetWindowRect(c, &r);
+    if (!b.top) {
+      b.top = c;
+    } else {
+      RECT t;
+      GetWindowRect(b.top, &t);
+      if (r.top < t.top) {
+        b.bottom = b.top;
+        b.top = c;
+      } else {
+        b.bottom = c;
+      }
+    }
+  }
+  return b;
+}
+
+std::vector<unsigned char> CaptureWindow(HWND w, RECT *out) {
+  RECT r;
+  GetWindowRect(w, &r);
+  *out = r;
+  return E2eCaptureScreen(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+// Pixels whose colour is not a grey (icons are drawn in the 16 colours;
+// labels and frames are black, white and greys).
+int ColourfulPixels(const std::vector<unsigned char> &px) {
+  int n = 0;
+  for (size_t i = 0; i + 3 < px.size(); i += 4) {
+    int b = px[i], g = px[i + 1], r = px[i + 2];
+    if (std::abs(r - g) > 40 || std::abs(g - b) > 40 || std::abs(r - b) > 40) n++;
+  }
+  return n;
+}
+
+std::string WindowText(HWND w) {
+  char text[512] = "";
+  GetWindowTextA(w, text, sizeof text);
+  return text;
+}
+
+std::string Lines(int n) {
+  std::string text;
+  for (int i = 1; i <= n; i++) text += "line " + std::to_string(i) + " of the bars' document\r\n";
+  return text;
+}
+
+// The editor with the default definitions and a document: the tool bar
+// shows icons from the icon library (colour inside the bar), the status bar
+// its panes and function-key buttons, the document its status line, ruler
+// and line numbers.
+TEST(Bars, DefaultBarsBesideADocument) {
+  std::string dir = E2eTestDir("e2e_bars", "default");
+  ASSERT_TRUE(E2eWriteFile(dir + "/doc.txt", Lines(300)));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, Exe(), Args(dir, DefaultKeyFile(), dir + "/doc.txt,120"), kFrame, 30000));
+  ASSERT_EQ(1u, E2eWaitDocumentWindows(app.frame, 1, 15000).size());
+  PostMessageA(app.frame, WM_COMMAND, 2237, 0);  // the ruler (ModePrintRuler)
+  E2eSettle(app);
+  BarWindows bars = FindBars(app.frame);
+  ASSERT_TRUE(bars.top && bars.bottom);
+  RECT top, bottom, frame;
+  std::vector<unsigned char> toolPx = CaptureWindow(bars.top, &top);
+  CaptureWindow(bars.bottom, &bottom);
+  GetClientRect(app.frame, &frame);
+  MapWindowPoints(app.frame, nullptr, (POINT *)&frame, 2);
+  EXPECT_EQ(frame.top, top.top);
+  EXPECT_EQ(frame.bottom, bottom.bottom);
+  EXPECT_EQ(frame.right - frame.left, top.right - top.left);
+  // Each of the many icons has more than a few coloured pixels.
+  EXPECT_GT(ColourfulPixels(toolPx), 600);
+  // The MDI client lies between the bars.
+  HWND client = E2eFindChild(app.frame, "MDIClient");
+  RECT c;
+  GetWindowRect(client, &c);
+  EXPECT_GE(c.top, top.bottom);
+  EXPECT_LE(c.bottom, bottom.top);
+  E2eScreenshotPng((dir.substr(2) + "/bars.png").c_str());  // for a look by eye
+  DWORD code = 99;
+  ASSERT_TRUE(E2eClose(&app, 20000, &code));
+  EXPECT_EQ(0u, code);
+}
+
+// A key file whose first tool-bar button closes the document: hovering it
+// shows its tooltip (the icon library's text) and its help line, clicking it
+// closes the document.
+TEST(Bars, ButtonTooltipAndCommand) {
+  std::string dir = E2eTestDir("e2e_bars", "button");
+  ASSERT_TRUE(E2eWriteFile(dir + "/doc.txt", Lines(5)));
+  ASSERT_TRUE(E2eWriteFile(dir + "/KEY.INI", "[ToolBar]\r\n*\t\tFileClose\r\n*\t\tFileOpen\r\n"));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, Exe(), Args(dir, dir + "/KEY.INI", dir + "/doc.txt"), kFrame, 30000));
+  ASSERT_EQ(1u, E2eWaitDocumentWindows(app.frame, 1, 15000).size());
+  SetForegroundWindow(app.frame);
+  E2eSettle(app);
+  BarWindows bars = FindBars(app.frame);
+  ASSERT_TRUE(bars.top);
+  RECT top;
+  GetWindowRect(bars.top, &top);
+  int x = top.left + 5 + 11, y = top.top + 3 + 11;  // the middle of the first icon
+  char move[96];
+  std::snprintf(move, sizeof move, "/usr/bin/xdotool mousemove %d %d sleep 0.2 mousemove %d %d", x - 2,
+                y, x, y);
+  ASSERT_EQ(0, E2eRunUnix(move, 10000));
+
+  // The tooltip: a visible pop-up of the editor's thread above the bar.
+  HWND tip = nullptr;
+  DWORD thread = GetWindowThreadProcessId(app.frame, nullptr);
+  for (DWORD start = GetTickCount(); !tip && GetTickCount() - start < 15000; Sleep(100)) {
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+      char cls[16] = "";
+      GetClassNameA(w, cls, sizeof cls);
+      if (IsWindowVisible(w) && !lstrcmpiA(cls, "Static") &&
+          GetWindowThreadProcessId(w, nullptr) == thread)
+        tip = w;
+    }
+  }
+  ASSERT_TRUE(tip) << "no tooltip";
+  EXPECT_EQ(0u, WindowText(tip).find("閉じる")) << WindowText(tip);
+  RECT t;
+  GetWindowRect(tip, &t);
+  EXPECT_LE(t.bottom, y);
+  // The status bar shows the command's help line meanwhile.
+  ASSERT_TRUE(bars.bottom);
+  EXPECT_EQ(0u, WindowText(bars.bottom).find("文書を閉じる")) << WindowText(bars.bottom);
+
+  ASSERT_TRUE(E2eXClick(x, y));
+  bool closed = false;
+  for (DWORD start = GetTickCount(); !closed && GetTickCount() - start < 15000; Sleep(100))
+    closed = E2eDocumentWindows(app.frame).empty();
+  EXPECT_TRUE(closed) << "the button's command did not run";
+  DWORD code = 99;
+  ASSERT_TRUE(E2eClose(&app, 20000, &code));
+  EXPECT_EQ(0u, code);
+}
+
+// The status bar's function-key buttons show the keys' labels for the
+// modifiers held: holding Shift changes what they show, letting go brings
+// the plain labels back.
+TEST(Bars, FunctionKeyLabelsFollowShift) {
+  std::string dir = E2eTestDir("e2e_bars", "fkeys");
+  ASSERT_TRUE(E2eWriteFile(dir + "/doc.txt", Lines(5)));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, Exe(), Args(dir, DefaultKeyFile(), dir + "/doc.txt"), kFrame, 30000));
+  ASSERT_EQ(1u, E2eWaitDocumentWindows(app.frame, 1, 15000).size());
+  SetForegroundWindow(app.frame);
+  E2eSettle(app);
+  BarWindows bars = FindBars(app.frame);
+  ASSERT_TRUE(bars.bottom);
+  RECT r;
+  // The buttons' row is the status bar's upper half.
+  auto buttons = [&]() {
+    std::vector<unsigned char> px = CaptureWindow(bars.bottom, &r);
+    px.resize(px.size() / 2);
+    return px;
+  };
+  std::vector<unsigned char> plain = buttons();
+  ASSERT_EQ(0, E2eRunUnix("/usr/bin/xdotool keydown shift", 10000));
+  bool changed = false;
+  for (DWORD start = GetTickCount(); !changed && GetTickCount() - start < 15000; Sleep(100))
+    changed = buttons() != plain;
+  ASSERT_EQ(0, E2eRunUnix("/usr/bin/xdotool keyup shift", 10000));
+  EXPECT_TRUE(changed) << "the labels stayed while Shift was held";
+  bool back = false;
+  for (DWORD start = GetTickCount(); !back && GetTickCount() - start < 15000; Sleep(100))
+    back = buttons() == plain;
+  EXPECT_TRUE(back) << "the plain labels did not come back";
+  DWORD code = 99;
+  ASSERT_TRUE(E2eClose(&app, 20000, &code));
+  EXPECT_EQ(0u, code);
+}
+
+// F1 (MenuBar1) opens the file menu below the bar; Down highlights its
+// first item, "新規作成" (FileNew): the status bar's message pane shows that
+// command's help line (the status bar window carries the pane's text), and
+// closing the menu empties it.
+TEST(Bars, MenuItemHelpLine) {
+  std::string dir = E2eTestDir("e2e_bars", "help");
+  ASSERT_TRUE(E2eWriteFile(dir + "/doc.txt", Lines(5)));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, Exe(), Args(dir, DefaultKeyFile(), dir + "/doc.txt"), kFrame, 30000));
+  std::vector<HWND> docs = E2eWaitDocumentWindows(app.frame, 1, 15000);
+  ASSERT_EQ(1u, docs.size());
+  SetForegroundWindow(app.frame);
+  E2eSettle(app);
+  BarWindows bars = FindBars(app.frame);
+  ASSERT_TRUE(bars.bottom);
+  E2ePostKey(docs[0], VK_F1);
+  E2eSettle(app);
+  std::string text;
+  for (DWORD start = GetTickCount(); GetTickCount() - start < 15000; Sleep(300)) {
+    ASSERT_TRUE(E2eXKeys("Down"));
+    if ((text = WindowText(bars.bottom)).find("新しい文書を作成") == 0) break;
+    ASSERT_TRUE(E2eXKeys("Up"));
+  }
+  EXPECT_EQ(0u, text.find("新しい文書を作成")) << text;
+  ASSERT_TRUE(E2eXKeys("Escape"));
+  for (DWORD start = GetTickCount(); GetTickCount() - start < 15000; Sleep(100))
+    if ((text = WindowText(bars.bottom)).empty()) break;
+  EXPECT_EQ("", text) << "the help line stayed after the menu closed";
+  DWORD code = 99;
+  ASSERT_TRUE(E2eClose(&app, 20000, &code));
+  EXPECT_EQ(0u, code);
+}
+
+// Entry i of a combo box of the editor, as Shift-JIS (read in UTF-16: the
+// system hands the list's text to another process in its own form).
+void ComboEntry(HWND combo, int i, char *out, int size) {
+  wchar_t w[128] = L"";
+  if (SendMessageW(combo, CB_GETLBTEXTLEN, i, 0) < 127) SendMessageW(combo, CB_GETLBTEXT, i, (LPARAM)w);
+  WideCharToMultiByte(932, 0, w, -1, out, size, nullptr, nullptr);
+}
+
+// The search combo of the default tool bar: a text typed into it and Enter
+// put it at the front of its list (the find history) and search for it; the
+// history is kept in the profile at exit.
+TEST(Bars, SearchComboKeepsItsHistory) {
+  std::string dir = E2eTestDir("e2e_bars", "combo");
+  ASSERT_TRUE(E2eWriteFile(dir + "/doc.txt", Lines(5)));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, Exe(), Args(dir, DefaultKeyFile(), dir + "/doc.txt"), kFrame, 30000));
+  ASSERT_EQ(1u, E2eWaitDocumentWindows(app.frame, 1, 15000).size());
+  E2eSettle(app);
+  BarWindows bars = FindBars(app.frame);
+  ASSERT_TRUE(bars.top);
+  HWND combo = FindWindowExA(bars.top, nullptr, "ComboBox", nullptr);
+  ASSERT_TRUE(combo);
+  EXPECT_EQ(209, GetDlgCtrlID(combo));
+  HWND edit = FindWindowExA(combo, nullptr, "Edit", nullptr);
+  ASSERT_TRUE(edit);
+  for (const char *word : {"first", "検索語"}) {
+    SetWindowTextA(combo, "");
+    E2ePostChars(edit, word);
+    E2ePostKey(edit, VK_RETURN);
+    char top[128] = "";
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 15000; Sleep(100)) {
+      top[0] = 0;
+      if (SendMessageA(combo, CB_GETCOUNT, 0, 0) > 0) ComboEntry(combo, 0, top, sizeof top);
+      if (!std::strcmp(top, word)) break;
+    }
+    EXPECT_STREQ(word, top);
+  }
+  EXPECT_EQ(2, SendMessageA(combo, CB_GETCOUNT, 0, 0));
+
+  // Enter searches for the text: the cursor goes down to the line holding it.
+  std::vector<HWND> docs = E2eDocumentWindows(app.frame);
+  ASSERT_EQ(1u, docs.size());
+  RECT before, now;
+  HWND owner;
+  ASSERT_TRUE(E2eCaret(docs[0], &before, &owner));
+  SetWindowTextA(combo, "");
+  E2ePostChars(edit, "line 4");
+  E2ePostKey(edit, VK_RETURN);
+  bool moved = false;
+  for (DWORD start = GetTickCount(); !moved && GetTickCount() - start < 15000; Sleep(100))
+    moved = E2eCaret(docs[0], &now, &owner) && now.top > before.top;
+  EXPECT_TRUE(moved) << "the combo's Enter did not search";
+  DWORD code = 99;
+  ASSERT_TRUE(E2eClose(&app, 20000, &code));
+  EXPECT_EQ(0u, code);
+  std::string profile = E2eReadFile(dir + "/BVW.INI");
+  EXPECT_NE(std::string::npos, profile.find("検索語")) << profile;
+  EXPECT_NE(std::string::npos, profile.find("first")) << profile;
+}
+
+// The bars' commands change what the frame shows: the next tool-bar row
+// (ModeSwitchToolBar), the panes' order (ModeStatusBarPos), the tool bar
+// hidden and shown again (ModePrintToolBar), the MDI client taking its room;
+// the bars' message from another program runs nothing.
+TEST(Bars, CommandsOfTheBars) {
+  std::string dir = E2eTestDir("e2e_bars", "commands");
+  ASSERT_TRUE(E2eWriteFile(dir + "/doc.txt", Lines(5)));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, Exe(), Args(dir, DefaultKeyFile(), dir + "/doc.txt"), kFrame, 30000));
+  ASSERT_EQ(1u, E2eWaitDocumentWindows(app.frame, 1, 15000).size());
+  E2eSettle(app);
+  BarWindows bars = FindBars(app.frame);
+  ASSERT_TRUE(bars.top && bars.bottom);
+  RECT r;
+  auto changes = [&](HWND bar, UINT command) {
+    std::vector<unsigned char> before = CaptureWindow(bar, &r);
+    PostMessageA(app.frame, WM_COMMAND, command, 0);
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 15000; Sleep(100))
+      if (CaptureWindow(bar, &r) != before) return true;
+    return false;
+  };
+  EXPECT_TRUE(changes(bars.top, 2239)) << "ModeSwitchToolBar showed no other row";
+  EXPECT_TRUE(changes(bars.bottom, 2721)) << "ModeStatusBarPos moved no pane";
+  HWND client = E2eFindChild(app.frame, "MDIClient");
+  RECT shown, hidden;
+  GetWindowRect(client, &shown);
+  PostMessageA(app.frame, WM_COMMAND, 2229, 0);  // ModePrintToolBar
+  for (DWORD start = GetTickCount(); GetTickCount() - start < 15000; Sleep(100))
+    if (!IsWindowVisible(bars.top)) break;
+  EXPECT_FALSE(IsWindowVisible(bars.top));
+  GetWindowRect(client, &hidden);
+  EXPECT_LT(hidden.top, shown.top);
+  PostMessageA(app.frame, WM_COMMAND, 2229, 0);
+  for (DWORD start = GetTickCount(); GetTickCount() - start < 15000; Sleep(100))
+    if (IsWindowVisible(bars.top)) break;
+  EXPECT_TRUE(IsWindowVisible(bars.top));
+
+  // The bars' message is registered, so any program may send it: a routine
+  // or a hover record that is not the editor's own is not followed.
+  UINT bar = RegisterWindowMessageA("toolbar_command");
+  PostMessageA(app.frame, bar, 1011, (LPARAM)0x12345678);   // FileClose with a stranger's routine
+  DWORD_PTR answer;
+  SendMessageTimeoutA(app.frame, bar, 0xFFF9, (LPARAM)0x10, SMTO_NORMAL, 10000, &answer);  // a hover
+  PostMessageA(app.frame, bar, 0xFFF7, (LPARAM)0x20);        // Enter in no combo
+  E2eSettle(app);
+  DWORD running = 0;
+  EXPECT_TRUE(GetExitCodeProcess(app.pi.hProcess, &running) && running == STILL_ACTIVE);
+  EXPECT_EQ(1u, E2eDocumentWindows(app.frame).size()) << "a stranger's request closed the document";
+  DWORD code = 99;
+  ASSERT_TRUE(E2eClose(&app, 20000, &code));
+  EXPECT_EQ(0u, code);
+}
+
+// A modal dialog or message box of the editor, once shown; its button
+// clicked and its end waited for.
+struct BoxSearch {
+  DWORD pid;
+  const char *title;
+  HWND except, found;
+};
+
+BOOL CALLBACK FindBox(HWND w, LPARAM lp) {
+  BoxSearch *s = (BoxSearch *)lp;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(w, &pid);
+  char title[128] = "";
+  GetWindowTextA(w, title, sizeof title);
+  // Message boxes carry the program's name before their own title.
+  size_t n = std::strlen(title), k = std::strlen(s->title);
+  bool named = n >= k && !std::strcmp(title + n - k, s->title);
+  if (pid != s->pid || w == s->except || !IsWindowVisible(w) || !named) return TRUE;
+  s->found = w;
+  return FALSE;
+}
+
+void ClickIn(const E2eApp &app, const char *title, const char *button, HWND except = nullptr) {
+  BoxSearch s = {app.pi.dwProcessId, title, except, nullptr};
+  for (DWORD start = GetTickCount(); !s.found && GetTickCount() - start < 15000; Sleep(50))
+    EnumWindows(FindBox, (LPARAM)&s);
+  HWND d = s.found;
+  ASSERT_TRUE(d) << title;
+  ASSERT_TRUE(E2eClickButton(d, button)) << button;
+  for (int i = 0; i < 100 && IsWindow(d) && IsWindowVisible(d); i++) Sleep(100);
+  ASSERT_FALSE(IsWindow(d) && IsWindowVisible(d)) << title << " stays after " << button;
+}
+
+// The settings dialog (ToolBarSet): the second button is deleted and the
+// bars saved; the key file then holds the other bars' lines, its other
+// sections in their order, and the old file stays as ".BAK".
+TEST(Bars, SettingsDialogWritesTheKeyFile) {
+  std::string dir = E2eTestDir("e2e_bars", "dialog");
+  ASSERT_TRUE(E2eWriteFile(dir + "/doc.txt", Lines(5)));
+  const std::string before = "[Key]\r\n\t\tF2\t= FileList\r\n";
+  const std::string old = before + "[ToolBar]\r\n\"A\"\tUndo\r\n\"B\"\tUndoUndo\r\n"
+                                   "[ToolBar2]\r\n\"C\"\t\"tip\"\tFileClose\r\n";
+  ASSERT_TRUE(E2eWriteFile(dir + "/KEY.INI", old));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, Exe(), Args(dir, dir + "/KEY.INI", dir + "/doc.txt"), kFrame, 30000));
+  ASSERT_EQ(1u, E2eWaitDocumentWindows(app.frame, 1, 15000).size());
+  SetForegroundWindow(app.frame);
+  E2eSettle(app);
+  PostMessageA(app.frame, WM_COMMAND, 2717, 0);  // ToolBarSet
+  HWND d = E2eWaitDialog(app.pi.dwProcessId, "ツールバーの設定", 15000);
+  ASSERT_TRUE(d);
+  HWND list = GetDlgItem(d, 22600);
+  ASSERT_TRUE(list);
+  EXPECT_EQ(7, SendMessageA(list, LB_GETCOUNT, 0, 0));  // 4 markers, 3 buttons
+  SendMessageA(list, LB_SETCURSEL, 2, 0);               // "B"
+  SendMessageA(d, WM_COMMAND, MAKEWPARAM(22600, LBN_SELCHANGE), (LPARAM)list);
+  ASSERT_TRUE(E2eClickButton(d, "削除(D)"));
+  ClickIn(app, "ツールバーの削除", "はい(Y)");
+  E2eScreenshotPng((dir.substr(2) + "/dialog.png").c_str());  // for a look by eye
+  ASSERT_TRUE(E2eClickButton(d, "保存終了(S)"));
+  ClickIn(app, "ツールバーの設定", "はい(Y)", d);
+  ClickIn(app, "ツールバーの設定", "OK", d);  // "ツールバー定義を保存しました"
+  const std::string want = before + "[ToolBar]\r\n\"A\"\t\tUndo\r\n[ToolBar2]\r\n"
+                                    "\"C\"\t\t\"tip\"\t\tFileClose\r\n";
+  std::string text;
+  for (int i = 0; i < 50 && (text = E2eReadFile(dir + "/KEY.INI")) != want; i++) Sleep(200);
+  EXPECT_EQ(want, text);
+  EXPECT_EQ(old, E2eReadFile(dir + "/KEY.BAK"));
+  DWORD code = 99;
+  ASSERT_TRUE(E2eClose(&app, 20000, &code));
+  EXPECT_EQ(0u, code);
+}
+
+}  // namespace

@@ -203,6 +203,39 @@ int KeyEditFunctionValid(const KeyEditState *s) {
   return s->value[0] != 0;
 }
 
+void KeyValueEscapeTabs(const char *value, char *out, int size) {
+  int n = 0;
+  for (const unsigned char *p = (const unsigned char *)value; *p && n < size - 2; p++) {
+    if (*p == '\t') {
+      out[n++] = '\\';
+      out[n++] = 't';
+    } else if (IsSjisLead(*p) && p[1]) {
+      out[n++] = (char)*p++;
+      out[n++] = (char)*p;
+    } else {
+      out[n++] = (char)*p;
+    }
+  }
+  if (size > 0) out[n < size ? n : size - 1] = 0;
+  SjisTruncate(out, size - 1);
+}
+
+void KeyValueUnescapeTabs(char *text) {
+  unsigned char *r = (unsigned char *)text, *w = r;
+  while (*r) {
+    if (IsSjisLead(*r) && r[1]) {
+      *w++ = *r++;
+      *w++ = *r++;
+    } else if (r[0] == '\\' && r[1] == 't') {
+      *w++ = '\t';
+      r += 2;
+    } else {
+      *w++ = *r++;
+    }
+  }
+  *w = 0;
+}
+
 static void RemoveRow(int row) {
   int nk = KeyEditKeyCount(), ns = KeyEditSeqCount();
   if (row < 0) return;

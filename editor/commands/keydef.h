@@ -70,6 +70,10 @@ int KeyEditFunctionValid(const KeyEditState *s);
 // sequence; the copies are sorted again.  The combined row it ends up in,
 // or -1 when its table is full or memory is short.
 int KeyEditStore(const KeyEditState *s);
+// The value field shows a tab of a text as "\t" and reads "\t" back as a
+// tab; double-byte characters are stepped over whole.
+void KeyValueEscapeTabs(const char *value, char *out, int size);
+void KeyValueUnescapeTabs(char *text);
 // Frees the row's strings and closes the gap.
 void KeyEditDelete(int row);
 

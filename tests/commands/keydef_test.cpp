@@ -156,6 +156,25 @@ TEST_F(KeyDef, KeysTheDialogRefuses) {
   EXPECT_FALSE(KeyEditFunctionValid(&s));
 }
 
+TEST_F(KeyDef, TabsOfATextAreShownEscaped) {
+  struct {
+    const char *value, *shown;
+  } cases[] = {
+      {"a\tb", "a\\tb"},
+      {"\t\t", "\\t\\t"},
+      {"\x95\\\t", "\x95\\\\t"},  // 95 5C is one character: its 5C is no backslash
+      {"plain", "plain"},
+  };
+  for (const auto &c : cases) {
+    char shown[64], back[64];
+    KeyValueEscapeTabs(c.value, shown, sizeof shown);
+    EXPECT_STREQ(shown, c.shown);
+    std::snprintf(back, sizeof back, "%s", shown);
+    KeyValueUnescapeTabs(back);
+    EXPECT_STREQ(back, c.value);
+  }
+}
+
 TEST_F(KeyDef, StoreChangeMoveDeleteAndDiscard) {
   ASSERT_EQ(KeyEditBegin(), 1);
   int keys = KeyEditKeyCount(), seqs = KeyEditSeqCount();

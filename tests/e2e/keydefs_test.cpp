@@ -4,8 +4,9 @@
 // (a key the reader could not take is refused with its message first) and
 // saved into the key file, whose old version becomes BVWKEY.BAK; after a
 // restart F16 saves the typed document.  ListKey writes the lines it shows
-// to BVWKEY.TXT; ListEdit writes BVWFUNC.TXT and types a command's name into
-// the document.  Each dialog is photographed (testtmp/e2e_keydefs).
+// to BVWKEY.TXT; ListEdit writes BVWFUNC.TXT, opens on the command the help
+// hand-over names and types a command's name into the document.  Each dialog
+// is photographed (testtmp/e2e_keydefs).
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -255,14 +256,16 @@ TEST(KeyDefs, TheListingsWriteTheirFiles) {
   EXPECT_NE(std::string::npos, line.find("上書き保存")) << line;
   EXPECT_NE(std::string::npos, line.find("<MenuBar1>")) << line;
 
-  // 文書へ入力 types the chosen command's name at the cursor.
-  PostMessageA(app.frame, WM_COMMAND, IDM_LIST_EDIT, 0);
+  // The help hand-over "#FileSave" opens the list on FileSave; 文書へ入力
+  // types the command's name at the cursor.
+  const char request[] = "#FileSave";
+  E2eSendCopyData(app.frame, 3035, request, sizeof request);
   funcs = E2eWaitDialog(app.pi.dwProcessId, "機能一覧", 20000);
   ASSERT_NE(nullptr, funcs);
   E2eSettle(app);
   int save = FindLine(funcs, FUNCLIST_LIST, "FileSave ");
   ASSERT_GE(save, 0);
-  SendDlgItemMessageA(funcs, FUNCLIST_LIST, LB_SETCURSEL, (WPARAM)save, 0);
+  EXPECT_EQ(save, (int)SendDlgItemMessageA(funcs, FUNCLIST_LIST, LB_GETCURSEL, 0, 0));
   Press(funcs, FUNCLIST_TYPE);
   ASSERT_TRUE(Closed(funcs));
   E2eSettle(app);

@@ -317,7 +317,11 @@ static void fnInit(HWND d) {
     if (k.kind == s->kind) radio = k.id;
   CheckRadioButton(d, IDC_KEYFN_BASIC, IDC_KEYFN_MACRO, radio);
   SendDlgItemMessageA(d, IDC_KEYFN_VALUE, EM_LIMITTEXT, KEYDEF_VALUE_MAX, 0);
-  if (s->kind) SetDlgItemTextA(d, IDC_KEYFN_VALUE, s->value);
+  if (s->kind) {
+    char shown[sizeof s->value];
+    KeyValueEscapeTabs(s->value, shown, sizeof shown);
+    SetDlgItemTextA(d, IDC_KEYFN_VALUE, shown);
+  }
   fnShowKeys(d);
   fnEnable(d);
 }
@@ -330,6 +334,7 @@ static void fnOk(HWND d) {
     s.value[0] = 0;
   } else {
     GetDlgItemTextA(d, IDC_KEYFN_VALUE, s.value, KEYDEF_VALUE_MAX + 1);
+    if (s.kind == KEY_KIND_TEXT) KeyValueUnescapeTabs(s.value);
     s.commandIndex = -1;
   }
   if (!KeyEditFunctionValid(&s)) {

@@ -34,11 +34,14 @@
 #include "editor/commands/mode.h"
 #include "editor/commands/toggle.h"
 #include "editor/commands/vkeys.h"
+#include "editor/search/search.h"
+#include "editor/store/charcmd.h"
 #include "editor/store/convert.h"
 #include "editor/store/delete.h"
 #include "editor/store/document.h"
 #include "editor/store/file.h"
 #include "editor/store/hooks.h"
+#include "editor/store/marks.h"
 #include "editor/store/save.h"
 #include "editor/store/selection.h"
 #include "editor/store/sub.h"
@@ -122,7 +125,8 @@ static void RunTextCompare(Document *) { TextCompare(); }
 
 // The store's commands and the flags they read, bound to their rows.
 static void BindStoreCommands() {
-  for (const StoreCommand *table : {EditingCommands, DeleteCommands, ConvertCommands}) {
+  for (const StoreCommand *table :
+       {EditingCommands, DeleteCommands, ConvertCommands, MarkCommands, CharCommands}) {
     for (const StoreCommand *r = table; r->name; r++) {
       int row = CommandIndexByName(r->name);
       if (row >= 0) CommandBind(row, r->handler);
@@ -143,6 +147,8 @@ static void BindStoreCommands() {
   CommandBind(CMD_FileClose, RunFileClose);
   CommandBind(CMD_FileBackup, RunFileBackup);
   CommandBind(CMD_FileBackupAll, RunFileBackupAll);
+  MarkSearchFound = &SearchFound;
+  RuleStyle = &Rule;
   FileMacroRunning = &MacroRunning;
   FileExitPending = &ExitPending;
   FileRepaintAfterCommand = &RepaintAfterCommand;

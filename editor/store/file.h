@@ -50,7 +50,7 @@ struct FileHooks {
   X(gotoRow, nullptr) \
   X(makeCursorVisible, nullptr) \
   X(updateRecentList, nullptr) \
-  X(applyFirstRecentMarks, WaitsLineMarks) \
+  X(applyFirstRecentMarks, nullptr) \
   X(updateFrame, nullptr) \
   X(normalizePath, nullptr) \
   X(resolveShortcut, WaitsShellLibrary) \

@@ -107,7 +107,7 @@ struct StoreHooks {
   X(keyMacroText, nullptr) \
   X(replaceSel, nullptr) \
   X(dragUnderWay, nullptr) \
-  X(cutBufferToClipboard, WaitsClipboard) \
+  X(cutBufferToClipboard, nullptr) \
   X(openDocWindow, nullptr) \
   X(readFileLines, nullptr)
 HOST_RECORD_DECLARE(StoreHooks, StoreHook)

@@ -95,9 +95,9 @@ struct LoadHooks {
   X(busyEnd, nullptr) \
   X(recreateFont, WaitsFormatFonts) \
   X(updateWindow, nullptr) \
-  X(clipboardMode, WaitsClipboard) \
-  X(lockClipboard, WaitsClipboard) \
-  X(unlockClipboard, WaitsClipboard)
+  X(clipboardMode, nullptr) \
+  X(lockClipboard, nullptr) \
+  X(unlockClipboard, nullptr)
 HOST_RECORD_DECLARE(LoadHooks, LoadHook)
 
 // ---- the reader (one at a time) --------------------------------------------

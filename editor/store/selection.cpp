@@ -322,7 +322,9 @@ static bool copyLines(int32_t sl, int32_t si, int32_t el, int32_t ei, Document *
       CompactBlocks(cut);
       ShowBlockProgress(sl, line, el, "コピー中");
     }
-    if (swapTrouble()) break;
+    // A swap failure with lines still to copy leaves the buffer short: the
+    // copy fails, so a cut never deletes what the buffer does not hold.
+    if (swapTrouble() && line < el) return false;
   }
   return true;
 }

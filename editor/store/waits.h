@@ -4,14 +4,9 @@
 #ifndef BV_STORE_WAITS_H
 #define BV_STORE_WAITS_H
 
-inline constexpr const char WaitsStatusBar[] = "tool bars and status bar not built";
-inline constexpr const char WaitsMacros[] = "macro library and auto macros not built";
 inline constexpr const char WaitsHelp[] = "help not built";
 inline constexpr const char WaitsShellLibrary[] = "shell library (recycle bin, shortcuts) not loaded";
-inline constexpr const char WaitsClipboard[] = "clipboard mode of the cut buffer not built";
-inline constexpr const char WaitsFileDialogs[] = "file-open and save-as dialogs not built";
 inline constexpr const char WaitsResidentList[] = "resident list window not built";
-inline constexpr const char WaitsLineMarks[] = "line marks not built";
 inline constexpr const char WaitsFormatFonts[] = "format-setting fonts re-made on reload, for cut-buffer windows and from the Font section: not wired";
 inline constexpr const char WaitsSettingsDialogs[] = "settings dialogs not built";
 inline constexpr const char WaitsCursorUnderline[] = "cursor-line underline not built";

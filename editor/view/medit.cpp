@@ -43,6 +43,7 @@
 #include "editor/view/color.h"
 #include "editor/view/font.h"
 #include "editor/view/jump.h"
+#include "editor/view/lastedit.h"
 #include "editor/view/settings.h"
 #include "lib/ask.h"
 #include "lib/debug.h"
@@ -313,7 +314,6 @@ void ShowRegistryNotice() {
 // The section readers, in their order.  Each gives 1, or 0 when it failed;
 // the ones whose modules are not built yet read nothing.
 static int ReadUserLists(ProfileHandle *h) { return ListUserLoad(h); }  // outline lists
-static int ReadLastEditSection(ProfileHandle *) { return 1; }    // recent files
 static int ReadPrintSections(ProfileHandle *) { return 1; }      // print formats
 static int ReadCommandSection(ProfileHandle *) { return 1; }     // external commands
 
@@ -336,7 +336,7 @@ int ReadAllSettings() {
   LoadOpenDialogOptions(h);
   int ok = SearchLoadSettings(h) && ReadUserLists(h) && LoadOpenDialogLists(h);
   if (ok) {
-    ReadLastEditSection(h);
+    ReadLastEdit(h);
     ReadModeSection(h);
     ok = ReadPrintSections(h);
   }
@@ -407,7 +407,6 @@ static void WriteUserLists(ProfileHandle *h) {
   ListFree();
   FreeJumpHistory();
 }
-static void WriteLastEditSection(ProfileHandle *) {}
 static void WritePrintSections(ProfileHandle *) {}
 static void WriteCommandSection(ProfileHandle *) {}
 
@@ -440,7 +439,7 @@ void WriteAllSettings() {
   SearchSaveSettings(h);
   WriteUserLists(h);
   SaveOpenDialogLists(h);
-  WriteLastEditSection(h);
+  WriteLastEdit(h);
   WriteModeSection(h);
   WritePrintSections(h);
   WriteColors(h, ForceSectionWrite);

@@ -35,7 +35,7 @@ struct StatusHooks {
 #define STATUS_HOOK_ROWS(X)      \
   X(dragState, nullptr)          \
   X(frameMaximised, nullptr)     \
-  X(markedLines, WaitsLineMarks)
+  X(markedLines, nullptr)
 HOST_RECORD_DECLARE(StatusHooks, StatusHook)
 
 // The code field: 5 characters (a blank and 4 digits, or the decimal code

@@ -60,8 +60,7 @@ bool Measure(const E2eApp &app, HWND w, Grid *g) {
   if (!CaretAt(w, &a)) return false;
   E2ePostKey(w, VK_DOWN);
   if (!CaretMoved(w, a, &b)) return false;
-  E2ePostKey(w, VK_UP);
-  E2ePostKey(w, VK_HOME);
+  E2ePostKey(w, VK_UP);  // (Home is WindowChange, not the line's start)
   E2eSettle(app);
   if (!CaretAt(w, &c) || c.x != a.x || c.y != a.y) return false;
   g->x0 = a.x;

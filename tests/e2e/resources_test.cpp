@@ -42,6 +42,9 @@ const struct {
     {DLG_TAG_BACK, "バックタグジャンプ"},      {DLG_SHORT_TEXT, "短縮入力"},
     {DLG_FILE_SELECT, "開く"},                 {DLG_FILE_PREVIEW, "ファイルプレビュー"},
     {DLG_PATH_SWITCH, "パス切り替え"},
+    {DLG_FILE_LIST, "現在編集している文書一覧"}, {DLG_LAST_LIST, "最近編集した文書一覧"},
+    {DLG_DOC_INFO, "文書の詳細情報"},
+    {DLG_JUMP_LIST, "ジャンプ前の位置へ移動"}, {DLG_CONTROL_CODE, "コントロールコードの入力"},
 };
 
 INT_PTR CALLBACK Inert(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }

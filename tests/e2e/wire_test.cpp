@@ -33,16 +33,12 @@ const char kChild[] = "BVWclasschild32";
 // module that is built and wired takes its entries off this list; an entry
 // left dead without a reason fails the report's own check.
 const char *const kWaiting[] = {
-    "StoreHook.setHelpContext",
-    "StoreHook.showHelpTopic", "StoreHook.deleteToRecycleBin",
-    "StoreHook.cutBufferToClipboard", "LoadHook.recreateFont",
-    "LoadHook.clipboardMode", "LoadHook.lockClipboard", "LoadHook.unlockClipboard",
-    "FileHook.markResidentListStale", "FileHook.applyFirstRecentMarks",
-    "FileHook.resolveShortcut", "OpenFileHook.markResidentListStale",
-    "OpenFileHook.recreateFont", "RecentHook.residentListRefresh", "GeomHook.cursorUnderline",
-    "GeomHook.moveImeWindow", "ColorPageHook.colorsChanged", "FormatHook.textFont",
-    "DialogHelp.controlHelp", "DialogHelp.contextHelp",
-    "DialogHelp.dialogHelp", "StatusHook.markedLines",
+    "StoreHook.setHelpContext", "StoreHook.showHelpTopic", "StoreHook.deleteToRecycleBin",
+    "LoadHook.recreateFont", "FileHook.markResidentListStale", "FileHook.resolveShortcut",
+    "OpenFileHook.markResidentListStale", "OpenFileHook.recreateFont",
+    "RecentHook.residentListRefresh", "GeomHook.cursorUnderline", "GeomHook.moveImeWindow",
+    "ColorPageHook.colorsChanged", "FormatHook.textFont", "DialogHelp.controlHelp",
+    "DialogHelp.contextHelp", "DialogHelp.dialogHelp",
 };
 
 std::string Exe() { return E2eBuildPath("editor/view/bvw32.exe"); }

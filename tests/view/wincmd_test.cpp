@@ -2,11 +2,14 @@
 // disk shows the edit), No lets the window go with the file as it was,
 // Cancel keeps it; a document without changes or a cut buffer is not asked
 // about; a failed save and a document without a name keep the window open.
+// The window lists: the window activated before, the lines of the two
+// document lists, their order and dates, the two-window layouts.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "editor/commands/commands.h"
 #include "editor/store/change.h"
@@ -15,6 +18,7 @@
 #include "lib/wopen.h"
 #include "editor/store/save.h"
 #include "editor/store/saveload.h"
+#include "editor/store/recent.h"
 #include "editor/view/wincmd.h"
 #include "lib/ask.h"
 #include "tests/support/storetest.h"
@@ -123,6 +127,136 @@ TEST_F(SaveQuestionTest, YesThatCannotSaveKeepsTheWindow) {
   EXPECT_EQ(0, SaveQuestion(doc));
   EXPECT_EQ(1, CommandError);
   EXPECT_EQ("d\n", ReadWholeFile(blocked));
+}
+
+
+// ---- the window lists ------------------------------------------------------------------
+
+struct WindowListTest : ::testing::Test {
+  void SetUp() override { clear(); }
+  void TearDown() override { clear(); }
+  static void clear() {
+    for (Document &d : DocumentTable) {
+      d.firstWindow = nullptr;
+      d.secondWindow = nullptr;
+      d.secondView = nullptr;
+      d.activationNumber = 0;
+    }
+  }
+  static void open(int slot, int number) {
+    DocumentTable[slot].firstWindow = (WindowRef)(intptr_t)(0x100 + slot);
+    DocumentTable[slot].activationNumber = (int16_t)number;
+  }
+};
+
+// The window activated before the newest one, and the oldest; a second view
+// counts with its own number; a buffer without a window does not count.
+TEST_F(WindowListTest, PreviousAndOldestByActivation) {
+  Document second{};
+  static const struct {
+    const char *id;
+    int numbers[3];  // slots 0..2; 0 = no window
+    int secondOf0;   // the second view of slot 0, 0 none
+    int previous, oldest;
+  } cases[] = {
+      {"three windows", {5, 9, 7}, 0, 2, 0},
+      {"the second view is the newest", {5, 9, 7}, 10, 1, 0},
+      {"one window", {0, 4, 0}, 0, -1, 1},
+      {"none", {0, 0, 0}, 0, -1, -1},
+  };
+  for (const auto &c : cases) {
+    clear();
+    for (int slot = 0; slot < 3; slot++)
+      if (c.numbers[slot]) open(slot, c.numbers[slot]);
+    if (c.secondOf0) {
+      second.activationNumber = (int16_t)c.secondOf0;
+      DocumentTable[0].secondView = &second;
+      DocumentTable[0].secondWindow = (WindowRef)(intptr_t)0x200;
+    }
+    DocumentTable[DOC_CUT_SLOT].firstWindow = DOC_BUFFER_NO_WINDOW;
+    DocumentTable[DOC_CUT_SLOT].activationNumber = 100;
+    int previous = 99, oldest = 99;
+    EXPECT_EQ(c.previous >= 0, FindPrevWindowSlot(&previous, &oldest)) << c.id;
+    EXPECT_EQ(c.previous, previous) << c.id;
+    EXPECT_EQ(c.oldest, oldest) << c.id;
+  }
+}
+
+// The date column: month, day and time in the current year, the two-digit
+// year otherwise, nothing without a date.
+TEST_F(WindowListTest, RecentDates) {
+  auto dos = [](unsigned y, unsigned mo, unsigned d, unsigned h, unsigned mi) {
+    return (uint32_t)((y - 1980) << 25 | mo << 21 | d << 16 | h << 11 | mi << 5);
+  };
+  static const struct {
+    uint32_t time;
+    const char *want;
+  } cases[] = {
+      {dos(2026, 6, 3, 9, 5), " 6/ 3 09:05"},
+      {dos(2025, 6, 3, 9, 5), "25/ 6/ 3"},
+      {dos(2000, 12, 31, 23, 59), " 0/12/31"},
+      {0, ""},
+  };
+  for (const auto &c : cases) {
+    char out[32];
+    RecentDateText(c.time, 2026, out, sizeof out);
+    EXPECT_STREQ(c.want, out) << c.want;
+  }
+}
+
+// The lines of both lists: names cut to 20 bytes before a double-byte
+// character that would be split, "編集中" for an open file, the cut buffer
+// without a name, '*' for a second view.
+TEST_F(WindowListTest, ListLines) {
+  RecentFile e{};
+  std::snprintf(e.path, sizeof e.path, "C:/dir/%s", "abcdefghijklmnopqrs\x95\x5cz.txt");
+  char line[LAST_LIST_LINE_SIZE];
+  LastListLine(line, 3, &e, 1, 2026);
+  EXPECT_STREQ(" 3:abcdefghijklmnopqrs      編集中 C:/dir/abcdefghijklmnopqrs\x95\x5cz.txt", line);
+
+  char path[] = "C:/x/cut", name[] = "cut";
+  Document &cut = DocumentTable[DOC_CUT_SLOT];
+  cut.path = path;
+  cut.name = name;
+  cut.fullyRead = 1;
+  cut.bytesInMemory = 12;
+  cut.modified = 1;
+  char fl[FILE_LIST_LINE_SIZE];
+  FileListLine(fl, 2, 1, &cut, LIST_WINDOW_ACTIVE);
+  EXPECT_STREQ(" 2*                     ◎ 変 可        12 C:/x/cut", fl);
+  cut.path = cut.name = nullptr;
+  cut.bytesInMemory = 0;
+  cut.modified = 0;
+}
+
+// Sorted by the file name, letters without regard to case; in list order
+// otherwise; entries without a path are not lines.
+TEST_F(WindowListTest, RecentOrder) {
+  RecentFile table[RECENT_FILES] = {};
+  const char *paths[] = {"C:/z/b.txt", "C:/a/C.txt", "C:/y/a.txt"};
+  for (int i = 0; i < 3; i++) std::snprintf(table[i].path, sizeof table[i].path, "%s", paths[i]);
+  RecentFiles = table;
+  int order[RECENT_FILES];
+  ASSERT_EQ(3, LastListOrder(order, 0));
+  EXPECT_EQ((std::vector<int>{0, 1, 2}), std::vector<int>(order, order + 3));
+  ASSERT_EQ(3, LastListOrder(order, 1));
+  EXPECT_EQ((std::vector<int>{2, 0, 1}), std::vector<int>(order, order + 3));
+  RecentFiles = nullptr;
+}
+
+// The two-window layouts share the client between the two windows.
+TEST_F(WindowListTest, TwoWindowLayouts) {
+  WinRect a, b;
+  TwoWindowLayout(1, 1, 801, 600, 4, 4, &a, &b);
+  EXPECT_EQ(0, a.x);
+  EXPECT_EQ(404, a.width);
+  EXPECT_EQ(400, b.x);
+  EXPECT_EQ(801, b.x + b.width);
+  TwoWindowLayout(0, 0, 800, 601, 4, 4, &a, &b);
+  EXPECT_EQ(-3, a.y);
+  EXPECT_EQ(308, a.height);
+  EXPECT_EQ(301, b.y);
+  EXPECT_EQ(601 + 4 - 300 - 2, b.height);
 }
 
 }  // namespace

@@ -87,7 +87,14 @@ static void InstallKeyFileMenuBar() {
   MenusBuild();
   InstallMenuBar(FrameWindow, MdiClientWindow);
 }
-static void OpenRecentFile(int) {}                     // recent files
+// A recent file of the menu (7801 + its place in the list); its path is
+// copied first, for opening reorders the list.
+static void OpenRecentFile(int index) {
+  if (!RecentFiles || index < 0 || index >= RECENT_FILES || !RecentFiles[index].path[0]) return;
+  char path[RECENT_PATH_SIZE];
+  std::memcpy(path, RecentFiles[index].path, sizeof path);
+  OpenDocWindow(path, OPENDOC_FILE, -1);
+}
 // Pointer and dictionary join with their modules.
 static void TimerInputWork(uint32_t now) { ToolBarTimerWork(now); }
 // The window-switch flag and the comment state join with their modules.

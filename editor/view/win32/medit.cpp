@@ -36,6 +36,7 @@
 #include "editor/view/medit.h"
 #include "editor/view/move.h"
 #include "editor/view/settings.h"
+#include "editor/view/win32/clipboard.h"
 #include "editor/view/win32/filedlg.h"
 #include "editor/view/win32/font.h"
 #include "editor/view/win32/instance.h"
@@ -44,6 +45,7 @@
 #include "editor/view/toolbar.h"
 #include "editor/view/win32/toolbar.h"
 #include "editor/view/win32/view.h"
+#include "editor/view/win32/wincmd.h"
 #include "editor/view/win32/wire.h"
 #include "editor/commands/mode.h"
 #include "editor/store/dlghelp.h"
@@ -195,8 +197,10 @@ int EditorInit(int showMode) {
   CommandBindBuiltins();
   MoveBindCommands();
   FontBindCommands();
+  ClipboardBindCommands();
   OpenDialogBindCommands();
   ToolBarBindCommands();
+  WindowBindCommands();
   STEP("buffers");
 
   // 5. Icons.

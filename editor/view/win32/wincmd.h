@@ -1,6 +1,7 @@
-// wincmd (Win32) -- closing the document windows: each window's save
-// question (its WM_QUERYENDSESSION), asking all of them, destroying all of
-// them, and the file commands' window entries.
+// wincmd (Win32) -- the window commands and the document lists, and closing
+// the document windows: each window's save question (its
+// WM_QUERYENDSESSION), asking all of them, destroying all of them, and the
+// file commands' window entries.
 #ifndef BV_VIEW_WIN32_WINCMD_H
 #define BV_VIEW_WIN32_WINCMD_H
 
@@ -15,6 +16,8 @@ int QueryCloseAll();
 // Every document window goes, the last in Z order first, behind a hidden
 // MDI client.
 void DestroyAllDocumentWindows();
+// Binds the window commands, FileList and FileLastList.
+void WindowBindCommands();
 // Fills the file commands' window entries (closing a window, the frame,
 // the active window) and the save-as answer for documents without a name.
 void WindowCommandsInstall();

@@ -46,6 +46,7 @@
 #include "editor/view/frame.h"
 #include "editor/view/medit.h"
 #include "editor/view/move.h"
+#include "editor/view/win32/clipboard.h"
 #include "editor/view/win32/display.h"
 #include "editor/view/win32/font.h"
 #include "editor/view/win32/mouse.h"
@@ -525,6 +526,7 @@ static LRESULT CALLBACK DocumentWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM l
       if (wp == VK_BACK) CharInput(w, (int)wp);
       return 0;
     case WM_IME_REPORT: return ImeReport(AsWindowRef(w), (int)wp, (intptr_t)lp);
+    case WM_IME_CHAR: ImeCharInput(AsWindowRef(w), (int)wp); return 0;
     case WM_IME_COMPOSITION:
       if (!(ModeBits & 0x400) && ImeComposition(w, lp)) return 1;
       break;

@@ -45,6 +45,7 @@
 #include "editor/store/file.h"
 #include "editor/store/geom.h"
 #include "editor/store/hooks.h"
+#include "editor/store/marks.h"
 #include "editor/store/openfile.h"
 #include "editor/store/paths.h"
 #include "editor/store/recent.h"
@@ -62,7 +63,9 @@
 #include "editor/view/move.h"
 #include "editor/view/settings.h"
 #include "editor/view/status.h"
+#include "editor/view/win32/clipboard.h"
 #include "editor/view/win32/filedlg.h"
+#include "editor/view/wincmd.h"
 #include "editor/view/win32/font.h"
 #include "editor/view/win32/mouse.h"
 #include "editor/view/win32/move.h"
@@ -283,30 +286,6 @@ static void ReadEnd(Document *doc) {
 }
 static void JumpWaitCursor(Document *doc, int on) { on ? BusyBegin(doc) : BusyEnd(doc); }
 
-// The document windows in the MDI client's order, the active one first.
-static HWND NextDocumentWindow(HWND from) {
-  for (HWND c = from; c; c = GetWindow(c, GW_HWNDNEXT)) {
-    char cls[32];
-    if (GetClassNameA(c, cls, sizeof cls) && !std::strcmp(cls, ChildClassName)) return c;
-  }
-  return nullptr;
-}
-static int WindowSlot(HWND w) { return (int)(uint16_t)GetWindowWord(w, 0); }
-
-// The window activated before the current one is next in the MDI order; the
-// oldest is the last.  -1 where there is none.
-static int FindPrevWindowSlot(int *previous, int *oldest) {
-  *previous = *oldest = -1;
-  if (!MdiClientWindow || !ActiveDocumentWindow) return 0;
-  HWND first = NextDocumentWindow(GetWindow(MdiClientWindow, GW_CHILD));
-  HWND last = nullptr;
-  for (HWND c = first; c; c = NextDocumentWindow(GetWindow(c, GW_HWNDNEXT))) last = c;
-  HWND prev = NextDocumentWindow(GetWindow(ActiveDocumentWindow, GW_HWNDNEXT));
-  if (prev) *previous = WindowSlot(prev);
-  if (last && last != ActiveDocumentWindow) *oldest = WindowSlot(last);
-  return *previous >= 0;
-}
-
 static int IsMaximised(Document *doc) {
   HWND w = doc && doc->firstWindow != DOC_BUFFER_NO_WINDOW ? AsHwnd(doc->firstWindow) : nullptr;
   return w && IsZoomed(w);
@@ -329,6 +308,17 @@ static int OtherWindowActive() {
 }
 static void SwapPathNormal(char *path) { NormalizePath(path); }
 
+// The cut buffer tied to the clipboard, and the line marks for the status
+// line and a reverted file.
+static void WireClipboardAndMarks() {
+  StoreHook.cutBufferToClipboard = BufferToClipboard;
+  LoadHook.clipboardMode = ClipboardModeOn;
+  LoadHook.lockClipboard = ClipboardLock;
+  LoadHook.unlockClipboard = ClipboardUnlock;
+  StatusHook.markedLines = CountMarkedLines;
+  FileHook.applyFirstRecentMarks = ApplyFirstRecentMarks;
+}
+
 static void WireStore() {
   StoreHook.messageOwner = MessageOwner;
   StoreHook.matchFileName = MatchFileName;
@@ -347,6 +337,7 @@ static void WireStore() {
   LoadHook.busyEnd = ReadEnd;
   SelectionInstallUndoHooks();
   RecentInstallHooks();
+  WireClipboardAndMarks();
   BackgroundHook.mdiClient = HostMdiClient;
   BackgroundHook.setFrameRegionMode = FrameSetRegionMode;
 }

@@ -36,7 +36,7 @@ int AnyDocumentRule(uint32_t id) {
     case IDM_KeyMacroLoad: return Rule(!KeyMacroRecording && !KeyMacroPlaying);
     case IDM_KeyMacroSave: return Rule(!KeyMacroRecording && !KeyMacroPlaying && stored);
     case IDM_KeyMacroStart: return Rule(!KeyMacroPlaying);
-    case IDM_ExecCommandGetDos: return Rule(!Q(Q_NT) && Q(Q_CAPTURE_FILE));
+    case IDM_ExecCommandGetDos: return Rule(Q(Q_CAPTURE_FILE));  // the capture runs on NT too
     case IDM_MacroDisableAuto: case IDM_MacroEnableAuto: case IDM_MacroList:
       return Q(Q_MACRO_LIBRARY) ? RULE_YES : RULE_NO;
     case IDM_Dictionary: return Rule(Q(Q_DICTIONARY));

@@ -264,6 +264,38 @@
 #define IDC_TBBTN_ICON 22704
 #define IDC_TBBTN_TOOLTIP 22705
 
+/* 228, 229, 264: external commands (extcmd.rc). */
+#define DLG_EXEC_LIST 228
+#define IDC_EXEC_LIST 22800
+#define IDC_EXEC_RUN 22801
+#define DLG_EXEC_SET 229
+#define IDC_EXEC_COMMENT 22900
+#define IDC_EXEC_COMMAND 22901
+#define IDC_EXEC_DIR 22902
+#define IDC_EXEC_CAPTURE 22903
+#define IDC_EXEC_SAVE_NONE 22904
+#define IDC_EXEC_SAVE_ALL 22905
+#define IDC_EXEC_SAVE_CURRENT 22906
+#define IDC_EXEC_SHELL 22907
+#define DLG_EXEC_ARGS 264
+#define IDC_EXEC_ARGS_SHOWN 26400
+#define IDC_EXEC_ARGS_TEXT 26401
+#define IDC_EXEC_ARGS_DIR 26402
+
+/* 280: the user help text (help.rc). */
+#define DLG_USER_HELP 280
+#define IDC_USER_HELP_KEY 28000
+#define IDC_USER_HELP_TEXT 28001
+
+/* 261: the about box (about.rc). */
+#define DLG_ABOUT 261
+#define IDC_ABOUT_ICON 26100
+#define IDC_ABOUT_SPARE 26101
+#define IDC_ABOUT_MEMORY 26102
+#define IDC_ABOUT_FREE 26105
+#define IDC_ABOUT_VERSION 26107
+#define IDC_ABOUT_LIBRARIES 26108
+
 /* (4) Every dialog with a template, with the controls the code reaches in it
  * (a control listed here must exist in the template; the resource test walks
  * this list).  X(dialog, controls...). */
@@ -331,7 +363,16 @@
     IDC_TBSET_SAVE)                                                                 \
   X(DLG_TOOLBAR_BUTTON, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_TBBTN_FUNCTION,               \
     IDC_TBBTN_TEXT_MODE, IDC_TBBTN_LABEL, IDC_TBBTN_ICON_MODE, IDC_TBBTN_ICON,      \
-    IDC_TBBTN_TOOLTIP)                                                              \
+    IDC_TBBTN_TOOLTIP)                                                               \
+  X(DLG_EXEC_LIST, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_EXEC_LIST, IDC_EXEC_RUN)          \
+  X(DLG_EXEC_SET, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_EXEC_COMMENT, IDC_EXEC_COMMAND,    \
+    IDC_EXEC_DIR, IDC_EXEC_CAPTURE, IDC_EXEC_SAVE_NONE, IDC_EXEC_SAVE_ALL,          \
+    IDC_EXEC_SAVE_CURRENT, IDC_EXEC_SHELL)                                          \
+  X(DLG_EXEC_ARGS, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_EXEC_ARGS_SHOWN,                  \
+    IDC_EXEC_ARGS_TEXT, IDC_EXEC_ARGS_DIR)                                          \
+  X(DLG_ABOUT, IDOK, IDC_ABOUT_ICON, IDC_ABOUT_SPARE, IDC_ABOUT_MEMORY, IDC_ABOUT_FREE, \
+    IDC_ABOUT_VERSION, IDC_ABOUT_LIBRARIES)                                         \
+  X(DLG_USER_HELP, IDOK, IDC_USER_HELP_KEY, IDC_USER_HELP_TEXT)                        \
   X(DLG_KEY_LIST, IDCANCEL, IDC_DLG_HELP, IDC_KEYLIST_LIST, IDC_KEYLIST_FILE)           \
   X(DLG_FUNC_LIST, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_FUNCLIST_LIST, IDC_FUNCLIST_FILE,  \
     IDC_FUNCLIST_KEYS, IDC_FUNCLIST_TYPE, IDC_FUNCLIST_HELP)                        \

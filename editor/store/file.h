@@ -53,7 +53,7 @@ struct FileHooks {
   X(applyFirstRecentMarks, nullptr) \
   X(updateFrame, nullptr) \
   X(normalizePath, nullptr) \
-  X(resolveShortcut, WaitsShellLibrary) \
+  X(resolveShortcut, nullptr) \
   X(openDocWindow, nullptr) \
   X(dropCount, nullptr) \
   X(dropName, nullptr) \

@@ -94,15 +94,15 @@ struct StoreHooks {
   X(canonicalPathCase, nullptr) \
   X(matchFileName, nullptr) \
   X(messageOwner, nullptr) \
-  X(setHelpContext, WaitsHelp) \
-  X(showHelpTopic, WaitsHelp) \
+  X(setHelpContext, nullptr) \
+  X(showHelpTopic, nullptr) \
   X(statusText, nullptr) \
   X(findPrevWindowSlot, nullptr) \
   X(gotoLine, nullptr) \
   X(makeCursorVisible, nullptr) \
   X(isMaximised, nullptr) \
   X(updateAllWindows, nullptr) \
-  X(deleteToRecycleBin, WaitsShellLibrary) \
+  X(deleteToRecycleBin, nullptr) \
   X(invalidateRows, nullptr) \
   X(keyMacroText, nullptr) \
   X(replaceSel, nullptr) \

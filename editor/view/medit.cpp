@@ -41,6 +41,7 @@
 #include "editor/search/tagchar.h"
 #include "editor/search/searchhost.h"
 #include "editor/view/color.h"
+#include "editor/view/extcmd.h"
 #include "editor/view/font.h"
 #include "editor/view/jump.h"
 #include "editor/view/lastedit.h"
@@ -315,7 +316,10 @@ void ShowRegistryNotice() {
 // the ones whose modules are not built yet read nothing.
 static int ReadUserLists(ProfileHandle *h) { return ListUserLoad(h); }  // outline lists
 static int ReadPrintSections(ProfileHandle *) { return 1; }      // print formats
-static int ReadCommandSection(ProfileHandle *) { return 1; }     // external commands
+static int ReadCommandSection(ProfileHandle *h) {               // external commands
+  LoadExecCommands(h);
+  return 1;
+}
 
 
 void ConnectSubsystems() {
@@ -408,7 +412,7 @@ static void WriteUserLists(ProfileHandle *h) {
   FreeJumpHistory();
 }
 static void WritePrintSections(ProfileHandle *) {}
-static void WriteCommandSection(ProfileHandle *) {}
+static void WriteCommandSection(ProfileHandle *h) { SaveExecCommands(h, ForceSectionWrite); }
 
 // The profile could not be written at exit: the user hears it and why, and
 // the error log keeps it.

@@ -314,19 +314,43 @@ TEST(Startup, CommandsAndEndResident) {
   EXPECT_EQ(0u, E2eReadFile(dir + "/BVW.INI").find("[System]\r\ntime="));
 }
 
-// -Z starts minimised and opens nothing; without a notification-area icon
-// the close box still ends the editor.
-TEST(Startup, ResidentStartIsMinimised) {
+// The frame of class kFrame owned by pid, shown or hidden; null after ms.
+HWND FindFrame(DWORD pid, DWORD ms) {
+  for (DWORD t = 0; t < ms; t += 100) {
+    for (HWND w = FindWindowExA(nullptr, nullptr, kFrame, nullptr); w;
+         w = FindWindowExA(nullptr, w, kFrame, nullptr)) {
+      DWORD owner = 0;
+      GetWindowThreadProcessId(w, &owner);
+      if (owner == pid) return w;
+    }
+    Sleep(100);
+  }
+  return nullptr;
+}
+
+// -Z starts resident and opens nothing: with the notification-area icon of
+// the shell helper library the frame hides (it answers 3040 with 1), the
+// close box keeps it running, and id 1033 ends it.
+TEST(Startup, ResidentStartHidesBehindTheIcon) {
   std::string dir = TestDir("resident");
   ASSERT_TRUE(E2eWriteFile(dir + "/BVW.INI", ""));
   E2eApp app;
   E2eAppGuard guard{&app};
-  ASSERT_TRUE(E2eStart(&app, Exe(), "-Z -P" + dir + "/BVW.INI -K", kFrame, 30000));
-  for (int i = 0; i < 40 && !IsIconic(app.frame); i++) Sleep(50);
-  EXPECT_TRUE(IsIconic(app.frame));
-  DWORD code = 99;
-  ASSERT_TRUE(E2eClose(&app, 20000, &code));
-  EXPECT_EQ(0u, code);
+  E2eStart(&app, Exe(), "-Z -P" + dir + "/BVW.INI -K", kFrame, 5000);  // never shown for long
+  ASSERT_NE(nullptr, app.pi.hProcess);
+  app.frame = FindFrame(app.pi.dwProcessId, 30000);
+  ASSERT_NE(nullptr, app.frame);
+  LRESULT icon = 0;
+  for (int i = 0; i < 100 && !(icon = SendMessageA(app.frame, 3040, 0, 0)); i++) Sleep(100);
+  EXPECT_EQ(1, icon);
+  for (int i = 0; i < 100 && IsWindowVisible(app.frame); i++) Sleep(100);
+  EXPECT_FALSE(IsWindowVisible(app.frame));
+  EXPECT_TRUE(E2eDocumentWindows(app.frame).empty());
+  PostMessageA(app.frame, WM_CLOSE, 0, 0);
+  E2eSettle(app);
+  EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(app.pi.hProcess, 1000));  // still resident
+  PostMessageA(app.frame, WM_COMMAND, 1033, 0);
+  EXPECT_EQ(0u, WaitExit(&app, 20000));
 }
 
 // -V traces every start-up and shutdown step to BVWERROR.LOG; the end of a

@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <set>
 #include <sstream>
@@ -19,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "editor/resources/dlgids.h"
 #include "tests/e2e/driver.h"
 
 namespace {
@@ -43,11 +45,6 @@ enum {
   ID_WINDOW_NEW = 2327,
   ID_TEXT_COMPARE = 2119,
   ID_RECENT_FIRST = 7801,
-  IDC_FILELIST_LIST = 20300,
-  IDC_FILELIST_INFO = 20302,
-  IDC_LASTLIST_LIST = 20400,
-  IDC_INFO_PATH = 22100,
-  IDC_INFO_TEXT = 22101,
 };
 
 std::string Exe() { return E2eBuildPath("editor/view/bvw32.exe"); }
@@ -373,6 +370,15 @@ TEST(DocumentLists, SecondRunReopensARecentFileAtItsLine) {
   EXPECT_GE(a, 0) << "a.txt listed";
   ASSERT_GE(bLine, 0) << "b.txt listed";
   ASSERT_TRUE(ChooseByTyping(app, list, 'b', bLine));
+  // The preview shows the chosen file; closing it goes back to the list.
+  Press(d, IDC_LASTLIST_PREVIEW);
+  HWND preview = E2eWaitDialog(app.pi.dwProcessId, "ファイルプレビュー", 10000);
+  ASSERT_TRUE(preview) << "no preview";
+  char shown[600] = "";
+  GetDlgItemTextA(preview, IDC_PREVIEW_PATH, shown, sizeof shown);
+  EXPECT_NE(nullptr, std::strstr(shown, "b.txt")) << shown;
+  Press(preview, IDCANCEL);
+  ASSERT_TRUE(Closed(preview));
   Press(d, IDOK);
   ASSERT_TRUE(Closed(d));
   HWND b = nullptr;

@@ -33,12 +33,10 @@ const char kChild[] = "BVWclasschild32";
 // module that is built and wired takes its entries off this list; an entry
 // left dead without a reason fails the report's own check.
 const char *const kWaiting[] = {
-    "StoreHook.setHelpContext", "StoreHook.showHelpTopic", "StoreHook.deleteToRecycleBin",
-    "LoadHook.recreateFont", "FileHook.markResidentListStale", "FileHook.resolveShortcut",
+    "LoadHook.recreateFont", "FileHook.markResidentListStale",
     "OpenFileHook.markResidentListStale", "OpenFileHook.recreateFont",
     "RecentHook.residentListRefresh", "GeomHook.cursorUnderline", "GeomHook.moveImeWindow",
-    "ColorPageHook.colorsChanged", "FormatHook.textFont", "DialogHelp.controlHelp",
-    "DialogHelp.contextHelp", "DialogHelp.dialogHelp",
+    "ColorPageHook.colorsChanged", "FormatHook.textFont",
 };
 
 std::string Exe() { return E2eBuildPath("editor/view/bvw32.exe"); }

@@ -17,7 +17,7 @@
 
 MODULE_ID("dialogsys", 1);
 
-enum { DLG_ABOUT = 261 };  // keeps its own context menu and style
+// DLG_ABOUT keeps its own context menu and style.
 
 // ---- the wrapper ------------------------------------------------------------------
 

@@ -32,6 +32,9 @@
 #include "editor/store/saveload.h"
 #include "editor/store/sub.h"
 #include "editor/store/swapfile.h"
+#include "editor/view/extcmd.h"
+#include "editor/view/help.h"
+#include "editor/view/win32/shellib.h"
 #include "editor/view/frame.h"
 #include "editor/view/medit.h"
 #include "editor/view/instance.h"
@@ -72,11 +75,11 @@ static struct {
 // ---- steps owned by modules not built yet -------------------------------------------
 static int AskDocumentWindowsToClose() { return QueryCloseAll(); }
 static void DestroyDocumentWindows() { DestroyAllDocumentWindows(); }
-static void RemoveTrayIcon() {}                        // shell libraries
-static int AddTrayIcon() { return 0; }                 // shell libraries: 1 when shown
-static int TrayIconShown() { return 0; }               // shell libraries
+static void RemoveTrayIcon() { DeleteTaskBarIcon(FrameWindow); }
+static int AddTrayIcon() { return AddTaskBarIcon(FrameWindow); }  // 1 when shown
+static int TrayIconShown() { return TaskBarIconShown(); }
 static void RunAutoExitMacro() { RunAutoExit(); }
-static void EndHelp() {}                               // help
+static void EndHelp() { QuitHelp(); }
 static void HideDictionaryPopup() {}                   // dictionary
 static void CloseSearchComboList() { CloseComboDropdown(); }
 static void UpdateMenuStates() { MenuInitPopup(GetMenu(FrameWindow)); }
@@ -100,7 +103,7 @@ static void TimerInputWork(uint32_t now) { ToolBarTimerWork(now); }
 // The window-switch flag and the comment state join with their modules.
 static void TimerClockWork() { ToolBarClockTick(); }
 static void ResidentListNotice(int) {}                 // resident list
-static void PollCapturedCommand() {}                   // external commands
+static void PollCapturedCommand() { PollCapturedOutput(); }  // external commands
 
 // ---- transparent frame -----------------------------------------------------------
 // Region mode is switched on by the MDI background ("*transparent*"): the
@@ -575,7 +578,8 @@ static LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WMU_REOPENLAST:
     case WMU_HELPCOMMAND: return InstanceMessage(hwnd, msg, wp, lp);
     case WMU_GETREGNUMBER: return RegistrySaveNum;
-    case WMU_GETTRAYICON: return 0;  // the notification-area icon: with the shell libraries
+    case WMU_GETTRAYICON: return TaskBarIconShown();
+    case WMU_TRAYICON: TrayIconEvent(hwnd, lp); return 0;
     default: {
       if (msg >= 0xC000) {
         bool handled;
@@ -599,7 +603,10 @@ static int OpenStartupFile(const FileArgument *arg) {
     return 1;
   }
   int32_t line = arg->fromEnd ? -1 : arg->line;
-  if (OpenDocWindow(arg->path, OPENDOC_FILE, line) != OPENDOC_OK) return 0;
+  char path[SHORTCUT_PATH_SIZE];
+  std::snprintf(path, sizeof path, "%s", arg->path);
+  ResolveShortcutName(path);  // a shortcut file opens its target
+  if (OpenDocWindow(path, OPENDOC_FILE, line) != OPENDOC_OK) return 0;
   JumpToFileArgument(ActiveDocumentWindow, arg);
   return 1;
 }

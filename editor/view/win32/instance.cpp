@@ -16,6 +16,7 @@
 // Macros, settings pages and the command list are not built yet: those
 // requests are refused (a beep where the user asked for something) and
 // nothing runs.
+#include "editor/view/win32/shellib.h"
 #include "editor/view/win32/instance.h"
 
 #include <cstdio>
@@ -130,10 +131,12 @@ int HandOverCommandLine(HWND frame) {
     return 0;
   }
   Inst.target = frame;
-  // Shortcuts are resolved with the shell library once it is built.
-  HandOverPort port = {TargetEnabled, Beep, SendToTarget, nullptr};
+  // Shortcuts are resolved with the shell library, loaded for the hand-over.
+  LoadShellLibrary();
+  HandOverPort port = {TargetEnabled, Beep, SendToTarget, ResolveShortcutName};
   int sent = 0;
   int rc = HandOverArguments(&port, buffer, &sent);
+  FreeShellLibrary();
   free(buffer);
   if (rc == HANDOVER_START) return 0;
   if (!sent) {

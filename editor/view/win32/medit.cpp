@@ -31,6 +31,8 @@
 #include "editor/store/sub.h"
 #include "editor/store/swapfile.h"
 #include "editor/search/keyword.h"
+#include "editor/view/extcmd.h"
+#include "editor/view/win32/shellib.h"
 #include "editor/view/font.h"
 #include "editor/view/frame.h"
 #include "editor/view/medit.h"
@@ -71,10 +73,12 @@ static struct {
 
 // ---- steps owned by modules not built yet -------------------------------------------
 static void ApplyImeKindOption(int) {}              // Mode flag ATOK10
-static void LoadSystemLibraries() {}                // IMM32, COMCTL32
+static void LoadSystemLibraries() {                 // IMM32, COMCTL32 (BVMODE bit 0x4)
+  LoadImm();
+  LoadComctl((ModeBits & 0x4) != 0);
+}
 static void LoadDictionaryLibrary() {}              // dictionary
 static void LoadDragLibrary() { DragAndDropLoad(); }  // a missing library: no drag and drop
-static void LoadShellLibrary() {}                   // bvlib95
 // The macro library, AutoInit, then the -M macro.
 static void StartMacros() {
   MacroSetProgramDirectory(ProgramDirectory, FrameWindow);
@@ -91,6 +95,10 @@ static void FreeOwnedElsewhere() {                  // tags, external commands, 
                                                     // printer fonts, IMM32/COMCTL32,
                                                     // dictionary, bvlib95
   DragAndDropUnload();
+  FreeExecCommands();
+  FreeImm();
+  FreeComctl();
+  FreeShellLibrary();
   FreeMouseCursors();
   DestroyMenus();
   MenuDefinitionsFree();

@@ -37,6 +37,7 @@
 #include "editor/store/sub.h"
 #include "editor/view/frame.h"
 #include "editor/view/wincmd.h"
+#include "editor/view/win32/filedlg.h"
 #include "editor/view/win32/view.h"
 #include "lib/ask.h"
 #include "lib/modid.h"
@@ -487,6 +488,16 @@ static void OpenFromLastList(HWND d, LastListWork *run) {
   for (int i = 0; i < n; i++) OpenDocWindow(paths[i], OPENDOC_FILE, -1);
 }
 
+// The preview of the selected entry's file (the button and Insert).
+static void PreviewFromLastList(HWND d, const LastListWork *run) {
+  int current = ListCurrent(d, IDC_LASTLIST_LIST);
+  if (current < 0 || current >= run->count) return;
+  char path[RECENT_PATH_SIZE];
+  std::memcpy(path, RecentFiles[run->entry[current]].path, sizeof path);
+  FilePreviewDialog(d, path, 0);
+  SetFocus(GetDlgItem(d, IDC_LASTLIST_LIST));
+}
+
 static INT_PTR CALLBACK LastListProc(HWND d, UINT message, WPARAM wParam, LPARAM lParam) {
   LastListWork *run = LastListRun;
   switch (message) {
@@ -495,7 +506,6 @@ static INT_PTR CALLBACK LastListProc(HWND d, UINT message, WPARAM wParam, LPARAM
       CheckDlgButton(d, IDC_LASTLIST_SORT, LastListSorted ? BST_CHECKED : BST_UNCHECKED);
       FillLastList(d, run, -1);
       EnableDlgItem(AsWindowRef(d), IDC_LASTLIST_OPEN_DIALOG, CountFreeDocSlots(nullptr) > 0);
-      EnableDlgItem(AsWindowRef(d), IDC_LASTLIST_PREVIEW, 0);  // the preview comes with the file selector
       SetFocus(GetDlgItem(d, IDC_LASTLIST_LIST));
       return FALSE;
     case WMU_CANCELQUERY:
@@ -504,6 +514,11 @@ static INT_PTR CALLBACK LastListProc(HWND d, UINT message, WPARAM wParam, LPARAM
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
         case IDC_LASTLIST_LIST:
+          if (HIWORD(wParam) == EXLN_KEY && lParam == VK_INSERT) {
+            PreviewFromLastList(d, run);
+            SetWindowLongPtrA(d, DWLP_MSGRESULT, 1);
+            return TRUE;
+          }
           if (HIWORD(wParam) == EXLN_KEY && lParam == VK_DELETE) {
             DeleteFromLastList(d, run);
             // The list does nothing more with the key (set after the
@@ -521,6 +536,9 @@ static INT_PTR CALLBACK LastListProc(HWND d, UINT message, WPARAM wParam, LPARAM
         case IDC_LASTLIST_OPEN_DIALOG:
           EndDialog(d, 0);
           PostMessageA(FrameWindow, WM_COMMAND, CommandTable[CMD_FileOpen].id, 0);
+          return TRUE;
+        case IDC_LASTLIST_PREVIEW:
+          PreviewFromLastList(d, run);
           return TRUE;
         case IDC_LASTLIST_SORT:
           LastListSorted = IsDlgButtonChecked(d, IDC_LASTLIST_SORT) == BST_CHECKED;

@@ -47,6 +47,7 @@
 #include "editor/view/medit.h"
 #include "editor/view/move.h"
 #include "editor/view/win32/clipboard.h"
+#include "editor/view/win32/shellib.h"
 #include "editor/view/win32/display.h"
 #include "editor/view/win32/font.h"
 #include "editor/view/win32/mouse.h"
@@ -98,7 +99,7 @@ static void RunCloseMacros(Document *doc) {
   RunAutoClosed(doc);
   RunRegisteredCloseMacros(doc);
 }
-static int ImeComposition(HWND, LPARAM) { return 0; }                // input method
+static int ImeComposition(HWND w, LPARAM lp) { return ImeCompositionResult(w, lp); }
 
 // ---- the input method (the IME helpers) ------------------------------------------------
 

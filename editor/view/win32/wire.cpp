@@ -56,7 +56,10 @@
 #include "editor/store/sub.h"
 #include "editor/store/swapfile.h"
 #include "editor/store/undo.h"
+#include "editor/view/about.h"
 #include "editor/view/color.h"
+#include "editor/view/help.h"
+#include "editor/view/extcmd.h"
 #include "editor/view/display.h"
 #include "editor/view/jump.h"
 #include "editor/view/medit.h"
@@ -71,6 +74,7 @@
 #include "editor/view/win32/move.h"
 #include "editor/view/toolbar.h"
 #include "editor/view/win32/status.h"
+#include "editor/view/win32/shellib.h"
 #include "editor/view/win32/toolbar.h"
 #include "editor/view/win32/view.h"
 #include "lib/modid.h"
@@ -115,7 +119,11 @@ static int Query(int what, const Document *) {
     case Q_SHORT_FILE + 0:
     case Q_SHORT_FILE + 1:
     case Q_SHORT_FILE + 2: return ShortFile[what - Q_SHORT_FILE][0] != 0;
-    default: return 0;             // the owners of the other questions are not built
+    case Q_CAPTURE_FILE: return CapturedOutputName()[0] != 0;
+    default:
+      if (what >= Q_EXT_COMMAND && what < Q_EXT_COMMAND + EXEC_COMMANDS)
+        return IsExecCommandSet(what - Q_EXT_COMMAND);
+      return 0;  // the owners of the other questions are not built
   }
 }
 
@@ -461,6 +469,25 @@ static void WireSearch() {
   FindDialog.pushJumpHistory = PushJumpHistory;
 }
 
+// A dropped shortcut file opens its target.
+static void ResolveDroppedShortcut(char *name, int size) {
+  if (size < SHORTCUT_PATH_SIZE) return;
+  ResolveShortcutName(name);
+}
+
+// The external commands, the about box, help and the shell library.
+static void WireAround() {
+  ExecCommandsBind();
+  AboutBind();
+  HelpBind();
+  DialogHelpHost help = {DialogF1Help, DialogContextMenuHelp, ShowDialogHelp};
+  SetDialogHelpHost(&help);
+  StoreHook.setHelpContext = SetHelpContext;
+  StoreHook.showHelpTopic = ShowHelpContext;
+  FileHook.resolveShortcut = ResolveDroppedShortcut;
+  StoreHook.deleteToRecycleBin = ShellDeleteToRecycleBin;
+}
+
 void WireConnect() {
   WireCommandHost();
   WireStore();
@@ -471,6 +498,7 @@ void WireConnect() {
   WireSearch();
   WireSearchCombo();
   WireLists();
+  WireAround();
 }
 
 // ---- the report -------------------------------------------------------------------

@@ -1,0 +1,27 @@
+// bvlib95 -- the shell-helper library the editor (and the installer) load at
+// run time by full path from their own folder: shortcut files, the recycle
+// bin and the notification-area icon.  Every entry point is optional for its
+// callers; each is __stdcall and exported by its plain name.
+#ifndef BV_SHELL_BVLIB95_H
+#define BV_SHELL_BVLIB95_H
+
+#include <windows.h>
+
+enum {
+  BVLIB95_NAME_SIZE = 272,  // the result buffer of GetShortCutName when size is 0
+};
+
+// The target of shortcut file link into result (size bytes; 0 means
+// BVLIB95_NAME_SIZE): 1, or 0 with result empty when it cannot be resolved.
+typedef int(WINAPI *GetShortCutNameFn)(const char *link, char *result, int size);
+// Moves the file to the recycle bin without asking: 1 done, 0 not.
+typedef int(WINAPI *DeleteFileToRecycleBinFn)(const char *name);
+// The notification-area icon of window owner: 1 done, 0 not.
+typedef int(WINAPI *TaskBarAddIconFn)(HWND owner, UINT id, HICON icon, const char *tip,
+                                      UINT callbackMessage);
+typedef int(WINAPI *TaskBarDeleteIconFn)(HWND owner, UINT id);
+// A shortcut file link that starts target (the installer's): 1 done, 0 not.
+typedef int(WINAPI *CreateShortCutFn)(const char *link, const char *target, const char *args,
+                                      const char *workDir, const char *description);
+
+#endif

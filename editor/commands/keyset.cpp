@@ -451,8 +451,12 @@ void KeyTablesResolve() {
     KeySequence &r = KeySequences[i];
     r.commandIndex = ResolvedIndex(r.flags & KEY_KIND, r.value, r.commandIndex);
   }
-  if (nb) std::stable_sort(KeyBindings, KeyBindings + nb, BindingBefore);
-  if (ns) std::stable_sort(KeySequences, KeySequences + ns, SequenceBefore);
+  KeyRowsSort(KeyBindings, nb, KeySequences, ns);
+}
+
+void KeyRowsSort(KeyBinding *keys, int nb, KeySequence *seqs, int ns) {
+  if (nb > 0) std::stable_sort(keys, keys + nb, BindingBefore);
+  if (ns > 0) std::stable_sort(seqs, seqs + ns, SequenceBefore);
 }
 
 int KeyTablesCheck() {

@@ -88,6 +88,8 @@ void KeyFileUnreadable(const char *path, uint32_t error);
 // Fills the command index of macro rows, then sorts both tables stably (so
 // the first of two bindings of one key, in file order, wins).
 void KeyTablesResolve();
+// Sorts rows in the tables' order (the key dialog's editing copies).
+void KeyRowsSort(KeyBinding *keys, int keyCount, KeySequence *seqs, int seqCount);
 
 // One parsed key-definition line.
 struct KeyLine {

@@ -28,6 +28,7 @@
 #include "editor/commands/bmac.h"
 #include "editor/commands/cmdhost.h"
 #include "editor/commands/commands.h"
+#include "editor/commands/keydef.h"
 #include "editor/commands/mode.h"
 #include "editor/store/document.h"
 #include "editor/store/openfile.h"
@@ -322,7 +323,8 @@ static void OnHelpCommand(HWND hwnd, char *copy) {
       case HELPREQ_COMMAND: HelpRunCommand(r.command); break;
       case HELPREQ_MACRO: HelpRunMacro(r.macro); break;
       case HELPREQ_COMMAND_LIST:
-        SetForegroundWindow(hwnd);  // the command list opens on r.name once it is built
+        SetForegroundWindow(hwnd);
+        ListEditSelect(r.name);
         break;
       default: break;  // a settings page or no command: nothing
     }

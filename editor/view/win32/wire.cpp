@@ -29,6 +29,7 @@
 #include "editor/commands/dialog.h"
 #include "editor/commands/fkeys.h"
 #include "editor/commands/formatset.h"
+#include "editor/commands/keydef.h"
 #include "editor/commands/kmacro.h"
 #include "editor/commands/mode.h"
 #include "editor/commands/opendlg.h"
@@ -470,6 +471,7 @@ static void WireLists() {
   TagSetting = {TagDirectory, IncludeDir, WorkingDirectory, nullptr};
   ListDialogBind();
   TagDialogBind();
+  KeyDialogBind();  // KeySet, ListKey, ListEdit
 }
 
 static void WireSearch() {

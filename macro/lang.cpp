@@ -710,15 +710,15 @@ int Compiler::Function(const Token &name) {
   Next();  // "("
   Node n{N_FUNC, Funcs[f].result, f};
   int *slots[3] = {&n.a, &n.b, &n.c};
-  const char *spec = Funcs[f].args;
-  for (int k = 0; spec[k]; k++) {
-    bool optional = spec[k] == 'N';
+  const char *kinds = Funcs[f].args;
+  for (int k = 0; kinds[k]; k++) {
+    bool optional = kinds[k] == 'N';
     if (k > 0) {
       if (optional && IsOp(Peek(), ")")) break;
       if (!IsOp(Next(), ",")) Fail("引数の間に , が必要です", name.line);
     }
     int a = Expr();
-    if (spec[k] == 's') NeedString(a, name.line);
+    if (kinds[k] == 's') NeedString(a, name.line);
     else NeedNumber(a, name.line);
     *slots[k] = a;
   }

@@ -1375,21 +1375,21 @@ void Trim(char *s) {
 
 // Splits "file,proc" into a full file name and a procedure ("main" when none).
 int SplitSpec(const char *text, char *file, int fileSize, char *proc, int procSize) {
-  char spec[MACRO_SPEC_MAX + 1];
-  std::snprintf(spec, sizeof spec, "%s", text ? text : "");
-  char *comma = std::strchr(spec, ',');
+  char name[MACRO_SPEC_MAX + 1];
+  std::snprintf(name, sizeof name, "%s", text ? text : "");
+  char *comma = std::strchr(name, ',');
   std::snprintf(proc, procSize, "%s", comma ? comma + 1 : "");
   if (comma) *comma = 0;
-  Trim(spec);
+  Trim(name);
   Trim(proc);
   if (!proc[0]) std::snprintf(proc, procSize, "main");
-  if (!spec[0]) return 0;
-  if (Absolute(spec)) {
-    std::snprintf(file, fileSize, "%s", spec);
+  if (!name[0]) return 0;
+  if (Absolute(name)) {
+    std::snprintf(file, fileSize, "%s", name);
   } else {
     MacroDirectoryPath(file, fileSize);
     size_t n = std::strlen(file);
-    std::snprintf(file + n, fileSize - (int)n, "%s", spec);
+    std::snprintf(file + n, fileSize - (int)n, "%s", name);
   }
   return 1;
 }

@@ -12,7 +12,7 @@
 #include "editor/commands/keyset.h"
 
 enum {
-  KEYDEF_VALUE_MAX = 128,     // characters of a text, key-macro file or macro spec
+  KEYDEF_VALUE_MAX = 128,     // characters of a text, key-macro file or macro text
   KEYDEF_LABEL_MAX = 20,      // characters of a function-key label
   KEYDEF_LINE = 256,          // bytes of one list line
   KEYDEF_LIST_CAP = 63488,    // bytes a listing file collects at most

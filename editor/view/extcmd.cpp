@@ -320,8 +320,8 @@ int GuardShellQuotes(char *line, int size) {
 }
 
 void CommandProcessor(char *out, int size, int nt) {
-  const char *spec = std::getenv("COMSPEC");
-  std::snprintf(out, size, "%s", spec && spec[0] ? spec : nt ? "CMD.EXE" : "COMMAND.COM");
+  const char *shell = std::getenv("COMSPEC");
+  std::snprintf(out, size, "%s", shell && shell[0] ? shell : nt ? "CMD.EXE" : "COMMAND.COM");
 }
 
 void ResolveInProgramDir(const char *name, char *out, int size) {

@@ -49,7 +49,7 @@ struct ToolbarButton {
   char *tooltip;      // heap copy or null; TB_LIBRARY_MARK first: from the icon library
   char *macroName;    // set by the button dialog only
   char *iconName;     // the icon as the definition names it (file,index); null for "*"
-  char *macroText;    // the "$" macro specification the definition gave, or null
+  char *macroText;    // the "$" macro text the definition gave, or null
 };
 
 // The tables (TB_TABLE and SB_TABLE entries, each ending at the first id 0).

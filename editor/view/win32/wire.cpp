@@ -34,6 +34,7 @@
 #include "editor/commands/mode.h"
 #include "editor/commands/opendlg.h"
 #include "editor/commands/setdlg.h"
+#include "editor/commands/widepages.h"
 #include "editor/commands/toggle.h"
 #include "editor/search/find/find.h"
 #include "editor/search/list.h"
@@ -531,6 +532,7 @@ static void WireSettings() {
   SettingsHook.fontDialog = SettingsFontDialog;
   SettingsHook.sampleColors = GetSampleColors;
   ColorPageHook.colorsChanged = ColorsRepaint;
+  WidePageHook.fileManager = PlatformExecFileManager;
 }
 
 // ---- the macro variables --------------------------------------------------------
@@ -639,7 +641,7 @@ static const RowLister Records[] = {
     ColorHooksRows,     ColorPageHooksRows,      JumpHooksRows,        FontHooksRows,
     FormatSettingHooksRows, KeyMacroDialogHooksRows, SearchHooksRows,  StatusHooksRows,
     ToggleHooksRows,    FindDialogsRows, FileDialogHooksRows,
-    ToolbarHooksRows,   SettingsDialogHooksRows, MacroViewHooksRows,
+    ToolbarHooksRows,   SettingsDialogHooksRows, WidePageHooksRows, MacroViewHooksRows,
 };
 
 int WireRows(WireRow *out, int max) {

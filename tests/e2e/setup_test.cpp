@@ -599,18 +599,32 @@ TEST_F(Setup, InstallsThroughItsPagesAndUninstallsAgain) {
     ASSERT_TRUE(p);
     EXPECT_EQ(Text(GetDlgItem(p, IDC_FOLDER)), target);
     Click(p, IDC_NEXT);
-    for (int id : {IDC_LAYOUT_AUTHOR, IDC_BACK_BLACK, IDC_STARTMENU}) {
-      p = ShownPage(f2, id);
-      ASSERT_TRUE(p) << id;
-      Click(p, IDC_NEXT);
-    }
+    // Other choices this time: the Windows layout on a 5-5-5 keyboard with
+    // the text tool bar, a white background and the simple display.
+    p = ShownPage(f2, IDC_LAYOUT_WIN);
+    ASSERT_TRUE(p);
+    for (int id : {IDC_LAYOUT_WIN, IDC_FKEYS_555, IDC_TOOL_TEXT})
+      SendMessageA(GetDlgItem(p, id), BM_CLICK, 0, 0);
+    EXPECT_EQ(SendMessageA(GetDlgItem(p, IDC_LAYOUT_AUTHOR), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    Click(p, IDC_NEXT);
+    p = ShownPage(f2, IDC_BACK_WHITE);
+    ASSERT_TRUE(p);
+    for (int id : {IDC_BACK_WHITE, IDC_DISPLAY_SIMPLE}) SendMessageA(GetDlgItem(p, id), BM_CLICK, 0, 0);
+    Click(p, IDC_NEXT);
+    p = ShownPage(f2, IDC_STARTMENU);
+    ASSERT_TRUE(p);
+    Click(p, IDC_NEXT);
     p = ShownPage(f2, IDC_EXTENSIONS);
     ASSERT_TRUE(p);
     SendMessageA(GetDlgItem(p, IDC_EXTENSIONS), WM_SETTEXT, 0, (LPARAM) "txt");
     Click(p, IDC_NEXT);
     p = ShownPage(f2, IDC_SUMMARY);
     ASSERT_TRUE(p);
-    EXPECT_EQ(Text(GetDlgItem(p, IDC_SUMMARY)).find("再インストール\n"), 0u);
+    std::string summary2 = Text(GetDlgItem(p, IDC_SUMMARY));
+    EXPECT_EQ(summary2.find("再インストール\n"), 0u);
+    for (const char *line : {"キー定義＆メニュー → Windows 風\n", "ツールバー → 文字\n", "機種 → 98\n",
+                             "背景色 → 白\n", "画面表示 → シンプル\n"})
+      EXPECT_NE(summary2.find(line), std::string::npos) << line << summary2;
     Click(p, IDC_NEXT);
     Answer(apid, InstallTitle, "インストールを開始します", IDYES);
     Answer(apid, InstallTitle, "すでに存在するキー定義ファイルに上書きします", IDYES);
@@ -626,6 +640,29 @@ TEST_F(Setup, InstallsThroughItsPagesAndUninstallsAgain) {
     fclose(bak);
     EXPECT_NE(kept.find("; the user's own line"), std::string::npos);
     EXPECT_EQ(RegQuery(hkcr + "ZAROREVO.TXT", "OldName"), oldTxt);
+    // The key file joins the chosen layout, the text bar and fifteen keys.
+    std::string keyFile = E2eReadFile(target + "\\BVWKEY.INI");
+    for (const char *line : {"CTRL\t\tz\t= Undo\r\n", "menubar \"挿入(&I)\"\r\n",
+                             "\"Cut\"\tBlockClipboardCut\r\n", "\"      \"\t15\r\n"})
+      EXPECT_NE(keyFile.find(line), std::string::npos) << line;
+    EXPECT_EQ(keyFile.find("CTRL\t\tkb\t= BlockSelect"), std::string::npos);
+    std::string profile = target + "\\BVW.INI", format = target + "\\BVWMODE.INI";
+    char value[64];
+    GetPrivateProfileStringA("Color", "TextBack", "", value, sizeof value, profile.c_str());
+    EXPECT_STREQ(value, "255 255 255");
+    GetPrivateProfileStringA("Mode", "ShiftSelect", "", value, sizeof value, profile.c_str());
+    EXPECT_STREQ(value, "TRUE");
+    GetPrivateProfileStringA("MODE10", "PrintTab", "", value, sizeof value, format.c_str());
+    EXPECT_STREQ(value, "FALSE");
+    // The editor starts on them without a complaint.
+    E2eApp ed = {};
+    E2eAppGuard edGuard{&ed};
+    ASSERT_TRUE(E2eStart(&ed, editor, "", "BVWclassframe32", 30000, target.c_str()));
+    E2eSettle(ed);
+    EXPECT_FALSE(Exists(target + "\\BVINIERR.LOG"));
+    Shot("editor-windows-layout");
+    DWORD code;
+    EXPECT_TRUE(E2eClose(&ed, 20000, &code));
   }
 
   // The context-menu library this program loaded stayed loaded through the

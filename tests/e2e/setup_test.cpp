@@ -570,9 +570,25 @@ TEST_F(Setup, InstallsThroughItsPagesAndUninstallsAgain) {
     Click(p, IDC_BACK);
     p = ShownPage(f2, IDC_EXTENSIONS);
     ASSERT_TRUE(p);
+    // "No" to the cancel question keeps the wizard.
     Click(p, IDC_CANCEL_PAGE);
-    Answer(apid, InstallTitle, "中止しますか？", IDYES);
+    Answer(apid, InstallTitle, "中止しますか？", IDNO);
+    // One more extension, settings only: it is registered for the installed
+    // editor, not for the setup program's own folder it was started from.
+    SendMessageA(GetDlgItem(p, IDC_EXTENSIONS), WM_SETTEXT, 0, (LPARAM) "bvq");
+    Click(p, IDC_NEXT);
+    p = ShownPage(f2, IDC_SUMMARY);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(Text(GetDlgItem(p, IDC_SUMMARY)),
+              "設定のみ行います\n関連付けるファイルの拡張子\n → bvq\n");
+    Click(p, IDC_NEXT);
+    Answer(apid, InstallTitle, "インストールを開始します", IDYES);
+    EXPECT_EQ(Answer(apid, InstallTitle, "", IDOK), "インストールを終了しました");
     EXPECT_EQ(WaitForSingleObject(again.pi.hProcess, 20000), WAIT_OBJECT_0);
+    EXPECT_EQ(RegQuery(hkcr + "ZAROREVO.BVQ\\shell\\open\\command", nullptr),
+              "\"" + editor + "\" \"%1\"");
+    EXPECT_EQ(RegQuery(hklm + AppPathKey, nullptr), editor);
+    EXPECT_FALSE(Exists(E2eBuildPath("dist/BVW.INI")));
   }
 
   // A forced reinstall over a key file the user edited keeps the user's copy
@@ -671,6 +687,23 @@ TEST_F(Setup, InstallsThroughItsPagesAndUninstallsAgain) {
   CoUninitialize();
   CoInitialize(nullptr);
 
+  // An uninstaller started elsewhere takes the installed folder from the
+  // App Paths entry, and refuses when no setup program is there: nothing is
+  // removed from the folder it was started in, nor from the installed one.
+  {
+    std::string setup = target + "\\SETUP.EXE", aside = target + "\\SETUP.EX_";
+    ASSERT_TRUE(MoveFileA(setup.c_str(), aside.c_str()));
+    E2eApp other = {};
+    E2eAppGuard otherGuard{&other};
+    ASSERT_TRUE(E2eStart(&other, E2eBuildPath("dist/SETUP.exe"), "-U", "#32770", 30000));
+    Answer(other.pi.dwProcessId, UninstallTitle, "ＢＶはインストールされていません", IDOK);
+    EXPECT_EQ(WaitForSingleObject(other.pi.hProcess, 20000), WAIT_OBJECT_0);
+    EXPECT_TRUE(Exists(E2eBuildPath("dist/BVW32.EXE")));
+    EXPECT_TRUE(Exists(editor));
+    EXPECT_EQ(RegQuery(hklm + AppPathKey, nullptr), editor);
+    ASSERT_TRUE(MoveFileA(aside.c_str(), setup.c_str()));
+  }
+
   // Uninstall.
   E2eApp un = {};
   E2eAppGuard unGuard{&un};
@@ -709,8 +742,8 @@ TEST_F(Setup, InstallsThroughItsPagesAndUninstallsAgain) {
   EXPECT_EQ(RegQuery(hkcr + ".txt", nullptr), oldTxt);
   EXPECT_EQ(RegQuery(hkcr + "ZAROREVO.TXT", nullptr), "<none>");
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, "ZAROREVO.TXT"));
-  EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, "ZAROREVO.XYZ"));
-  EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, ".XYZ"));
+  for (const char *key : {"ZAROREVO.XYZ", ".XYZ", "ZAROREVO.BVQ", ".BVQ"})
+    EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, key)) << key;
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, clsid));
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, handler));
   EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, "Software\\tovelu\\BV"));

@@ -575,6 +575,8 @@ TEST_F(Setup, InstallsThroughItsPagesAndUninstallsAgain) {
     Answer(apid, InstallTitle, "中止しますか？", IDNO);
     // One more extension, settings only: it is registered for the installed
     // editor, not for the setup program's own folder it was started from.
+    // Its key, without an owner, holds another program's entry.
+    SetValue(HKEY_CLASSES_ROOT, ".bvq\\ShellNew", "NullFile", "");
     SendMessageA(GetDlgItem(p, IDC_EXTENSIONS), WM_SETTEXT, 0, (LPARAM) "bvq");
     Click(p, IDC_NEXT);
     p = ShownPage(f2, IDC_SUMMARY);
@@ -742,8 +744,12 @@ TEST_F(Setup, InstallsThroughItsPagesAndUninstallsAgain) {
   EXPECT_EQ(RegQuery(hkcr + ".txt", nullptr), oldTxt);
   EXPECT_EQ(RegQuery(hkcr + "ZAROREVO.TXT", nullptr), "<none>");
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, "ZAROREVO.TXT"));
-  for (const char *key : {"ZAROREVO.XYZ", ".XYZ", "ZAROREVO.BVQ", ".BVQ"})
+  for (const char *key : {"ZAROREVO.XYZ", ".XYZ", "ZAROREVO.BVQ"})
     EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, key)) << key;
+  // An extension key holding another program's entry keeps it; only the
+  // value that named the system's type is gone.
+  EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, ".bvq\\ShellNew"));
+  EXPECT_EQ(ReadValue(HKEY_CLASSES_ROOT, ".bvq", nullptr), "<no value>");
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, clsid));
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, handler));
   EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, "Software\\tovelu\\BV"));

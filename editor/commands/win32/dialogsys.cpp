@@ -15,13 +15,29 @@
 #include "lib/wstr.h"
 #include "lib/yime.h"
 
-MODULE_ID("dialogsys", 1);
+MODULE_ID("dialogsys", 2);
 
 // DLG_ABOUT keeps its own context menu and style.
 
 // ---- the wrapper ------------------------------------------------------------------
 
 static DLGPROC WrappedProc;  // the running wrapped dialog's own procedure
+// The button that ended the wrapped dialog: the command during which it was
+// hidden by EndDialog (0 not yet), else the last command it had.
+static int EndingButton, LastCommand;
+
+// Runs the wrapped procedure and notes the message that ended the dialog.
+static INT_PTR RunWrapped(HWND d, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!WrappedProc) return FALSE;
+  if (message == WM_COMMAND) LastCommand = LOWORD(wParam);
+  bool shown = IsWindowVisible(d);
+  INT_PTR r = WrappedProc(d, message, wParam, lParam);
+  if (!EndingButton && shown && !IsWindowVisible(d)) {
+    if (message == WM_COMMAND) EndingButton = LOWORD(wParam);
+    else if (message == WM_CLOSE || message == WM_SYSCOMMAND) EndingButton = IDCANCEL;
+  }
+  return r;
+}
 
 static INT_PTR CALLBACK WrapperProc(HWND d, UINT message, WPARAM wParam, LPARAM lParam) {
   int id = RunningDialogId();
@@ -46,20 +62,22 @@ static INT_PTR CALLBACK WrapperProc(HWND d, UINT message, WPARAM wParam, LPARAM 
       }
       break;
   }
-  return WrappedProc ? WrappedProc(d, message, wParam, lParam) : FALSE;
+  return RunWrapped(d, message, wParam, lParam);
 }
 
 intptr_t PlatformDialogRun(const void *proc, int dialogId, WindowRef owner, intptr_t param,
-                           int wrapped) {
+                           int wrapped, int *button) {
   HINSTANCE self = GetModuleHandleA(nullptr);
   if (!wrapped)
     return DialogBoxParamA(self, MAKEINTRESOURCEA(dialogId), (HWND)owner, (DLGPROC)proc,
                            (LPARAM)param);
   DLGPROC before = WrappedProc;
   WrappedProc = (DLGPROC)proc;
+  EndingButton = LastCommand = 0;
   INT_PTR r = DialogBoxParamA(self, MAKEINTRESOURCEA(dialogId), (HWND)owner, WrapperProc,
                               (LPARAM)param);
   WrappedProc = before;
+  if (button && r != -1) *button = EndingButton ? EndingButton : LastCommand ? LastCommand : IDCANCEL;
   return r;
 }
 

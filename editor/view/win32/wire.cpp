@@ -592,6 +592,11 @@ static int WordAtCursor(Document *doc, char *out, int size) {
   return GetWordAtCursor(doc, &count, out, size - 1, WORD_FOR_MACRO);
 }
 
+static void TaskBarIcon(int on) {
+  if (on) AddTaskBarIcon(FrameWindow);
+  else DeleteTaskBarIcon(FrameWindow);
+}
+
 static void WireMacroVariables() {
   MacroViewHook.retitleAll = RetitleAll;
   MacroViewHook.fontSet = ViewFontSet;
@@ -610,6 +615,9 @@ static void WireMacroVariables() {
   MacroViewHook.findOption = FindOption;
   MacroViewHook.replaceCount = ReplaceCountOf;
   MacroViewHook.wordAtCursor = WordAtCursor;
+  MacroViewHook.residentListType = ResidentListSetType;
+  MacroViewHook.residentListEdge = ResidentListSetPosition;
+  MacroViewHook.taskBarIcon = TaskBarIcon;
 }
 
 void WireConnect() {

@@ -193,9 +193,10 @@ TEST(Macro, MacroListRunsTheChosenProcedure) {
   EXPECT_EQ(Finish(&app), 0u);
 }
 
-// Without BVWMAC32.DLL the editor starts, and a key bound to a macro and a
-// macro command (the id the key file's text was given) say the kit is
-// missing.
+// Without BVWMAC32.DLL beside it the editor starts, and a key bound to a
+// macro and a macro command (the id the key file's text was given) say the
+// kit is missing -- also when the current directory holds the library (it
+// is loaded from the program's folder, never through the search path).
 TEST(Macro, WithoutTheLibraryMacroCommandsSayTheKitIsMissing) {
   std::string dir = TestDir("nokit");
   std::string copy = dir + "/bvw32.exe";
@@ -206,8 +207,10 @@ TEST(Macro, WithoutTheLibraryMacroCommandsSayTheKitIsMissing) {
   ASSERT_TRUE(E2eWriteFile(dir + "/t.txt", "text\r\n"));
   E2eApp app = {};
   E2eAppGuard guard{&app};
+  std::string builtDir = Exe().substr(0, Exe().find_last_of("/\\"));
+  ASSERT_NE(GetFileAttributesA((builtDir + "/BVWMAC32.DLL").c_str()), INVALID_FILE_ATTRIBUTES);
   ASSERT_TRUE(E2eStart(&app, copy, "-P" + dir + "/BVW.INI -K" + dir + "/KEYS.INI " + dir + "/t.txt",
-                       kFrame, 30000));
+                       kFrame, 30000, builtDir.c_str()));
   std::vector<HWND> docs = E2eWaitDocumentWindows(app.frame, 1, 15000);
   ASSERT_EQ(docs.size(), 1u);
   E2eSettle(app);

@@ -79,7 +79,7 @@ struct GeomHooks {
   X(cursorUnderline, WaitsCursorUnderline) \
   X(textWidth, nullptr) \
   X(xToColumn, nullptr) \
-  X(moveImeWindow, WaitsImeWindow) \
+  X(moveImeWindow, nullptr) \
   X(paintBand, nullptr) \
   X(dragging, HookServedByDefault) \
   X(setRedraw, nullptr) \

@@ -33,8 +33,7 @@ const char kChild[] = "BVWclasschild32";
 // module that is built and wired takes its entries off this list; an entry
 // left dead without a reason fails the report's own check.
 const char *const kWaiting[] = {
-    "LoadHook.recreateFont", "OpenFileHook.recreateFont", "GeomHook.cursorUnderline",
-    "GeomHook.moveImeWindow", "FormatHook.textFont",
+    "GeomHook.cursorUnderline",
 };
 
 std::string Exe() { return E2eBuildPath("editor/view/bvw32.exe"); }

@@ -3,6 +3,7 @@
 // older IME message interface (SendIMEMessageExA, WM_IME_REPORT).
 #include <windows.h>
 #include <ime.h>
+#include <imm.h>
 
 #include <cstring>
 
@@ -197,6 +198,35 @@ static void sendImeCall(HWND target, UINT function, WPARAM wParam, LPARAM lParam
   GlobalFree(block);
 }
 
+// The composition window of IMM32 (the library the editor loaded from the
+// system folder at start; not loaded: nothing): at (x, y) of the window in
+// mode 1, else where the input method puts it by default; the font when given.
+static void placeComposition(HWND w, int mode, int x, int y, const LOGFONTA *font) {
+  HMODULE imm = GetModuleHandleA("IMM32.DLL");
+  if (!imm) return;
+  typedef HIMC(WINAPI * GetContextFn)(HWND);
+  typedef BOOL(WINAPI * ReleaseContextFn)(HWND, HIMC);
+  typedef BOOL(WINAPI * SetWindowFn)(HIMC, LPCOMPOSITIONFORM);
+  typedef BOOL(WINAPI * SetFontFn)(HIMC, LPLOGFONTA);
+  auto get = (GetContextFn)(void *)GetProcAddress(imm, "ImmGetContext");
+  auto release = (ReleaseContextFn)(void *)GetProcAddress(imm, "ImmReleaseContext");
+  auto setWindow = (SetWindowFn)(void *)GetProcAddress(imm, "ImmSetCompositionWindow");
+  auto setFont = (SetFontFn)(void *)GetProcAddress(imm, "ImmSetCompositionFontA");
+  if (!get || !release || !setWindow) return;
+  HIMC context = get(w);
+  if (!context) return;
+  COMPOSITIONFORM form = {};
+  form.dwStyle = mode == 1 ? CFS_POINT : CFS_DEFAULT;
+  form.ptCurrentPos.x = x;
+  form.ptCurrentPos.y = y;
+  setWindow(context, &form);
+  if (font && setFont) {
+    LOGFONTA copy = *font;
+    setFont(context, &copy);
+  }
+  release(w, context);
+}
+
 void PlatformImeConversionWindow(WindowRef target, int mode, int vertical, int x, int y,
                                  const Document *fontOf, const char *face) {
   // Without a document window: the frame, the MDI client's parent.
@@ -204,13 +234,14 @@ void PlatformImeConversionWindow(WindowRef target, int mode, int vertical, int x
   if (!w) return;
   WPARAM how = (mode == 1 ? MCW_WINDOW : MCW_DEFAULT) | (vertical ? MCW_VERTICAL : 0);
   sendImeCall(w, IME_SETCONVERSIONWINDOW, how, MAKELONG(x, y));
-  if (mode != 1 || !fontOf || !fontOf->font) return;
   LOGFONTA lf;
-  if (!GetObjectA((HFONT)fontOf->font, sizeof lf, &lf)) return;
-  if (face && *face) {
+  bool withFont = mode == 1 && fontOf && fontOf->font && GetObjectA((HFONT)fontOf->font, sizeof lf, &lf);
+  if (withFont && face && *face) {
     std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
     lf.lfFaceName[LF_FACESIZE - 1] = 0;
   }
+  placeComposition(w, mode, x, y, withFont ? &lf : nullptr);
+  if (!withFont) return;
   HGLOBAL font = GlobalAlloc(GMEM_MOVEABLE | GMEM_SHARE, sizeof lf);
   if (!font) return;
   void *p = GlobalLock(font);

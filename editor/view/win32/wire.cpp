@@ -405,6 +405,10 @@ static void WireView() {
   FormatHook.recalcWindowSize = FormatRecalcWindowSize;
   FormatHook.rescanCommentState = RescanCommentState;
   FormatHook.viewFontSet = ViewFontRecreate;  // a format setting loaded onto a document
+  FormatHook.textFont = FormatTextFont;          // an empty Fontname: section Font's
+  LoadHook.recreateFont = FormatFontRecreate;     // before the text is read
+  OpenFileHook.recreateFont = FormatFontRecreate; // a cut buffer's window opens again
+  GeomHook.moveImeWindow = UpdateImePosition;
   GeomInstallSystem();  // caret, scroll bars, repainting of the document windows
   WireBand();
 }

@@ -76,7 +76,7 @@ struct GeomHooks {
   X(setCaretPos, nullptr) \
   X(showCaret, nullptr) \
   X(hideCaret, nullptr) \
-  X(cursorUnderline, WaitsCursorUnderline) \
+  X(cursorUnderline, nullptr) \
   X(textWidth, nullptr) \
   X(xToColumn, nullptr) \
   X(moveImeWindow, nullptr) \

@@ -5,7 +5,6 @@
 #define BV_STORE_WAITS_H
 
 inline constexpr const char WaitsHelp[] = "help not built";
-inline constexpr const char WaitsCursorUnderline[] = "cursor-line underline not built";
 inline constexpr const char WaitsMouse[] = "mouse handling in document windows not built";
 
 #endif

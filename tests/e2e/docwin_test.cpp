@@ -19,6 +19,7 @@ namespace {
 
 const char kFrame[] = "BVWclassframe32";
 const char kChild[] = "BVWclasschild32";
+enum { IDM_MODE_PRINT_UNDERLINE = 2241 };
 
 std::string Exe() { return E2eBuildPath("editor/view/bvw32.exe"); }
 
@@ -593,6 +594,65 @@ TEST(DocumentWindows, FontOfTheFormatSetting) {
   int big = textRows("BIG.INI", "font-40.png");
   ASSERT_GT(normal, 0);
   EXPECT_GT(big, normal * 3 / 2) << "default " << normal << " rows, Fontsize 40 " << big;
+}
+
+// The client rows of band 0..height whose pixels x0..x1 are all dark: on a
+// white background only the cursor-line underline draws such a row.
+std::vector<int> DarkRows(HWND w, int height, int x0, int x1) {
+  RECT r;
+  GetClientRect(w, &r);
+  std::vector<unsigned char> px = E2eCaptureRows(w, 0, height);
+  std::vector<int> rows;
+  for (int y = 0; y < height; y++) {
+    bool dark = true;
+    for (int x = x0; x < x1 && dark; x++) {
+      const unsigned char *p = &px[((size_t)y * r.right + x) * 4];
+      dark = p[0] < 60 && p[1] < 60 && p[2] < 60;
+    }
+    if (dark) rows.push_back(y);
+  }
+  return rows;
+}
+
+std::vector<int> WaitDarkRows(HWND w, int height, int x0, int x1, size_t n, int notAt) {
+  std::vector<int> rows;
+  for (int i = 0; i < 150; i++) {
+    rows = DarkRows(w, height, x0, x1);
+    if (rows.size() == n && (n == 0 || rows[0] != notAt)) break;
+    Sleep(100);
+  }
+  return rows;
+}
+
+// CursorUnderline: one line under the cursor row across the text area, which
+// follows the cursor down a row and goes when ModePrintUnderline switches
+// the setting off.
+TEST(DocumentWindows, CursorLineUnderlineFollowsTheCursor) {
+  std::string dir = TestDir("underline");
+  ASSERT_TRUE(E2eWriteFile(dir + "/BVW.INI", "[Mode]\r\nCursorUnderline=TRUE\r\n"
+                                          "[Color]\r\nText=0 0 0\r\nTextBack=255 255 255\r\n"));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  HWND w = StartOnOneFile(&app, dir, "u.txt", "ab\r\ncd\r\nef\r\n");
+  ASSERT_NE(nullptr, w);
+  SetForegroundWindow(app.frame);
+  int h = FixedFontHeight(), cw = FixedFontWidth();
+  int x0 = 20 * cw, x1 = 40 * cw, band = 8 * h;
+  std::vector<int> first = WaitDarkRows(w, band, x0, x1, 1, -1);
+  ASSERT_EQ(first.size(), 1u) << "dark rows: " << first.size();
+  E2eScreenshotPng((dir.substr(2) + "/underline.png").c_str());  // for a look by eye
+
+  E2ePostKey(w, VK_DOWN);
+  std::vector<int> second = WaitDarkRows(w, band, x0, x1, 1, first[0]);
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_GT(second[0], first[0]);  // one row down, the old place clean
+  EXPECT_LE(second[0] - first[0], 2 * h);
+  E2eScreenshotPng((dir.substr(2) + "/underline-down.png").c_str());
+
+  PostMessageA(app.frame, WM_COMMAND, IDM_MODE_PRINT_UNDERLINE, 0);
+  EXPECT_TRUE(WaitDarkRows(w, band, x0, x1, 0, -1).empty());
+  DWORD code = 99;
+  EXPECT_TRUE(E2eClose(&app, 20000, &code));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 // What to draw is decided by editor/view/display.cpp; the status line and
 // ruler belong to their module (named call sites below until it lands).
 #include "editor/view/win32/display.h"
+#include "editor/view/win32/move.h"
 
 #include <cstring>
 #include <utility>
@@ -641,8 +642,6 @@ static void DrawBand(Document *doc) {
   if (!FormatStatusText(doc, text, sizeof text)) text[0] = 0;
   DrawStatusAndRuler(Pt.dc, doc, text, 1);
 }
-static void HideDocCaret(Document *) {}
-static void ShowDocCaret(Document *) {}
 
 // ---- one row ---------------------------------------------------------------------------
 
@@ -894,10 +893,11 @@ void PaintDocumentWindow(HWND window, HDC dc, const RECT *paint) {
   if (!doc || !doc->blocks) return;
   int last = doc->topRow + doc->partialWindowRows + 1;
   if (UpdateCommentState(doc, doc->topRow, last)) return;  // the window is painted anew
-  bool focus = GetFocus() == window;
-  if (focus) HideDocCaret(doc);
+  // The inverted underline goes before the rows are drawn over it and comes
+  // back afterwards in the window with the focus.
+  CursorUnderlineHide(doc, 0);
   PaintDocument(doc, dc, paint);
-  if (focus) ShowDocCaret(doc);
+  if (GetFocus() == window) CursorUnderlineShow(doc);
 }
 
 void PaintDocumentForTest(Document *doc, HDC dc, const RECT *paint) { PaintDocument(doc, dc, paint); }

@@ -380,6 +380,10 @@ static void FontResizeCaret(Document *doc) {
   if (w && GetFocus() == w) MakeCursorVisible(doc, nullptr);
 }
 static void FormatRecalcWindowSize(Document *doc) { RecalcWindowSize(doc); }
+static void CursorUnderlineOn(Document *doc, int on) {
+  if (on) CursorUnderlineShow(doc);
+  else CursorUnderlineHide(doc, 0);
+}
 
 // The top band: the status line and the ruler.
 static int FrameMaximised() { return FrameWindow && IsZoomed(FrameWindow); }
@@ -409,6 +413,7 @@ static void WireView() {
   LoadHook.recreateFont = FormatFontRecreate;     // before the text is read
   OpenFileHook.recreateFont = FormatFontRecreate; // a cut buffer's window opens again
   GeomHook.moveImeWindow = UpdateImePosition;
+  GeomHook.cursorUnderline = CursorUnderlineOn;
   GeomInstallSystem();  // caret, scroll bars, repainting of the document windows
   WireBand();
 }

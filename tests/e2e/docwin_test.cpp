@@ -19,7 +19,7 @@ namespace {
 
 const char kFrame[] = "BVWclassframe32";
 const char kChild[] = "BVWclasschild32";
-enum { IDM_MODE_PRINT_UNDERLINE = 2241 };
+enum { IDM_MODE_PRINT_UNDERLINE = 2241, IDM_FILE_ORIGINAL = 1015 };
 
 std::string Exe() { return E2eBuildPath("editor/view/bvw32.exe"); }
 
@@ -562,21 +562,17 @@ TEST(DocumentWindows, FontOfTheFormatSetting) {
   ASSERT_TRUE(E2eWriteFile(dir + "/BIG.INI", "[MODE1]\r\nFile=*.txt\r\nComment=big\r\n"
                                           "Fontname=IPAGothic\r\nFontsize=40\r\n"));
   ASSERT_TRUE(E2eWriteFile(dir + "/NONE.INI", ""));
+  // A format setting without a Fontname takes the text-window font of
+  // section Font.
+  ASSERT_TRUE(E2eWriteFile(dir + "/PLAIN.INI", "[MODE1]\r\nFile=*.txt\r\nComment=plain\r\n"));
+  ASSERT_TRUE(E2eWriteFile(dir + "/FONT.INI", "[Color]\r\nText=0 0 0\r\nTextBack=255 255 255\r\n"
+                                           "[Font]\r\nTextName=IPAGothic\r\nTextHeight=40\r\n"));
   // Pixel rows of the top of the window that hold black text pixels.
-  auto textRows = [&](const char *format, const char *shot) {
-    E2eApp app;
-    E2eAppGuard guard{&app};
-    if (!E2eStart(&app, Exe(), ProfileArgs(dir) + " -F" + dir + "/" + format + " " + dir + "/f.txt",
-                  kFrame, 30000))
-      return -1;
-    std::vector<HWND> docs = WaitDocumentWindows(app.frame, 1, 15000);
-    if (docs.size() != 1) return -2;
-    Settle(app);
-    E2eScreenshotPng((dir.substr(2) + "/" + shot).c_str());  // for a look by eye
+  auto blackRows = [](HWND w) {
     RECT r;
-    GetClientRect(docs[0], &r);
+    GetClientRect(w, &r);
     int height = r.bottom < 300 ? r.bottom : 300;
-    std::vector<unsigned char> px = Capture(docs[0], 0, height);
+    std::vector<unsigned char> px = Capture(w, 0, height);
     int rows = 0;
     for (int y = 0; y < height; y++) {
       int black = 0;
@@ -586,6 +582,36 @@ TEST(DocumentWindows, FontOfTheFormatSetting) {
       }
       rows += black > 0;
     }
+    return rows;
+  };
+  // reloaded: the rows again after an edit was thrown away by reading the
+  // file anew (FileOriginal, answered Yes).
+  auto textRows = [&](const char *format, const char *shot, const char *profile = "BVW.INI",
+                      int *reloaded = nullptr) {
+    E2eApp app;
+    E2eAppGuard guard{&app};
+    if (!E2eStart(&app, Exe(), "-P" + dir + "/" + profile + " -K -F" + dir + "/" + format + " " + dir +
+                                   "/f.txt",
+                  kFrame, 30000))
+      return -1;
+    std::vector<HWND> docs = WaitDocumentWindows(app.frame, 1, 15000);
+    if (docs.size() != 1) return -2;
+    Settle(app);
+    E2eScreenshotPng((dir.substr(2) + "/" + shot).c_str());  // for a look by eye
+    int rows = blackRows(docs[0]);
+    if (reloaded) {
+      *reloaded = -1;
+      E2ePostChars(docs[0], "x");
+      Settle(app);
+      PostMessageA(app.frame, WM_COMMAND, IDM_FILE_ORIGINAL, 0);
+      HWND ask = E2eWaitDialog(app.pi.dwProcessId, "", 15000);
+      if (ask) {
+        PostMessageA(ask, WM_COMMAND, IDYES, (LPARAM)GetDlgItem(ask, IDYES));
+        for (int i = 0; i < 150 && IsWindow(ask); i++) Sleep(100);
+        Settle(app);
+        *reloaded = blackRows(docs[0]);
+      }
+    }
     DWORD code = 99;
     E2eClose(&app, 20000, &code);
     return rows;
@@ -594,6 +620,10 @@ TEST(DocumentWindows, FontOfTheFormatSetting) {
   int big = textRows("BIG.INI", "font-40.png");
   ASSERT_GT(normal, 0);
   EXPECT_GT(big, normal * 3 / 2) << "default " << normal << " rows, Fontsize 40 " << big;
+  int reloaded = 0;
+  int section = textRows("PLAIN.INI", "font-section.png", "FONT.INI", &reloaded);
+  EXPECT_GT(section, normal * 3 / 2) << "default " << normal << " rows, section Font's 40 " << section;
+  EXPECT_EQ(reloaded, section) << "read anew";
 }
 
 // The client rows of band 0..height whose pixels x0..x1 are all dark: on a

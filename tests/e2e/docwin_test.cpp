@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <imm.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -681,6 +682,109 @@ TEST(DocumentWindows, CursorLineUnderlineFollowsTheCursor) {
 
   PostMessageA(app.frame, WM_COMMAND, IDM_MODE_PRINT_UNDERLINE, 0);
   EXPECT_TRUE(WaitDarkRows(w, band, x0, x1, 0, -1).empty());
+  DWORD code = 99;
+  EXPECT_TRUE(E2eClose(&app, 20000, &code));
+}
+
+// A stand-in debug viewer on a thread of its own: the editor started with
+// -D sends it each trace line (WM_COPYDATA) and waits until it is taken.
+struct TraceViewer {
+  CRITICAL_SECTION lock;
+  std::string lines;
+  HANDLE thread = nullptr, ready = nullptr;
+  HWND window = nullptr;
+  static LRESULT CALLBACK Proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_COPYDATA) {
+      TraceViewer *v = (TraceViewer *)GetWindowLongPtrA(w, GWLP_USERDATA);
+      const COPYDATASTRUCT *cd = (const COPYDATASTRUCT *)lp;
+      if (v && cd && cd->lpData && cd->cbData) {
+        EnterCriticalSection(&v->lock);
+        v->lines.append((const char *)cd->lpData, strnlen((const char *)cd->lpData, cd->cbData));
+        LeaveCriticalSection(&v->lock);
+      }
+      return 1;
+    }
+    return DefWindowProcA(w, msg, wp, lp);
+  }
+  static DWORD WINAPI Run(void *p) {
+    TraceViewer *v = (TraceViewer *)p;
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = Proc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "PemoDebugWClass";
+    RegisterClassA(&wc);
+    v->window = CreateWindowA("PemoDebugWClass", "trace", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                              wc.hInstance, nullptr);
+    if (v->window) SetWindowLongPtrA(v->window, GWLP_USERDATA, (LONG_PTR)v);
+    SetEvent(v->ready);
+    MSG m;
+    while (v->window && GetMessageA(&m, nullptr, 0, 0) > 0) DispatchMessageA(&m);
+    return 0;
+  }
+  TraceViewer() {
+    InitializeCriticalSection(&lock);
+    ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    thread = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+    WaitForSingleObject(ready, 10000);
+  }
+  ~TraceViewer() {
+    if (window) PostMessageA(window, WM_QUIT, 0, 0);
+    WaitForSingleObject(thread, 10000);
+    CloseHandle(thread);
+    CloseHandle(ready);
+    DeleteCriticalSection(&lock);
+  }
+  std::string Text() {
+    EnterCriticalSection(&lock);
+    std::string t = lines;
+    LeaveCriticalSection(&lock);
+    return t;
+  }
+};
+
+// The last "ime style x y" trace line: the composition window the input
+// method holds after the editor placed it; false when none came.
+bool LastImePlace(const std::string &trace, long *style, long *x, long *y) {
+  size_t at = trace.rfind("ime ");
+  return at != std::string::npos && std::sscanf(trace.c_str() + at, "ime %ld %ld %ld", style, x, y) == 3;
+}
+
+// The input method's composition window follows the cursor: after End on
+// the first line and Down to the next one, IMM32 holds a point (CFS_POINT)
+// at the caret's column and the top of its row.
+TEST(DocumentWindows, CompositionWindowStandsAtTheCursor) {
+  TraceViewer viewer;
+  ASSERT_NE(viewer.window, nullptr);
+  std::string dir = TestDir("ime");
+  ASSERT_TRUE(E2eWriteFile(dir + "/i.txt", "abcdef\r\nxy\r\n"));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, Exe(), ProfileArgs(dir) + " -D " + dir + "/i.txt", kFrame, 30000));
+  std::vector<HWND> docs = WaitDocumentWindows(app.frame, 1, 15000);
+  ASSERT_EQ(docs.size(), 1u);
+  HWND w = docs[0];
+  SetForegroundWindow(app.frame);
+  Settle(app);
+  int h = FixedFontHeight();
+  const struct {
+    UINT key;
+    int row;
+  } steps[] = {{VK_END, 0}, {VK_DOWN, 1}};
+  for (const auto &step : steps) {
+    E2ePostKey(w, step.key);
+    RECT caret = {};
+    HWND owner = nullptr;
+    long style = 0, x = -1, y = -1;
+    bool placed = false;
+    for (int i = 0; i < 150 && !placed; i++) {
+      Sleep(100);
+      placed = E2eCaret(w, &caret, &owner) && owner == w && LastImePlace(viewer.Text(), &style, &x, &y) &&
+               x == caret.left && y <= caret.top && y > caret.top - h;
+    }
+    EXPECT_TRUE(placed) << "row " << step.row << ": caret " << caret.left << "," << caret.top << ", ime " << x
+                        << "," << y;
+    EXPECT_EQ(style, (long)CFS_POINT);
+  }
   DWORD code = 99;
   EXPECT_TRUE(E2eClose(&app, 20000, &code));
 }

@@ -12,6 +12,7 @@
 #include "editor/resources/dlgids.h"
 #include "editor/store/document.h"
 #include "editor/store/sub.h"
+#include "lib/debug.h"
 #include "lib/modid.h"
 #include "lib/wstr.h"
 #include "lib/yime.h"
@@ -208,10 +209,12 @@ static void placeComposition(HWND w, int mode, int x, int y, const LOGFONTA *fon
   typedef BOOL(WINAPI * ReleaseContextFn)(HWND, HIMC);
   typedef BOOL(WINAPI * SetWindowFn)(HIMC, LPCOMPOSITIONFORM);
   typedef BOOL(WINAPI * SetFontFn)(HIMC, LPLOGFONTA);
+  typedef BOOL(WINAPI * GetWindowFn)(HIMC, LPCOMPOSITIONFORM);
   auto get = (GetContextFn)(void *)GetProcAddress(imm, "ImmGetContext");
   auto release = (ReleaseContextFn)(void *)GetProcAddress(imm, "ImmReleaseContext");
   auto setWindow = (SetWindowFn)(void *)GetProcAddress(imm, "ImmSetCompositionWindow");
   auto setFont = (SetFontFn)(void *)GetProcAddress(imm, "ImmSetCompositionFontA");
+  auto getWindow = (GetWindowFn)(void *)GetProcAddress(imm, "ImmGetCompositionWindow");
   if (!get || !release || !setWindow) return;
   HIMC context = get(w);
   if (!context) return;
@@ -220,6 +223,11 @@ static void placeComposition(HWND w, int mode, int x, int y, const LOGFONTA *fon
   form.ptCurrentPos.x = x;
   form.ptCurrentPos.y = y;
   setWindow(context, &form);
+  if (DebugFlag(-1) && getWindow) {  // what the input method now holds
+    COMPOSITIONFORM now = {};
+    if (getWindow(context, &now))
+      DebugPrint("ime %u %ld %ld\n", (unsigned)now.dwStyle, (long)now.ptCurrentPos.x, (long)now.ptCurrentPos.y);
+  }
   if (font && setFont) {
     LOGFONTA copy = *font;
     setFont(context, &copy);

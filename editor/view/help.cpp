@@ -282,10 +282,14 @@ int KeywordHelpFind(int (*next)(void *ctx, char *line, int size), void *ctx, con
 
 // HelpKeywordFile: the word at the cursor looked up in the keyword file of
 // the document's keyword row; the answer goes to the status message.
+const char *KeywordHelpFile(const Document *doc) {
+  const char *const files[KEYWORD_ROWS] = {KeyWordFile, KeyWordFile2, KeyWordFile3};
+  return doc && doc->keywordSet < KEYWORD_ROWS ? files[doc->keywordSet] : "";
+}
+
 static void HelpKeywordFile(Document *doc) {
   if (!doc) return;
-  const char *const files[KEYWORD_ROWS] = {KeyWordFile, KeyWordFile2, KeyWordFile3};
-  const char *file = doc->keywordSet < KEYWORD_ROWS ? files[doc->keywordSet] : "";
+  const char *file = KeywordHelpFile(doc);
   char word[USER_HELP_KEY_MAX + 1] = "";
   int32_t count = 0;
   if (!GetWordAtCursor(doc, &count, word, USER_HELP_KEY_MAX, WORD_FOR_HELP) || !word[0]) return;

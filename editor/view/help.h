@@ -91,6 +91,8 @@ int UserHelpFind(int (*next)(void *ctx, char *line, int size), void *ctx, const 
 // after the blanks and tabs behind it (cut at its first control character,
 // never inside a double-byte character), 0 when no line has the word.
 enum { KEYWORD_HELP_TEXT_MAX = 150 };
+// The keyword file of the document's keyword row ("" none).
+const char *KeywordHelpFile(const Document *doc);
 int KeywordHelpFind(int (*next)(void *ctx, char *line, int size), void *ctx, const char *word,
                     char *out);
 // The user help dialog (280): the key and the text.

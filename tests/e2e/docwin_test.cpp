@@ -20,7 +20,7 @@ namespace {
 
 const char kFrame[] = "BVWclassframe32";
 const char kChild[] = "BVWclasschild32";
-enum { IDM_MODE_PRINT_UNDERLINE = 2241, IDM_FILE_ORIGINAL = 1015 };
+enum { IDM_MODE_PRINT_UNDERLINE = 2241, IDM_FILE_ORIGINAL = 1015, IDM_HELP_KEYWORD_FILE = 2481 };
 
 std::string Exe() { return E2eBuildPath("editor/view/bvw32.exe"); }
 
@@ -785,6 +785,34 @@ TEST(DocumentWindows, CompositionWindowStandsAtTheCursor) {
                         << "," << y;
     EXPECT_EQ(style, (long)CFS_POINT);
   }
+  DWORD code = 99;
+  EXPECT_TRUE(E2eClose(&app, 20000, &code));
+}
+
+// HelpKeywordFile with the cursor on a word of the keyword file: the status
+// bar's message area shows the word's text (the look-up itself is the host
+// tests'); the screenshot shows "printf = formatted output".
+TEST(DocumentWindows, KeywordFileHelpShowsTheWordsText) {
+  std::string dir = TestDir("kwhelp");
+  ASSERT_TRUE(E2eWriteFile(dir + "/kw.txt", "print\tnot this\r\nprintf\tformatted output\r\n"));
+  ASSERT_TRUE(E2eWriteFile(dir + "/BVW.INI", "[Mode]\r\nKeyWordFile=" + dir + "/kw.txt\r\n"));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  HWND w = StartOnOneFile(&app, dir, "k.c", "printf(x);\r\n");
+  ASSERT_NE(nullptr, w);
+  RECT c;
+  GetClientRect(app.frame, &c);
+  int bar = FixedFontHeight() + 8;
+  std::vector<unsigned char> before = E2eCaptureRows(app.frame, c.bottom - bar, c.bottom);
+  PostMessageA(app.frame, WM_COMMAND, IDM_HELP_KEYWORD_FILE, 0);
+  bool changed = false;
+  for (int i = 0; i < 150 && !changed; i++) {
+    Sleep(100);
+    changed = E2eCaptureRows(app.frame, c.bottom - bar, c.bottom) != before;
+  }
+  EXPECT_TRUE(changed);
+  Settle(app);
+  E2eScreenshotPng((dir.substr(2) + "/keyword-help.png").c_str());  // for a look by eye
   DWORD code = 99;
   EXPECT_TRUE(E2eClose(&app, 20000, &code));
 }

@@ -106,7 +106,7 @@ static int BufferHoldsText(int slot) {
 
 static int ClipboardHoldsText() { return IsClipboardFormatAvailable(CF_TEXT) ? 1 : 0; }
 
-static int Query(int what, const Document *) {
+static int Query(int what, const Document *doc) {
   switch (what) {
     case Q_FREE_DOC_SLOT: return CountFreeDocSlots(nullptr) > 0;
     case Q_RECENT_FILE: {
@@ -129,6 +129,7 @@ static int Query(int what, const Document *) {
     case Q_SHORT_FILE + 1:
     case Q_SHORT_FILE + 2: return ShortFile[what - Q_SHORT_FILE][0] != 0;
     case Q_CAPTURE_FILE: return CapturedOutputName()[0] != 0;
+    case Q_KEYWORD_FILE: return KeywordHelpFile(doc)[0] != 0;
     default:
       if (what >= Q_EXT_COMMAND && what < Q_EXT_COMMAND + EXEC_COMMANDS)
         return IsExecCommandSet(what - Q_EXT_COMMAND);

@@ -211,4 +211,90 @@ TEST(ResidentList, PreviewDeletesIntoTheRecycleBinWithoutAQuestionWhenAskedNot) 
   EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((docs + "/kept.txt").c_str()));
 }
 
+// The lines of the list box as the editor holds them (cross-process the
+// list box hands its text over in UTF-16).
+std::vector<std::wstring> Lines(HWND list) {
+  std::vector<std::wstring> out;
+  int n = (int)SendMessageW(list, LB_GETCOUNT, 0, 0);
+  for (int i = 0; i < n; i++) {
+    wchar_t text[400] = L"";
+    if (SendMessageW(list, LB_GETTEXTLEN, i, 0) < 300) SendMessageW(list, LB_GETTEXT, i, (LPARAM)text);
+    out.push_back(text);
+  }
+  return out;
+}
+
+int LineOf(HWND list, const wchar_t *name) {
+  std::vector<std::wstring> lines = Lines(list);
+  for (size_t i = 0; i < lines.size(); i++)
+    if (lines[i].find(name) != std::wstring::npos) return (int)i;
+  return -1;
+}
+
+bool WaitNoLine(HWND list, const wchar_t *name) {
+  for (int i = 0; i < 150 && LineOf(list, name) >= 0; i++) Sleep(100);
+  return LineOf(list, name) < 0;
+}
+
+// Answers the recent list's question with Yes.
+bool AnswerYes(const E2eApp &app) {
+  HWND ask = E2eWaitDialog(app.pi.dwProcessId, "項目の削除", 20000);
+  if (!ask) return false;
+  PostMessageA(ask, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), (LPARAM)GetDlgItem(ask, IDYES));
+  for (int i = 0; i < 150 && IsWindow(ask); i++) Sleep(100);
+  return !IsWindow(ask);
+}
+
+// Delete in the recent files list takes the selected entry off the list
+// (the file stays) after a Yes, and Ctrl+Shift+Delete every entry whose file
+// is gone ("*" lines); the files that exist stay listed.
+TEST(ResidentList, DeleteTakesRecentEntriesOffTheList) {
+  std::string dir = E2eTestDir("e2e_reslist", "recent",
+                               "[Mode]\r\nAlwaysWinPrint=TRUE\r\nAlwaysWin=2\r\nAlwaysWinxDot=300\r\n"
+                               "AutoPreView=FALSE\r\nFileClose=TRUE\r\n");
+  for (const char *name : {"alpha.txt", "bb.txt", "gone.txt"})
+    ASSERT_TRUE(E2eWriteFile(dir + "/" + name, std::string(name) + "\r\n"));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI " + dir + "/alpha.txt " + dir + "/bb.txt " + dir +
+                                        "/gone.txt",
+                       kFrame, 30000));
+  std::vector<HWND> windows = E2eWaitDocumentWindows(app.frame, 3, 15000);
+  ASSERT_EQ(3u, windows.size());
+  HWND panel = E2eFindChild(app.frame, kPanel);
+  ASSERT_NE(nullptr, panel);
+  HWND list = E2eFindChild(panel, "ListBox");
+  // bb.txt and gone.txt closed, gone.txt deleted: the list marks it missing.
+  ASSERT_TRUE(DeleteFileA((dir + "/gone.txt").c_str()));
+  for (HWND w : windows)
+    if (Title(w).find("alpha") == std::string::npos) PostMessageA(w, WM_CLOSE, 0, 0);
+  ASSERT_EQ(1u, E2eWaitDocumentWindows(app.frame, 1, 15000).size());
+  for (int i = 0; i < 150 && !(LineOf(list, L"*gone.txt") >= 0 && LineOf(list, L"bb.txt") >= 0); i++) Sleep(100);
+  ASSERT_GE(LineOf(list, L"*gone.txt"), 0) << Lines(list).size();
+  ASSERT_GE(LineOf(list, L"bb.txt"), 0);
+  E2eSettle(app);
+  Photo(dir, "recent");
+
+  int bb = LineOf(list, L"bb.txt");
+  SendMessageA(list, LB_SETCURSEL, (WPARAM)bb, 0);
+  E2ePostKey(list, VK_DELETE);
+  ASSERT_TRUE(AnswerYes(app));
+  EXPECT_TRUE(WaitNoLine(list, L"bb.txt"));
+  EXPECT_GE(LineOf(list, L"alpha.txt"), 0);
+  EXPECT_GE(LineOf(list, L"*gone.txt"), 0);
+  EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((dir + "/bb.txt").c_str()));
+  EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), bb < (int)Lines(list).size() ? bb : (int)Lines(list).size() - 1);
+
+  // Ctrl+Shift+Delete with the real keyboard, the list focused by a click.
+  SetForegroundWindow(app.frame);
+  E2eSettle(app);
+  ClickLine(list, LineOf(list, L"alpha.txt"), false);
+  E2eSettle(app);
+  ASSERT_TRUE(E2eXKeys("ctrl+shift+Delete"));
+  ASSERT_TRUE(AnswerYes(app));
+  EXPECT_TRUE(WaitNoLine(list, L"gone.txt"));
+  EXPECT_GE(LineOf(list, L"alpha.txt"), 0);
+  Photo(dir, "recent-deleted");
+}
+
 }  // namespace

@@ -297,4 +297,58 @@ TEST(ResidentList, DeleteTakesRecentEntriesOffTheList) {
   Photo(dir, "recent-deleted");
 }
 
+// Ctrl+Down and Ctrl+Up in the outline list scroll its document by a line
+// and back, the list keeping the focus.
+TEST(ResidentList, CtrlUpDownBesideAnOutlineListScrollTheDocument) {
+  std::string dir = E2eTestDir("e2e_reslist", "outline",
+                               "[Mode]\r\nAlwaysWinPrint=TRUE\r\nAlwaysWin=3\r\nAlwaysWinxDot=200\r\n");
+  std::string source;
+  for (int i = 1; i <= 3; i++)
+    source += "int f" + std::to_string(i) + "(void)\r\n{\r\n  return " + std::to_string(i) + ";\r\n}\r\n";
+  for (int i = 0; i < 80; i++) source += "/* line " + std::to_string(i) + " */\r\n";
+  ASSERT_TRUE(E2eWriteFile(dir + "/f.c", source));
+  ASSERT_TRUE(E2eWriteFile(dir + "/C.INI", "[MODE1]\r\nFile=*.c\r\nLanguage=1\r\n"));
+  // @ListAutoClose sends the next list to the panel: F11 (ListFunction in
+  // the default key file) once the start is over.
+  ASSERT_TRUE(E2eWriteFile(dir + "/run.mac", "proc main\r\n  w = @OpenFile(\"" + dir +
+                                                 "/f.c\")\r\n  @ListAutoClose = 1\r\nendproc\r\n"));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI -F" + dir + "/C.INI -M" + dir + "/run.mac", kFrame,
+                       30000));
+  ASSERT_EQ(1u, E2eWaitDocumentWindows(app.frame, 1, 15000).size());
+  HWND panel = E2eFindChild(app.frame, kPanel);
+  ASSERT_NE(nullptr, panel);
+  HWND list = E2eFindChild(panel, "ListBox");
+  HWND doc = ActiveDoc(app.frame);
+  E2eSettle(app);
+  E2ePostKey(doc, VK_F11);
+  ASSERT_TRUE(WaitLines(list, 4)) << SendMessageA(list, LB_GETCOUNT, 0, 0);  // the heading, f1..f3
+  E2eSettle(app);
+  Photo(dir, "outline");
+  SetForegroundWindow(app.frame);
+  E2eSettle(app);
+  ClickLine(list, 0, false);  // the heading: focus, no jump
+  E2eSettle(app);
+  RECT r;
+  GetClientRect(doc, &r);
+  auto top = [&] { return E2eCaptureRows(doc, 0, r.bottom / 2); };
+  std::vector<unsigned char> before = top();
+  ASSERT_TRUE(E2eXKeys("ctrl+Down"));
+  bool moved = false;
+  for (int i = 0; i < 150 && !moved; i++) {
+    Sleep(100);
+    moved = top() != before;
+  }
+  EXPECT_TRUE(moved);
+  Photo(dir, "scrolled");
+  ASSERT_TRUE(E2eXKeys("ctrl+Up"));
+  bool back = false;
+  for (int i = 0; i < 150 && !back; i++) {
+    Sleep(100);
+    back = top() == before;
+  }
+  EXPECT_TRUE(back);
+}
+
 }  // namespace

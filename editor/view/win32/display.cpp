@@ -15,7 +15,6 @@
 // What to draw is decided by editor/view/display.cpp; the status line and
 // ruler belong to their module (named call sites below until it lands).
 #include "editor/view/win32/display.h"
-#include "editor/view/win32/move.h"
 
 #include <cstring>
 #include <utility>
@@ -25,6 +24,7 @@
 #include "editor/store/block.h"
 #include "editor/store/document.h"
 #include "editor/store/error.h"
+#include "editor/store/geom.h"
 #include "editor/store/letter.h"
 #include "editor/store/rows.h"
 #include "editor/store/selection.h"
@@ -895,9 +895,9 @@ void PaintDocumentWindow(HWND window, HDC dc, const RECT *paint) {
   if (UpdateCommentState(doc, doc->topRow, last)) return;  // the window is painted anew
   // The inverted underline goes before the rows are drawn over it and comes
   // back afterwards in the window with the focus.
-  CursorUnderlineHide(doc, 0);
+  GeomHook.cursorUnderline(doc, 0);
   PaintDocument(doc, dc, paint);
-  if (GetFocus() == window) CursorUnderlineShow(doc);
+  if (GetFocus() == window) GeomHook.cursorUnderline(doc, 1);
 }
 
 void PaintDocumentForTest(Document *doc, HDC dc, const RECT *paint) { PaintDocument(doc, dc, paint); }

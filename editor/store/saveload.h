@@ -93,7 +93,7 @@ struct LoadHooks {
   X(escapePressed, nullptr) \
   X(busyBegin, nullptr) \
   X(busyEnd, nullptr) \
-  X(recreateFont, WaitsFormatFonts) \
+  X(recreateFont, nullptr) \
   X(updateWindow, nullptr) \
   X(clipboardMode, nullptr) \
   X(lockClipboard, nullptr) \

@@ -28,6 +28,8 @@ extern FoldWidthFn FoldTextWidth;
 
 // Display rows of a line of text (at least 1).
 int RowsOfLine(Document *doc, const uint8_t *text, int length);
+// The same for a text the caller has seen to hold no tab (the loader's scan).
+int RowsOfTablessLine(Document *doc, const uint8_t *text, int length);
 // Bytes of the first display row of the text (all of it when it fits one
 // row); at least one character when the text is not empty, and never a cut
 // through a double-byte character.

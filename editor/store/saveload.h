@@ -116,6 +116,12 @@ int ReadLineFailed();
 // the first zero byte or at size, whichever comes first.
 void SetReadMemory(const char *text, uint32_t size);
 int DecodeSjisLine(FileHandle h, int *rawLength);
+// How the loader finds its lines: every line through the decoders, a word
+// at a time where a line needs no decoding, or (where the build has a
+// vector unit) by bit masks over the whole read buffer.  The stored lines
+// are the same in every mode; tests compare them.
+enum { LOAD_SCAN_DECODERS, LOAD_SCAN_WORDS, LOAD_SCAN_VECTOR, LOAD_SCAN_BEST = LOAD_SCAN_VECTOR };
+extern int LoadScanMode;
 int DecodeEucLine(FileHandle h, int *rawLength);
 
 // ---- documents ---------------------------------------------------------------

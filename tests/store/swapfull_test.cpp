@@ -334,34 +334,55 @@ TEST_F(SwapFullTest, UneditedBlocksComeBackFromTheFile) {
   EXPECT_EQ(questions, 0);
 }
 
-// While other programs may write the file (the default sharing), an unedited
-// block still goes to the swap file: rewriting the file under the editor must
-// not take text away.  With the file locked against other writers the file
-// itself holds the unedited blocks and the swap file is not written at all.
-TEST_F(SwapFullTest, TheFileServesFirstOnlyWhileLockedAgainstWriters) {
+// An unedited block goes to its file, never to the swap file, whatever the
+// sharing: the swap file is not written at all.  With the default sharing
+// another program may rewrite the file under the editor; a block read back
+// is checked against what it held, so the other program's text never
+// appears in the document: where the file changed, the block reads as "?"
+// lines with the modified mark (as a lost swap block), everywhere else as
+// it was.  Appending to the file takes nothing away.
+TEST_F(SwapFullTest, UneditedBlocksGoToTheFileAndAreCheckedWhenReadBack) {
   int32_t share = ShareMode;
-  ref = original;
-  edited.assign(ref.size(), false);
+  for (int32_t mode : {0, (int32_t)WOPEN_DENYWRITE}) {
+    SCOPED_TRACE(mode ? "locked against writers" : "default sharing");
+    ShareMode = mode;
+    WriteWholeFile(file, originalFile());
+    ref = original;
+    edited.assign(ref.size(), false);
+    load();
+    ASSERT_GT(doc->blocksUsed, 10);
+    FaultStart();
+    check("first reading");
+    check("again");
+    int32_t writes = FaultCount(FAULT_WRITE);
+    FaultReset();
+    EXPECT_EQ(writes, 0) << "unedited blocks were written to the swap file";
+  }
   ShareMode = 0;
-  load();
-  ASSERT_GT(doc->blocksUsed, 10);
-  check("first reading");
-  std::string bytes = ReadWholeFile(file);
-  for (char &c : bytes)
-    if (c == 'a') c = 'b';
-  WriteWholeFile(file, bytes);  // another program rewrites it, same size
-  check("after another program rewrote the file");
+  std::string bytes = originalFile();
+  WriteWholeFile(file, bytes + "appended by another program\r\n");
+  check("after another program appended to the file");
 
-  WriteWholeFile(file, originalFile());
-  ShareMode = WOPEN_DENYWRITE;
-  load();
-  FaultStart();
-  check("reading a locked file");
-  check("again");
-  int32_t writes = FaultCount(FAULT_WRITE);
-  FaultReset();
+  // The other program rewrites the middle of the file, same size.
+  size_t from = bytes.size() / 3, to = 2 * bytes.size() / 3, changed = 0;
+  for (size_t i = from; i < to; i++)
+    if (bytes[i] == 'a') bytes[i] = 'b', changed++;
+  ASSERT_GT(changed, 0u);
+  WriteWholeFile(file, bytes);
+  std::vector<StoreTestLine> got = StoreTestLines(doc);
+  ASSERT_EQ(got.size(), ref.size());
+  size_t lost = 0;
+  for (size_t k = 0; k < got.size(); k++) {
+    if (got[k].text == ref[k]) continue;
+    ASSERT_TRUE(got[k].text == "?" || got[k].text.empty())
+        << "line " << k << " reads \"" << got[k].text.substr(0, 40) << "\"";
+    EXPECT_TRUE(got[k].flags & LINE_MODIFIED) << "line " << k;
+    lost++;
+  }
+  EXPECT_GT(lost, 0u) << "the rewritten part cannot have come back from the file";
+  EXPECT_LT(lost, ref.size() / 2) << "blocks the rewrite left alone were lost";
+  ASSERT_EQ(TextPoolCheckAll(), 1);
   ShareMode = share;
-  EXPECT_EQ(writes, 0) << "unedited blocks of a locked file were written to the swap file";
   EXPECT_EQ(questions, 0);
 }
 

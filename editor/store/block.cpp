@@ -408,13 +408,20 @@ int BlockInFileOnly(Document *doc, int index) {
 }
 
 // Reads block d of doc back from its file into b: 1 with the records, the
-// block's rows and the document's total as the fold rules give them now.
+// block's rows and the document's total as the fold rules give them now;
+// 0 when the file no longer holds the block as it was; READ_FAILED when the
+// file could not be read (another try may get it).
+enum { READ_FAILED = -1 };
 static int readFromFile(Document *doc, BlockDescriptor *d, PoolBuffer *b) {
   BlockFileInfo *fi = infoOf(doc, indexOf(doc, d));
   if (!fi || !StoreReadsFileLines()) return 0;
   uint32_t consumed = fi->bytes;
   b->used = 0;
   int got = StoreHook.readFileLines(doc, BV_NO_FILE, fi->offset, d->records, b, &consumed);
+  if (got < 0) {
+    TRACE("block %d: %s not read", indexOf(doc, d), doc->path);
+    return READ_FAILED;
+  }
   if (got != d->records || consumed != fi->bytes || RecordsHash(b, d->records) != fi->hash) {
     TRACE("block %d not in %s any more (%d %u)", indexOf(doc, d), doc->path, got,
           (unsigned)consumed);
@@ -575,6 +582,17 @@ static bool refusedWhileAsking(int line) {
 static int askRetry() {
   asking = true;
   int again = swapAskRetry();
+  asking = false;
+  return again;
+}
+
+// The question after a failed read of a block's file, with the pool whole
+// and the windows kept from painting, as for the swap file's question.
+static int askFileRetry(Document *doc) {
+  asking = true;
+  DiskBusyFlag = true;
+  int again = AskFileReadRetry(doc);
+  DiskBusyFlag = false;
   asking = false;
   return again;
 }
@@ -806,13 +824,22 @@ static void markBufferSaved(PoolBuffer *b) {
 }
 
 // Brings a swapped (or file-only) block into slot `slot`: 1, or 0 when the
-// swap read failed (nothing changed: the buffer is given back, so the pool
-// is whole while the caller asks).
+// swap read (or, with fileReadFailed set, the file read) failed; nothing
+// changed then: the buffer is given back, so the pool is whole while the
+// caller asks.
+static bool fileReadFailed = false;
 static int bringIn(Document *doc, BlockDescriptor *d, int slot) {
   PoolBuffer *b = TextPoolState.slots[slot];
   BlockFileInfo *fi = infoOf(doc, indexOf(doc, d));
+  fileReadFailed = false;
   if (fi && fi->state == FILE_ONLY) {
-    if (!readFromFile(doc, d, b)) {
+    int got = readFromFile(doc, d, b);
+    if (got == READ_FAILED) {  // the question comes once the pool is whole
+      fileReadFailed = true;
+      PoolBufferFree(slot);
+      return 0;
+    }
+    if (!got) {
       fi->state = FILE_NONE;
       fillLostBlock(doc, d, b);
     } else {
@@ -829,7 +856,7 @@ static int bringIn(Document *doc, BlockDescriptor *d, int slot) {
     // still holds comes from the file instead.
     bool fromFile = false;
     if (swapSlot == BLOCK_NO_SLOT || !swapRead(b, swapSlot)) {
-      fromFile = fi && fi->state == FILE_KNOWN && readFromFile(doc, d, b);
+      fromFile = fi && fi->state == FILE_KNOWN && readFromFile(doc, d, b) == 1;
       if (!fromFile && swapSlot != BLOCK_NO_SLOT) {
         PoolBufferFree(slot);
         return 0;
@@ -865,10 +892,14 @@ PoolBuffer *BlockLock(Document *doc, BlockDescriptor *d) {
         b = TextPoolState.slots[slot];
         break;
       }
-      if (askRetry()) continue;
+      if (fileReadFailed ? askFileRetry(doc) : askRetry()) continue;
       // Given up: the block reads as "?" lines, its swap slot is free.
       int swapSlot = d->slot & BLOCK_SLOT_MASK;
-      TRACE("swap read of block %d failed", indexOf(doc, d));
+      TRACE("%s read of block %d failed", fileReadFailed ? "file" : "swap", indexOf(doc, d));
+      if (BlockFileInfo *fi = fileReadFailed ? infoOf(doc, indexOf(doc, d)) : nullptr) {
+        fi->state = FILE_NONE;
+        dropMarks(fi);
+      }
       swapFree(swapSlot);
       d->slot = (uint16_t)((d->slot & BLOCK_MARK_ON_SWAP_IN) | BLOCK_SWAPPED | BLOCK_NO_SLOT);
     }

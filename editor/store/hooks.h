@@ -86,7 +86,8 @@ struct StoreHooks {
   // the final empty one, as at the end of the file (text appended to the
   // file since is not read).  `file` BV_NO_FILE: the document's own file
   // (the handle's position is kept); the caller checks what it gives.
-  // Returns the lines stored, or -1.  Default (NoFileLines): -1, and blocks
+  // Returns the lines stored (fewer when they do not fit a block), or -1
+  // when the file could not be read.  Default (NoFileLines): -1, and blocks
   // never go back to a file (StoreReadsFileLines is 0).
   int (*readFileLines)(Document *doc, FileHandle file, uint32_t offset, int records,
                        PoolBuffer *out, uint32_t *consumed) = NoFileLines;

@@ -964,11 +964,16 @@ static int reopenForReading(Document *doc) {
 
 // Puts the file at bytes read, asking for a retry while that fails (also
 // after a read error); 0 when the user gave reading up.
+int AskFileReadRetry(const Document *doc) {
+  int a = MessageDialogPrintf(TITLE_READ, MD_YES | MD_NO, 420,
+                              "%s\nこのファイルを読み込めません\nリトライしますか？",
+                              doc->path ? doc->path : "");
+  return a == ANSWER_YES;
+}
+
 static int seekForReading(Document *doc, bool afterError) {
   while (afterError || WSeek(doc->fileHandle, (int32_t)doc->bytesRead, 0) != doc->bytesRead) {
-    int a = MessageDialogPrintf(TITLE_READ, MD_YES | MD_NO, 420,
-                                "%s\nこのファイルを読み込めません\nリトライしますか？", doc->path);
-    if (a != ANSWER_YES) {
+    if (!AskFileReadRetry(doc)) {
       TRACE("%s %u", doc->path, (unsigned)doc->bytesRead);
       setStopped(doc, 1);
       return 0;
@@ -1272,10 +1277,8 @@ int ReadFileLines(Document *doc, FileHandle file, uint32_t offset, int records, 
     int length;
     lastKind = lineEnd(q.text, n, &length);
     int rows = q.tab ? RowsOfLine(doc, q.text, length) : RowsOfTablessLine(doc, q.text, length);
-    if (!PoolAppendRecord(out, lastKind, q.text, length, rows)) {
-      got = -1;
-      break;
-    }
+    if (!PoolAppendRecord(out, lastKind, q.text, length, rows))
+      break;  // more than a block: the file does not hold these lines as they were
     *consumed += (uint32_t)q.raw;
     got++;
   }

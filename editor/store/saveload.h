@@ -133,6 +133,9 @@ int EnsureLinesLoaded(Document *doc, int32_t target);
 int ReadFileLines(Document *doc, FileHandle file, uint32_t offset, int records, PoolBuffer *out,
                   uint32_t *consumed);
 int ReadLinesIntoBlocks(Document *doc, uint32_t target);
+// The question after a failed read of the document's file ("...
+// このファイルを読み込めません ..."): 1 when the user wants another try.
+int AskFileReadRetry(const Document *doc);
 int DetectCode(const char *path, FileHandle h, int requested);
 int QueryBinaryFile(Document *doc);
 void CanonicalPathCase(char *path);

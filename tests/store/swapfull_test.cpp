@@ -10,6 +10,8 @@
 // never lost, and the saved file is the text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -384,6 +386,73 @@ TEST_F(SwapFullTest, UneditedBlocksGoToTheFileAndAreCheckedWhenReadBack) {
   ASSERT_EQ(TextPoolCheckAll(), 1);
   ShareMode = share;
   EXPECT_EQ(questions, 0);
+}
+
+// A block that comes back from its file when that read fails (an open, a
+// seek or a read of the file) asks the loader's read question, with the
+// windows still painting from the question's message loop: Yes reads it
+// again and nothing is lost; No gives up that block alone, which then reads
+// as "?" lines with the modified mark.  Every failing operation of a whole
+// reading, each answer.
+TEST_F(SwapFullTest, AFailedReadBackFromTheFileAsksAndLosesOnlyOnNo) {
+  const struct {
+    const char *id;
+    int kind;
+    int32_t fileClose;  // 1: the file is opened for each read back
+    bool allAsk;        // every failing operation asks (a seek may be the one
+                        // that only puts the handle back: nothing is read then)
+  } kinds[] = {
+      {"read", FAULT_READ, 0, true},
+      {"seek", FAULT_SEEK, 0, false},
+      {"open", FAULT_OPEN, 1, true},
+  };
+  int32_t keepClose = FileClose;
+  for (const auto &kind : kinds) {
+    SCOPED_TRACE(kind.id);
+    FileClose = kind.fileClose;
+    load();
+    ASSERT_GT(doc->blocksUsed, 10);
+    FaultStart();
+    std::vector<StoreTestLine> all = StoreTestLines(doc);
+    int32_t ops = FaultCount(kind.kind);
+    FaultReset();
+    ASSERT_GT(ops, 0);
+    size_t blockLines = 0;  // the most lines of one block
+    for (int i = 0; i < doc->blocksUsed; i++)
+      blockLines = std::max(blockLines, (size_t)doc->blocks[i].records);
+    for (int answer : {ANSWER_YES, ANSWER_NO}) {
+      int32_t asked = 0;
+      for (int32_t k = 1; k <= ops; k++) {
+        SCOPED_TRACE(std::string(answer == ANSWER_YES ? "yes" : "no") + ", operation " +
+                     std::to_string(k) + " of " + std::to_string(ops) + " fails");
+        load();
+        answers = {answer};
+        nextAnswer = 0;
+        questions = 0;
+        FaultInject(kind.kind, k, BVERR_ACCESS_DENIED);
+        std::vector<StoreTestLine> got = StoreTestLines(doc);
+        FaultReset();
+        ASSERT_EQ(got.size(), original.size());
+        size_t lost = 0;
+        for (size_t i = 0; i < got.size(); i++) {
+          if (got[i].text == original[i]) continue;
+          ASSERT_EQ(answer, ANSWER_NO) << "line " << i << " lost after Yes";
+          ASSERT_TRUE(got[i].text == "?" || got[i].text.empty()) << "line " << i;
+          ASSERT_TRUE(got[i].flags & LINE_MODIFIED) << "line " << i;
+          lost++;
+        }
+        EXPECT_LE(lost, blockLines) << "more than the one block was given up";
+        EXPECT_LE(questions, 1);
+        if (kind.allAsk) EXPECT_EQ(questions, 1);
+        if (answer == ANSWER_NO && questions) EXPECT_GT(lost, 0u);
+        asked += questions;
+        ASSERT_EQ(TextPoolCheckAll(), 1);
+        if (HasFatalFailure()) return;
+      }
+      EXPECT_GE(asked, ops / 3);
+    }
+  }
+  FileClose = keepClose;
 }
 
 // A save over a locked file with edited blocks, blocks in swap and blocks

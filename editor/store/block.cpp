@@ -328,36 +328,50 @@ static inline uint64_t mixWord(uint64_t h, uint64_t w) {
   return h ^ (h >> 29);
 }
 
+static inline uint64_t loadWord(const uint8_t *p) {
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+
 uint64_t RecordsHash(PoolBuffer *b, int records) {
-  // Four lanes that run on from record to record, each word of a text to
-  // the next lane, so the multiplies overlap and a short record costs only
-  // its words.  The line end and the length of each record go in too; the
-  // marks are kept beside a forgotten block, and rows follow the fold rules
-  // of the day, so neither counts.
-  uint64_t lane[4] = {1469598103934665603ull, 1, 2, 3};
-  unsigned k = 0;
+  // Four lanes that run on from record to record, so the multiplies
+  // overlap and a short record costs only its words; each record starts
+  // in the first lane.  The line end and the length of each record go in
+  // too; the marks are kept beside a forgotten block, and rows follow the
+  // fold rules of the day, so neither counts.
+  uint64_t l0 = 1469598103934665603ull, l1 = 1, l2 = 2, l3 = 3;
   const uint8_t *end = b->text + b->used;
   LineRecord *r = PoolFirstRecord(b);
-  int i = 0;
-  for (; i < records && RecBytes(r) + LINE_HEADER_SIZE <= end; i++, r = RecNext(r)) {
+  for (int i = 0; i < records && RecBytes(r) + LINE_HEADER_SIZE <= end; i++, r = RecNext(r)) {
     size_t n = RecLength(r);
     const uint8_t *p = RecText(r);
     if (p + n > end) break;
-    lane[k & 3] = mixWord(lane[k & 3], (uint64_t)RecEndKind(r) << 32 | (uint64_t)n);
-    k++;
-    for (; n >= 8; p += 8, n -= 8, k++) {
-      uint64_t w;
-      std::memcpy(&w, p, 8);
-      lane[k & 3] = mixWord(lane[k & 3], w);
+    l0 = mixWord(l0, (uint64_t)RecEndKind(r) << 32 | (uint64_t)n);
+    for (; n >= 32; p += 32, n -= 32) {
+      l0 = mixWord(l0, loadWord(p));
+      l1 = mixWord(l1, loadWord(p + 8));
+      l2 = mixWord(l2, loadWord(p + 16));
+      l3 = mixWord(l3, loadWord(p + 24));
+    }
+    if (n >= 16) {
+      l1 = mixWord(l1, loadWord(p));
+      l2 = mixWord(l2, loadWord(p + 8));
+      p += 16;
+      n -= 16;
+    }
+    if (n >= 8) {
+      l3 = mixWord(l3, loadWord(p));
+      p += 8;
+      n -= 8;
     }
     if (n) {
       uint64_t w = 0;
       std::memcpy(&w, p, n);
-      lane[k & 3] = mixWord(lane[k & 3], w);
-      k++;
+      l1 = mixWord(l1, w);
     }
   }
-  return mixWord(mixWord(mixWord(lane[0], lane[1]), mixWord(lane[2], lane[3])), (uint64_t)records);
+  return mixWord(mixWord(mixWord(l0, l1), mixWord(l2, l3)), (uint64_t)records);
 }
 
 static bool fileReadable(const Document *doc) {

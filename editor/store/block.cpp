@@ -165,19 +165,6 @@ LineRecord *PoolRecordAt(PoolBuffer *b, int index) {
   return r;
 }
 
-int PoolAppendRecord(PoolBuffer *b, uint16_t flags, const void *text, int length,
-                     int rows) {
-  if (length < 0 || length > LINE_MAX_LENGTH) return 0;
-  if (b->used + LINE_HEADER_SIZE + length > POOL_EDIT_LIMIT) return 0;
-  LineRecord *r = PoolEndRecord(b);
-  RecSetFlags(r, flags);
-  RecSetLength(r, (uint16_t)length);
-  RecSetRows(r, (uint16_t)rows);
-  if (length) std::memcpy(RecText(r), text, (size_t)length);
-  b->used = (uint16_t)(b->used + LINE_HEADER_SIZE + length);
-  return 1;
-}
-
 // ---- the escape -------------------------------------------------------------
 
 // Bytes that never stand alone in Shift-JIS text.
@@ -335,43 +322,41 @@ static inline uint64_t loadWord(const uint8_t *p) {
 }
 
 uint64_t RecordsHash(PoolBuffer *b, int records) {
-  // Four lanes that run on from record to record, so the multiplies
-  // overlap and a short record costs only its words; each record starts
-  // in the first lane.  The line end and the length of each record go in
-  // too; the marks are kept beside a forgotten block, and rows follow the
-  // fold rules of the day, so neither counts.
-  uint64_t l0 = 1469598103934665603ull, l1 = 1, l2 = 2, l3 = 3;
+  // The records as one run of bytes, hashed a word at a time in four lanes
+  // so the multiplies overlap: their line ends, lengths and texts.  The
+  // marks are kept beside a forgotten block and rows follow the fold rules
+  // of the day, so neither counts: while the run is hashed each header
+  // holds its line end alone and no rows, and is put back afterwards.
+  static uint16_t saved[2 * (POOL_ROOM / LINE_HEADER_SIZE + 1)];
   const uint8_t *end = b->text + b->used;
   LineRecord *r = PoolFirstRecord(b);
-  for (int i = 0; i < records && RecBytes(r) + LINE_HEADER_SIZE <= end; i++, r = RecNext(r)) {
-    size_t n = RecLength(r);
-    const uint8_t *p = RecText(r);
-    if (p + n > end) break;
-    l0 = mixWord(l0, (uint64_t)RecEndKind(r) << 32 | (uint64_t)n);
-    for (; n >= 32; p += 32, n -= 32) {
-      l0 = mixWord(l0, loadWord(p));
-      l1 = mixWord(l1, loadWord(p + 8));
-      l2 = mixWord(l2, loadWord(p + 16));
-      l3 = mixWord(l3, loadWord(p + 24));
-    }
-    if (n >= 16) {
-      l1 = mixWord(l1, loadWord(p));
-      l2 = mixWord(l2, loadWord(p + 8));
-      p += 16;
-      n -= 16;
-    }
-    if (n >= 8) {
-      l3 = mixWord(l3, loadWord(p));
-      p += 8;
-      n -= 8;
-    }
-    if (n) {
-      uint64_t w = 0;
-      std::memcpy(&w, p, n);
-      l1 = mixWord(l1, w);
-    }
+  int n = 0;
+  for (; n < records && RecBytes(r) + LINE_HEADER_SIZE <= end && RecText(r) + RecLength(r) <= end;
+       n++, r = RecNext(r)) {
+    saved[2 * n] = RecFlags(r);
+    saved[2 * n + 1] = RecRows(r);
+    RecSetFlags(r, (uint16_t)RecEndKind(r));
+    RecSetRows(r, 0);
   }
-  return mixWord(mixWord(mixWord(l0, l1), mixWord(l2, l3)), (uint64_t)records);
+  const uint8_t *p = b->text;
+  size_t left = (size_t)(RecBytes(r) - p);
+  uint64_t l0 = 1469598103934665603ull, l1 = 1, l2 = 2, l3 = 3;
+  for (; left >= 32; p += 32, left -= 32) {
+    l0 = mixWord(l0, loadWord(p));
+    l1 = mixWord(l1, loadWord(p + 8));
+    l2 = mixWord(l2, loadWord(p + 16));
+    l3 = mixWord(l3, loadWord(p + 24));
+  }
+  for (; left >= 8; p += 8, left -= 8) l0 = mixWord(l0, loadWord(p));
+  uint64_t w = 0;
+  std::memcpy(&w, p, left);
+  l1 = mixWord(l1, w ^ (uint64_t)left << 56);
+  r = PoolFirstRecord(b);
+  for (int i = 0; i < n; i++, r = RecNext(r)) {
+    RecSetFlags(r, saved[2 * i]);
+    RecSetRows(r, saved[2 * i + 1]);
+  }
+  return mixWord(mixWord(mixWord(l0, l1), mixWord(l2, l3)), (uint64_t)records << 32 | (uint64_t)n);
 }
 
 static bool fileReadable(const Document *doc) {

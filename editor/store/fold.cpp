@@ -283,7 +283,7 @@ int RowsOfLine(Document *doc, const uint8_t *text, int length) {
   return breakRows(doc, text, length, false);
 }
 
-int RowsOfTablessLine(Document *doc, const uint8_t *text, int length) {
+int RowsOfTablessLongLine(Document *doc, const uint8_t *text, int length) {
   if (length <= 0) return 1;
   if (doc->fixedCells) return tablessRows(doc, text, length);
   return breakRows(doc, text, length, false);

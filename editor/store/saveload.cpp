@@ -21,7 +21,11 @@
 //       (BlockFileRecord) as the raw bytes from the bytes-read offset at its
 //       first line to the one after its last; ReadFileLines decodes such a
 //       span again with a reader of its own, so the pool can read a block
-//       back from the file at any moment, also in the middle of a read.
+//       back from the file at any moment, also in the middle of a read;
+//   (6) a line is stored the same whichever way it was found (LoadScanMode):
+//       the quick scans take only lines whose stored text needs no decoder's
+//       care, wholly inside the file buffer, and leave every other line, and
+//       any line while the reader carries or holds bytes, to the decoders.
 // Document states:
 //   opened --ReadLinesIntoBlocks--> partly read --(end of file)--> fully read
 //                    |                   |
@@ -372,6 +376,7 @@ struct QuickLine {
   int length;           // its bytes
   int raw;              // the file bytes it took
   bool tab;             // a tab occurs in it
+  int readable;         // bytes that may be read from text on
 };
 
 // A clean Shift-JIS line at p (avail bytes in the buffer): 1 with q set.
@@ -518,35 +523,29 @@ static void makeMasks(bool japanese) {
   masks.japanese = japanese;
 }
 
-// Bits from..to (inclusive, 0..63) of a word.
-static inline uint64_t bitsFrom(int from) { return ~0ull << from; }
-static inline uint64_t bitsTo(int to) { return to >= 63 ? ~0ull : (2ull << to) - 1; }
-
 // A clean line at the reader's position by the masks: 1 with q set.
 static int maskedSjisLine(bool japanese, QuickLine *q) {
-  int start = rd.filePos, end = rd.filePos + rd.fileCount;
+  unsigned start = (unsigned)rd.filePos, end = start + (unsigned)rd.fileCount;
   if (start > 0 && rd.file[start - 1] != '\n') return 0;  // not after an LF: see above
   if (masks.fill != rd.fill || masks.japanese != japanese) makeMasks(japanese);
-  int limit = end - start < READ_RAW_LIMIT ? end : start + READ_RAW_LIMIT;
-  int w = start / 64;
-  uint64_t lf = masks.lf[w] & bitsFrom(start % 64);
+  unsigned limit = end - start < READ_RAW_LIMIT ? end : start + READ_RAW_LIMIT;
+  unsigned w = start / 64;
+  uint64_t in = ~0ull << (start % 64);  // the bits of the line in word w
+  uint64_t lf = masks.lf[w] & in, dirty = 0, tab = 0;
   while (!lf) {
-    if (++w * 64 >= limit) return 0;
+    dirty |= masks.dirty[w] & in;
+    tab |= masks.tab[w] & in;
+    in = ~0ull;
+    if (++w * 64 >= limit) return 0;  // no LF within reach: the decoder reads it
     lf = masks.lf[w];
   }
-  int at = w * 64 + __builtin_ctzll(lf);  // the LF
-  if (at >= limit) return 0;
-  uint64_t dirty = 0, tab = 0;
-  for (int k = start / 64; k <= w; k++) {
-    uint64_t m = ~0ull;
-    if (k == start / 64) m &= bitsFrom(start % 64);
-    if (k == w) m &= bitsTo(at % 64);
-    dirty |= masks.dirty[k] & m;
-    tab |= masks.tab[k] & m;
-  }
-  if (dirty) return 0;
+  in &= lf ^ (lf - 1);  // up to the LF
+  dirty |= masks.dirty[w] & in;
+  tab |= masks.tab[w] & in;
+  unsigned at = w * 64 + (unsigned)__builtin_ctzll(lf);
+  if (at >= limit || dirty) return 0;
   q->text = rd.file + start;
-  q->length = q->raw = at + 1 - start;
+  q->length = q->raw = (int)(at + 1 - start);
   q->tab = tab != 0;
   return 1;
 }
@@ -572,6 +571,7 @@ static int nextLoadLine(FileHandle h, bool euc, bool japanese, QuickLine *q) {
         (euc ? quickEucLine(p, rd.fileCount, rd.decoded, q) : quickSjis(japanese, q))) {
       rd.filePos += q->raw;
       rd.fileCount -= q->raw;
+      q->readable = euc ? READ_LINE_BUFFER : (int)(rd.file + READ_FILE_BUFFER - q->text);
       return q->length;
     }
   }
@@ -579,6 +579,7 @@ static int nextLoadLine(FileHandle h, bool euc, bool japanese, QuickLine *q) {
   q->text = rd.decoded;
   q->length = n;
   q->tab = true;  // not looked at
+  q->readable = READ_LINE_BUFFER;
   return n;
 }
 
@@ -1155,6 +1156,7 @@ static int readLines(Document *doc, uint32_t target, LineSource *src) {
       // Painting borrows the line buffers as scratch (progress, Escape).
       std::memcpy(kept, line, (size_t)n);
       line = kept;
+      q.readable = (int)sizeof kept;
       cur = nullptr;
       if ((DiskFullFlag || SwapErrorFlag) && doc->totalRows) {
         rc = 0;
@@ -1190,7 +1192,7 @@ static int readLines(Document *doc, uint32_t target, LineSource *src) {
     int length;
     uint16_t kind = lineEnd(line, n, &length);
     int rows = q.tab ? RowsOfLine(doc, line, length) : RowsOfTablessLine(doc, line, length);
-    if (!cur || !PoolAppendRecord(cur, kind, line, length, rows)) {
+    if (!cur || !PoolAppendRecord(cur, kind, line, length, rows, q.readable)) {
       TRACE("%d %d", index, length);
       setStopped(doc, 1);
       rc = 0;
@@ -1277,7 +1279,7 @@ int ReadFileLines(Document *doc, FileHandle file, uint32_t offset, int records, 
     int length;
     lastKind = lineEnd(q.text, n, &length);
     int rows = q.tab ? RowsOfLine(doc, q.text, length) : RowsOfTablessLine(doc, q.text, length);
-    if (!PoolAppendRecord(out, lastKind, q.text, length, rows))
+    if (!PoolAppendRecord(out, lastKind, q.text, length, rows, q.readable))
       break;  // more than a block: the file does not hold these lines as they were
     *consumed += (uint32_t)q.raw;
     got++;

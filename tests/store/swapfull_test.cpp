@@ -360,9 +360,12 @@ TEST_F(SwapFullTest, UneditedBlocksGoToTheFileAndAreCheckedWhenReadBack) {
     FaultReset();
     EXPECT_EQ(writes, 0) << "unedited blocks were written to the swap file";
   }
-  ShareMode = 0;
+  ShareMode = 0;  // from here on other programs may write the file
+  load();
+  check("loaded again, others may write");
   std::string bytes = originalFile();
   WriteWholeFile(file, bytes + "appended by another program\r\n");
+  ASSERT_EQ(ReadWholeFile(file).size(), bytes.size() + 29) << "the file was not appended to";
   check("after another program appended to the file");
 
   // The other program rewrites the middle of the file, same size.
@@ -443,8 +446,12 @@ TEST_F(SwapFullTest, AFailedReadBackFromTheFileAsksAndLosesOnlyOnNo) {
         }
         EXPECT_LE(lost, blockLines) << "more than the one block was given up";
         EXPECT_LE(questions, 1);
-        if (kind.allAsk) EXPECT_EQ(questions, 1);
-        if (answer == ANSWER_NO && questions) EXPECT_GT(lost, 0u);
+        if (kind.allAsk) {
+          EXPECT_EQ(questions, 1);
+        }
+        if (answer == ANSWER_NO && questions) {
+          EXPECT_GT(lost, 0u);
+        }
         asked += questions;
         ASSERT_EQ(TextPoolCheckAll(), 1);
         if (HasFatalFailure()) return;

@@ -111,6 +111,19 @@ struct SmallDrive {
   }
 };
 
+// Starts the editor in debug mode on dir/big.txt with the settings of
+// dir/BVW.INI, its error log emptied first; the document window, or null.
+HWND StartOnBigFile(E2eApp *app, const std::string &dir, const std::string &log) {
+  E2eRunUnix(("/bin/rm -f " + log).c_str(), 10000);
+  if (!E2eStart(app, Exe(), "-D -P" + dir + "/BVW.INI -K " + dir + "/big.txt", kFrame, 30000))
+    return nullptr;
+  HWND client = E2eFindChild(app->frame, "MDIClient");
+  HWND w = nullptr;
+  for (int i = 0; i < 150 && !w; i++, Sleep(100))
+    w = client ? FindWindowExA(client, nullptr, kChild, nullptr) : nullptr;
+  return w;
+}
+
 TEST(SwapDrive, FullSwapDriveKeepsTheTextWhole) {
   const char *bin = std::getenv("BV_BINARY_DIR");
   std::string unix = std::string(bin ? bin : "/tmp") + "/testtmp/e2e_swapdrive";
@@ -124,15 +137,9 @@ TEST(SwapDrive, FullSwapDriveKeepsTheTextWhole) {
   ASSERT_TRUE(E2eWriteFile(dir + "/big.txt", original));
 
   std::string log = std::string(bin ? bin : ".") + "/editor/view/BVWERROR.LOG";
-  E2eRunUnix(("/bin/rm -f " + log).c_str(), 10000);
   E2eApp app;
   E2eAppGuard guard{&app};
-  ASSERT_TRUE(E2eStart(&app, Exe(), "-D -P" + dir + "/BVW.INI -K " + dir + "/big.txt", kFrame,
-                       30000));
-  HWND client = E2eFindChild(app.frame, "MDIClient");
-  HWND w = nullptr;
-  for (int i = 0; i < 150 && !w; i++, Sleep(100))
-    w = client ? FindWindowExA(client, nullptr, kChild, nullptr) : nullptr;
+  HWND w = StartOnBigFile(&app, dir, log);
   ASSERT_NE(w, nullptr);
   std::vector<std::string> texts;
   // A character typed while a disk message is on screen is dropped, as it
@@ -196,15 +203,9 @@ TEST(SwapDrive, UneditedBlocksComeBackFromTheFileNotTheSwapFile) {
   const std::string original = DocumentText();
   ASSERT_TRUE(E2eWriteFile(dir + "/big.txt", original));
   std::string log = std::string(bin ? bin : ".") + "/editor/view/BVWERROR.LOG";
-  E2eRunUnix(("/bin/rm -f " + log).c_str(), 10000);
   E2eApp app;
   E2eAppGuard guard{&app};
-  ASSERT_TRUE(E2eStart(&app, Exe(), "-D -P" + dir + "/BVW.INI -K " + dir + "/big.txt", kFrame,
-                       30000));
-  HWND client = E2eFindChild(app.frame, "MDIClient");
-  HWND w = nullptr;
-  for (int i = 0; i < 150 && !w; i++, Sleep(100))
-    w = client ? FindWindowExA(client, nullptr, kChild, nullptr) : nullptr;
+  HWND w = StartOnBigFile(&app, dir, log);
   ASSERT_NE(w, nullptr);
   E2eSettle(app);
   std::vector<std::string> texts;

@@ -283,17 +283,21 @@ static int sjisStep(const uint8_t *raw, int i, int n, bool full, uint8_t *out, i
   return 2;
 }
 
-// JisToSjis for every row and cell 0x21-0x7E, computed once: the EUC
-// reader converts every pair of a file through it.
-static uint16_t jisToSjisCached(int row, int cell) {
-  static uint16_t table[94][94];
-  static bool filled = false;
-  if (!filled) {
-    for (int r = 0; r < 94; r++)
-      for (int k = 0; k < 94; k++) table[r][k] = JisToSjis(r + 0x21, k + 0x21);
-    filled = true;
-  }
-  return table[row - 0x21][cell - 0x21];
+// JisToSjis for every pair of EUC bytes 0xA1-0xFE, computed once (sjisPairs):
+// the lead and the trail byte in order, so one copy stores both.  The EUC
+// readers convert every pair of a file through it.
+static uint8_t sjisPairs[94][94][2];
+static bool sjisPairsMade = false;
+
+static void makeSjisPairs() {
+  if (sjisPairsMade) return;
+  for (int r = 0; r < 94; r++)
+    for (int k = 0; k < 94; k++) {
+      uint16_t s = JisToSjis(r + 0x21, k + 0x21);
+      sjisPairs[r][k][0] = (uint8_t)(s >> 8);
+      sjisPairs[r][k][1] = (uint8_t)s;
+    }
+  sjisPairsMade = true;
 }
 
 static int eucStep(const uint8_t *raw, int i, int n, bool full, uint8_t *out, int *k) {
@@ -306,9 +310,9 @@ static int eucStep(const uint8_t *raw, int i, int n, bool full, uint8_t *out, in
     return 2;
   }
   if (isEucByte(c) && isEucByte(next)) {
-    uint16_t sjis = jisToSjisCached(c & 0x7F, next & 0x7F);
-    out[(*k)++] = (uint8_t)(sjis >> 8);
-    out[(*k)++] = (uint8_t)sjis;
+    makeSjisPairs();
+    std::memcpy(out + *k, sjisPairs[c - 0xA1][next - 0xA1], 2);
+    *k += 2;
     return 2;
   }
   return escapeByte(c, out, k);  // not a code of EUC-JP: kept as the byte itself
@@ -416,6 +420,7 @@ static int quickSjisLine(const uint8_t *p, int avail, bool japanese, QuickLine *
 // A clean EUC-JP line at p: 1 with its Shift-JIS form in out (at least as
 // many bytes as the line's raw ones) and q set.
 static int quickEucLine(const uint8_t *p, int avail, uint8_t *out, QuickLine *q) {
+  makeSjisPairs();
   int limit = avail < READ_RAW_LIMIT ? avail : READ_RAW_LIMIT;
   bool tab = false;
   int i = 0, k = 0;
@@ -437,10 +442,10 @@ static int quickEucLine(const uint8_t *p, int avail, uint8_t *out, QuickLine *q)
     do {
       if (i + 1 >= limit) return 0;
       uint8_t next = p[i + 1];
-      if (isEucByte(c) && isEucByte(next)) {
-        uint16_t sjis = jisToSjisCached(c & 0x7F, next & 0x7F);
-        out[k++] = (uint8_t)(sjis >> 8);
-        out[k++] = (uint8_t)sjis;
+      unsigned row = c - 0xA1u, cell = next - 0xA1u;
+      if (row < 94 && cell < 94) {
+        std::memcpy(out + k, sjisPairs[row][cell], 2);
+        k += 2;
       } else if (c == 0x8E && isEucKana(next)) {
         out[k++] = next;
       } else {

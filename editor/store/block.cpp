@@ -1,5 +1,6 @@
-// block -- the text pool, its LRU eviction to the swap file, and the block
-// tables of the documents.
+// block -- the text pool, its LRU eviction (an unedited block back to its
+// document's file, any other to the swap file), and the block tables of the
+// documents.
 //
 // Owns TextPoolState (the slot table of PoolBuffer pointers and the LRU
 // counter) and every document's descriptor array.  Invariants, checked by

@@ -597,6 +597,11 @@ static int askFileRetry(Document *doc) {
   return again;
 }
 
+// A document whose file lost lines read back from it, told once the pool
+// is whole; toldChanged keeps it to one notice a document.
+static Document *changedBehind = nullptr;
+static bool toldChanged[DOC_SLOTS];
+
 // What an operation held back, shown once the pool is whole (5).  In debug
 // mode the pool and every block table are checked after each eviction.
 static void afterOperation() {
@@ -608,6 +613,13 @@ static void afterOperation() {
     MessageBoxPrintf(nullptr, 0, "内部エラー");
   }
   swapAfterOperation();
+  if (Document *doc = changedBehind) {
+    changedBehind = nullptr;
+    toldChanged[DocSlot(doc)] = true;
+    DiskBusyFlag = true;
+    TellFileChangedBehind(doc);
+    DiskBusyFlag = false;
+  }
   asking = false;
 }
 
@@ -665,7 +677,11 @@ int BlockTableCreate(Document *doc) {
   }
   doc->blocksUsed = 0;
   int slot = DocSlot(doc);
-  if (slot >= 0 && slot < DOC_SLOTS) freeFileInfo(slot);  // made by the first BlockFileRecord
+  if (slot >= 0 && slot < DOC_SLOTS) {
+    freeFileInfo(slot);
+    toldChanged[slot] = false;
+    if (changedBehind == doc) changedBehind = nullptr;
+  }  // made by the first BlockFileRecord
   return 1;
 }
 
@@ -842,6 +858,8 @@ static int bringIn(Document *doc, BlockDescriptor *d, int slot) {
     if (!got) {
       fi->state = FILE_NONE;
       fillLostBlock(doc, d, b);
+      int ds = DocSlot(doc);
+      if (ds >= 0 && ds < DOC_SLOTS && !toldChanged[ds]) changedBehind = doc;
     } else {
       fi->state = FILE_KNOWN;
       for (int k = 0; k < fi->kept; k++) {

@@ -977,6 +977,16 @@ int AskFileReadRetry(const Document *doc) {
   return a == ANSWER_YES;
 }
 
+// Says that the file no longer holds lines the document left unchanged
+// and read back from it, so those lines now show as "?" (modified, so
+// the document is not taken for the file).
+void TellFileChangedBehind(const Document *doc) {
+  MessageDialogPrintf(TITLE_READ, MD_OK, 420,
+                      "%s\nこのファイルは他から変更されています\n"
+                      "ファイルから読み戻せなかった行は ? で表示します",
+                      doc->path ? doc->path : "");
+}
+
 static int seekForReading(Document *doc, bool afterError) {
   while (afterError || WSeek(doc->fileHandle, (int32_t)doc->bytesRead, 0) != doc->bytesRead) {
     if (!AskFileReadRetry(doc)) {

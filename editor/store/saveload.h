@@ -136,6 +136,8 @@ int ReadLinesIntoBlocks(Document *doc, uint32_t target);
 // The question after a failed read of the document's file ("...
 // このファイルを読み込めません ..."): 1 when the user wants another try.
 int AskFileReadRetry(const Document *doc);
+// Tells the user that lines read back from the file were lost: it changed.
+void TellFileChangedBehind(const Document *doc);
 int DetectCode(const char *path, FileHandle h, int requested);
 int QueryBinaryFile(Document *doc);
 void CanonicalPathCase(char *path);

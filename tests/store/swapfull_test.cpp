@@ -40,6 +40,7 @@ Document *doc = nullptr;
 std::vector<int> answers;
 size_t nextAnswer = 0;
 int questions = 0, nestedReads = 0;
+std::string lastText;  // of the last question or notice
 
 // What a window does from a message loop: read a few rows somewhere else.
 void windowsReadRows() {
@@ -50,8 +51,9 @@ void windowsReadRows() {
   GetRows(doc, row, 4, rows, nullptr);
 }
 
-int scriptedSink(void *, const char *, const char *, unsigned) {
+int scriptedSink(void *, const char *, const char *text, unsigned) {
   questions++;
+  lastText = text ? text : "";
   windowsReadRows();
   return nextAnswer < answers.size() ? answers[nextAnswer++] : ANSWER_NO;
 }
@@ -387,8 +389,13 @@ TEST_F(SwapFullTest, UneditedBlocksGoToTheFileAndAreCheckedWhenReadBack) {
   EXPECT_GT(lost, 0u) << "the rewritten part cannot have come back from the file";
   EXPECT_LT(lost, ref.size() / 2) << "blocks the rewrite left alone were lost";
   ASSERT_EQ(TextPoolCheckAll(), 1);
+  // The user is told, once for the document however many blocks it lost.
+  EXPECT_EQ(questions, 1);
+  EXPECT_NE(lastText.find("\x91\xbc\x82\xa9\x82\xe7\x95\xcf\x8d\x58"), std::string::npos)
+      << lastText;  // "他から変更"
+  StoreTestLines(doc);
+  EXPECT_EQ(questions, 1) << "told again";
   ShareMode = share;
-  EXPECT_EQ(questions, 0);
 }
 
 // A block that comes back from its file when that read fails (an open, a

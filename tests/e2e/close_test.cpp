@@ -72,11 +72,7 @@ HWND ActiveChild(HWND frame) {
   return (HWND)SendMessageA(E2eFindChild(frame, "MDIClient"), WM_MDIGETACTIVE, 0, 0);
 }
 
-HWND ChildTitled(HWND frame, const std::string &title) {
-  for (HWND w : E2eDocumentWindows(frame))
-    if (Title(w) == title) return w;
-  return nullptr;
-}
+HWND ChildTitled(HWND frame, const std::string &title) { return E2eChildTitled(frame, title); }
 
 void Activate(const E2eApp &app, HWND w) {
   SendMessageA(E2eFindChild(app.frame, "MDIClient"), WM_MDIACTIVATE, (WPARAM)w, 0);
@@ -442,7 +438,8 @@ TEST(Closing, StartupLines) {
 
 // A second start hands its file over to the running editor: a line without
 // a column places the cursor too; the frame's title names the file that is
-// active, before and after the hand-over.
+// active, before and after the hand-over, with its folder (TitlePath is on
+// by default).
 TEST(Closing, HandOverLineAndTitles) {
   std::string dir = TestDir("handover");
   std::string first = dir + "/first.txt", second = dir + "/second.txt";
@@ -453,7 +450,7 @@ TEST(Closing, HandOverLineAndTitles) {
   ASSERT_TRUE(E2eStart(&app, Exe(), Args(dir, first), kFrame, 30000));
   ASSERT_EQ(1u, E2eWaitDocumentWindows(app.frame, 1, 15000).size());
   E2eSettle(app);
-  EXPECT_EQ("ＢＶ32 - [first.txt]", Title(app.frame));
+  EXPECT_EQ("ＢＶ32 - [" + first + "]", Title(app.frame));
 
   std::string cmd = "\"" + Exe() + "\" -P" + dir + "/BVW.INI -K " + second + ",30";
   STARTUPINFOA si = {};
@@ -468,12 +465,13 @@ TEST(Closing, HandOverLineAndTitles) {
   CloseHandle(pi.hThread);
   ASSERT_EQ(2u, E2eWaitDocumentWindows(app.frame, 2, 15000).size());
   E2eSettle(app);
-  EXPECT_EQ("second.txt", Title(ActiveChild(app.frame)));
-  EXPECT_EQ("ＢＶ32 - [second.txt]", Title(app.frame));
+  EXPECT_EQ(second, Title(ActiveChild(app.frame)));
+  EXPECT_EQ("second.txt", E2eDocTitle(ActiveChild(app.frame)));
+  EXPECT_EQ("ＢＶ32 - [" + second + "]", Title(app.frame));
   EXPECT_EQ(30, MarkCursor(app, second));
 
   Activate(app, ChildTitled(app.frame, "first.txt"));
-  EXPECT_EQ("ＢＶ32 - [first.txt]", Title(app.frame));
+  EXPECT_EQ("ＢＶ32 - [" + first + "]", Title(app.frame));
   EXPECT_EQ(0u, Finish(&app));
 }
 

@@ -55,12 +55,6 @@ std::vector<HWND> WaitDocumentWindows(HWND frame, size_t n, DWORD timeoutMs) {
   return w;
 }
 
-std::string Title(HWND w) {
-  char text[300] = "";
-  GetWindowTextA(w, text, sizeof text);
-  return text;
-}
-
 // Lets the editor take the posted messages and paint.
 void Settle(const E2eApp &app) {
   WaitForInputIdle(app.pi.hProcess, 5000);
@@ -167,7 +161,7 @@ TEST(DocumentWindows, FilesOpenInSlotsOfTheirOwn) {
   Settle(app);
   HWND sjis = nullptr, euc = nullptr;
   for (HWND w : docs) {
-    std::string t = Title(w);
+    std::string t = E2eDocTitle(w);
     WORD slot = (WORD)GetWindowWord(w, 0);
     if (t == "sjis.txt") {
       EXPECT_EQ(0, slot);

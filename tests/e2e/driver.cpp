@@ -438,3 +438,28 @@ bool E2eCaret(HWND w, RECT *rect, HWND *owner) {
   if (owner) *owner = info.hwndCaret;
   return true;
 }
+
+std::string E2eDocTitle(HWND w) {
+  char text[600] = "";
+  GetWindowTextA(w, text, sizeof text);
+  // The name starts after the last folder separator; a trail byte of a
+  // double-byte character may be 0x5C, so the title is walked by characters.
+  const char *name = text;
+  for (const char *p = text; *p; p++) {
+    if (IsDBCSLeadByteEx(932, (BYTE)*p) && p[1]) {
+      p++;
+      continue;
+    }
+    if (*p == '\\' || *p == '/') name = p + 1;
+  }
+  return name;
+}
+
+HWND E2eChildTitled(HWND frame, const std::string &title, DWORD ms) {
+  for (DWORD waited = 0;; waited += 100) {
+    for (HWND w : E2eDocumentWindows(frame))
+      if (E2eDocTitle(w) == title) return w;
+    if (waited >= ms) return nullptr;
+    Sleep(100);
+  }
+}

@@ -89,6 +89,12 @@ bool E2eXDrag(int x0, int y0, int x1, int y1);
 // Z order, and a wait until there are n of them.
 std::vector<HWND> E2eDocumentWindows(HWND frame);
 std::vector<HWND> E2eWaitDocumentWindows(HWND frame, size_t n, DWORD timeoutMs);
+// The title of a document window without the folder the editor shows
+// before the name (setting TitlePath): tests name documents plainly.
+std::string E2eDocTitle(HWND w);
+// The document window of `frame` whose E2eDocTitle is `title`, waiting up
+// to `ms` for it (0: one look), or null.
+HWND E2eChildTitled(HWND frame, const std::string &title, DWORD ms = 0);
 
 // A visible dialog (class #32770) of the process whose title contains
 // `title`, or null after timeoutMs.

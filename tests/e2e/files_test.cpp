@@ -36,24 +36,9 @@ std::string Exe() { return E2eBuildPath("editor/view/bvw32.exe"); }
 
 std::string Unix(const std::string &dir) { return dir.substr(2); }  // "Z:/x" -> "/x"
 
-std::string Title(HWND w) {
-  char text[300] = "";
-  GetWindowTextA(w, text, sizeof text);
-  return text;
-}
-
-HWND ChildTitled(HWND frame, const std::string &title) {
-  for (HWND w : E2eDocumentWindows(frame))
-    if (Title(w) == title) return w;
-  return nullptr;
-}
-
+HWND ChildTitled(HWND frame, const std::string &title) { return E2eChildTitled(frame, title); }
 HWND WaitChildTitled(HWND frame, const std::string &title, DWORD ms) {
-  for (DWORD waited = 0; waited < ms; waited += 100) {
-    if (HWND w = ChildTitled(frame, title)) return w;
-    Sleep(100);
-  }
-  return nullptr;
+  return E2eChildTitled(frame, title, ms);
 }
 
 bool WaitContent(const std::string &path, const std::string &want, DWORD ms) {

@@ -86,21 +86,13 @@ bool Finish(E2eApp *app) {
   return E2eClose(app, 30000, &code) && code == 0;
 }
 
-std::string Title(HWND w) {
-  char text[300] = "";
-  GetWindowTextA(w, text, sizeof text);
-  return text;
-}
-
 HWND Client(const E2eApp &app) { return E2eFindChild(app.frame, "MDIClient"); }
 HWND ActiveChild(const E2eApp &app) {
   return (HWND)SendMessageA(Client(app), WM_MDIGETACTIVE, 0, 0);
 }
 
 HWND ChildTitled(const E2eApp &app, const std::string &title) {
-  for (HWND w : E2eDocumentWindows(app.frame))
-    if (Title(w) == title) return w;
-  return nullptr;
+  return E2eChildTitled(app.frame, title);
 }
 
 void Command(const E2eApp &app, int id) { PostMessageA(app.frame, WM_COMMAND, id, 0); }
@@ -257,7 +249,7 @@ TEST(DocumentLists, FileListSwitchesAndShowsInformation) {
   ASSERT_EQ(4u, E2eWaitDocumentWindows(app.frame, 4, 15000).size());
   E2eSettle(app);
   HWND active = ActiveChild(app);
-  std::string activeName = Title(active);  // "x.txt:2"
+  std::string activeName = E2eDocTitle(active);  // "x.txt:2"
   activeName = activeName.substr(0, activeName.find(':'));
 
   Command(app, ID_FILE_LIST);
@@ -294,7 +286,7 @@ TEST(DocumentLists, FileListSwitchesAndShowsInformation) {
   ASSERT_TRUE(Closed(d));
   HWND now = active;
   for (int i = 0; i < 100 && (now = ActiveChild(app)) == active; i++) Sleep(100);
-  EXPECT_EQ(target, Title(now)) << "the chosen document is active";
+  EXPECT_EQ(target, E2eDocTitle(now)) << "the chosen document is active";
   EXPECT_TRUE(Finish(&app));
 }
 

@@ -356,6 +356,7 @@ static void WireStore() {
   LoadHook.busyEnd = ReadEnd;
   SelectionInstallUndoHooks();
   RecentInstallHooks();
+  TitleShowsPath = &TitlePath;  // window titles name the folder too
   WireClipboardAndMarks();
   BackgroundHook.mdiClient = HostMdiClient;
   BackgroundHook.setFrameRegionMode = FrameSetRegionMode;

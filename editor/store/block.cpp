@@ -899,6 +899,61 @@ PoolBuffer *BlockLock(Document *doc, BlockDescriptor *d) {
   return b;
 }
 
+// ---- reading without taking in ---------------------------------------------------------
+
+static int swapPeek(void *buf, int slot, int count) {
+  return swapLayer && swapLayer->peek && slot != SWAP_NO_SLOT ? swapLayer->peek(buf, slot, count)
+                                                               : 0;
+}
+
+// Swapped block i of doc whose swap copy can be peeked (not lost, not in
+// the file alone): its swap slot, else -1.
+static int peekableSlot(Document *doc, int i) {
+  const BlockDescriptor *d = &doc->blocks[i];
+  if (!(d->slot & BLOCK_SWAPPED)) return -1;
+  int s = d->slot & BLOCK_SLOT_MASK;
+  if (s == BLOCK_NO_SLOT) return -1;
+  BlockFileInfo *fi = infoOf(doc, i);
+  return fi && fi->state == FILE_ONLY ? -1 : s;
+}
+
+int BlockPeek(Document *doc, int index, PoolBuffer *spare, int room, PoolBuffer **out) {
+  if (index < 0 || index >= doc->blocksUsed || room <= 0) return 0;
+  BlockDescriptor *d = &doc->blocks[index];
+  if (!(d->slot & BLOCK_SWAPPED)) {
+    out[0] = TextPoolState.slots[d->slot & BLOCK_SLOT_MASK];
+    return out[0] ? 1 : 0;
+  }
+  if (refusedWhileAsking(__LINE__)) return 0;
+  int first = peekableSlot(doc, index), n = 1;
+  if (first >= 0) {
+    // the run of blocks after it whose copies follow its copy in the swap file
+    while (n < room && index + n < doc->blocksUsed && peekableSlot(doc, index + n) == first + n)
+      n++;
+    if (swapPeek(spare, first, n)) {
+      for (int k = 0; k < n; k++) {
+        PoolBuffer *b = &spare[k];
+        b->owner = (uint16_t)DocSlot(doc);
+        if (doc->blocks[index + k].slot & BLOCK_MARK_ON_SWAP_IN) markBufferSaved(b);
+        out[k] = b;
+      }
+      return n;
+    }
+  } else {
+    BlockFileInfo *fi = infoOf(doc, index);
+    if (fi && fi->state == FILE_ONLY && readFromFile(doc, d, spare)) {
+      for (int k = 0; k < fi->kept; k++)
+        RecSetFlags(PoolRecordAt(spare, fi->marks[2 * k]), fi->marks[2 * k + 1]);
+      spare->owner = (uint16_t)DocSlot(doc);
+      out[0] = spare;
+      return 1;
+    }
+  }
+  // A copy that cannot be read, or none: the lock reads it, asks and tells.
+  out[0] = BlockLock(doc, d);
+  return out[0] ? 1 : 0;
+}
+
 // ---- a save replacing the file --------------------------------------------------
 
 int BlockFilePrepare(Document *doc, const char *newPath, const uint32_t *starts) {

@@ -152,6 +152,17 @@ void BlockTableFree(Document *doc);
 // good until the next BlockLock or BlockInsert of any document.
 PoolBuffer *BlockLock(Document *doc, BlockDescriptor *d);
 void BlockMarkSaved(BlockDescriptor *d);
+// The text of blocks for a scan that reads the whole document, without
+// taking them into the pool: nothing is evicted, no swap copy is freed, so
+// passing over a swapped block costs one read and no write.  From block
+// `index` on, out[k] gets block index + k's buffer, for k below the count
+// returned (0: it could not be read; at most `room`): a resident block's own
+// buffer (the count is then 1), else copies in spare[0 .. room-1], several
+// when their swap copies lie one after the other (one read for them all).
+// Read only; a resident buffer is good until the next lock or insert, the
+// copies until the next peek into spare or a change of the document.
+int BlockPeek(Document *doc, int index, PoolBuffer *spare, int room, PoolBuffer **out);
+
 void DocumentMarkSaved(Document *doc);
 BlockDescriptor *RowToBlock(Document *doc, int32_t *row, int32_t *firstLine);
 BlockDescriptor *LineToBlock(Document *doc, int32_t *line);

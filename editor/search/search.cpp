@@ -16,7 +16,10 @@
 //   (5) the block walks (SearchFastPath) give what the line walk gives: they
 //       pass over a line unconverted only when it lacks the pattern's
 //       literal and is no stopping mark, count it for the progress report,
-//       and re-lock their block after every report.
+//       and look their block up again after every report;
+//   (6) the walks take no block into the pool: they read through BlockPeek,
+//       and the copies they hold are dropped at the start of every scan and
+//       whenever a partly read document reads on.
 // The cursor, the selection display, the status bar, the pointer, the input
 // method and the settings store belong to other modules: they are reached
 // through SearchHook (searchhost.h).
@@ -43,7 +46,7 @@
 #include "lib/wopen.h"
 #include "lib/wstr.h"
 
-MODULE_ID("search", 2);
+MODULE_ID("search", 3);
 
 SearchOptionSet SearchOptions = {1, 0, 0, 0, 0, 0, 0};
 char LastFind[SEARCH_TEXT_SIZE];
@@ -457,6 +460,63 @@ static void stopAtMark(Document *doc, int32_t line, unsigned flags) {
   if (!(ModeBits & BVMODE_NO_MARK_BEEP)) Beep();
 }
 
+// ---- reading blocks -------------------------------------------------------------------
+// The walks read blocks through BlockPeek: a swapped block is read into
+// `spare` (with the blocks whose swap copies follow it, one read for the
+// run) and never taken into the pool, so a scan neither writes the pool out
+// to the swap file nor pushes the blocks being edited out of it.  The run's
+// copies stay good for the rest of the scan (the scan changes nothing; a
+// partly read document that reads on drops them); a resident block is its
+// own buffer, looked up afresh each time.
+enum { PEEK_RUN = 16 };
+static PoolBuffer spare[PEEK_RUN];
+static struct {
+  Document *doc;        // null: nothing held
+  int32_t first, count; // blocks first .. first + count - 1 are in spare
+  PoolBuffer *buf[PEEK_RUN];
+} held;
+
+static void dropHeld() { held.doc = nullptr; }
+
+static bool isCopy(const PoolBuffer *b) { return b >= spare && b < spare + PEEK_RUN; }
+
+// Block bi's records for reading, the peek starting at `from` (<= bi) when
+// bi is not held; null when it cannot be read.
+static PoolBuffer *peekFrom(Document *doc, int32_t bi, int32_t from) {
+  if (held.doc == doc && bi >= held.first && bi < held.first + held.count)
+    return held.buf[bi - held.first];
+  PoolBuffer *out[PEEK_RUN];
+  int n = BlockPeek(doc, from, spare, PEEK_RUN, out);
+  if (n > 0 && from + n <= bi) n = BlockPeek(doc, from = bi, spare, PEEK_RUN, out);
+  if (n <= 0) return nullptr;
+  if (isCopy(out[0])) {
+    held.doc = doc;
+    held.first = from;
+    held.count = n;
+    std::memcpy(held.buf, out, sizeof(PoolBuffer *) * (size_t)n);
+  }
+  return out[bi - from];
+}
+
+// Downward: block bi and those after it.
+static PoolBuffer *viewBlock(Document *doc, int32_t bi) { return peekFrom(doc, bi, bi); }
+
+// Upward: block bi and the swapped ones before it whose swap copies lie
+// just before its own, so that one read serves the next blocks up.
+static PoolBuffer *viewBlockUp(Document *doc, int32_t bi) {
+  int32_t from = bi;
+  const BlockDescriptor *d = &doc->blocks[bi];
+  int slot = d->slot & BLOCK_SLOT_MASK;
+  if ((d->slot & BLOCK_SWAPPED) && slot != BLOCK_NO_SLOT) {
+    while (from > 0 && bi - from + 1 < PEEK_RUN) {
+      const BlockDescriptor *p = &doc->blocks[from - 1];
+      if (!(p->slot & BLOCK_SWAPPED) || (p->slot & BLOCK_SLOT_MASK) != slot - (bi - from + 1)) break;
+      from--;
+    }
+  }
+  return peekFrom(doc, bi, from);
+}
+
 // ---- one scan ---------------------------------------------------------------------------
 
 struct ScanState {
@@ -475,6 +535,7 @@ static bool beginScan(Document *doc, int kind, ScanState *st) {
   st->firstWord = wordChar(doc, FirstPatternCode());
   st->lastWord = wordChar(doc, LastPatternCode());
   LastSearchKind = kind;
+  dropHeld();  // the document may have changed since the last scan
   if (doc->selectionState == 1 || doc->selectionState == 3 || doc->selectionState == 5)
     SelectionEnd(doc);
   return LineCodes != nullptr;  // a scan cannot run without its buffer
@@ -618,6 +679,7 @@ static bool nextBlock(Document *doc, BlockWalk *w) {
     if (w->left > 0) return true;
   }
   if (doc->fullyRead) return false;
+  dropHeld();  // reading on may add records to the last block
   LineIterator it;
   if (!LineIterBegin(doc, w->line, &it)) return false;
   w->bi = it.block;
@@ -626,10 +688,10 @@ static bool nextBlock(Document *doc, BlockWalk *w) {
   return true;
 }
 
-// Block bi locked again after a report (records keep their offsets); false
-// when that failed.
+// Block bi looked up again after a report (records keep their offsets: a
+// resident block may have moved); false when that failed.
 static bool relock(Document *doc, int32_t bi, PoolBuffer **b) {
-  *b = BlockLock(doc, &doc->blocks[bi]);
+  *b = viewBlock(doc, bi);
   return *b && !swapFailed();
 }
 
@@ -638,7 +700,7 @@ static int walkDown(Document *doc, ScanState *st, BlockWalk w, unsigned flags,
   bool wait = !ReplaceAllRunning;
   for (;;) {
     if (w.left == 0 && !nextBlock(doc, &w)) return swapFailed() ? SEARCH_ERROR : SEARCH_NOT_FOUND;
-    PoolBuffer *b = BlockLock(doc, &doc->blocks[w.bi]);
+    PoolBuffer *b = viewBlock(doc, w.bi);
     if (swapFailed()) return SEARCH_ERROR;
     if (!b) return SEARCH_NOT_FOUND;
     int32_t from = w.offset;  // where the literal is looked for
@@ -770,7 +832,7 @@ static int walkUp(Document *doc, ScanState *st, int32_t bi, int32_t index, int32
       if (--bi < 0) return SEARCH_NOT_FOUND;
       index = doc->blocks[bi].records;
     }
-    PoolBuffer *b = BlockLock(doc, &doc->blocks[bi]);
+    PoolBuffer *b = viewBlockUp(doc, bi);
     if (swapFailed()) return SEARCH_ERROR;
     if (!b) return SEARCH_NOT_FOUND;
     int32_t base = next - (index - 1);  // the line of the block's first record

@@ -168,6 +168,60 @@ TEST_F(SearchTest, DownAndUpAcrossBlocks) {
   EXPECT_EQ(doc->cursorRow, 2500);
 }
 
+// The walks read swapped blocks without taking them in: a scan that finds
+// nothing writes nothing to the swap file, frees no swap copy and leaves the
+// pool holding the blocks it held.  When the peek fails the block is taken
+// in as before, and the scan gives the same result.
+TEST_F(SearchTest, ScansLeaveThePoolAsItWas) {
+  for (int i = 0; i < 3000; i++) append(i == 40 || i == 2900 ? numbered(i) + " needle" : numbered(i));
+  ASSERT_GT(doc->blocksUsed, 10);
+  auto resident = [&] {
+    std::vector<int> v;
+    for (int i = 0; i < doc->blocksUsed; i++)
+      if (!(doc->blocks[i].slot & BLOCK_SWAPPED)) v.push_back(i);
+    return v;
+  };
+  struct Case {
+    const char *pattern;
+    bool down;
+    int32_t row;
+    int rc;
+    int32_t line;
+  } cases[] = {
+      {"nowhere", true, 0, SEARCH_NOT_FOUND, -1},
+      {"nowhere", false, 2999, SEARCH_NOT_FOUND, -1},
+      {"needle", true, 41, SEARCH_FOUND, 2900},
+      {"needle", false, 2899, SEARCH_FOUND, 40},
+  };
+  for (bool failPeeks : {false, true}) {
+    for (const Case &c : cases) {
+      std::string what = std::string(c.pattern) + (c.down ? " down" : " up") +
+                         (failPeeks ? " peeks failing" : "");
+      find(c.pattern);
+      cursor(c.row, 0);
+      // the cursor's block is taken in first, as a window showing it has it
+      RowInfo r;
+      ASSERT_TRUE(GetRows(doc, c.row, 1, &r, nullptr));
+      std::vector<int> before = resident();
+      SwapDoubleState was = swapDouble;
+      swapDouble.failAllPeeks = failPeeks;
+      ASSERT_EQ(c.down ? SearchDown(doc, nullptr, 1) : SearchUp(doc, 1), c.rc) << what;
+      swapDouble.failAllPeeks = false;
+      if (c.rc == SEARCH_FOUND) EXPECT_EQ(LastSearchLine, c.line) << what;
+      EXPECT_GT(swapDouble.peeks, was.peeks) << what;
+      if (failPeeks) {
+        EXPECT_GT(swapDouble.reads, was.reads) << what;  // taken in instead
+        continue;
+      }
+      if (c.rc != SEARCH_NOT_FOUND) continue;  // showing a match takes its block in
+      EXPECT_EQ(swapDouble.writes, was.writes) << what;
+      EXPECT_EQ(swapDouble.reads, was.reads) << what;
+      EXPECT_EQ(swapDouble.frees, was.frees) << what;
+      EXPECT_EQ(resident(), before) << what;
+    }
+  }
+}
+
 // The start column: delta 1 starts after the cursor character, a whole
 // double-byte one; delta 0 at the cursor, moved off a trail byte.
 TEST_F(SearchTest, StartColumn) {

@@ -77,6 +77,7 @@ enum {
                                      // (its tabs expanded, in EUC) always fits after it
   EXPAND_BUFFER = 0x8000,
   COPY_PIECE = 262144,      // the unread rest of a file is copied in pieces of this size
+  SAVE_PEEK_RUN = 16,       // swapped blocks read at once
   FREE_MARGIN = 0x8000,
   STAMP_LINES = 10,
   JOURNAL_STEPS = 6,
@@ -307,9 +308,15 @@ int WriteDocText(Document *doc, FileHandle h, const char *name, int32_t *marks,
   bool tabs = convert && doc->fixedCells;
   OutBuffer o = {h, (uint8_t *)std::malloc(OUT_BUFFER), 0, 0};
   uint8_t *expand = tabs && doc->tabToSpace ? (uint8_t *)std::malloc(EXPAND_BUFFER) : nullptr;
-  if (!o.p || (tabs && doc->tabToSpace && !expand)) {
+  // Swapped blocks are read through BlockPeek, a run at a time, and not
+  // taken into the pool: a save writes nothing to the swap file.
+  PoolBuffer *spare = (PoolBuffer *)std::malloc(sizeof(PoolBuffer) * SAVE_PEEK_RUN);
+  PoolBuffer *run[SAVE_PEEK_RUN];
+  int runFirst = 0, runCount = 0;  // blocks runFirst .. runFirst + runCount - 1 in run[]
+  if (!o.p || !spare || (tabs && doc->tabToSpace && !expand)) {
     TRACE0();
     std::free(o.p);
+    std::free(spare);
     std::free(expand);
     return 0;
   }
@@ -323,11 +330,15 @@ int WriteDocText(Document *doc, FileHandle h, const char *name, int32_t *marks,
     BlockDescriptor *d = &doc->blocks[bi];
     if (starts) starts[bi] = base + (uint32_t)o.written + (uint32_t)o.n;
     if (!d->records) continue;
-    PoolBuffer *b = BlockLock(doc, d);
-    if (!b) {
+    if (bi >= runFirst + runCount) {
+      runFirst = bi;
+      runCount = BlockPeek(doc, bi, spare, SAVE_PEEK_RUN, run);
+    }
+    if (runCount <= 0) {
       rc = 0;
       break;
     }
+    PoolBuffer *b = run[bi - runFirst];
     LineRecord *r = PoolFirstRecord(b);
     for (int i = 0; i < d->records && rc; i++, line++, r = RecNext(r)) {
       if ((RecFlags(r) & LINE_MARKED) && nMarks < SAVE_MARKS) list[nMarks++] = line;
@@ -353,6 +364,7 @@ int WriteDocText(Document *doc, FileHandle h, const char *name, int32_t *marks,
   statusText("");
   restorePointer();
   std::free(o.p);
+  std::free(spare);
   std::free(expand);
   if (rc && marks && MarkSaveSize) std::memcpy(marks, list, sizeof list);
   return rc;

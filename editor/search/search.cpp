@@ -710,6 +710,11 @@ static int walkDown(Document *doc, ScanState *st, BlockWalk w, unsigned flags,
       // the records before the hit pass without a look
       int32_t passed = 0;
       LineRecord *rec = (LineRecord *)(b->text + w.offset);
+      if (!hit && !SearchOptions.stopMark) {  // the rest of the block, without a walk
+        passed = w.left;
+        w.left = 0;
+        w.offset = b->used;
+      }
       while (w.left > 0 && w.offset + RecSize(rec) <= h && !stopsAt(rec)) {
         w.offset += RecSize(rec);
         rec = RecNext(rec);
@@ -843,6 +848,7 @@ static int walkUp(Document *doc, ScanState *st, int32_t bi, int32_t index, int32
     while (k < index) {
       const uint8_t *hit = LiteralFind(b->text + from, b->text + b->used);
       int32_t h = hit ? (int32_t)(hit - b->text) : INT32_MAX;
+      if (!hit && !SearchOptions.stopMark) break;  // no candidate left in the block
       while (k < index && offset + RecSize(rec) <= h && !stopsAt(rec)) {
         offset += RecSize(rec);
         rec = RecNext(rec);

@@ -425,6 +425,27 @@ int BlockInFileOnly(Document *doc, int index) {
   return fi && fi->state == FILE_ONLY;
 }
 
+int BlockFileExtent(Document *doc, int index, uint32_t *offset, uint32_t *bytes) {
+  BlockFileInfo *fi = infoOf(doc, index);
+  if (!fi || index >= doc->blocksUsed || !fileReadable(doc)) return 0;
+  const BlockDescriptor *d = &doc->blocks[index];
+  bool swapped = (d->slot & BLOCK_SWAPPED) != 0;
+  bool untouched = !swapped && touched && !touched[d->slot & BLOCK_SLOT_MASK];
+  bool same;
+  switch (fi->state) {
+    case FILE_ONLY: same = true; break;
+    // swapped: its records hashed as read when it went out, and a block
+    // changes only in the pool
+    case FILE_KNOWN: same = (swapped && (d->slot & BLOCK_SLOT_MASK) != BLOCK_NO_SLOT) || untouched; break;
+    case FILE_FRESH: same = untouched; break;
+    default: same = false; break;
+  }
+  if (!same) return 0;
+  *offset = fi->offset;
+  *bytes = fi->bytes;
+  return 1;
+}
+
 // Reads block d of doc back from its file into b: 1 with the records, the
 // block's rows and the document's total as the fold rules give them now.
 static int readFromFile(Document *doc, BlockDescriptor *d, PoolBuffer *b) {
@@ -956,7 +977,8 @@ int BlockPeek(Document *doc, int index, PoolBuffer *spare, int room, PoolBuffer 
 
 // ---- a save replacing the file --------------------------------------------------
 
-int BlockFilePrepare(Document *doc, const char *newPath, const uint32_t *starts) {
+int BlockFilePrepare(Document *doc, const char *newPath, const uint32_t *starts,
+                     const uint8_t *copied) {
   int slot = DocSlot(doc);
   if (slot < 0 || slot >= DOC_SLOTS || !fileInfo[slot] || !StoreReadsFileLines() ||
       doc->kind != DOC_KIND_FILE)
@@ -984,6 +1006,17 @@ int BlockFilePrepare(Document *doc, const char *newPath, const uint32_t *starts)
     bool comparable = !(d->slot & BLOCK_SWAPPED) || fi[i].state == FILE_ONLY;
     if (starts && !comparable) continue;
     if (starts) at = starts[i];
+    // Copied by the save from its extent of the old file, which it still
+    // matches: the same bytes, so the same records, stand at its start.
+    uint32_t from, bytes;
+    if (starts && copied && copied[i] && BlockFileExtent(doc, i, &from, &bytes) &&
+        at + bytes == starts[i + 1]) {
+      uint64_t hash = fi[i].state == FILE_FRESH
+                          ? RecordsHash(TextPoolState.slots[d->slot & BLOCK_SLOT_MASK], d->records)
+                          : fi[i].hash;
+      pend[i] = {at, bytes, hash, FILE_KNOWN, 0, nullptr};
+      continue;
+    }
     uint32_t consumed = 0;
     int got = StoreHook.readFileLines(doc, h, at, d->records, scratch, &consumed);
     if (got < 0) {

@@ -176,6 +176,12 @@ int EnsureRowsLoaded(Document *doc, int32_t row);
 void BlockFileRecord(Document *doc, int index, uint32_t offset, uint32_t bytes);
 // 1 when block `index` is out of the pool with its text in the file alone.
 int BlockInFileOnly(Document *doc, int index);
+// 1 when block `index`'s records are still exactly the lines the loader
+// read from bytes *offset .. *offset + *bytes - 1 of the document's file
+// (in the file alone, swapped unchanged, or resident and not locked since),
+// so that writing them out gives those bytes again.  Whether the file is
+// still the one read is the caller's to check (its size and time).
+int BlockFileExtent(Document *doc, int index, uint32_t *offset, uint32_t *bytes);
 // A save about to put the file `newPath` in the place of the document's
 // file: finds each block again in the new file (prepare), then takes the new
 // places when the new file stands under the document's name (commit), or
@@ -186,7 +192,11 @@ int BlockInFileOnly(Document *doc, int index);
 // first line as the save wrote it, blocksUsed + 1 entries; prepare then
 // reads only the blocks it can compare (those in the pool or in the old
 // file alone), each at its own offset, and passes over those in swap.
-int BlockFilePrepare(Document *doc, const char *newPath, const uint32_t *starts = nullptr);
+// `copied` (null: none; with starts only) marks the blocks the save wrote
+// by copying their extent of the old file (BlockFileExtent): they are taken
+// at their new offsets without being read.
+int BlockFilePrepare(Document *doc, const char *newPath, const uint32_t *starts = nullptr,
+                     const uint8_t *copied = nullptr);
 void BlockFileCommit(Document *doc);
 void BlockFileAbort(Document *doc);
 // A 64-bit hash over the line ends, lengths and texts of the first `records`

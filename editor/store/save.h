@@ -81,9 +81,11 @@ int SaveConversionSet(const Document *doc);
 int WriteTempFile(Document *doc, const char *target, char *temp, uint32_t *size, int mode,
                   int32_t *marks);
 // starts (null: not wanted): blocksUsed + 1 entries, the file offset at
-// which each block's first line was written and, last, the end of the text.
+// which each block's first line was written and, last, the end of the text;
+// copied (null: not wanted): blocksUsed entries, 1 for a block written by
+// copying its bytes from the document's file (BlockFileExtent), else 0.
 int WriteDocText(Document *doc, FileHandle h, const char *name, int32_t *marks,
-                 uint32_t *starts = nullptr);
+                 uint32_t *starts = nullptr, uint8_t *copied = nullptr);
 // WriteDocText, then the unread rest of a partly read document's file: 1, or 0.
 int WriteDocWhole(Document *doc, FileHandle h, const char *name);
 // backup: WPATH_BUF bytes.  Rotates the older backups and makes the backup

@@ -437,8 +437,7 @@ int BlockFileExtent(Document *doc, int index, uint32_t *offset, uint32_t *bytes)
     // swapped: its records hashed as read when it went out, and a block
     // changes only in the pool
     case FILE_KNOWN: same = (swapped && (d->slot & BLOCK_SLOT_MASK) != BLOCK_NO_SLOT) || untouched; break;
-    case FILE_FRESH: same = untouched; break;
-    default: same = false; break;
+    default: same = false; break;  // a fresh block has no hash yet to be taken with it
   }
   if (!same) return 0;
   *offset = fi->offset;
@@ -962,7 +961,7 @@ int BlockPeek(Document *doc, int index, PoolBuffer *spare, int room, PoolBuffer 
     }
   } else {
     BlockFileInfo *fi = infoOf(doc, index);
-    if (fi && fi->state == FILE_ONLY && readFromFile(doc, d, spare)) {
+    if (fi && fi->state == FILE_ONLY && readFromFile(doc, d, spare) == 1) {
       for (int k = 0; k < fi->kept; k++)
         RecSetFlags(PoolRecordAt(spare, fi->marks[2 * k]), fi->marks[2 * k + 1]);
       spare->owner = (uint16_t)DocSlot(doc);
@@ -1011,10 +1010,7 @@ int BlockFilePrepare(Document *doc, const char *newPath, const uint32_t *starts,
     uint32_t from, bytes;
     if (starts && copied && copied[i] && BlockFileExtent(doc, i, &from, &bytes) &&
         at + bytes == starts[i + 1]) {
-      uint64_t hash = fi[i].state == FILE_FRESH
-                          ? RecordsHash(TextPoolState.slots[d->slot & BLOCK_SLOT_MASK], d->records)
-                          : fi[i].hash;
-      pend[i] = {at, bytes, hash, FILE_KNOWN, 0, nullptr};
+      pend[i] = {at, bytes, fi[i].hash, FILE_KNOWN, 0, nullptr};
       continue;
     }
     uint32_t consumed = 0;

@@ -880,7 +880,10 @@ TEST_F(SaveTest, UnchangedBlocksAreCopiedFromALockedFileOnly) {
       int n = EucEncode(e.data(), (const uint8_t *)original.data(), (int)original.size());
       bytes.assign((const char *)e.data(), (size_t)n);
     }
-    std::string p = put("c.txt", bytes);
+    // a file of its own: the last case's document still holds its file open
+    std::string p = put((std::string(c.euc ? "euc" : "sjis") + std::to_string(c.share) +
+                         (c.strip ? "s" : "") + ".txt").c_str(),
+                        bytes);
     ShareMode = c.share;
     ASSERT_TRUE(load(p, LOAD_ALL, c.euc ? DOC_CODE_EUC : DOC_CODE_SJIS));
     ASSERT_GT(doc->blocksUsed, 20);

@@ -977,7 +977,7 @@ int BlockPeek(Document *doc, int index, PoolBuffer *spare, int room, PoolBuffer 
 // ---- a save replacing the file --------------------------------------------------
 
 int BlockFilePrepare(Document *doc, const char *newPath, const uint32_t *starts,
-                     const uint8_t *copied) {
+                     const uint8_t *asRead) {
   int slot = DocSlot(doc);
   if (slot < 0 || slot >= DOC_SLOTS || !fileInfo[slot] || !StoreReadsFileLines() ||
       doc->kind != DOC_KIND_FILE)
@@ -1005,10 +1005,10 @@ int BlockFilePrepare(Document *doc, const char *newPath, const uint32_t *starts,
     bool comparable = !(d->slot & BLOCK_SWAPPED) || fi[i].state == FILE_ONLY;
     if (starts && !comparable) continue;
     if (starts) at = starts[i];
-    // Copied by the save from its extent of the old file, which it still
+    // Written as the bytes of its extent of the old file, which it still
     // matches: the same bytes, so the same records, stand at its start.
     uint32_t from, bytes;
-    if (starts && copied && copied[i] && BlockFileExtent(doc, i, &from, &bytes) &&
+    if (starts && asRead && asRead[i] && BlockFileExtent(doc, i, &from, &bytes) &&
         at + bytes == starts[i + 1]) {
       pend[i] = {at, bytes, fi[i].hash, FILE_KNOWN, 0, nullptr};
       continue;

@@ -192,11 +192,11 @@ int BlockFileExtent(Document *doc, int index, uint32_t *offset, uint32_t *bytes)
 // first line as the save wrote it, blocksUsed + 1 entries; prepare then
 // reads only the blocks it can compare (those in the pool or in the old
 // file alone), each at its own offset, and passes over those in swap.
-// `copied` (null: none; with starts only) marks the blocks the save wrote
-// by copying their extent of the old file (BlockFileExtent): they are taken
-// at their new offsets without being read.
+// `asRead` (null: none; with starts only) is nonzero for the blocks the
+// save wrote as the very bytes of their extent of the old file
+// (BlockFileExtent): they are taken at their new offsets without being read.
 int BlockFilePrepare(Document *doc, const char *newPath, const uint32_t *starts = nullptr,
-                     const uint8_t *copied = nullptr);
+                     const uint8_t *asRead = nullptr);
 void BlockFileCommit(Document *doc);
 void BlockFileAbort(Document *doc);
 // A 64-bit hash over the line ends, lengths and texts of the first `records`

@@ -427,7 +427,8 @@ int WriteDocText(Document *doc, FileHandle h, const char *name, int32_t *marks,
         o.n += (int)bytes;
       }
     }
-    if (copied) copied[bi] = inBuffer > 0;
+    if (copied) copied[bi] = inBuffer > 0 ? SAVE_BLOCK_COPIED : SAVE_BLOCK_CONVERTED;
+    uint32_t before = o.written + (uint32_t)o.n;  // where the block's lines go
     if (inBuffer > 0) {
       inBuffer--;
       // the marked lines for the recent-file list still come from the text
@@ -474,6 +475,13 @@ int WriteDocText(Document *doc, FileHandle h, const char *name, int32_t *marks,
           rc = outLine(&o, doc, t, n, RecEndKind(r), plain);
         }
       }
+      // Lines still as read and not converted give back the bytes they were
+      // read from (the round trip is exact): the new file holds the block
+      // as the old one did, at its new place.
+      uint32_t from, len;
+      if (rc && copied && !strips && !(tabs && doc->tabToSpace) &&
+          BlockFileExtent(doc, bi, &from, &len) && o.written + (uint32_t)o.n - before == len)
+        copied[bi] = SAVE_BLOCK_AS_READ;
     }
     if (!rc) break;
     unsigned pct = doc->fullyRead ? percent((uint32_t)bi + 1, (uint32_t)doc->blocksUsed)
@@ -574,8 +582,8 @@ static bool restSkipped;
 // Where the last save's WriteTempFile wrote each block (WriteDocText's
 // starts), for BlockFilePrepare; null when not known.
 static uint32_t *writtenStarts;
-// ... and which blocks it copied from the document's file (WriteDocText's
-// copied), blocksUsed entries; null when not known.
+// ... and which blocks it wrote as the bytes they were read from
+// (WriteDocText's copied), blocksUsed entries; null when not known.
 static uint8_t *writtenCopied;
 
 // The temporary name in the directory of target (buf: WPATH_BUF).

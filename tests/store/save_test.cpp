@@ -857,7 +857,7 @@ TEST_F(SaveTest, AutomaticBackupTickAndCommands) {
 // The blocks still as read are written by copying their bytes from the
 // document's file, but only from a file locked against other writers and
 // only where the save converts nothing; the bytes written are the same
-// either way.
+// either way, and so are the places of the blocks written.
 TEST_F(SaveTest, UnchangedBlocksAreCopiedFromALockedFileOnly) {
   std::string original = numberedLines(20000);  // ~0.6 MB: many blocks over a pool of 10
   struct Case {
@@ -899,11 +899,18 @@ TEST_F(SaveTest, UnchangedBlocksAreCopiedFromALockedFileOnly) {
     doc->delLastSp = 0;
     ShareMode = 0;
     EXPECT_EQ(ReadWholeFile(out) == "X" + bytes, true);
-    int n = 0;
-    for (uint8_t k : copied) n += k;
-    EXPECT_EQ(copied[0], 0) << "the edited block comes from the text";
+    int n = 0, asRead = 0;
+    for (uint8_t k : copied) {
+      n += k == SAVE_BLOCK_COPIED;
+      asRead += k == SAVE_BLOCK_AS_READ;
+    }
+    EXPECT_EQ(copied[0], SAVE_BLOCK_CONVERTED) << "the edited block differs from the file";
     if (c.copies) EXPECT_GT(n, doc->blocksUsed / 2);
     else EXPECT_EQ(n, 0);
+    // the unchanged blocks written from their records are known to stand in
+    // the new file as in the old, unless the save converted them
+    if (!c.copies && !c.strip) EXPECT_GT(asRead, doc->blocksUsed / 2);
+    if (c.strip) EXPECT_EQ(asRead, 0);
     // each block's start as written: the line count up to it, in the output
     std::string written = ReadWholeFile(out);
     size_t at = 0;

@@ -30,7 +30,7 @@
 #include "lib/modid.h"
 #include "lib/wstr.h"
 
-MODULE_ID("regexp", 2);
+MODULE_ID("regexp", 3);
 
 PatternCode PatternCodes[PATTERN_CODES];
 PatternCode *LineCodes;
@@ -518,6 +518,14 @@ const uint8_t *LiteralFind(const uint8_t *p, const uint8_t *end) {
 }
 
 int LiteralLength() { return Lit.m; }
+
+int LiteralInFileBytes() {
+  if (Lit.m == 0) return 0;
+  auto lineByte = [](uint8_t b) { return b == 0xFF || b == '\r' || b == '\n'; };
+  for (int j = 0; j < Lit.m; j++)
+    if (lineByte(Lit.one[j]) || lineByte(Lit.two[j])) return 0;
+  return 1;
+}
 
 bool LiteralMayMatch(const uint8_t *bytes, int n) {
   if (n <= 0 || Lit.m == 0) return true;  // the anchors' rules for an empty text

@@ -273,9 +273,12 @@ int SearchLoadSettings(ProfileHandle *h) {
   return 1;
 }
 
+static void rawFree();  // the buffer of the file's bytes, see "blocks in the file alone"
+
 void SearchSaveSettings(ProfileHandle *h) {
   std::free(LineCodes);
   LineCodes = nullptr;
+  rawFree();
   bool force = SearchHook.forceSectionWrite();
   if (SearchSettingsChanged || force) {
     if (findBlock) writeHistory(h, "Find", FindHistory);
@@ -517,6 +520,91 @@ static PoolBuffer *viewBlockUp(Document *doc, int32_t bi) {
   return peekFrom(doc, bi, from);
 }
 
+// ---- blocks in the file alone --------------------------------------------------------
+// A block that only the document's file holds would be decoded from it to be
+// read.  While the file is the one read (size and time) and the literal
+// names no 0xFF and no line end, the literal is looked for in the file's own
+// bytes of the block first (LiteralInFileBytes): a block where it does not
+// stand there passes without being read.  Marks of such blocks are kept
+// apart from the file, so not with StopMark; not for EUC-JP files either.
+enum { RAW_BUFFER = 0x40000, RAW_NONE = 0, RAW_NO_HIT, RAW_HIT };
+static struct {
+  Document *doc;        // the scan's document; null: not usable in this scan
+  FileHandle h;         // its file (BV_NO_FILE until needed)
+  bool opened;          // opened by the scan (closed at its end)
+  uint32_t keep;        // the file pointer of the document's own handle
+  uint8_t *buf;         // RAW_BUFFER bytes: file bytes at .. at + len - 1
+  uint32_t at, len;
+} raw;
+
+static void rawFree() {
+  std::free(raw.buf);
+  raw.buf = nullptr;
+}
+
+static void rawBegin(Document *doc) {
+  raw.doc = SearchFastPath && doc->kind == DOC_KIND_FILE && doc->code == DOC_CODE_SJIS &&
+                    !SearchOptions.stopMark && LiteralInFileBytes() && doc->path && doc->path[0]
+                ? doc
+                : nullptr;
+  raw.h = BV_NO_FILE;
+  raw.opened = false;
+  raw.len = 0;
+}
+
+static void rawEnd() {
+  if (raw.h != BV_NO_FILE) {
+    if (raw.opened) WClose(raw.h);
+    else WSeek(raw.h, (int32_t)raw.keep, 0);
+  }
+  raw.h = BV_NO_FILE;
+  raw.doc = nullptr;
+}
+
+// The file, opened (or its handle borrowed) and checked on first use.
+static bool rawFile() {
+  if (raw.h != BV_NO_FILE) return true;
+  Document *doc = raw.doc;
+  if (!raw.buf) raw.buf = (uint8_t *)std::malloc(RAW_BUFFER);
+  raw.opened = doc->fileHandle == BV_NO_FILE;
+  raw.h = raw.opened ? WOpen(doc->path, WOPEN_READ | (unsigned)ShareMode) : doc->fileHandle;
+  if (raw.h == BV_NO_FILE || !raw.buf) {
+    raw.h = BV_NO_FILE;
+    return false;
+  }
+  raw.keep = raw.opened ? 0 : WTell(raw.h);
+  uint32_t time = 0;
+  if (WSeek(raw.h, 0, 2) != doc->fileSize ||
+      (doc->fileTime && (WGetFileTime(raw.h, &time) != 0 || time != doc->fileTime))) {
+    rawEnd();
+    return false;
+  }
+  return true;
+}
+
+// Whether block bi (a whole one) may hold the literal, judged by the file's
+// bytes where that can be done: RAW_NONE (read the block), RAW_NO_HIT or
+// RAW_HIT.  The file is read in large pieces, onward from the block for the
+// downward walk (step 1), back from it for the upward one.
+static int rawVerdict(Document *doc, int32_t bi, int step) {
+  uint32_t off, len;
+  if (raw.doc != doc || !BlockInFileOnly(doc, bi) || !BlockFileExtent(doc, bi, &off, &len) ||
+      len > RAW_BUFFER || !rawFile())
+    return RAW_NONE;
+  if (off < raw.at || off + len > raw.at + raw.len) {
+    uint32_t from = step > 0 || off + len < RAW_BUFFER ? off : off + len - RAW_BUFFER;
+    int32_t got = WSeek(raw.h, (int32_t)from, 0) == from ? WRead(raw.h, raw.buf, RAW_BUFFER) : -1;
+    if (got < 0 || from + (uint32_t)got < off + len) {
+      raw.len = 0;
+      return RAW_NONE;  // the block reads as it would have
+    }
+    raw.at = from;
+    raw.len = (uint32_t)got;
+  }
+  const uint8_t *p = raw.buf + (off - raw.at);
+  return LiteralFind(p, p + len) ? RAW_HIT : RAW_NO_HIT;
+}
+
 // ---- one scan ---------------------------------------------------------------------------
 
 struct ScanState {
@@ -536,6 +624,7 @@ static bool beginScan(Document *doc, int kind, ScanState *st) {
   st->lastWord = wordChar(doc, LastPatternCode());
   LastSearchKind = kind;
   dropHeld();  // the document may have changed since the last scan
+  rawBegin(doc);
   if (doc->selectionState == 1 || doc->selectionState == 3 || doc->selectionState == 5)
     SelectionEnd(doc);
   return LineCodes != nullptr;  // a scan cannot run without its buffer
@@ -700,6 +789,13 @@ static int walkDown(Document *doc, ScanState *st, BlockWalk w, unsigned flags,
   bool wait = !ReplaceAllRunning;
   for (;;) {
     if (w.left == 0 && !nextBlock(doc, &w)) return swapFailed() ? SEARCH_ERROR : SEARCH_NOT_FOUND;
+    if (w.offset == 0 && rawVerdict(doc, w.bi, 1) == RAW_NO_HIT) {
+      bool reported = false;
+      if (passLines(doc, st, w.line, w.left, 1, wait, &reported)) return SEARCH_ESCAPE;
+      w.line += w.left;
+      w.left = 0;
+      continue;
+    }
     PoolBuffer *b = viewBlock(doc, w.bi);
     if (swapFailed()) return SEARCH_ERROR;
     if (!b) return SEARCH_NOT_FOUND;
@@ -837,6 +933,13 @@ static int walkUp(Document *doc, ScanState *st, int32_t bi, int32_t index, int32
       if (--bi < 0) return SEARCH_NOT_FOUND;
       index = doc->blocks[bi].records;
     }
+    if (index == doc->blocks[bi].records && rawVerdict(doc, bi, -1) == RAW_NO_HIT) {
+      bool reported = false;
+      if (passLines(doc, st, next, index, -1, true, &reported)) return SEARCH_ESCAPE;
+      next -= index;
+      index = 0;
+      continue;
+    }
     PoolBuffer *b = viewBlockUp(doc, bi);
     if (swapFailed()) return SEARCH_ERROR;
     if (!b) return SEARCH_NOT_FOUND;
@@ -944,6 +1047,7 @@ static int runScan(ScanFn scan, Document *doc, int delta, int32_t *matchLength) 
   ScanState st = {};
   int32_t n = 0;
   int rc = scan(doc, delta, &st, &n);
+  rawEnd();
   if (matchLength) *matchLength = rc == SEARCH_FOUND ? n : 0;
   endScan(doc, &st, rc);
   return rc;

@@ -267,13 +267,14 @@ TEST_F(SaveTest, FaultMatrix) {
   std::string original = numberedLines(40000);
   OpenReadSize = 64;
   std::vector<Scenario> scenarios = {
-      {"no backup yet", 1, {{"f.txt", original}}, false},
-      {"bak replaced", 1, {{"f.txt", original}, {"f.BAK", "old bak"}}, false},
+      {"no backup yet", 1, {{"f.txt", original}}, false, false},
+      {"bak replaced", 1, {{"f.txt", original}, {"f.BAK", "old bak"}}, false, false},
       {"three generations",
        3,
        {{"f.txt", original}, {"f.BAK", "bak"}, {"f.BK2", "gen2"}, {"f.BK3", "gen3"}},
+       false,
        false},
-      {"none kept", 0, {{"f.txt", original}, {"f.BAK", "old bak"}}, true},
+      {"none kept", 0, {{"f.txt", original}, {"f.BAK", "old bak"}}, true, false},
       {"locked, read whole", 1, {{"f.txt", original}, {"f.BAK", "old bak"}}, false, true},
   };
   static const struct {
@@ -289,7 +290,7 @@ TEST_F(SaveTest, FaultMatrix) {
   for (const Scenario &sc : scenarios) {
     SCOPED_TRACE(sc.id);
     Backupn = sc.backupn;
-    ShareMode = sc.locked ? WOPEN_DENYWRITE : 0;
+    ShareMode = sc.locked ? (int32_t)WOPEN_DENYWRITE : 0;
     auto setUpFiles = [&] {
       if (doc->fileHandle != BV_NO_FILE) WClose(doc->fileHandle);  // Windows: in use
       doc->fileHandle = BV_NO_FILE;
@@ -905,12 +906,18 @@ TEST_F(SaveTest, UnchangedBlocksAreCopiedFromALockedFileOnly) {
       asRead += k == SAVE_BLOCK_AS_READ;
     }
     EXPECT_EQ(copied[0], SAVE_BLOCK_CONVERTED) << "the edited block differs from the file";
-    if (c.copies) EXPECT_GT(n, doc->blocksUsed / 2);
-    else EXPECT_EQ(n, 0);
+    if (c.copies) {
+      EXPECT_GT(n, doc->blocksUsed / 2);
+    } else {
+      EXPECT_EQ(n, 0);
+    }
     // the unchanged blocks written from their records are known to stand in
     // the new file as in the old, unless the save converted them
-    if (!c.copies && !c.strip) EXPECT_GT(asRead, doc->blocksUsed / 2);
-    if (c.strip) EXPECT_EQ(asRead, 0);
+    if (c.strip) {
+      EXPECT_EQ(asRead, 0);
+    } else if (!c.copies) {
+      EXPECT_GT(asRead, doc->blocksUsed / 2);
+    }
     // each block's start as written: the line count up to it, in the output
     std::string written = ReadWholeFile(out);
     size_t at = 0;

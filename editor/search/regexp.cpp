@@ -519,6 +519,8 @@ const uint8_t *LiteralFind(const uint8_t *p, const uint8_t *end) {
 
 int LiteralLength() { return Lit.m; }
 
+int LiteralAnchored() { return Lit.anchored; }
+
 int LiteralInFileBytes() {
   if (Lit.m == 0) return 0;
   auto lineByte = [](uint8_t b) { return b == 0xFF || b == '\r' || b == '\n'; };

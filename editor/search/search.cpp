@@ -601,8 +601,18 @@ static int rawVerdict(Document *doc, int32_t bi, int step) {
     raw.at = from;
     raw.len = (uint32_t)got;
   }
-  const uint8_t *p = raw.buf + (off - raw.at);
-  return LiteralFind(p, p + len) ? RAW_HIT : RAW_NO_HIT;
+  const uint8_t *p = raw.buf + (off - raw.at), *end = p + len;
+  if (!LiteralAnchored()) return LiteralFind(p, end) ? RAW_HIT : RAW_NO_HIT;
+  // after ^ only a line's start counts: after a line feed, or where the
+  // loader may have cut an over-long line into pieces (a piece holds at
+  // least half of READ_RAW_LIMIT file bytes: an escape makes two of one)
+  const uint8_t *line = p;
+  for (const uint8_t *q = p; (q = LiteralFind(q, end)) != nullptr; q++) {
+    for (const uint8_t *lf; (lf = (const uint8_t *)std::memchr(line, '\n', (size_t)(q - line)));)
+      line = lf + 1;
+    if (q == line || q - line >= READ_RAW_LIMIT / 2) return RAW_HIT;
+  }
+  return RAW_NO_HIT;
 }
 
 // ---- one scan ---------------------------------------------------------------------------

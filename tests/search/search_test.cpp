@@ -738,6 +738,7 @@ TEST_F(SearchTest, BlocksInTheFileAloneAreJudgedByTheFileBytes) {
     if (i % 5 == 0) s += " \x88\x9f\x89\x40";         // a kanji pair
     if (i % 7 == 0 && i > 5000) s += " \x80 lone";       // stored escaped
     if (i == 900 || i == 4321) s += " Needle";
+    if (i == 3000) s = std::string(READ_RAW_LIMIT, 'x') + "Needle";  // read as two pieces
     bytes += s + (i % 3 ? "\r\n" : "\n");
   }
   std::string file = std::string(ProgramDir) + "/locked.txt";
@@ -768,6 +769,7 @@ TEST_F(SearchTest, BlocksInTheFileAloneAreJudgedByTheFileBytes) {
       {"\\x80", 1, true, false},         // only the escape: no literal, every block read
       {"Needle\xff", 1, true, false},     // a literal with 0xFF: not in the file's bytes
       {"^line 0500*Needle", 1, true, true},
+      {"^Needle", 1, true, true},  // the start of the over-long line's second piece
       {"nowhere at all", 1, false, true},
   };
   for (const Case &c : cases) {

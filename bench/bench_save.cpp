@@ -3,7 +3,12 @@
 // the file), once fully read (every block comes back from the swap file),
 // each beside `cp` of the same file and beside `cp` followed by `sync` of
 // the copy (a save flushes its file before it takes the target's name; cp
-// does not).  Saves and copies run in turn; the figures are medians.
+// does not), and beside `cp`, `sync` and `mv` of the copy over a file of the
+// same size (a save's new file takes the place of the old one, which is
+// deleted when no backup is kept, as here).  The fully read save runs once
+// more with the file locked against other writers, where the unchanged
+// blocks are copied from the file.  Saves and copies run in turn; the
+// figures are medians.
 //
 // The text has the shape of real files (benchutil.h).  Every saved file is
 // compared with the bytes it must hold (one more "x" in front per save), so
@@ -117,12 +122,37 @@ int main() {
     std::remove(copy.c_str());
     return c;
   };
-  BenchFigures partly, fully, cp;
+  // What a save does beyond the copy: the new file takes the place of one
+  // of the same size, which goes (no backup is kept here).  The old one is
+  // made first, untimed, and on the disk and in memory as the document's
+  // file is (deleting a file whose blocks are not yet placed costs less).
+  std::string old = dir + "/old100.txt";
+  auto replaceRun = [&] {
+    if (BenchShell("cp '" + file + "' '" + old + "' && sync '" + old + "'") < 0)
+      fail("making the file to replace");
+    double c = BenchShell("cp '" + file + "' '" + copy + "' && sync '" + copy + "' && mv '" + copy +
+                          "' '" + old + "'");
+    if (c < 0 || fileBytes(old) != fileBytes(file)) fail("cp, sync and mv");
+    std::remove(old.c_str());
+    return c;
+  };
+  BenchFigures partly, fully, cp, partlyRe, fullyRe, lockedRe;
   BenchPaired(runs, [&] { return timedSave(file, LOAD_PART); }, [&] { return cpRun(true); }, &partly);
   BenchPaired(runs, [&] { return timedSave(file, LOAD_ALL); }, [&] { return cpRun(true); }, &fully);
+  BenchPaired(runs, [&] { return timedSave(file, LOAD_PART); }, replaceRun, &partlyRe);
+  BenchPaired(runs, [&] { return timedSave(file, LOAD_ALL); }, replaceRun, &fullyRe);
+  // the file locked against other writers while it is open: the unchanged
+  // blocks are the file's own bytes
+  int32_t share = ShareMode;
+  ShareMode = WOPEN_DENYWRITE;
+  BenchPaired(runs, [&] { return timedSave(file, LOAD_ALL); }, replaceRun, &lockedRe);
+  ShareMode = share;
   BenchPaired(runs, [&] { return cpRun(false); }, nullptr, &cp);
   BenchReport("save_100mb_partly_read", "cp_sync_100mb_beside_partly", partly);
   BenchReport("save_100mb_fully_read", "cp_sync_100mb_beside_fully", fully);
+  BenchReport("save_100mb_partly_read_again", "cp_sync_replace_100mb_beside_partly", partlyRe);
+  BenchReport("save_100mb_fully_read_again", "cp_sync_replace_100mb_beside_fully", fullyRe);
+  BenchReport("save_100mb_fully_read_locked", "cp_sync_replace_100mb_beside_locked", lockedRe);
   std::printf("cp_100mb_time: %.4f s\n", BenchMedian(cp.engine));
   std::printf("save_partly_read_to_cp: %.2f x\n", BenchMedian(partly.engine) / BenchMedian(cp.engine));
   std::printf("save_fully_read_to_cp: %.2f x\n", BenchMedian(fully.engine) / BenchMedian(cp.engine));

@@ -14,7 +14,9 @@
 // The file is made under $BV_BINARY_DIR/bench_search (kept for the next
 // run); the document is loaded whole into the product's 2 MB pool with the
 // real swap file beside it, so the scans read most blocks back from the swap
-// file as they go.
+// file as they go.  Two floors are printed: every block taken into the pool
+// once (what a lock costs), and every block peeked once (what the scans pay
+// for reading the text, before looking at it).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -204,6 +206,25 @@ bool runAll(const std::string &dir, size_t size, int poolKb) {
   }
   std::printf("%s_store_floor_time: %.4f s\n", p, BenchMedian(floor));
   std::printf("%s_store_floor_spread: %.0f %%\n", p, BenchSpread(floor));
+  // the floor under the scans as they read: every block peeked once, 16 at
+  // a time, nothing taken into the pool
+  std::vector<double> peekFloor;
+  std::vector<PoolBuffer> spare(16);
+  PoolBuffer *got[16];
+  for (int i = 0; i < RUNS; i++) {
+    double t = BenchNow();
+    uint64_t bytes = 0;
+    for (int32_t b = 0; b < doc->blocksUsed;) {
+      int n = BlockPeek(doc, b, spare.data(), 16, got);
+      if (n <= 0) return false;
+      for (int k = 0; k < n; k++) bytes += got[k]->used;
+      b += n;
+    }
+    peekFloor.push_back(BenchNow() - t);
+    if (bytes < size / 2) return false;
+  }
+  std::printf("%s_peek_floor_time: %.4f s\n", p, BenchMedian(peekFloor));
+  std::printf("%s_peek_floor_spread: %.0f %%\n", p, BenchSpread(peekFloor));
 
   const char CR = '\r';
   std::string eol = std::string(1, CR) + "$";  // grep sees the CR of each line end

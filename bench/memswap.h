@@ -39,6 +39,15 @@ inline void MemSwapFree(int slot) {
   if (slot >= 0 && (size_t)slot < memSwapSlots.size()) memSwapFree.push_back(slot);
 }
 
-inline const SwapLayer MemSwap = {MemSwapWrite, MemSwapRead, MemSwapFree, nullptr, nullptr};
+inline int MemSwapPeek(void *buffer, int slot, int count) {
+  if (slot < 0 || (size_t)slot + (size_t)count > memSwapSlots.size()) return 0;
+  for (int i = 0; i < count; i++)
+    std::memcpy((uint8_t *)buffer + (size_t)i * SWAP_SLOT_SIZE, memSwapSlots[(size_t)slot + i].get(),
+                SWAP_SLOT_SIZE);
+  return 1;
+}
+
+inline const SwapLayer MemSwap = {MemSwapWrite, MemSwapRead, MemSwapFree, nullptr, nullptr,
+                                  MemSwapPeek};
 
 #endif

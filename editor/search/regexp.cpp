@@ -30,7 +30,7 @@
 #include "lib/modid.h"
 #include "lib/wstr.h"
 
-MODULE_ID("regexp", 2);
+MODULE_ID("regexp", 3);
 
 PatternCode PatternCodes[PATTERN_CODES];
 PatternCode *LineCodes;
@@ -380,18 +380,24 @@ int LiteralPrepare(int caseSensitive) {
     while (PatternCodes[i] && PatternCodes[i] == Lit.key[i]) i++;
     if (PatternCodes[i] == Lit.key[i]) return Lit.m;
   }
-  // the run of plain codes with the most rarity
-  int best = -1, bestStart = 0, bestEnd = 0, i = 0;
+  // the run of plain codes with the most rarity; of two as rare, the one
+  // whose commonest byte is rarer ("zq" before "the")
+  int best = -1, bestLeast = 0, bestStart = 0, bestEnd = 0, i = 0;
   while (PatternCodes[i]) {
     uint8_t b[2][2];
-    int start = i, score = 0, bytes = 0;
+    int start = i, score = 0, least = 99, bytes = 0;
     for (int k; PatternCodes[i] && (k = codeBytes(PatternCodes[i], caseSensitive, equiv, b)) > 0;
          i++) {
       if (bytes + k > LIT_MAX) break;
-      for (int j = 0; j < k; j++) score += byteRarity(b[j][1]) - (b[j][0] != b[j][1]);
+      for (int j = 0; j < k; j++) {
+        int r = byteRarity(b[j][1]) - (b[j][0] != b[j][1]);
+        score += r;
+        if (r < least) least = r;
+      }
       bytes += k;
     }
-    if (i > start && score > best) best = score, bestStart = start, bestEnd = i;
+    if (i > start && (score > best || (score == best && least > bestLeast)))
+      best = score, bestLeast = least, bestStart = start, bestEnd = i;
     if (i == start) i++;  // a code that names no bytes
   }
   Lit.m = 0;
@@ -518,6 +524,16 @@ const uint8_t *LiteralFind(const uint8_t *p, const uint8_t *end) {
 }
 
 int LiteralLength() { return Lit.m; }
+
+int LiteralAnchored() { return Lit.anchored; }
+
+int LiteralInFileBytes() {
+  if (Lit.m == 0) return 0;
+  auto lineByte = [](uint8_t b) { return b == 0xFF || b == '\r' || b == '\n'; };
+  for (int j = 0; j < Lit.m; j++)
+    if (lineByte(Lit.one[j]) || lineByte(Lit.two[j])) return 0;
+  return 1;
+}
 
 bool LiteralMayMatch(const uint8_t *bytes, int n) {
   if (n <= 0 || Lit.m == 0) return true;  // the anchors' rules for an empty text

@@ -79,6 +79,14 @@ int LiteralLength();
 const uint8_t *LiteralFind(const uint8_t *p, const uint8_t *end);
 // LineMayMatch with the filter as prepared.
 bool LiteralMayMatch(const uint8_t *bytes, int n);
+// 1 when the prepared literal has bytes and none of them is 0xFF, CR or LF:
+// it then also stands in the file bytes a Shift-JIS line was read from
+// wherever it stands in the line (the escapes only put 0xFF in front of
+// bytes, and the line ends are dropped).
+int LiteralInFileBytes();
+// 1 when the prepared literal is the pattern's start after ^: it can only
+// match at the start of a line.
+int LiteralAnchored();
 // The first or last code of PatternCodes when below 256, else 255 (the last
 // of an empty pattern is 0): for the whole-word test.
 int FirstPatternCode();

@@ -16,7 +16,10 @@
 //   (5) the block walks (SearchFastPath) give what the line walk gives: they
 //       pass over a line unconverted only when it lacks the pattern's
 //       literal and is no stopping mark, count it for the progress report,
-//       and re-lock their block after every report.
+//       and look their block up again after every report;
+//   (6) the walks take no block into the pool: they read through BlockPeek,
+//       and the copies they hold are dropped at the start of every scan and
+//       whenever a partly read document reads on.
 // The cursor, the selection display, the status bar, the pointer, the input
 // method and the settings store belong to other modules: they are reached
 // through SearchHook (searchhost.h).
@@ -43,7 +46,7 @@
 #include "lib/wopen.h"
 #include "lib/wstr.h"
 
-MODULE_ID("search", 2);
+MODULE_ID("search", 3);
 
 SearchOptionSet SearchOptions = {1, 0, 0, 0, 0, 0, 0};
 char LastFind[SEARCH_TEXT_SIZE];
@@ -270,9 +273,12 @@ int SearchLoadSettings(ProfileHandle *h) {
   return 1;
 }
 
+static void rawFree();  // the buffer of the file's bytes, see "blocks in the file alone"
+
 void SearchSaveSettings(ProfileHandle *h) {
   std::free(LineCodes);
   LineCodes = nullptr;
+  rawFree();
   bool force = SearchHook.forceSectionWrite();
   if (SearchSettingsChanged || force) {
     if (findBlock) writeHistory(h, "Find", FindHistory);
@@ -457,6 +463,158 @@ static void stopAtMark(Document *doc, int32_t line, unsigned flags) {
   if (!(ModeBits & BVMODE_NO_MARK_BEEP)) Beep();
 }
 
+// ---- reading blocks -------------------------------------------------------------------
+// The walks read blocks through BlockPeek: a swapped block is read into
+// `spare` (with the blocks whose swap copies follow it, one read for the
+// run) and never taken into the pool, so a scan neither writes the pool out
+// to the swap file nor pushes the blocks being edited out of it.  The run's
+// copies stay good for the rest of the scan (the scan changes nothing; a
+// partly read document that reads on drops them); a resident block is its
+// own buffer, looked up afresh each time.
+enum { PEEK_RUN = 16 };
+static PoolBuffer spare[PEEK_RUN];
+static struct {
+  Document *doc;        // null: nothing held
+  int32_t first, count; // blocks first .. first + count - 1 are in spare
+  PoolBuffer *buf[PEEK_RUN];
+} held;
+
+static void dropHeld() { held.doc = nullptr; }
+
+static bool isCopy(const PoolBuffer *b) { return b >= spare && b < spare + PEEK_RUN; }
+
+// Block bi's records for reading, the peek starting at `from` (<= bi) when
+// bi is not held; null when it cannot be read.
+static PoolBuffer *peekFrom(Document *doc, int32_t bi, int32_t from) {
+  if (held.doc == doc && bi >= held.first && bi < held.first + held.count)
+    return held.buf[bi - held.first];
+  PoolBuffer *out[PEEK_RUN];
+  int n = BlockPeek(doc, from, spare, PEEK_RUN, out);
+  if (n > 0 && from + n <= bi) n = BlockPeek(doc, from = bi, spare, PEEK_RUN, out);
+  if (n <= 0) return nullptr;
+  if (isCopy(out[0])) {
+    held.doc = doc;
+    held.first = from;
+    held.count = n;
+    std::memcpy(held.buf, out, sizeof(PoolBuffer *) * (size_t)n);
+  }
+  return out[bi - from];
+}
+
+// Downward: block bi and those after it.
+static PoolBuffer *viewBlock(Document *doc, int32_t bi) { return peekFrom(doc, bi, bi); }
+
+// Upward: block bi and the swapped ones before it whose swap copies lie
+// just before its own, so that one read serves the next blocks up.
+static PoolBuffer *viewBlockUp(Document *doc, int32_t bi) {
+  int32_t from = bi;
+  const BlockDescriptor *d = &doc->blocks[bi];
+  int slot = d->slot & BLOCK_SLOT_MASK;
+  if ((d->slot & BLOCK_SWAPPED) && slot != BLOCK_NO_SLOT) {
+    while (from > 0 && bi - from + 1 < PEEK_RUN) {
+      const BlockDescriptor *p = &doc->blocks[from - 1];
+      if (!(p->slot & BLOCK_SWAPPED) || (p->slot & BLOCK_SLOT_MASK) != slot - (bi - from + 1)) break;
+      from--;
+    }
+  }
+  return peekFrom(doc, bi, from);
+}
+
+// ---- blocks in the file alone --------------------------------------------------------
+// A block that only the document's file holds would be decoded from it to be
+// read.  While the file is the one read (size and time) and the literal
+// names no 0xFF and no line end, the literal is looked for in the file's own
+// bytes of the block first (LiteralInFileBytes): a block where it does not
+// stand there passes without being read.  Marks of such blocks are kept
+// apart from the file, so not with StopMark; not for EUC-JP files either.
+enum { RAW_BUFFER = 0x40000, RAW_NONE = 0, RAW_NO_HIT, RAW_HIT };
+static struct {
+  Document *doc;        // the scan's document; null: not usable in this scan
+  FileHandle h;         // its file (BV_NO_FILE until needed)
+  bool opened;          // opened by the scan (closed at its end)
+  uint32_t keep;        // the file pointer of the document's own handle
+  uint8_t *buf;         // RAW_BUFFER bytes: file bytes at .. at + len - 1
+  uint32_t at, len;
+} raw;
+
+static void rawFree() {
+  std::free(raw.buf);
+  raw.buf = nullptr;
+}
+
+static void rawBegin(Document *doc) {
+  raw.doc = SearchFastPath && doc->kind == DOC_KIND_FILE && doc->code == DOC_CODE_SJIS &&
+                    !SearchOptions.stopMark && LiteralInFileBytes() && doc->path && doc->path[0]
+                ? doc
+                : nullptr;
+  raw.h = BV_NO_FILE;
+  raw.opened = false;
+  raw.len = 0;
+}
+
+static void rawEnd() {
+  if (raw.h != BV_NO_FILE) {
+    if (raw.opened) WClose(raw.h);
+    else WSeek(raw.h, (int32_t)raw.keep, 0);
+  }
+  raw.h = BV_NO_FILE;
+  raw.doc = nullptr;
+}
+
+// The file, opened (or its handle borrowed) and checked on first use.
+static bool rawFile() {
+  if (raw.h != BV_NO_FILE) return true;
+  Document *doc = raw.doc;
+  if (!raw.buf) raw.buf = (uint8_t *)std::malloc(RAW_BUFFER);
+  raw.opened = doc->fileHandle == BV_NO_FILE;
+  raw.h = raw.opened ? WOpen(doc->path, WOPEN_READ | (unsigned)ShareMode) : doc->fileHandle;
+  if (raw.h == BV_NO_FILE || !raw.buf) {
+    raw.h = BV_NO_FILE;
+    return false;
+  }
+  raw.keep = raw.opened ? 0 : WTell(raw.h);
+  uint32_t time = 0;
+  if (WSeek(raw.h, 0, 2) != doc->fileSize ||
+      (doc->fileTime && (WGetFileTime(raw.h, &time) != 0 || time != doc->fileTime))) {
+    rawEnd();
+    return false;
+  }
+  return true;
+}
+
+// Whether block bi (a whole one) may hold the literal, judged by the file's
+// bytes where that can be done: RAW_NONE (read the block), RAW_NO_HIT or
+// RAW_HIT.  The file is read in large pieces, onward from the block for the
+// downward walk (step 1), back from it for the upward one.
+static int rawVerdict(Document *doc, int32_t bi, int step) {
+  uint32_t off, len;
+  if (raw.doc != doc || !BlockInFileOnly(doc, bi) || !BlockFileExtent(doc, bi, &off, &len) ||
+      len > RAW_BUFFER || !rawFile())
+    return RAW_NONE;
+  if (off < raw.at || off + len > raw.at + raw.len) {
+    uint32_t from = step > 0 || off + len < RAW_BUFFER ? off : off + len - RAW_BUFFER;
+    int32_t got = WSeek(raw.h, (int32_t)from, 0) == from ? WRead(raw.h, raw.buf, RAW_BUFFER) : -1;
+    if (got < 0 || from + (uint32_t)got < off + len) {
+      raw.len = 0;
+      return RAW_NONE;  // the block reads as it would have
+    }
+    raw.at = from;
+    raw.len = (uint32_t)got;
+  }
+  const uint8_t *p = raw.buf + (off - raw.at), *end = p + len;
+  if (!LiteralAnchored()) return LiteralFind(p, end) ? RAW_HIT : RAW_NO_HIT;
+  // after ^ only a line's start counts: after a line feed, or where the
+  // loader may have cut an over-long line into pieces (a piece holds at
+  // least half of READ_RAW_LIMIT file bytes: an escape makes two of one)
+  const uint8_t *line = p;
+  for (const uint8_t *q = p; (q = LiteralFind(q, end)) != nullptr; q++) {
+    for (const uint8_t *lf; (lf = (const uint8_t *)std::memchr(line, '\n', (size_t)(q - line)));)
+      line = lf + 1;
+    if (q == line || q - line >= READ_RAW_LIMIT / 2) return RAW_HIT;
+  }
+  return RAW_NO_HIT;
+}
+
 // ---- one scan ---------------------------------------------------------------------------
 
 struct ScanState {
@@ -475,6 +633,8 @@ static bool beginScan(Document *doc, int kind, ScanState *st) {
   st->firstWord = wordChar(doc, FirstPatternCode());
   st->lastWord = wordChar(doc, LastPatternCode());
   LastSearchKind = kind;
+  dropHeld();  // the document may have changed since the last scan
+  rawBegin(doc);
   if (doc->selectionState == 1 || doc->selectionState == 3 || doc->selectionState == 5)
     SelectionEnd(doc);
   return LineCodes != nullptr;  // a scan cannot run without its buffer
@@ -618,6 +778,7 @@ static bool nextBlock(Document *doc, BlockWalk *w) {
     if (w->left > 0) return true;
   }
   if (doc->fullyRead) return false;
+  dropHeld();  // reading on may add records to the last block
   LineIterator it;
   if (!LineIterBegin(doc, w->line, &it)) return false;
   w->bi = it.block;
@@ -626,10 +787,10 @@ static bool nextBlock(Document *doc, BlockWalk *w) {
   return true;
 }
 
-// Block bi locked again after a report (records keep their offsets); false
-// when that failed.
+// Block bi looked up again after a report (records keep their offsets: a
+// resident block may have moved); false when that failed.
 static bool relock(Document *doc, int32_t bi, PoolBuffer **b) {
-  *b = BlockLock(doc, &doc->blocks[bi]);
+  *b = viewBlock(doc, bi);
   return *b && !swapFailed();
 }
 
@@ -638,7 +799,14 @@ static int walkDown(Document *doc, ScanState *st, BlockWalk w, unsigned flags,
   bool wait = !ReplaceAllRunning;
   for (;;) {
     if (w.left == 0 && !nextBlock(doc, &w)) return swapFailed() ? SEARCH_ERROR : SEARCH_NOT_FOUND;
-    PoolBuffer *b = BlockLock(doc, &doc->blocks[w.bi]);
+    if (w.offset == 0 && rawVerdict(doc, w.bi, 1) == RAW_NO_HIT) {
+      bool reported = false;
+      if (passLines(doc, st, w.line, w.left, 1, wait, &reported)) return SEARCH_ESCAPE;
+      w.line += w.left;
+      w.left = 0;
+      continue;
+    }
+    PoolBuffer *b = viewBlock(doc, w.bi);
     if (swapFailed()) return SEARCH_ERROR;
     if (!b) return SEARCH_NOT_FOUND;
     int32_t from = w.offset;  // where the literal is looked for
@@ -648,6 +816,11 @@ static int walkDown(Document *doc, ScanState *st, BlockWalk w, unsigned flags,
       // the records before the hit pass without a look
       int32_t passed = 0;
       LineRecord *rec = (LineRecord *)(b->text + w.offset);
+      if (!hit && !SearchOptions.stopMark) {  // the rest of the block, without a walk
+        passed = w.left;
+        w.left = 0;
+        w.offset = b->used;
+      }
       while (w.left > 0 && w.offset + RecSize(rec) <= h && !stopsAt(rec)) {
         w.offset += RecSize(rec);
         rec = RecNext(rec);
@@ -770,7 +943,14 @@ static int walkUp(Document *doc, ScanState *st, int32_t bi, int32_t index, int32
       if (--bi < 0) return SEARCH_NOT_FOUND;
       index = doc->blocks[bi].records;
     }
-    PoolBuffer *b = BlockLock(doc, &doc->blocks[bi]);
+    if (index == doc->blocks[bi].records && rawVerdict(doc, bi, -1) == RAW_NO_HIT) {
+      bool reported = false;
+      if (passLines(doc, st, next, index, -1, true, &reported)) return SEARCH_ESCAPE;
+      next -= index;
+      index = 0;
+      continue;
+    }
+    PoolBuffer *b = viewBlockUp(doc, bi);
     if (swapFailed()) return SEARCH_ERROR;
     if (!b) return SEARCH_NOT_FOUND;
     int32_t base = next - (index - 1);  // the line of the block's first record
@@ -781,6 +961,7 @@ static int walkUp(Document *doc, ScanState *st, int32_t bi, int32_t index, int32
     while (k < index) {
       const uint8_t *hit = LiteralFind(b->text + from, b->text + b->used);
       int32_t h = hit ? (int32_t)(hit - b->text) : INT32_MAX;
+      if (!hit && !SearchOptions.stopMark) break;  // no candidate left in the block
       while (k < index && offset + RecSize(rec) <= h && !stopsAt(rec)) {
         offset += RecSize(rec);
         rec = RecNext(rec);
@@ -876,6 +1057,7 @@ static int runScan(ScanFn scan, Document *doc, int delta, int32_t *matchLength) 
   ScanState st = {};
   int32_t n = 0;
   int rc = scan(doc, delta, &st, &n);
+  rawEnd();
   if (matchLength) *matchLength = rc == SEARCH_FOUND ? n : 0;
   endScan(doc, &st, rc);
   return rc;

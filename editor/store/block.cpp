@@ -407,6 +407,26 @@ int BlockInFileOnly(Document *doc, int index) {
   return fi && fi->state == FILE_ONLY;
 }
 
+int BlockFileExtent(Document *doc, int index, uint32_t *offset, uint32_t *bytes) {
+  BlockFileInfo *fi = infoOf(doc, index);
+  if (!fi || index >= doc->blocksUsed || !fileReadable(doc)) return 0;
+  const BlockDescriptor *d = &doc->blocks[index];
+  bool swapped = (d->slot & BLOCK_SWAPPED) != 0;
+  bool untouched = !swapped && touched && !touched[d->slot & BLOCK_SLOT_MASK];
+  bool same;
+  switch (fi->state) {
+    case FILE_ONLY: same = true; break;
+    // swapped: its records hashed as read when it went out, and a block
+    // changes only in the pool
+    case FILE_KNOWN: same = (swapped && (d->slot & BLOCK_SLOT_MASK) != BLOCK_NO_SLOT) || untouched; break;
+    default: same = false; break;  // a fresh block has no hash yet to be taken with it
+  }
+  if (!same) return 0;
+  *offset = fi->offset;
+  *bytes = fi->bytes;
+  return 1;
+}
+
 // Reads block d of doc back from its file into b: 1 with the records, the
 // block's rows and the document's total as the fold rules give them now;
 // 0 when the file no longer holds the block as it was; READ_FAILED when the
@@ -936,9 +956,65 @@ PoolBuffer *BlockLock(Document *doc, BlockDescriptor *d) {
   return b;
 }
 
+// ---- reading without taking in ---------------------------------------------------------
+
+static int swapPeek(void *buf, int slot, int count) {
+  return swapLayer && swapLayer->peek && slot != SWAP_NO_SLOT ? swapLayer->peek(buf, slot, count)
+                                                               : 0;
+}
+
+// Swapped block i of doc whose swap copy can be peeked (not lost, not in
+// the file alone): its swap slot, else -1.
+static int peekableSlot(Document *doc, int i) {
+  const BlockDescriptor *d = &doc->blocks[i];
+  if (!(d->slot & BLOCK_SWAPPED)) return -1;
+  int s = d->slot & BLOCK_SLOT_MASK;
+  if (s == BLOCK_NO_SLOT) return -1;
+  BlockFileInfo *fi = infoOf(doc, i);
+  return fi && fi->state == FILE_ONLY ? -1 : s;
+}
+
+int BlockPeek(Document *doc, int index, PoolBuffer *spare, int room, PoolBuffer **out) {
+  if (index < 0 || index >= doc->blocksUsed || room <= 0) return 0;
+  BlockDescriptor *d = &doc->blocks[index];
+  if (!(d->slot & BLOCK_SWAPPED)) {
+    out[0] = TextPoolState.slots[d->slot & BLOCK_SLOT_MASK];
+    return out[0] ? 1 : 0;
+  }
+  if (refusedWhileAsking(__LINE__)) return 0;
+  int first = peekableSlot(doc, index), n = 1;
+  if (first >= 0) {
+    // the run of blocks after it whose copies follow its copy in the swap file
+    while (n < room && index + n < doc->blocksUsed && peekableSlot(doc, index + n) == first + n)
+      n++;
+    if (swapPeek(spare, first, n)) {
+      for (int k = 0; k < n; k++) {
+        PoolBuffer *b = &spare[k];
+        b->owner = (uint16_t)DocSlot(doc);
+        if (doc->blocks[index + k].slot & BLOCK_MARK_ON_SWAP_IN) markBufferSaved(b);
+        out[k] = b;
+      }
+      return n;
+    }
+  } else {
+    BlockFileInfo *fi = infoOf(doc, index);
+    if (fi && fi->state == FILE_ONLY && readFromFile(doc, d, spare) == 1) {
+      for (int k = 0; k < fi->kept; k++)
+        RecSetFlags(PoolRecordAt(spare, fi->marks[2 * k]), fi->marks[2 * k + 1]);
+      spare->owner = (uint16_t)DocSlot(doc);
+      out[0] = spare;
+      return 1;
+    }
+  }
+  // A copy that cannot be read, or none: the lock reads it, asks and tells.
+  out[0] = BlockLock(doc, d);
+  return out[0] ? 1 : 0;
+}
+
 // ---- a save replacing the file --------------------------------------------------
 
-int BlockFilePrepare(Document *doc, const char *newPath, const uint32_t *starts) {
+int BlockFilePrepare(Document *doc, const char *newPath, const uint32_t *starts,
+                     const uint8_t *asRead) {
   int slot = DocSlot(doc);
   if (slot < 0 || slot >= DOC_SLOTS || !fileInfo[slot] || !StoreReadsFileLines() ||
       doc->kind != DOC_KIND_FILE)
@@ -966,6 +1042,14 @@ int BlockFilePrepare(Document *doc, const char *newPath, const uint32_t *starts)
     bool comparable = !(d->slot & BLOCK_SWAPPED) || fi[i].state == FILE_ONLY;
     if (starts && !comparable) continue;
     if (starts) at = starts[i];
+    // Written as the bytes of its extent of the old file, which it still
+    // matches: the same bytes, so the same records, stand at its start.
+    uint32_t from, bytes;
+    if (starts && asRead && asRead[i] && BlockFileExtent(doc, i, &from, &bytes) &&
+        at + bytes == starts[i + 1]) {
+      pend[i] = {at, bytes, fi[i].hash, FILE_KNOWN, 0, nullptr};
+      continue;
+    }
     uint32_t consumed = 0;
     int got = StoreHook.readFileLines(doc, h, at, d->records, scratch, &consumed);
     if (got < 0) {

@@ -169,6 +169,17 @@ void BlockTableFree(Document *doc);
 // good until the next BlockLock or BlockInsert of any document.
 PoolBuffer *BlockLock(Document *doc, BlockDescriptor *d);
 void BlockMarkSaved(BlockDescriptor *d);
+// The text of blocks for a scan that reads the whole document, without
+// taking them into the pool: nothing is evicted, no swap copy is freed, so
+// passing over a swapped block costs one read and no write.  From block
+// `index` on, out[k] gets block index + k's buffer, for k below the count
+// returned (0: it could not be read; at most `room`): a resident block's own
+// buffer (the count is then 1), else copies in spare[0 .. room-1], several
+// when their swap copies lie one after the other (one read for them all).
+// Read only; a resident buffer is good until the next lock or insert, the
+// copies until the next peek into spare or a change of the document.
+int BlockPeek(Document *doc, int index, PoolBuffer *spare, int room, PoolBuffer **out);
+
 void DocumentMarkSaved(Document *doc);
 BlockDescriptor *RowToBlock(Document *doc, int32_t *row, int32_t *firstLine);
 BlockDescriptor *LineToBlock(Document *doc, int32_t *line);
@@ -182,6 +193,12 @@ int EnsureRowsLoaded(Document *doc, int32_t row);
 void BlockFileRecord(Document *doc, int index, uint32_t offset, uint32_t bytes);
 // 1 when block `index` is out of the pool with its text in the file alone.
 int BlockInFileOnly(Document *doc, int index);
+// 1 when block `index`'s records are still exactly the lines the loader
+// read from bytes *offset .. *offset + *bytes - 1 of the document's file
+// (in the file alone, swapped unchanged, or resident and not locked since),
+// so that writing them out gives those bytes again.  Whether the file is
+// still the one read is the caller's to check (its size and time).
+int BlockFileExtent(Document *doc, int index, uint32_t *offset, uint32_t *bytes);
 // A save about to put the file `newPath` in the place of the document's
 // file: finds each block again in the new file (prepare), then takes the new
 // places when the new file stands under the document's name (commit), or
@@ -192,7 +209,11 @@ int BlockInFileOnly(Document *doc, int index);
 // first line as the save wrote it, blocksUsed + 1 entries; prepare then
 // reads only the blocks it can compare (those in the pool or in the old
 // file alone), each at its own offset, and passes over those in swap.
-int BlockFilePrepare(Document *doc, const char *newPath, const uint32_t *starts = nullptr);
+// `asRead` (null: none; with starts only) is nonzero for the blocks the
+// save wrote as the very bytes of their extent of the old file
+// (BlockFileExtent): they are taken at their new offsets without being read.
+int BlockFilePrepare(Document *doc, const char *newPath, const uint32_t *starts = nullptr,
+                     const uint8_t *asRead = nullptr);
 void BlockFileCommit(Document *doc);
 void BlockFileAbort(Document *doc);
 // A 64-bit hash over the line ends, lengths and texts of the first `records`

@@ -14,6 +14,9 @@
 //      unread rest of a partly read file go to a fresh temporary file in the
 //      target's directory, which is flushed and closed, and which gets the
 //      access list (or, under Wine, the permission bits) of the old file;
+//      the blocks are read without taking them into the pool, and those
+//      still as read from a file locked against other writers are copied
+//      from it as they stand there (see "unchanged blocks" below);
 //   2. the backup rotation renames the older backups out of the way; a
 //      generation that is to go is only renamed to a hold name;
 //   3. the backup is made as a second name of the old file (a hard link),
@@ -54,7 +57,7 @@
 #include "lib/wstr.h"
 #include "lib/yerror.h"
 
-MODULE_ID("save", 2);
+MODULE_ID("save", 3);
 
 int32_t Backupn = 1;
 char BackupDir[270] = "";
@@ -77,6 +80,7 @@ enum {
                                      // (its tabs expanded, in EUC) always fits after it
   EXPAND_BUFFER = 0x8000,
   COPY_PIECE = 262144,      // the unread rest of a file is copied in pieces of this size
+  SAVE_PEEK_RUN = 16,       // swapped blocks read at once
   FREE_MARGIN = 0x8000,
   STAMP_LINES = 10,
   JOURNAL_STEPS = 6,
@@ -282,12 +286,14 @@ static int outFlush(OutBuffer *o) {
   return 1;
 }
 
-// One line's text and line end into the buffer.
-static int outLine(OutBuffer *o, const Document *doc, const uint8_t *t, int n, int endKind) {
+// One line's text and line end into the buffer; `plain` when the line is
+// known to hold no escape.
+static int outLine(OutBuffer *o, const Document *doc, const uint8_t *t, int n, int endKind,
+                   bool plain) {
   uint8_t *dst = o->p + o->n;
   if (doc->code == DOC_CODE_EUC) {
     o->n += EucEncode(dst, t, n);
-  } else if (IsJapaneseMode() && std::memchr(t, 0xFF, (size_t)n)) {
+  } else if (!plain && IsJapaneseMode() && std::memchr(t, 0xFF, (size_t)n)) {
     o->n += UnescapeLineBytes(t, n, dst);
   } else {  // most lines hold no escape
     std::memcpy(dst, t, (size_t)n);
@@ -298,8 +304,64 @@ static int outLine(OutBuffer *o, const Document *doc, const uint8_t *t, int n, i
   return o->n <= OUT_FLUSH || outFlush(o);
 }
 
+// ---- unchanged blocks from the file ---------------------------------------------------
+// A block whose records are still the lines read from the document's file
+// (BlockFileExtent) is written by copying those bytes: the lines round-trip
+// to them exactly when the save converts nothing (Shift-JIS, no blanks
+// stripped, no tabs changed).  Only while the file is held open and locked
+// against other writers, and is still the size and age it was read at:
+// otherwise another program may have rewritten it, and the text is taken
+// from the blocks.
+
+// The document's file when its bytes may stand for unchanged blocks, else
+// BV_NO_FILE.
+static FileHandle unchangedSource(Document *doc, bool strips, bool retabs) {
+  if (strips || retabs || doc->code != DOC_CODE_SJIS || doc->kind != DOC_KIND_FILE ||
+      doc->fileHandle == BV_NO_FILE || !(ShareMode == WOPEN_DENYALL || ShareMode == WOPEN_DENYWRITE))
+    return BV_NO_FILE;
+  uint32_t time = 0;
+  if (WSeek(doc->fileHandle, 0, 2) != doc->fileSize ||
+      (doc->fileTime && (WGetFileTime(doc->fileHandle, &time) != 0 || time != doc->fileTime)))
+    return BV_NO_FILE;
+  return doc->fileHandle;
+}
+
+// Blocks bi .. of one stretch of the file that fit in `room` bytes: their
+// count (0 when bi is no unchanged block), the stretch's start and length.
+static int unchangedRun(Document *doc, int bi, uint32_t room, uint32_t *offset, uint32_t *bytes) {
+  int n = 0;
+  uint32_t at, len, total = 0;
+  while (bi + n < doc->blocksUsed && BlockFileExtent(doc, bi + n, &at, &len)) {
+    if (n == 0) *offset = at;
+    else if (at != *offset + total) break;
+    if (total + len > room) break;
+    total += len;
+    n++;
+  }
+  *bytes = total;
+  return n;
+}
+
+// A block whose lines need no conversion and hold no escape: each text and
+// line end straight into the buffer (a block's lines always fit in the room
+// OUT_FLUSH leaves: each record's 6 header bytes cover its 2 of line end).
+static int outPlainBlock(OutBuffer *o, PoolBuffer *b, int records) {
+  uint8_t *dst = o->p + o->n;
+  LineRecord *r = PoolFirstRecord(b);
+  for (int i = 0; i < records; i++, r = RecNext(r)) {
+    int n = RecLength(r);
+    std::memcpy(dst, RecText(r), (size_t)n);
+    dst += n;
+    int end = RecEndKind(r);
+    if (end == LINE_END_CRLF) *dst++ = '\r';
+    if (end == LINE_END_CRLF || end == LINE_END_LF) *dst++ = '\n';
+  }
+  o->n = (int)(dst - o->p);
+  return o->n <= OUT_FLUSH || outFlush(o);
+}
+
 int WriteDocText(Document *doc, FileHandle h, const char *name, int32_t *marks,
-                 uint32_t *starts) {
+                 uint32_t *starts, uint8_t *copied) {
   int32_t list[SAVE_MARKS];
   int nMarks = 0;
   for (int32_t &m : list) m = -1;
@@ -307,9 +369,22 @@ int WriteDocText(Document *doc, FileHandle h, const char *name, int32_t *marks,
   bool tabs = convert && doc->fixedCells;
   OutBuffer o = {h, (uint8_t *)std::malloc(OUT_BUFFER), 0, 0};
   uint8_t *expand = tabs && doc->tabToSpace ? (uint8_t *)std::malloc(EXPAND_BUFFER) : nullptr;
-  if (!o.p || (tabs && doc->tabToSpace && !expand)) {
+  // Swapped blocks are read through BlockPeek, a run at a time, and not
+  // taken into the pool: a save writes nothing to the swap file.
+  PoolBuffer *spare = (PoolBuffer *)std::malloc(sizeof(PoolBuffer) * SAVE_PEEK_RUN);
+  PoolBuffer *run[SAVE_PEEK_RUN];
+  int runFirst = 0, runCount = 0;  // blocks runFirst .. runFirst + runCount - 1 in run[]
+  auto peekBlock = [&](Document *d, int bi) -> PoolBuffer * {
+    if (bi >= runFirst + runCount) {
+      runFirst = bi;
+      runCount = BlockPeek(d, bi, spare, SAVE_PEEK_RUN, run);
+    }
+    return runCount > 0 ? run[bi - runFirst] : nullptr;
+  };
+  if (!o.p || !spare || (tabs && doc->tabToSpace && !expand)) {
     TRACE0();
     std::free(o.p);
+    std::free(spare);
     std::free(expand);
     return 0;
   }
@@ -319,40 +394,108 @@ int WriteDocText(Document *doc, FileHandle h, const char *name, int32_t *marks,
   int32_t line = 0;
   int rc = 1;
   uint32_t base = WTell(h);
+  bool strips = convert && (doc->delLastSp || doc->delLastZsp || doc->delLastTab);
+  // (the loader reads on from where the file pointer stood: it is put back)
+  uint32_t keep = doc->fileHandle != BV_NO_FILE ? WTell(doc->fileHandle) : 0;
+  FileHandle source = unchangedSource(doc, strips, tabs && doc->tabToSpace);
+  uint32_t sourceAt = UINT32_MAX;  // where the source's file pointer stands
+  bool wantMarks = marks && MarkSaveSize;
+  int inBuffer = 0;  // blocks from bi on already in the buffer, copied from the file
   for (int bi = 0; bi < doc->blocksUsed && rc; bi++) {
     BlockDescriptor *d = &doc->blocks[bi];
-    if (starts) starts[bi] = base + (uint32_t)o.written + (uint32_t)o.n;
-    if (!d->records) continue;
-    PoolBuffer *b = BlockLock(doc, d);
-    if (!b) {
-      rc = 0;
-      break;
-    }
-    LineRecord *r = PoolFirstRecord(b);
-    for (int i = 0; i < d->records && rc; i++, line++, r = RecNext(r)) {
-      if ((RecFlags(r) & LINE_MARKED) && nMarks < SAVE_MARKS) list[nMarks++] = line;
-      const uint8_t *t = RecText(r);
-      int n = RecLength(r);
-      if (convert) n = stripLineEnd(doc, t, n);
-      if (tabs && doc->tabToSpace == 1) {
-        n = blanksToTabs(doc, t, n, expand);
-        t = expand;
-      } else if (tabs && doc->tabToSpace == 2 && std::memchr(t, '\t', (size_t)n)) {
-        n = tabsToBlanks(doc, t, n, expand, EXPAND_BUFFER);
-        t = expand;
+    uint32_t at = 0, bytes = 0;
+    if (inBuffer == 0) {
+      if (starts) starts[bi] = base + o.written + (uint32_t)o.n;
+      // a stretch of unchanged blocks goes straight from the file into the buffer
+      inBuffer = source != BV_NO_FILE && d->records
+                   ? unchangedRun(doc, bi, (uint32_t)(OUT_BUFFER - o.n), &at, &bytes)
+                   : 0;
+      if (inBuffer > 0) {
+        if ((sourceAt != at && WSeek(source, (int32_t)at, 0) != at) ||
+            WRead(source, o.p + o.n, bytes) != (int32_t)bytes) {
+          TRACE("%s %u %u %d", doc->path, (unsigned)at, (unsigned)bytes, (int)LastError());
+          rc = 0;
+          break;
+        }
+        sourceAt = at + bytes;
+        uint32_t start = base + o.written + (uint32_t)o.n;
+        for (int j = 1; starts && j < inBuffer; j++) {
+          uint32_t a, n;
+          BlockFileExtent(doc, bi + j, &a, &n);
+          starts[bi + j] = start + (a - at);
+        }
+        o.n += (int)bytes;
       }
-      rc = outLine(&o, doc, t, n, RecEndKind(r));
+    }
+    if (copied) copied[bi] = inBuffer > 0 ? SAVE_BLOCK_COPIED : SAVE_BLOCK_CONVERTED;
+    uint32_t before = o.written + (uint32_t)o.n;  // where the block's lines go
+    if (inBuffer > 0) {
+      inBuffer--;
+      // the marked lines for the recent-file list still come from the text
+      if (wantMarks && nMarks < SAVE_MARKS) {
+        PoolBuffer *b = peekBlock(doc, bi);
+        if (!b) {
+          rc = 0;
+          break;
+        }
+        LineRecord *r = PoolFirstRecord(b);
+        for (int i = 0; i < d->records; i++, r = RecNext(r))
+          if ((RecFlags(r) & LINE_MARKED) && nMarks < SAVE_MARKS) list[nMarks++] = line + i;
+      }
+      line += d->records;
+      if (inBuffer == 0 && o.n > OUT_FLUSH && !outFlush(&o)) rc = 0;
+    } else if (d->records) {
+      PoolBuffer *b = peekBlock(doc, bi);
+      if (!b) {
+        rc = 0;
+        break;
+      }
+      // no 0xFF anywhere in the block, headers included: no line holds an escape
+      bool plain = !std::memchr(b->text, 0xFF, b->used);
+      LineRecord *r = PoolFirstRecord(b);
+      if (plain && !strips && !(tabs && doc->tabToSpace) && doc->code != DOC_CODE_EUC &&
+          o.n <= OUT_FLUSH) {
+        for (int i = 0; i < d->records; i++, r = RecNext(r))
+          if ((RecFlags(r) & LINE_MARKED) && nMarks < SAVE_MARKS) list[nMarks++] = line + i;
+        line += d->records;
+        rc = outPlainBlock(&o, b, d->records);
+      } else {
+        for (int i = 0; i < d->records && rc; i++, line++, r = RecNext(r)) {
+          if ((RecFlags(r) & LINE_MARKED) && nMarks < SAVE_MARKS) list[nMarks++] = line;
+          const uint8_t *t = RecText(r);
+          int n = RecLength(r);
+          if (convert) n = stripLineEnd(doc, t, n);
+          if (tabs && doc->tabToSpace == 1) {
+            n = blanksToTabs(doc, t, n, expand);
+            t = expand;
+          } else if (tabs && doc->tabToSpace == 2 && std::memchr(t, '\t', (size_t)n)) {
+            n = tabsToBlanks(doc, t, n, expand, EXPAND_BUFFER);
+            t = expand;
+          }
+          rc = outLine(&o, doc, t, n, RecEndKind(r), plain);
+        }
+      }
+      // Lines still as read and not converted give back the bytes they were
+      // read from (the round trip is exact): the new file holds the block
+      // as the old one did, at its new place.
+      uint32_t from, len;
+      if (rc && copied && !strips && !(tabs && doc->tabToSpace) &&
+          BlockFileExtent(doc, bi, &from, &len) && o.written + (uint32_t)o.n - before == len)
+        copied[bi] = SAVE_BLOCK_AS_READ;
     }
     if (!rc) break;
     unsigned pct = doc->fullyRead ? percent((uint32_t)bi + 1, (uint32_t)doc->blocksUsed)
                                   : percent(WTell(h) + (uint32_t)o.n, fileTotal);
     showProgress(pct, shown);
   }
+  if (doc->fileHandle != BV_NO_FILE && WTell(doc->fileHandle) != keep)
+    WSeek(doc->fileHandle, (int32_t)keep, 0);
   if (rc && starts) starts[doc->blocksUsed] = base + (uint32_t)o.written + (uint32_t)o.n;
   if (rc) rc = outFlush(&o);
   statusText("");
   restorePointer();
   std::free(o.p);
+  std::free(spare);
   std::free(expand);
   if (rc && marks && MarkSaveSize) std::memcpy(marks, list, sizeof list);
   return rc;
@@ -439,6 +582,9 @@ static bool restSkipped;
 // Where the last save's WriteTempFile wrote each block (WriteDocText's
 // starts), for BlockFilePrepare; null when not known.
 static uint32_t *writtenStarts;
+// ... and which blocks it wrote as the bytes they were read from
+// (WriteDocText's copied), blocksUsed entries; null when not known.
+static uint8_t *writtenCopied;
 
 // The temporary name in the directory of target (buf: WPATH_BUF).
 static int tempDirOf(const char *target, char *buf) {
@@ -466,10 +612,12 @@ int WriteTempFile(Document *doc, const char *target, char *temp, uint32_t *size,
   if (mode == WRITE_SAVE) UpdateStamps(doc);
   const char *shown = lastPart(target);
   std::free(writtenStarts);
+  std::free(writtenCopied);
   writtenStarts = mode == WRITE_SAVE && doc->blocksUsed > 0
                       ? (uint32_t *)std::malloc(sizeof(uint32_t) * ((size_t)doc->blocksUsed + 1))
                       : nullptr;
-  int rc = WriteDocText(doc, h, target, marks, writtenStarts);
+  writtenCopied = writtenStarts ? (uint8_t *)std::malloc((size_t)doc->blocksUsed) : nullptr;
+  int rc = WriteDocText(doc, h, target, marks, writtenStarts, writtenCopied);
   waitCursor();
   *size = rc ? WTell(h) : 0;
   bool skipped = false;
@@ -1065,9 +1213,11 @@ int SaveDocument(Document *doc, const char *path) {
   if (!written) return saveFailed(doc, temp);
   // Blocks the pool left in the old file alone: found in the new one, or
   // read back while the old one is still there.
-  int prepared = BlockFilePrepare(doc, temp, writtenStarts);
+  int prepared = BlockFilePrepare(doc, temp, writtenStarts, writtenCopied);
   std::free(writtenStarts);
+  std::free(writtenCopied);
   writtenStarts = nullptr;
+  writtenCopied = nullptr;
   if (!prepared) return saveFailed(doc, temp);
 
   closeDocHandle(doc);

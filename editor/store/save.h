@@ -81,9 +81,15 @@ int SaveConversionSet(const Document *doc);
 int WriteTempFile(Document *doc, const char *target, char *temp, uint32_t *size, int mode,
                   int32_t *marks);
 // starts (null: not wanted): blocksUsed + 1 entries, the file offset at
-// which each block's first line was written and, last, the end of the text.
+// which each block's first line was written and, last, the end of the text;
+// copied (null: not wanted): blocksUsed entries, SAVE_BLOCK_* of each block.
+enum {
+  SAVE_BLOCK_CONVERTED = 0,  // written from its records, which differ from the file's bytes
+  SAVE_BLOCK_COPIED = 1,     // its bytes copied from the document's file (BlockFileExtent)
+  SAVE_BLOCK_AS_READ = 2,    // written from records still as read, so the same bytes
+};
 int WriteDocText(Document *doc, FileHandle h, const char *name, int32_t *marks,
-                 uint32_t *starts = nullptr);
+                 uint32_t *starts = nullptr, uint8_t *copied = nullptr);
 // WriteDocText, then the unread rest of a partly read document's file: 1, or 0.
 int WriteDocWhole(Document *doc, FileHandle h, const char *name);
 // backup: WPATH_BUF bytes.  Rotates the older backups and makes the backup

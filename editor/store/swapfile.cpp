@@ -65,7 +65,7 @@ static struct {
 enum { WARN_NONE, WARN_LOW, WARN_FULL };
 
 static const SwapLayer fileLayer = {SwapTryWrite, SwapTryRead, SwapFreeSlot, SwapAskRetry,
-                                    SwapShowWarning};
+                                    SwapShowWarning, SwapTryPeek};
 
 static void measureDisk();
 
@@ -252,6 +252,23 @@ int SwapTryRead(void *buffer, int slot) {
     return 0;
   }
   SwapFreeSlot(slot);
+  return 1;
+}
+
+// One read for a run of slots in use; nothing is freed, so the blocks stay
+// swapped and nothing needs writing when the reader lets go of its copy.
+int SwapTryPeek(void *buffer, int slot, int count) {
+  if (!swf.open || count <= 0 || slot < 0 || slot + count > swf.count) return 0;
+  for (int i = 0; i < count; i++)
+    if (!slotInUse(slot + i)) {
+      TRACE("peek of free slot %d", slot + i);
+      return 0;
+    }
+  uint32_t bytes = (uint32_t)count * SWAP_SLOT_SIZE;
+  if (!seekSlot(slot) || WRead(swf.handle, buffer, bytes) != (int32_t)bytes) {
+    TRACE("%d %d %d", slot, count, (int)LastError());
+    return 0;
+  }
   return 1;
 }
 

@@ -30,13 +30,19 @@ enum {
 //   askRetry()         -> the retry question after a failed transfer: 1 try
 //                         again, 0 the user gave up.  Null: never retried;
 //   afterOperation()   -> shows what a transfer held back (the warning about
-//                         the swap drive's free space).  Null: nothing.
+//                         the swap drive's free space).  Null: nothing;
+//   peek(buffer, slot, count) -> 1 with the 16384 bytes of each of the count
+//                         slots from `slot` on (all in use) read into buffer
+//                         one after the other, the slots kept; 0 when any is
+//                         not in use or the read failed.  Null: no peeking
+//                         (the pool then takes the block in).
 struct SwapLayer {
   int (*write)(const void *buffer);
   int (*read)(void *buffer, int slot);
   void (*freeSlot)(int slot);
   int (*askRetry)();
   void (*afterOperation)();
+  int (*peek)(void *buffer, int slot, int count);
 };
 
 // Installs the layer the pool evicts through (null: none); returns the one
@@ -54,6 +60,7 @@ void SwapFreeSlot(int slot);
 // are these with the question and the warning around them).
 int SwapTryWrite(const void *buffer);
 int SwapTryRead(void *buffer, int slot);
+int SwapTryPeek(void *buffer, int slot, int count);
 // The retry question: 1 when the user wants another try.  No leaves
 // SwapErrorFlag set and gets the frame out of the way.
 int SwapAskRetry();

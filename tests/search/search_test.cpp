@@ -21,6 +21,7 @@
 #include "editor/store/fold.h"
 #include "editor/store/hooks.h"
 #include "editor/store/rows.h"
+#include "editor/store/saveload.h"
 #include "editor/store/sub.h"
 #include "editor/store/swapfile.h"
 #include "lib/wstr.h"
@@ -166,6 +167,62 @@ TEST_F(SearchTest, DownAndUpAcrossBlocks) {
   ASSERT_EQ(SearchAndReport(doc, 0, 1), SEARCH_NOT_FOUND);
   EXPECT_EQ(eventsStarting("set:"), std::vector<std::string>{"set:文字列が見つかりません↑[needle]"});
   EXPECT_EQ(doc->cursorRow, 2500);
+}
+
+// The walks read swapped blocks without taking them in: a scan that finds
+// nothing writes nothing to the swap file, frees no swap copy and leaves the
+// pool holding the blocks it held.  When the peek fails the block is taken
+// in as before, and the scan gives the same result.
+TEST_F(SearchTest, ScansLeaveThePoolAsItWas) {
+  for (int i = 0; i < 3000; i++) append(i == 40 || i == 2900 ? numbered(i) + " needle" : numbered(i));
+  ASSERT_GT(doc->blocksUsed, 10);
+  auto resident = [&] {
+    std::vector<int> v;
+    for (int i = 0; i < doc->blocksUsed; i++)
+      if (!(doc->blocks[i].slot & BLOCK_SWAPPED)) v.push_back(i);
+    return v;
+  };
+  struct Case {
+    const char *pattern;
+    bool down;
+    int32_t row;
+    int rc;
+    int32_t line;
+  } cases[] = {
+      {"nowhere", true, 0, SEARCH_NOT_FOUND, -1},
+      {"nowhere", false, 2999, SEARCH_NOT_FOUND, -1},
+      {"needle", true, 41, SEARCH_FOUND, 2900},
+      {"needle", false, 2899, SEARCH_FOUND, 40},
+  };
+  for (bool failPeeks : {false, true}) {
+    for (const Case &c : cases) {
+      std::string what = std::string(c.pattern) + (c.down ? " down" : " up") +
+                         (failPeeks ? " peeks failing" : "");
+      find(c.pattern);
+      cursor(c.row, 0);
+      // the cursor's block is taken in first, as a window showing it has it
+      RowInfo r;
+      ASSERT_TRUE(GetRows(doc, c.row, 1, &r, nullptr));
+      std::vector<int> before = resident();
+      SwapDoubleState was = swapDouble;
+      swapDouble.failAllPeeks = failPeeks;
+      ASSERT_EQ(c.down ? SearchDown(doc, nullptr, 1) : SearchUp(doc, 1), c.rc) << what;
+      swapDouble.failAllPeeks = false;
+      if (c.rc == SEARCH_FOUND) {
+        EXPECT_EQ(LastSearchLine, c.line) << what;
+      }
+      EXPECT_GT(swapDouble.peeks, was.peeks) << what;
+      if (failPeeks) {
+        EXPECT_GT(swapDouble.reads, was.reads) << what;  // taken in instead
+        continue;
+      }
+      if (c.rc != SEARCH_NOT_FOUND) continue;  // showing a match takes its block in
+      EXPECT_EQ(swapDouble.writes, was.writes) << what;
+      EXPECT_EQ(swapDouble.reads, was.reads) << what;
+      EXPECT_EQ(swapDouble.frees, was.frees) << what;
+      EXPECT_EQ(resident(), before) << what;
+    }
+  }
 }
 
 // The start column: delta 1 starts after the cursor character, a whole
@@ -662,6 +719,94 @@ void readSetting(ProfileHandle *, const char *section, const char *key, char *ou
 void writeSetting(ProfileHandle *, const char *section, const char *key, const char *value) {
   store[std::string(section) + "/" + key] = value;
   writes++;
+}
+
+// A file read whole while it is locked against other writers: most blocks
+// are then in the file alone.  The scans look for the literal in the file's
+// bytes of such a block and read (decode) only the blocks where it stands;
+// whatever the pattern, they find what the line-by-line scan finds.
+int blockReads = 0;
+int (*realReadFileLines)(Document *, FileHandle, uint32_t, int, PoolBuffer *, uint32_t *);
+
+TEST_F(SearchTest, BlocksInTheFileAloneAreJudgedByTheFileBytes) {
+  StoreTestLoaderUp();
+  int32_t share = ShareMode;
+  ShareMode = WOPEN_DENYWRITE;
+  std::string bytes;
+  for (int i = 0; i < 6000; i++) {
+    std::string s = numbered(i);
+    if (i % 5 == 0) s += " \x88\x9f\x89\x40";         // a kanji pair
+    if (i % 7 == 0 && i > 5000) s += " \x80 lone";       // stored escaped
+    if (i == 900 || i == 4321) s += " Needle";
+    if (i == 3000) s = std::string(READ_RAW_LIMIT, 'x') + "Needle";  // read as two pieces
+    bytes += s + (i % 3 ? "\r\n" : "\n");
+  }
+  std::string file = std::string(ProgramDir) + "/locked.txt";
+  WriteWholeFile(file, bytes);
+  doc->code = DOC_CODE_SJIS;
+  ASSERT_TRUE(LoadDocFile(file.c_str(), doc));
+  doc->firstWindow = DOC_BUFFER_NO_WINDOW;
+  ASSERT_EQ(EnsureLinesLoaded(doc, LOAD_ALL), 1);
+  int inFile = 0;
+  for (int i = 0; i < doc->blocksUsed; i++) inFile += BlockInFileOnly(doc, i);
+  ASSERT_GT(inFile, doc->blocksUsed / 2);
+  realReadFileLines = StoreHook.readFileLines;
+  StoreHook.readFileLines = [](Document *d, FileHandle f, uint32_t o, int n, PoolBuffer *b,
+                               uint32_t *c) {
+    blockReads++;
+    return realReadFileLines(d, f, o, n, b, c);
+  };
+  struct Case {
+    const char *pattern;
+    int caseSensitive;
+    bool down;
+    bool fewReads;  // judged by the file's bytes: few blocks read
+  } cases[] = {
+      {"Needle", 1, true, true},
+      {"needle", 0, true, true},
+      {"Needle", 1, false, true},
+      {"\x88\x9f\x89\x40 \\x80", 1, true, true},  // the kanji before an escaped byte
+      {"\\x80", 1, true, false},         // only the escape: no literal, every block read
+      {"Needle\xff", 1, true, false},     // a literal with 0xFF: not in the file's bytes
+      {"^line 0500*Needle", 1, true, true},
+      {"^Needle", 1, true, true},  // the start of the over-long line's second piece
+      {"nowhere at all", 1, false, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.pattern);
+    find(c.pattern);
+    SearchOptions.caseSensitive = c.caseSensitive;
+    int32_t start = c.down ? 0 : (int32_t)doc->totalRows - 1;
+    struct Outcome {
+      int rc;
+      int32_t row, offset, line;
+      int reads;
+    } out[2];
+    for (int fast = 0; fast < 2; fast++) {
+      SearchFastPath = fast;
+      cursor(start, 0);
+      blockReads = 0;
+      int rc = c.down ? SearchDown(doc, nullptr, 0) : SearchUp(doc, 0);
+      out[fast] = {rc, doc->cursorRow, doc->cursorOffsetInRow, LastSearchLine, blockReads};
+    }
+    SearchFastPath = 1;
+    EXPECT_EQ(out[1].rc, out[0].rc);
+    EXPECT_EQ(out[1].row, out[0].row);
+    EXPECT_EQ(out[1].offset, out[0].offset);
+    if (out[0].rc == SEARCH_FOUND) {
+      EXPECT_EQ(out[1].line, out[0].line);
+    }
+    if (c.fewReads) {
+      EXPECT_LT(out[1].reads, 5) << "blocks decoded";
+    } else {
+      EXPECT_GT(out[1].reads, inFile / 2) << "blocks decoded";
+    }
+  }
+  StoreHook.readFileLines = realReadFileLines;
+  ShareMode = share;
+  if (doc->fileHandle != BV_NO_FILE) WClose(doc->fileHandle);
+  doc->fileHandle = BV_NO_FILE;
+  FreeReadBuffers();
 }
 
 class SearchSettingsTest : public ::testing::Test {

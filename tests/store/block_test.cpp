@@ -416,6 +416,60 @@ TEST_F(BlockTest, SaveMarksSwappedBlocksOnSwapIn) {
   EXPECT_FALSE(doc->blocks[0].slot & BLOCK_MARK_ON_SWAP_IN);
 }
 
+// A scan's peek: resident blocks are their own buffers, swapped ones copies
+// (a run in one read where their swap copies follow each other), the marks
+// of a save applied to the copies only; nothing is taken in, written, read
+// back or freed.  A peek the swap layer cannot serve takes the block in.
+TEST_F(BlockTest, PeekReadsSwappedBlocksWithoutTakingThemIn) {
+  Document *doc = &DocumentTable[0];
+  std::vector<std::string> text = numbered(8000, "peek line ", 40);
+  ASSERT_TRUE(StoreTestOpen(doc));
+  ASSERT_TRUE(StoreTestAppend(doc, text[0], LINE_MODIFIED));
+  for (size_t i = 1; i < text.size(); i++) ASSERT_TRUE(StoreTestAppend(doc, text[i]));
+  ASSERT_GT(doc->blocksUsed, 2 * TextPoolState.slotCount);
+  DocumentMarkSaved(doc);  // swapped blocks change their marks when taken in
+  ASSERT_TRUE(doc->blocks[0].slot & BLOCK_MARK_ON_SWAP_IN);
+  auto state = [&] {
+    std::string s;
+    for (int i = 0; i < doc->blocksUsed; i++) s += std::to_string(doc->blocks[i].slot) + " ";
+    return s;
+  };
+  std::string before = state();
+  SwapDoubleState was = swapDouble;
+  for (int room : {1, 4, 16}) {
+    int runs = 0;
+    std::vector<StoreTestLine> got = StoreTestPeekLines(doc, room, &runs);
+    ASSERT_EQ(got.size(), text.size()) << room;
+    for (size_t i = 0; i < got.size(); i++) ASSERT_EQ(got[i].text, text[i]) << room << " " << i;
+    EXPECT_EQ(got[0].flags & (LINE_MODIFIED | LINE_SAVED_CHANGE), LINE_SAVED_CHANGE);
+    if (room > 1) EXPECT_GT(runs, 0) << "swap copies in order are read as runs";
+  }
+  EXPECT_EQ(state(), before);
+  EXPECT_EQ(swapDouble.writes, was.writes);
+  EXPECT_EQ(swapDouble.reads, was.reads);
+  EXPECT_EQ(swapDouble.frees, was.frees);
+  EXPECT_GT(swapDouble.peeks, was.peeks);
+
+  // the resident block is the pool's own buffer
+  int last = doc->blocksUsed - 1;
+  PoolBuffer *own = BlockLock(doc, &doc->blocks[last]), *out[4];
+  PoolBuffer spare[4];
+  EXPECT_EQ(BlockPeek(doc, last, spare, 4, out), 1);
+  EXPECT_EQ(out[0], own);
+
+  // no peek: the block comes in as by a lock
+  swapDouble.failAllPeeks = true;
+  ASSERT_TRUE(doc->blocks[0].slot & BLOCK_SWAPPED);
+  ASSERT_EQ(BlockPeek(doc, 0, spare, 4, out), 1);
+  EXPECT_FALSE(doc->blocks[0].slot & BLOCK_SWAPPED);
+  EXPECT_EQ(std::string((const char *)RecText(PoolFirstRecord(out[0])),
+                        RecLength(PoolFirstRecord(out[0]))),
+            text[0]);
+  swapDouble.failAllPeeks = false;
+  EXPECT_EQ(BlockTableCheck(doc, __LINE__), 1);
+  EXPECT_EQ(TextPoolCheckAll(), 1);
+}
+
 TEST_F(BlockTest, BlockTableLimit) {
   Document *doc = &DocumentTable[0];
   ASSERT_TRUE(StoreTestOpen(doc, "big.txt"));

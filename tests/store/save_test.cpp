@@ -252,6 +252,8 @@ struct Scenario {
   int backupn;
   std::map<std::string, std::string> before;  // file name -> bytes
   bool bakMayGo;  // Backupn 0: the old ".BAK" may be gone after the first delete
+  bool locked;    // read whole with the file locked against other writers: the
+                  // blocks still as read are copied from it
 };
 
 // Fails every step of a save in turn: the temporary file's creation, every
@@ -265,13 +267,15 @@ TEST_F(SaveTest, FaultMatrix) {
   std::string original = numberedLines(40000);
   OpenReadSize = 64;
   std::vector<Scenario> scenarios = {
-      {"no backup yet", 1, {{"f.txt", original}}, false},
-      {"bak replaced", 1, {{"f.txt", original}, {"f.BAK", "old bak"}}, false},
+      {"no backup yet", 1, {{"f.txt", original}}, false, false},
+      {"bak replaced", 1, {{"f.txt", original}, {"f.BAK", "old bak"}}, false, false},
       {"three generations",
        3,
        {{"f.txt", original}, {"f.BAK", "bak"}, {"f.BK2", "gen2"}, {"f.BK3", "gen3"}},
+       false,
        false},
-      {"none kept", 0, {{"f.txt", original}, {"f.BAK", "old bak"}}, true},
+      {"none kept", 0, {{"f.txt", original}, {"f.BAK", "old bak"}}, true, false},
+      {"locked, read whole", 1, {{"f.txt", original}, {"f.BAK", "old bak"}}, false, true},
   };
   static const struct {
     int kind;
@@ -286,6 +290,7 @@ TEST_F(SaveTest, FaultMatrix) {
   for (const Scenario &sc : scenarios) {
     SCOPED_TRACE(sc.id);
     Backupn = sc.backupn;
+    ShareMode = sc.locked ? (int32_t)WOPEN_DENYWRITE : 0;
     auto setUpFiles = [&] {
       if (doc->fileHandle != BV_NO_FILE) WClose(doc->fileHandle);  // Windows: in use
       doc->fileHandle = BV_NO_FILE;
@@ -295,9 +300,14 @@ TEST_F(SaveTest, FaultMatrix) {
     auto loadAndEdit = [&] {
       ClearAskScript();
       ScriptAnswers({});
-      ASSERT_TRUE(load(path("f.txt"), LOAD_PART));
-      ASSERT_FALSE(doc->fullyRead);
+      ASSERT_TRUE(load(path("f.txt"), sc.locked ? LOAD_ALL : LOAD_PART));
+      ASSERT_EQ(doc->fullyRead, sc.locked ? 1 : 0);
       ASSERT_TRUE(editFirstByte("X"));
+      if (sc.locked) {  // most blocks are in the file alone
+        int inFile = 0;
+        for (int i = 0; i < doc->blocksUsed; i++) inFile += BlockInFileOnly(doc, i);
+        ASSERT_GT(inFile, doc->blocksUsed / 2);
+      }
     };
     // A clean run gives the counts and the result a save must reach.
     setUpFiles();
@@ -348,6 +358,7 @@ TEST_F(SaveTest, FaultMatrix) {
       }
     }
   }
+  ShareMode = 0;
   std::printf("fault matrix: %d failed saves, %d with the new version standing\n", cases, kept);
   EXPECT_GE(cases, 40);
 }
@@ -845,6 +856,80 @@ TEST_F(SaveTest, AutomaticBackupTickAndCommands) {
 
 // 10 MB through a pool of 10 buffers and the real swap file: edited at both
 // ends and saved, the file is exactly the edit of the original.
+// The blocks still as read are written by copying their bytes from the
+// document's file, but only from a file locked against other writers and
+// only where the save converts nothing; the bytes written are the same
+// either way, and so are the places of the blocks written.
+TEST_F(SaveTest, UnchangedBlocksAreCopiedFromALockedFileOnly) {
+  std::string original = numberedLines(20000);  // ~0.6 MB: many blocks over a pool of 10
+  struct Case {
+    const char *what;
+    int32_t share;
+    bool strip;  // blanks at line ends deleted
+    bool euc;    // the file read as EUC-JP
+    bool copies;
+  } cases[] = {
+      {"locked", WOPEN_DENYWRITE, false, false, true},
+      {"others may write", 0, false, false, false},
+      {"converting", WOPEN_DENYWRITE, true, false, false},
+      {"in EUC-JP", WOPEN_DENYWRITE, false, true, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = original;
+    if (c.euc) {
+      std::vector<uint8_t> e(2 * original.size());
+      int n = EucEncode(e.data(), (const uint8_t *)original.data(), (int)original.size());
+      bytes.assign((const char *)e.data(), (size_t)n);
+    }
+    // a file of its own: the last case's document still holds its file open
+    std::string p = put((std::string(c.euc ? "euc" : "sjis") + std::to_string(c.share) +
+                         (c.strip ? "s" : "") + ".txt").c_str(),
+                        bytes);
+    ShareMode = c.share;
+    ASSERT_TRUE(load(p, LOAD_ALL, c.euc ? DOC_CODE_EUC : DOC_CODE_SJIS));
+    ASSERT_GT(doc->blocksUsed, 20);
+    ASSERT_TRUE(editFirstByte("X"));
+    doc->delLastSp = c.strip;
+    std::string out = path("out.txt");
+    FileHandle h = WOpen(out.c_str(), WOPEN_WRITE | WOPEN_CREATE);
+    ASSERT_NE(h, BV_NO_FILE);
+    std::vector<uint32_t> starts((size_t)doc->blocksUsed + 1);
+    std::vector<uint8_t> copied((size_t)doc->blocksUsed, 9);
+    ASSERT_EQ(WriteDocText(doc, h, out.c_str(), nullptr, starts.data(), copied.data()), 1);
+    WClose(h);
+    doc->delLastSp = 0;
+    ShareMode = 0;
+    EXPECT_EQ(ReadWholeFile(out) == "X" + bytes, true);
+    int n = 0, asRead = 0;
+    for (uint8_t k : copied) {
+      n += k == SAVE_BLOCK_COPIED;
+      asRead += k == SAVE_BLOCK_AS_READ;
+    }
+    EXPECT_EQ(copied[0], SAVE_BLOCK_CONVERTED) << "the edited block differs from the file";
+    if (c.copies) {
+      EXPECT_GT(n, doc->blocksUsed / 2);
+    } else {
+      EXPECT_EQ(n, 0);
+    }
+    // the unchanged blocks written from their records are known to stand in
+    // the new file as in the old, unless the save converted them
+    if (c.strip) {
+      EXPECT_EQ(asRead, 0);
+    } else if (!c.copies) {
+      EXPECT_GT(asRead, doc->blocksUsed / 2);
+    }
+    // each block's start as written: the line count up to it, in the output
+    std::string written = ReadWholeFile(out);
+    size_t at = 0;
+    for (int i = 0; i < doc->blocksUsed; i++) {
+      EXPECT_EQ(starts[(size_t)i], (uint32_t)at) << i;
+      for (int k = 0; k < doc->blocks[i].records && at < written.size(); k++)
+        at = written.find('\n', at) + 1;
+    }
+  }
+}
+
 TEST_F(SaveTest, LargeDocumentOverSmallPoolAndSwap) {
   std::string original = numberedLines(10 * 1024 * 1024 / 30);
   std::string p = put("ten.txt", original);

@@ -469,6 +469,45 @@ TEST_F(SwapFullTest, AFailedReadBackFromTheFileAsksAndLosesOnlyOnNo) {
   FileClose = keepClose;
 }
 
+// A scan over a locked file reads the blocks the file alone holds from the
+// file, with the marks kept for them, and leaves them there: the pool, the
+// swap file and the blocks' places stay as they were.
+TEST_F(SwapFullTest, PeekingReadsBlocksInTheFileAloneWithTheirMarks) {
+  int32_t share = ShareMode;
+  ShareMode = WOPEN_DENYWRITE;
+  ref = original;
+  edited.assign(ref.size(), false);
+  load();
+  ASSERT_GT(doc->blocksUsed, 10);
+  LineIterator it;
+  LineRecord *r = LineIterBegin(doc, 3, &it);
+  ASSERT_NE(r, nullptr);
+  LineSetFlags(doc, r, LINE_MARKED);
+  check("marked");  // reads every block: the marked one goes back to the file
+  int inFile = 0;
+  std::string places;
+  for (int i = 0; i < doc->blocksUsed; i++) {
+    inFile += BlockInFileOnly(doc, i);
+    places += std::to_string(doc->blocks[i].slot) + " ";
+  }
+  ASSERT_GT(inFile, 5);
+  ASSERT_TRUE(BlockInFileOnly(doc, 0));
+  FaultStart();
+  std::vector<StoreTestLine> got = StoreTestPeekLines(doc, 8);
+  int32_t writes = FaultCount(FAULT_WRITE);
+  FaultReset();
+  ShareMode = share;
+  ASSERT_EQ(got.size(), ref.size());
+  for (size_t i = 0; i < got.size(); i++) ASSERT_EQ(got[i].text, ref[i]) << i;
+  EXPECT_TRUE(got[3].flags & LINE_MARKED);
+  EXPECT_EQ(writes, 0);
+  std::string after;
+  for (int i = 0; i < doc->blocksUsed; i++) after += std::to_string(doc->blocks[i].slot) + " ";
+  EXPECT_EQ(after, places);
+  EXPECT_TRUE(BlockInFileOnly(doc, 0));
+  EXPECT_EQ(TextPoolCheckAll(), 1);
+}
+
 // A save over a locked file with edited blocks, blocks in swap and blocks
 // in the file alone: the save looks for each block it can compare where it
 // wrote it, and afterwards every block comes back, from the new file or the

@@ -127,4 +127,26 @@ inline std::vector<StoreTestLine> StoreTestLines(Document *doc) {
   return out;
 }
 
+// Every line of the document read through BlockPeek, `room` blocks at a
+// time, as a scan reads them; *runs counts the peeks that gave more than one
+// block.  Stops short when a peek fails.
+inline std::vector<StoreTestLine> StoreTestPeekLines(Document *doc, int room, int *runs = nullptr) {
+  std::vector<StoreTestLine> out;
+  std::vector<PoolBuffer> spare((size_t)room);
+  std::vector<PoolBuffer *> got((size_t)room);
+  if (runs) *runs = 0;
+  for (int i = 0; i < doc->blocksUsed;) {
+    int n = BlockPeek(doc, i, spare.data(), room, got.data());
+    if (n <= 0 || n > room) break;
+    if (runs && n > 1) ++*runs;
+    for (int j = 0; j < n; j++, i++) {
+      LineRecord *r = PoolFirstRecord(got[(size_t)j]);
+      for (int k = 0; k < doc->blocks[i].records; k++, r = RecNext(r))
+        out.push_back({RecFlags(r), RecRows(r),
+                       std::string((const char *)RecText(r), RecLength(r))});
+    }
+  }
+  return out;
+}
+
 #endif

@@ -15,11 +15,12 @@
 
 struct SwapDoubleState {
   std::map<int, std::string> slots;  // slot -> 16384 bytes
-  int writes = 0, reads = 0, frees = 0;
+  int writes = 0, reads = 0, frees = 0, peeks = 0;
   int failWriteAt = 0;   // the write with this number (1-based, from the arming) fails
   int failReadAt = 0;
   bool failAllWrites = false;
-  bool failAllReads = false;
+  bool failAllReads = false;  // also every peek
+  bool failAllPeeks = false;
   int writeBase = 0, readBase = 0;
 };
 inline SwapDoubleState swapDouble;
@@ -65,7 +66,19 @@ inline void SwapDoubleFree(int slot) {
   swapDouble.slots.erase(slot);
 }
 
+// A peek reads slots without freeing them.
+inline int SwapDoublePeek(void *buffer, int slot, int count) {
+  swapDouble.peeks++;
+  if (swapDouble.failAllReads || swapDouble.failAllPeeks) return 0;
+  for (int i = 0; i < count; i++)
+    if (!swapDouble.slots.count(slot + i)) return 0;
+  for (int i = 0; i < count; i++)
+    std::memcpy((char *)buffer + (size_t)i * SWAP_SLOT_SIZE, swapDouble.slots[slot + i].data(),
+                SWAP_SLOT_SIZE);
+  return 1;
+}
+
 inline const SwapLayer SwapDouble = {SwapDoubleWrite, SwapDoubleRead, SwapDoubleFree, nullptr,
-                                     nullptr};
+                                     nullptr, SwapDoublePeek};
 
 #endif

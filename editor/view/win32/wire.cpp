@@ -35,6 +35,7 @@
 #include "editor/commands/opendlg.h"
 #include "editor/commands/setdlg.h"
 #include "editor/commands/widepages.h"
+#include "editor/commands/widepages2.h"
 #include "editor/commands/toggle.h"
 #include "editor/search/find/find.h"
 #include "editor/search/list.h"
@@ -527,12 +528,23 @@ static void ColorsRepaint(int) {
   for (Document &d : DocumentTable)
     if (d.firstWindow) InvalidateDoc(&d);
 }
+// The task-bar icon of a resident editor, as ResidentBV was just set.
+static void ResidentIcon(int on) {
+  if (on)
+    AddTaskBarIcon(FrameWindow);
+  else
+    DeleteTaskBarIcon(FrameWindow);
+}
+
 static void WireSettings() {
   SettingsHook.pageProc = SettingsPageProc;
   SettingsHook.fontDialog = SettingsFontDialog;
   SettingsHook.sampleColors = GetSampleColors;
   ColorPageHook.colorsChanged = ColorsRepaint;
   WidePageHook.fileManager = PlatformExecFileManager;
+  WidePage2Hook.dicAvailable = DicAvailable;
+  WidePage2Hook.dicIndexDialog = DicIndexDialog;
+  WidePage2Hook.residentIcon = ResidentIcon;
 }
 
 // ---- the macro variables --------------------------------------------------------
@@ -641,7 +653,8 @@ static const RowLister Records[] = {
     ColorHooksRows,     ColorPageHooksRows,      JumpHooksRows,        FontHooksRows,
     FormatSettingHooksRows, KeyMacroDialogHooksRows, SearchHooksRows,  StatusHooksRows,
     ToggleHooksRows,    FindDialogsRows, FileDialogHooksRows,
-    ToolbarHooksRows,   SettingsDialogHooksRows, WidePageHooksRows, MacroViewHooksRows,
+    ToolbarHooksRows,   SettingsDialogHooksRows, WidePageHooksRows, WidePage2HooksRows,
+    MacroViewHooksRows,
 };
 
 int WireRows(WireRow *out, int max) {

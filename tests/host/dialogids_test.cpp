@@ -56,8 +56,13 @@ Ids ReadHeader() {
   std::regex def(R"(#define (\w+) (\d+))");
   for (std::sregex_iterator i(h.begin(), h.end(), def), end; i != end; ++i)
     ids.value[(*i)[1]] = std::stoi((*i)[2]);
-  size_t at = h.find("#define DIALOG_IDS(X)");
-  std::string list = h.substr(at, h.find("\n\n", at) - at);
+  // DIALOG_IDS and the lists it takes in (the families' own *_DIALOG_IDS).
+  std::string list;
+  std::regex head(R"(#define \w*DIALOG_IDS\(X\))");
+  for (std::sregex_iterator i(h.begin(), h.end(), head), end; i != end; ++i) {
+    size_t at = (size_t)i->position();
+    list += h.substr(at, h.find("\n\n", at) - at) + "\n";
+  }
   std::regex entry(R"(X\((DLG_\w+),([^)]*)\))");
   for (std::sregex_iterator i(list.begin(), list.end(), entry), end; i != end; ++i) {
     std::vector<std::string> controls;
@@ -124,8 +129,10 @@ TEST(DialogIdsTest, ControlIdsFollowTheRule) {
   std::map<int, int> borrows = {{296, 213}, {297, 213}, {295, 277}};
   // Dialogs that have controls of their own and share another's besides
   // (the replace dialog: the find dialog's field and boxes; the editor-wide
-  // settings host: the format host's page list).
-  std::map<int, int> shares = {{207, 205}, {209, 208}};
+  // settings host: the format host's page list; the editor-wide pages of
+  // short-cut files, the input method and dictionaries: the help page's
+  // file-manager button).
+  std::map<int, int> shares = {{207, 205}, {209, 208}, {251, 236}, {252, 236}, {253, 236}};
   std::set<std::string> shared = {"IDOK", "IDCANCEL", "IDC_DLG_HELP", "IDC_DLG_STATUS"};
   EXPECT_EQ(7501, ids.value["IDC_DLG_HELP"]);
   EXPECT_EQ(500, ids.value["IDC_DLG_STATUS"]);

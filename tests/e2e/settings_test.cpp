@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/e2e/driver.h"
+#include "tests/e2e/settingspages.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ enum {
   PAGE_EDIT = 1,
   PAGE_SAVE = 9,
   FORMAT_PAGE_COUNT = 10,
+  WIDE_PAGES_BUILT = 9,  // the colour page and the pages from development files on
 };
 
 std::string UnixDir(const char *name) {
@@ -52,16 +54,6 @@ std::string Text(HWND w) {
   return text;
 }
 
-// The page shown in the host: its dialog child.
-HWND PageOf(HWND host) {
-  for (HWND c = GetWindow(host, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-    char cls[32] = "";
-    GetClassNameA(c, cls, sizeof cls);
-    if (!lstrcmpA(cls, "#32770") && IsWindowVisible(c)) return c;
-  }
-  return nullptr;
-}
-
 // Selects page i in the host's list as a click would, and waits for it.
 HWND ShowPage(HWND host, int i) {
   HWND list = GetDlgItem(host, LIST);
@@ -75,41 +67,11 @@ HWND ShowPage(HWND host, int i) {
   return nullptr;
 }
 
-// Every visible control lies inside the page, the page inside the host; the
-// count of visible controls.
-int CheckInside(HWND host, HWND page, const std::string &what) {
-  RECT hostClient, pageRect, pageClient;
-  GetClientRect(host, &hostClient);
-  MapWindowPoints(host, nullptr, (POINT *)&hostClient, 2);
-  GetWindowRect(page, &pageRect);
-  EXPECT_TRUE(pageRect.left >= hostClient.left && pageRect.top >= hostClient.top &&
-              pageRect.right <= hostClient.right && pageRect.bottom <= hostClient.bottom)
-      << what << ": the page leaves the host";
-  GetClientRect(page, &pageClient);
-  MapWindowPoints(page, nullptr, (POINT *)&pageClient, 2);
-  int shown = 0;
-  for (HWND c = GetWindow(page, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-    if (!IsWindowVisible(c)) continue;
-    shown++;
-    RECT r;
-    GetWindowRect(c, &r);
-    EXPECT_TRUE(r.left >= pageClient.left && r.top >= pageClient.top &&
-                r.right <= pageClient.right && r.bottom <= pageClient.bottom)
-        << what << ": control " << GetDlgCtrlID(c) << " \"" << Text(c) << "\" is clipped";
-  }
-  return shown;
-}
-
 HWND FocusOf(HWND w) {
   GUITHREADINFO info = {};
   info.cbSize = sizeof info;
   GetGUIThreadInfo(GetWindowThreadProcessId(w, nullptr), &info);
   return info.hwndFocus;
-}
-
-bool Closed(HWND d) {
-  for (int i = 0; i < 100 && IsWindow(d); i++) Sleep(100);
-  return !IsWindow(d);
 }
 
 class Settings : public ::testing::Test {
@@ -167,7 +129,7 @@ TEST_F(Settings, EveryPageOpensInsideItsHost) {
     int command;
     const char *title;
     int pages;
-  } hosts[] = {{IDM_MODE_SET_FORMAT, "書式設定", FORMAT_PAGE_COUNT}, {IDM_MODE_SET_ALL, "共通設定", 1}};
+  } hosts[] = {{IDM_MODE_SET_FORMAT, "書式設定", FORMAT_PAGE_COUNT}, {IDM_MODE_SET_ALL, "共通設定", WIDE_PAGES_BUILT}};
   for (const auto &h : hosts) {
     HWND host = Open(h.command, h.title);
     ASSERT_NE(host, nullptr) << E2eDescribeWindows(app.pi.dwProcessId);

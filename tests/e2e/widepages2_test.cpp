@@ -15,6 +15,7 @@
 #include <string>
 
 #include "tests/e2e/driver.h"
+#include "tests/e2e/settingspages.h"
 
 namespace {
 
@@ -42,23 +43,6 @@ std::string UnixDir(const std::string &name) {
   return std::string(bin ? bin : "/tmp") + "/testtmp/e2e_widepages2/" + name;
 }
 
-// A control's text (asked of the control itself: it lives in another process).
-std::string Text(HWND w) {
-  char text[300] = "";
-  SendMessageA(w, WM_GETTEXT, sizeof text, (LPARAM)text);
-  return text;
-}
-
-// The page shown in the host: its dialog child.
-HWND PageOf(HWND host) {
-  for (HWND c = GetWindow(host, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-    char cls[32] = "";
-    GetClassNameA(c, cls, sizeof cls);
-    if (!lstrcmpA(cls, "#32770") && IsWindowVisible(c)) return c;
-  }
-  return nullptr;
-}
-
 // The list line of a page's label, -1 when the host does not list it.  The
 // lines are compared by their first letter, the key that selects the page
 // (the list's text read from another process may come as UTF-16).
@@ -78,47 +62,14 @@ HWND ShowPage(HWND host, const char *label) {
   int line = LineOf(host, label);
   if (line < 0) return nullptr;
   HWND list = GetDlgItem(host, LIST);
-  HWND before = PageOf(host);
   SendMessageA(list, LB_SETCURSEL, (WPARAM)line, 0);
   SendMessageA(host, WM_COMMAND, MAKEWPARAM(LIST, LBN_SELCHANGE), (LPARAM)list);
   for (int k = 0; k < 100; k++) {
     HWND page = PageOf(host);
-    if (page && (page != before || SendMessageA(list, LB_GETCURSEL, 0, 0) == line) &&
-        SendMessageA(list, LB_GETCURSEL, 0, 0) == line)
-      return page;
+    if (page && SendMessageA(list, LB_GETCURSEL, 0, 0) == line) return page;
     Sleep(100);
   }
   return nullptr;
-}
-
-// Every visible control lies inside the page, the page inside the host; the
-// count of visible controls.
-int CheckInside(HWND host, HWND page, const std::string &what) {
-  RECT hostClient, pageRect, pageClient;
-  GetClientRect(host, &hostClient);
-  MapWindowPoints(host, nullptr, (POINT *)&hostClient, 2);
-  GetWindowRect(page, &pageRect);
-  EXPECT_TRUE(pageRect.left >= hostClient.left && pageRect.top >= hostClient.top &&
-              pageRect.right <= hostClient.right && pageRect.bottom <= hostClient.bottom)
-      << what << ": the page leaves the host";
-  GetClientRect(page, &pageClient);
-  MapWindowPoints(page, nullptr, (POINT *)&pageClient, 2);
-  int shown = 0;
-  for (HWND c = GetWindow(page, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-    if (!IsWindowVisible(c)) continue;
-    shown++;
-    RECT r;
-    GetWindowRect(c, &r);
-    EXPECT_TRUE(r.left >= pageClient.left && r.top >= pageClient.top &&
-                r.right <= pageClient.right && r.bottom <= pageClient.bottom)
-        << what << ": control " << GetDlgCtrlID(c) << " \"" << Text(c) << "\" is clipped";
-  }
-  return shown;
-}
-
-bool Closed(HWND d) {
-  for (int i = 0; i < 200 && IsWindow(d); i++) Sleep(100);
-  return !IsWindow(d);
 }
 
 class WidePages : public ::testing::Test {
@@ -188,7 +139,7 @@ TEST_F(WidePages, AShortCutFileNamedOnItsPageIsUsedAtOnceAndStored) {
   ASSERT_NE(host, nullptr) << E2eDescribeWindows(app.pi.dwProcessId);
   HWND page = ShowPage(host, "T|短縮入力");
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(Text(GetDlgItem(page, SHORT_FILE1)), "");
+  EXPECT_EQ(ControlText(GetDlgItem(page, SHORT_FILE1)), "");
   SetDlgItemTextA(page, SHORT_FILE1, file.c_str());
   Photo("typed");
   PostMessageA(page, WM_COMMAND, IDOK, 0);  // the page's OK stores and closes
@@ -218,13 +169,13 @@ TEST_F(WidePages, TheIndexDialogBuildsTheIndexAndKeepsItsKind) {
   ASSERT_NE(host, nullptr) << E2eDescribeWindows(app.pi.dwProcessId);
   HWND page = ShowPage(host, "Z|辞書");
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(Text(GetDlgItem(page, DIC_FILE1)), dic);
+  EXPECT_EQ(ControlText(GetDlgItem(page, DIC_FILE1)), dic);
   ASSERT_TRUE(IsWindowEnabled(GetDlgItem(page, DIC_INDEX1)));  // the library is beside
   PostMessageA(GetDlgItem(page, DIC_INDEX1), BM_CLICK, 0, 0);
   HWND d = E2eWaitDialog(app.pi.dwProcessId, "インデックスの作成", 20000);
   ASSERT_NE(d, nullptr) << E2eDescribeWindows(app.pi.dwProcessId);
   E2eSettle(app);
-  EXPECT_EQ(Text(GetDlgItem(d, INDEX_TEXT)), dic + "\nのインデックスを作成します");
+  EXPECT_EQ(ControlText(GetDlgItem(d, INDEX_TEXT)), dic + "\nのインデックスを作成します");
   HWND types = GetDlgItem(d, INDEX_TYPES);
   EXPECT_EQ(SendMessageA(types, LB_GETCOUNT, 0, 0), 5);
   EXPECT_EQ(SendMessageA(types, LB_GETCURSEL, 0, 0), 0);

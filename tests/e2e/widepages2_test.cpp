@@ -6,7 +6,9 @@
 // a short-cut file named on its page is used by CharShort1 at once and is
 // in BVW.INI after the editor has ended; the dictionary page's index button
 // opens dialog 235, which builds the index through our own BVDIC.DLL and
-// keeps the kind chosen.
+// keeps the kind chosen; the settings store's page sets the registry set
+// the running editor answers with, and with saving at exit turned off the
+// profile is left as it was.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -30,6 +32,9 @@ enum {
   DIC_FILE1 = 25375,
   INDEX_TEXT = 23500,
   INDEX_TYPES = 23501,
+  SAVE_AT_EXIT = 29105,
+  SAVE_REGISTRY = 29150,
+  WMU_GETREGNUMBER = 3039,
 };
 
 // The labels of the pages, as the host lists them.
@@ -191,6 +196,26 @@ TEST_F(WidePages, TheIndexDialogBuildsTheIndexAndKeepsItsKind) {
   End();
   std::string profile = E2eReadFile(dir + "/BVW.INI");
   EXPECT_NE(profile.find("DicType1=3\r\n"), std::string::npos) << profile;
+}
+
+TEST_F(WidePages, TheSettingsStorePageTakesEffectAtOnce) {
+  const std::string profile = "[Mode]\r\nWheelScroll=3\r\n";
+  Start("store", profile);
+  EXPECT_EQ(SendMessageA(app.frame, WMU_GETREGNUMBER, 0, 0), 0);  // -P: the profile files
+  HWND host = OpenHost();
+  ASSERT_NE(host, nullptr) << E2eDescribeWindows(app.pi.dwProcessId);
+  HWND page = ShowPage(host, "S|設定保存情報");
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(ControlText(GetDlgItem(page, SAVE_REGISTRY)), "");  // 0 shows empty
+  EXPECT_EQ(IsDlgButtonChecked(page, SAVE_AT_EXIT), BST_CHECKED);
+  SetDlgItemTextA(page, SAVE_REGISTRY, "7");
+  SendDlgItemMessageA(page, SAVE_AT_EXIT, BM_CLICK, 0, 0);
+  Photo("store");
+  PostMessageA(page, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(Closed(host));
+  EXPECT_EQ(SendMessageA(app.frame, WMU_GETREGNUMBER, 0, 0), 7);
+  End();
+  EXPECT_EQ(E2eReadFile(dir + "/BVW.INI"), profile);  // nothing was written at exit
 }
 
 }  // namespace

@@ -34,6 +34,8 @@ const SettingsPage EditorWidePages[EDITOR_WIDE_PAGES] = {
     {"S|設定保存情報", DLG_MODEALL_PROFILE, "IDD_MODEALLPROFILE"},
 };
 
+int WidePageFocusedId;
+
 const WidePageOps *WidePageOpsOf(int page) {
   if (page < 0 || page >= EDITOR_WIDE_PAGES) return nullptr;
   return page < WIDE_PAGES_FIRST ? &WidePageRowsFirst[page]

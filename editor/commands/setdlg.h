@@ -60,6 +60,9 @@ int WidePageStore(int page, const DialogControls *c, BindingRefusal *why);
 void WidePageClick(int page, const DialogControls *c, int id);
 // The help text of control id of page i ("" none).
 const char *WidePageHelp(int page, int id);
+// The control of the shown editor-wide page that had the focus last, 0
+// none (the host sets it as the focus moves, and 0 for a new page).
+extern int WidePageFocusedId;
 
 // The kind (SETTINGS_*) and page index of an "IDD_" name, compared exactly
 // with the format pages' names first: 1, or 0 when no page has the name.

@@ -30,8 +30,6 @@
 #include "editor/search/keyword.h"
 #include "editor/search/list.h"
 #include "editor/search/listcmd.h"
-#include "editor/store/document.h"
-#include "editor/store/geom.h"
 #include "editor/store/saveload.h"
 #include "editor/store/swapfile.h"
 #include "lib/modid.h"
@@ -176,9 +174,7 @@ static int storeDev(const DialogControls *c, BindingRefusal *why) {
       LoadKeywordFile(k, KeywordFiles[k]);
       reread = true;
     }
-  if (reread)
-    for (int i = 0; i < DOC_FILE_SLOTS; i++)
-      if (DocumentTable[i].firstWindow) InvalidateDoc(&DocumentTable[i]);
+  if (reread) WidePageHook.repaintAll(0);
   return 1;
 }
 

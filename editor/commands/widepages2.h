@@ -10,6 +10,10 @@
 #include "lib/hostrec.h"
 
 enum {
+  // The pages of widepages2.cpp in the list (those before are widepages.h's).
+  WIDE_PAGE_DEV = 8, WIDE_PAGE_SHORT, WIDE_PAGE_DICTIONARY, WIDE_PAGE_IME, WIDE_PAGE_MACRO,
+  WIDE_PAGE_MISC, WIDE_PAGE_SYSTEM, WIDE_PAGE_PROFILE,
+
   DIC_INDEX_TYPES = 5,  // the index kinds of dialog 235
 };
 

@@ -31,14 +31,10 @@
 
 namespace {
 
-enum {
-  PAGE_DEV = 8, PAGE_SHORT, PAGE_DICTIONARY, PAGE_IME, PAGE_MACRO, PAGE_MISC, PAGE_SYSTEM,
-  PAGE_PROFILE,
-};
 
 // What the services of other modules were asked.
 struct Seen {
-  int fileManager = 0, icon = 0, iconOn = -1, indexDialog = 0, indexOf = -1;
+  int fileManager = 0, icon = 0, iconOn = -1, indexDialog = 0, indexOf = -1, repaints = 0;
   std::string indexFile;
   int modeAllSave = 1, registryLoad = 0, registrySave = 0;
   int library = 0;
@@ -60,6 +56,7 @@ class WidePagesTest : public ::testing::Test {
     };
     WidePageHook = WidePageHooks();
     WidePageHook.fileManager = [] { S.fileManager++; };
+    WidePageHook.repaintAll = [](int) { S.repaints++; };
     MacroViewHook = MacroViewHooks();
     MacroViewHook.modeAllSave = [](int set, int value) {
       if (set) S.modeAllSave = value;
@@ -92,12 +89,12 @@ TEST_F(WidePagesTest, EachPageLoadsAndStoresItsVariables) {
     int page, id;
     char *var;
   } texts[] = {
-      {PAGE_DEV, IDC_MALLD_KEYWORD1, KeyWordFile},  {PAGE_DEV, IDC_MALLD_KEYWORD3, KeyWordFile3},
-      {PAGE_DEV, IDC_MALLD_TAGDIR, TagDirectory},   {PAGE_DEV, IDC_MALLD_INCLUDE, IncludeDir},
-      {PAGE_SHORT, IDC_MALLT_SHORT1, ShortFile[0]}, {PAGE_SHORT, IDC_MALLT_SHORT3, ShortFile[2]},
-      {PAGE_DICTIONARY, IDC_MALLZ_FILE1, DicFile[0]}, {PAGE_DICTIONARY, IDC_MALLZ_FILE5, DicFile[4]},
-      {PAGE_IME, IDC_MALLI_FILEMANNAME, FileManName}, {PAGE_MACRO, IDC_MALLR_DIR, MacroDir},
-      {PAGE_SYSTEM, IDC_MALLY_SWAPDIR, SwapDir},
+      {WIDE_PAGE_DEV, IDC_MALLD_KEYWORD1, KeyWordFile},  {WIDE_PAGE_DEV, IDC_MALLD_KEYWORD3, KeyWordFile3},
+      {WIDE_PAGE_DEV, IDC_MALLD_TAGDIR, TagDirectory},   {WIDE_PAGE_DEV, IDC_MALLD_INCLUDE, IncludeDir},
+      {WIDE_PAGE_SHORT, IDC_MALLT_SHORT1, ShortFile[0]}, {WIDE_PAGE_SHORT, IDC_MALLT_SHORT3, ShortFile[2]},
+      {WIDE_PAGE_DICTIONARY, IDC_MALLZ_FILE1, DicFile[0]}, {WIDE_PAGE_DICTIONARY, IDC_MALLZ_FILE5, DicFile[4]},
+      {WIDE_PAGE_IME, IDC_MALLI_FILEMANNAME, FileManName}, {WIDE_PAGE_MACRO, IDC_MALLR_DIR, MacroDir},
+      {WIDE_PAGE_SYSTEM, IDC_MALLY_SWAPDIR, SwapDir},
   };
   for (const Text &t : texts) {
     SCOPED_TRACE(t.id);
@@ -114,18 +111,18 @@ TEST_F(WidePagesTest, EachPageLoadsAndStoresItsVariables) {
     int page, id;
     int32_t *var;
   } flags[] = {
-      {PAGE_DEV, IDC_MALLD_CFUNC, &CFuncNoArg},
-      {PAGE_DICTIONARY, IDC_MALLZ_ENG1, &DicEng[0]},
-      {PAGE_DICTIONARY, IDC_MALLZ_ENG5, &DicEng[4]},
-      {PAGE_DICTIONARY, IDC_MALLZ_IDIOM, &DicIdiom1},
-      {PAGE_IME, IDC_MALLI_IMEOFFFILE, &IMEOffFileDlg},
-      {PAGE_IME, IDC_MALLI_IMEOFFEXIT, &IMEOffExit},
-      {PAGE_IME, IDC_MALLI_FILEMANICON, &FileManIcon},
-      {PAGE_IME, IDC_MALLI_ICONTOPMOST, &IconTopMost},
-      {PAGE_MACRO, IDC_MALLR_DISABLE, (int32_t *)&AutoMacrosDisabled},
-      {PAGE_MISC, IDC_MALLN_RESTOREWIN, &RestoreWindow},
-      {PAGE_SYSTEM, IDC_MALLY_RESIDENT, &ResidentBV},
-      {PAGE_SYSTEM, IDC_MALLY_FILEUSED, &FileUsedOtherApp},
+      {WIDE_PAGE_DEV, IDC_MALLD_CFUNC, &CFuncNoArg},
+      {WIDE_PAGE_DICTIONARY, IDC_MALLZ_ENG1, &DicEng[0]},
+      {WIDE_PAGE_DICTIONARY, IDC_MALLZ_ENG5, &DicEng[4]},
+      {WIDE_PAGE_DICTIONARY, IDC_MALLZ_IDIOM, &DicIdiom1},
+      {WIDE_PAGE_IME, IDC_MALLI_IMEOFFFILE, &IMEOffFileDlg},
+      {WIDE_PAGE_IME, IDC_MALLI_IMEOFFEXIT, &IMEOffExit},
+      {WIDE_PAGE_IME, IDC_MALLI_FILEMANICON, &FileManIcon},
+      {WIDE_PAGE_IME, IDC_MALLI_ICONTOPMOST, &IconTopMost},
+      {WIDE_PAGE_MACRO, IDC_MALLR_DISABLE, (int32_t *)&AutoMacrosDisabled},
+      {WIDE_PAGE_MISC, IDC_MALLN_RESTOREWIN, &RestoreWindow},
+      {WIDE_PAGE_SYSTEM, IDC_MALLY_RESIDENT, &ResidentBV},
+      {WIDE_PAGE_SYSTEM, IDC_MALLY_FILEUSED, &FileUsedOtherApp},
   };
   for (const Flag &f : flags) {
     SCOPED_TRACE(f.id);
@@ -143,11 +140,11 @@ TEST_F(WidePagesTest, EachPageLoadsAndStoresItsVariables) {
   // its range in the Mode table.
   TextBuffer = 2048;
   PageControls p;
-  WidePageLoad(PAGE_SYSTEM, &p);
+  WidePageLoad(WIDE_PAGE_SYSTEM, &p);
   EXPECT_EQ(p.text[IDC_MALLY_TEXTBUFFER], "2048");
   EXPECT_EQ(p.spin[IDC_MALLY_TEXTBUFFER], std::make_pair(0, 9999));
   p.text[IDC_MALLY_TEXTBUFFER] = "4096";
-  ASSERT_EQ(Store(PAGE_SYSTEM, p), 1);
+  ASSERT_EQ(Store(WIDE_PAGE_SYSTEM, p), 1);
   EXPECT_EQ(TextBuffer, 4096);
 }
 
@@ -158,11 +155,11 @@ TEST_F(WidePagesTest, NumbersThatDoNotFitAreRefusedAndLongTextsCut) {
     int page, id;
     const char *typed;
   } refused[] = {
-      {PAGE_SYSTEM, IDC_MALLY_TEXTBUFFER, "12345"},
-      {PAGE_SYSTEM, IDC_MALLY_TEXTBUFFER, "-1"},
-      {PAGE_SYSTEM, IDC_MALLY_TEXTBUFFER, "2k"},
-      {PAGE_PROFILE, IDC_MALLS_REGNUM, "10000"},
-      {PAGE_PROFILE, IDC_MALLS_REGNUM, "x"},
+      {WIDE_PAGE_SYSTEM, IDC_MALLY_TEXTBUFFER, "12345"},
+      {WIDE_PAGE_SYSTEM, IDC_MALLY_TEXTBUFFER, "-1"},
+      {WIDE_PAGE_SYSTEM, IDC_MALLY_TEXTBUFFER, "2k"},
+      {WIDE_PAGE_PROFILE, IDC_MALLS_REGNUM, "10000"},
+      {WIDE_PAGE_PROFILE, IDC_MALLS_REGNUM, "x"},
   };
   for (const auto &r : refused) {
     SCOPED_TRACE(r.typed);
@@ -191,9 +188,9 @@ TEST_F(WidePagesTest, NumbersThatDoNotFitAreRefusedAndLongTextsCut) {
   // 126 single bytes and a double-byte character: only the bytes fit.
   std::string longName = std::string(126, 'a') + "\x82\xa0" + "tail";
   PageControls p;
-  WidePageLoad(PAGE_DEV, &p);
+  WidePageLoad(WIDE_PAGE_DEV, &p);
   p.text[IDC_MALLD_TAGDIR] = longName;
-  ASSERT_EQ(Store(PAGE_DEV, p), 1);
+  ASSERT_EQ(Store(WIDE_PAGE_DEV, p), 1);
   EXPECT_EQ(std::string(TagDirectory), std::string(126, 'a'));
 }
 
@@ -206,7 +203,7 @@ TEST_F(WidePagesTest, TheDictionaryPageWithoutTheLibraryStoresNothing) {
     std::strcpy(DicFile[1], "C:/dic/eng.dic");
     DicEng[1] = 0, DicIdiom1 = 1;
     PageControls p;
-    WidePageLoad(PAGE_DICTIONARY, &p);
+    WidePageLoad(WIDE_PAGE_DICTIONARY, &p);
     for (int k = 0; k < 5; k++) {
       EXPECT_EQ(p.enabled[IDC_MALLZ_FILE1 + k], library);
       EXPECT_EQ(p.enabled[IDC_MALLZ_ENG1 + k], library);
@@ -216,7 +213,7 @@ TEST_F(WidePagesTest, TheDictionaryPageWithoutTheLibraryStoresNothing) {
     p.text[IDC_MALLZ_FILE2] = "";
     p.checked[IDC_MALLZ_ENG2] = 1;
     p.checked[IDC_MALLZ_IDIOM] = 0;
-    ASSERT_EQ(Store(PAGE_DICTIONARY, p), 1);
+    ASSERT_EQ(Store(WIDE_PAGE_DICTIONARY, p), 1);
     EXPECT_STREQ(DicFile[1], library ? "" : "C:/dic/eng.dic");
     EXPECT_EQ(DicEng[1], library);
     EXPECT_EQ(DicIdiom1, !library);
@@ -240,9 +237,9 @@ TEST_F(WidePagesTest, AnIndexButtonOpensTheIndexDialogForItsField) {
     S = Seen();
     S.library = k.library;
     PageControls p;
-    WidePageLoad(PAGE_DICTIONARY, &p);
+    WidePageLoad(WIDE_PAGE_DICTIONARY, &p);
     p.text[IDC_MALLZ_FILE1 + k.n] = k.field;  // typed, not yet stored
-    WidePageClick(PAGE_DICTIONARY, &p, IDC_MALLZ_INDEX1 + k.n);
+    WidePageClick(WIDE_PAGE_DICTIONARY, &p, IDC_MALLZ_INDEX1 + k.n);
     EXPECT_EQ(S.indexDialog, k.opened);
     if (k.opened) {
       EXPECT_EQ(S.indexOf, k.n);
@@ -271,7 +268,7 @@ TEST_F(WidePagesTest, TheIndexDialogsChoices) {
 // The file-manager button of the pages that have one.
 TEST_F(WidePagesTest, TheFileManagerButtonStartsIt) {
   S.library = 1;
-  for (int page : {PAGE_SHORT, PAGE_IME, PAGE_DICTIONARY}) {
+  for (int page : {WIDE_PAGE_SHORT, WIDE_PAGE_IME, WIDE_PAGE_DICTIONARY}) {
     PageControls p;
     WidePageLoad(page, &p);
     WidePageClick(page, &p, IDC_MODEALL_FILEMAN);
@@ -286,12 +283,12 @@ TEST_F(WidePagesTest, ThePageSetRadioGroups) {
   for (int v = 0; v < 3; v++) {
     LoadLastFile = v;
     PageControls p;
-    WidePageLoad(PAGE_MISC, &p);
+    WidePageLoad(WIDE_PAGE_MISC, &p);
     for (int k = 0; k < 3; k++) EXPECT_EQ(p.checked[next[k]], k == v);
     int clicked = next[(v + 1) % 3];
-    WidePageClick(PAGE_MISC, &p, clicked);
+    WidePageClick(WIDE_PAGE_MISC, &p, clicked);
     for (int k = 0; k < 3; k++) EXPECT_EQ(p.checked[next[k]], next[k] == clicked);
-    ASSERT_EQ(Store(PAGE_MISC, p), 1);
+    ASSERT_EQ(Store(WIDE_PAGE_MISC, p), 1);
     EXPECT_EQ(LoadLastFile, (v + 1) % 3);
   }
   struct {
@@ -307,10 +304,10 @@ TEST_F(WidePagesTest, ThePageSetRadioGroups) {
     for (const auto &to : sharing) {
       ShareMode = from.share, FileClose = from.close;
       PageControls p;
-      WidePageLoad(PAGE_SYSTEM, &p);
+      WidePageLoad(WIDE_PAGE_SYSTEM, &p);
       for (const auto &b : sharing) EXPECT_EQ(p.checked[b.button], b.button == from.button);
-      WidePageClick(PAGE_SYSTEM, &p, to.button);
-      ASSERT_EQ(Store(PAGE_SYSTEM, p), 1);
+      WidePageClick(WIDE_PAGE_SYSTEM, &p, to.button);
+      ASSERT_EQ(Store(WIDE_PAGE_SYSTEM, p), 1);
       EXPECT_EQ(ShareMode, to.share);
       if (to.share == 0) EXPECT_EQ(FileClose, to.close);
     }
@@ -328,9 +325,9 @@ TEST_F(WidePagesTest, AStoreAppliesOnlyWhatChanged) {
     S = Seen();
     ResidentBV = r.before;
     PageControls p;
-    WidePageLoad(PAGE_SYSTEM, &p);
+    WidePageLoad(WIDE_PAGE_SYSTEM, &p);
     p.checked[IDC_MALLY_RESIDENT] = r.checked;
-    ASSERT_EQ(Store(PAGE_SYSTEM, p), 1);
+    ASSERT_EQ(Store(WIDE_PAGE_SYSTEM, p), 1);
     EXPECT_EQ(S.icon, r.calls);
     EXPECT_EQ(S.iconOn, r.on);
   }
@@ -339,9 +336,9 @@ TEST_F(WidePagesTest, AStoreAppliesOnlyWhatChanged) {
     CFuncNoArg = 0;
     ListCache.invalid = 0;
     PageControls p;
-    WidePageLoad(PAGE_DEV, &p);
+    WidePageLoad(WIDE_PAGE_DEV, &p);
     p.checked[IDC_MALLD_CFUNC] = change;
-    ASSERT_EQ(Store(PAGE_DEV, p), 1);
+    ASSERT_EQ(Store(WIDE_PAGE_DEV, p), 1);
     EXPECT_EQ(ListCache.invalid, change);
   }
   // A keyword file named anew is read at once; an unchanged name is not
@@ -352,15 +349,18 @@ TEST_F(WidePagesTest, AStoreAppliesOnlyWhatChanged) {
   KeyWordFile2[0] = 0;
   LoadKeywordFile(1, KeyWordFile2);
   PageControls p;
-  WidePageLoad(PAGE_DEV, &p);
+  WidePageLoad(WIDE_PAGE_DEV, &p);
   p.text[IDC_MALLD_KEYWORD2] = dir + "/c.kwd";
-  ASSERT_EQ(Store(PAGE_DEV, p), 1);
+  S.repaints = 0;
+  ASSERT_EQ(Store(WIDE_PAGE_DEV, p), 1);
   EXPECT_EQ(KeywordSets[1].loaded, 1);
+  EXPECT_EQ(S.repaints, 1);  // the documents show the new words
   FreeKeywordFile(1);
   PageControls again;
-  WidePageLoad(PAGE_DEV, &again);
-  ASSERT_EQ(Store(PAGE_DEV, again), 1);
+  WidePageLoad(WIDE_PAGE_DEV, &again);
+  ASSERT_EQ(Store(WIDE_PAGE_DEV, again), 1);
   EXPECT_EQ(KeywordSets[1].loaded, 0);
+  EXPECT_EQ(S.repaints, 1);
   FreeReadBuffers();
 }
 
@@ -370,7 +370,7 @@ TEST_F(WidePagesTest, TheMacroPageFollowsTheLibrary) {
   for (int enabled : {0, 1}) {
     MacrosEnabled = enabled;
     PageControls p;
-    WidePageLoad(PAGE_MACRO, &p);
+    WidePageLoad(WIDE_PAGE_MACRO, &p);
     for (int id : {IDC_MALLR_DIR, IDC_MALLR_DISABLE, IDC_MALLR_LABEL, IDC_MALLR_COUNTS})
       EXPECT_EQ(p.enabled[id], enabled);
     ASSERT_EQ(p.items[IDC_MALLR_COUNTS].size(), 3u);
@@ -396,7 +396,7 @@ TEST_F(WidePagesTest, TheSettingsStorePage) {
     S = Seen();
     S.registryLoad = k.loaded, S.registrySave = k.save;
     PageControls p;
-    WidePageLoad(PAGE_PROFILE, &p);
+    WidePageLoad(WIDE_PAGE_PROFILE, &p);
     EXPECT_EQ(p.text[IDC_MALLS_PROFILE], k.profile);
     EXPECT_EQ(p.text[IDC_MALLS_FORMAT], k.format);
     EXPECT_EQ(p.text[IDC_MALLS_KEYFILE], "C:/BV/BVWKEY.INI");
@@ -406,7 +406,7 @@ TEST_F(WidePagesTest, TheSettingsStorePage) {
   S = Seen();
   S.files[2] = nullptr;  // no key file was found
   PageControls p;
-  WidePageLoad(PAGE_PROFILE, &p);
+  WidePageLoad(WIDE_PAGE_PROFILE, &p);
   EXPECT_EQ(p.text[IDC_MALLS_KEYFILE], "");
   struct {
     const char *typed;
@@ -417,7 +417,7 @@ TEST_F(WidePagesTest, TheSettingsStorePage) {
     S.registrySave = 5, S.modeAllSave = 1;
     p.text[IDC_MALLS_REGNUM] = s.typed;
     p.checked[IDC_MALLS_SAVE] = 0;
-    ASSERT_EQ(Store(PAGE_PROFILE, p), 1);
+    ASSERT_EQ(Store(WIDE_PAGE_PROFILE, p), 1);
     EXPECT_EQ(S.registrySave, s.saved);
     EXPECT_EQ(S.modeAllSave, 0);
   }
@@ -429,15 +429,15 @@ TEST_F(WidePagesTest, HelpTextsOfThePages) {
     int page, id;
     const char *help;
   } cases[] = {
-      {PAGE_DEV, IDC_MALLD_TAGDIR, "TAGS ファイルのあるディレクトリ(ドラッグ＆ドロップが可能)"},
-      {PAGE_SHORT, IDC_MODEALL_FILEMAN, "ファイルマネージャを起動"},
-      {PAGE_DICTIONARY, IDC_MALLZ_INDEX5, "辞書ファイル５のインデックスを作成します"},
-      {PAGE_IME, IDC_MALLI_IMEOFFEXIT, "ＢＶ終了時にＩＭＥをoff にする"},
-      {PAGE_MACRO, IDC_MALLR_COUNTS, "ファイルとして登録されている自動実行マクロの個数を表示します"},
-      {PAGE_MISC, IDC_MALLN_NOTHING, "次回起動時に、何も開かない"},
-      {PAGE_SYSTEM, IDC_MALLY_SHARE_CLOSE, "排他制御はしない  「しない」で不具合があるときに使用"},
-      {PAGE_PROFILE, IDC_MALLS_REGNUM, "終了時に各種情報を記録するレジストリの番号"},
-      {PAGE_PROFILE, 12345, ""},
+      {WIDE_PAGE_DEV, IDC_MALLD_TAGDIR, "TAGS ファイルのあるディレクトリ(ドラッグ＆ドロップが可能)"},
+      {WIDE_PAGE_SHORT, IDC_MODEALL_FILEMAN, "ファイルマネージャを起動"},
+      {WIDE_PAGE_DICTIONARY, IDC_MALLZ_INDEX5, "辞書ファイル５のインデックスを作成します"},
+      {WIDE_PAGE_IME, IDC_MALLI_IMEOFFEXIT, "ＢＶ終了時にＩＭＥをoff にする"},
+      {WIDE_PAGE_MACRO, IDC_MALLR_COUNTS, "ファイルとして登録されている自動実行マクロの個数を表示します"},
+      {WIDE_PAGE_MISC, IDC_MALLN_NOTHING, "次回起動時に、何も開かない"},
+      {WIDE_PAGE_SYSTEM, IDC_MALLY_SHARE_CLOSE, "排他制御はしない  「しない」で不具合があるときに使用"},
+      {WIDE_PAGE_PROFILE, IDC_MALLS_REGNUM, "終了時に各種情報を記録するレジストリの番号"},
+      {WIDE_PAGE_PROFILE, 12345, ""},
   };
   for (const auto &k : cases) EXPECT_STREQ(WidePageHelp(k.page, k.id), k.help) << k.id;
 }

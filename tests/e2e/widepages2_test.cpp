@@ -17,15 +17,19 @@
 #include <string>
 
 #include "tests/e2e/driver.h"
-#include "tests/e2e/settingspages.h"
+#include "tests/e2e/settingshost.h"
 
 namespace {
+
+using settingshost::CheckInside;
+using settingshost::Closed;
+using settingshost::PageOf;
 
 const char kFrame[] = "BVWclassframe32";
 enum {
   IDM_MODE_SET_ALL = 2701,
   IDM_CHAR_SHORT1 = 2033,
-  LIST = 20801,
+  LIST = settingshost::LIST,
   SHORT_FILE1 = 25170,
   SHORT_LIST = 27900,
   DIC_INDEX1 = 25310,
@@ -42,6 +46,14 @@ const char *const kLabels[] = {
     "D|開発/ｷｰﾜｰﾄﾞ", "T|短縮入力", "Z|辞書", "I|IME/ｱｲｺﾝ",
     "R|マクロ", "N|次回起動時", "Y|システム", "S|設定保存情報",
 };
+
+// A control's text, asked of the control itself (it lives in another
+// process).
+std::string ControlText(HWND w) {
+  char text[300] = "";
+  SendMessageA(w, WM_GETTEXT, sizeof text, (LPARAM)text);
+  return text;
+}
 
 std::string UnixDir(const std::string &name) {
   const char *bin = std::getenv("BV_BINARY_DIR");

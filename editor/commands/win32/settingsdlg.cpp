@@ -55,7 +55,7 @@ static struct {
   int current;
   HWND lastFocus;
   int last[2];
-  int listed[EDITOR_WIDE_PAGES > FORMAT_PAGES ? EDITOR_WIDE_PAGES : FORMAT_PAGES];
+  int listed[(int)EDITOR_WIDE_PAGES > (int)FORMAT_PAGES ? (int)EDITOR_WIDE_PAGES : (int)FORMAT_PAGES];
   int lines;
 } Dlg;
 
@@ -285,6 +285,7 @@ static void pageIdle(HWND d) {
   if (GetParent(control) != d) control = GetParent(control);  // a combo box's edit
   int id = GetDlgCtrlID(control);
   if (Shown.kind == SETTINGS_EDITOR_WIDE) {
+    WidePageFocusedId = id;
     statusText(WidePageHelp(Shown.page, id));
     return;
   }
@@ -396,6 +397,7 @@ static int switchPage(int i) {
   Shown = {Dlg.kind, i, row->dialogId, ownProc(row->dialogId)};
   Dlg.current = i;
   Dlg.last[Dlg.kind] = i;
+  WidePageFocusedId = 0;
   Dlg.page = createPage(Dlg.window, row->dialogId);
   Dlg.lastFocus = nullptr;
   return Dlg.page != nullptr;

@@ -339,6 +339,7 @@ static void WireClipboardAndMarks() {
 }
 
 static void WireStore() {
+  TitleShowsPath = &TitlePath;  // document titles with the directory
   StoreHook.messageOwner = MessageOwner;
   StoreHook.matchFileName = MatchFileName;
   StoreHook.findPrevWindowSlot = FindPrevWindowSlot;
@@ -528,23 +529,11 @@ static void ColorsRepaint(int) {
   for (Document &d : DocumentTable)
     if (d.firstWindow) InvalidateDoc(&d);
 }
-// The task-bar icon of a resident editor, as ResidentBV was just set.
-static void ResidentIcon(int on) {
-  if (on)
-    AddTaskBarIcon(FrameWindow);
-  else
-    DeleteTaskBarIcon(FrameWindow);
-}
-
 static void WireSettings() {
   SettingsHook.pageProc = SettingsPageProc;
   SettingsHook.fontDialog = SettingsFontDialog;
   SettingsHook.sampleColors = GetSampleColors;
   ColorPageHook.colorsChanged = ColorsRepaint;
-  WidePageHook.fileManager = PlatformExecFileManager;
-  WidePage2Hook.dicAvailable = DicAvailable;
-  WidePage2Hook.dicIndexDialog = DicIndexDialog;
-  WidePage2Hook.residentIcon = ResidentIcon;
 }
 
 // ---- the macro variables --------------------------------------------------------
@@ -626,6 +615,87 @@ static void WireMacroVariables() {
   MacroViewHook.wordAtCursor = WordAtCursor;
 }
 
+// ---- the editor-wide settings pages -----------------------------------------------
+
+static_assert((int)WIDE_FONT_TOOLBAR == (int)FONT_KIND_TOOLBAR && (int)WIDE_FONT_LIST == (int)FONT_KIND_LIST,
+              "the pages' font kinds are the font dialog's");
+static_assert((int)WIDE_FACE_SIZE == (int)FACE_NAME_SIZE, "the pages' faces are the font dialog's");
+
+// Every document window again; withStatus: their status lines as after an edit.
+static void RepaintAllWindows(int withStatus) {
+  for (int slot = 0; slot < DOC_FILE_SLOTS; slot++) {
+    Document &d = DocumentTable[slot];
+    if (!d.firstWindow || d.firstWindow == DOC_BUFFER_NO_WINDOW) continue;
+    if (withStatus) {
+      DispatchInput(d.firstWindow, 0, INPUT_BEFORE_EDIT);
+      DispatchInput(d.firstWindow, 0, INPUT_AFTER_EDIT);
+    }
+    InvalidateDoc(&d);
+  }
+}
+static void WideFontSetting(int kind, char *face, int *height) {
+  const char *f = kind == WIDE_FONT_LIST ? FontListSetting(height) : FontToolBarSetting(height);
+  std::snprintf(face, WIDE_FACE_SIZE, "%s", f ? f : "");
+}
+static int WideFontDialog(int kind, WindowRef owner, char *face, int *height) {
+  return FontDialog(nullptr, (HWND)owner, face, height, kind);
+}
+// The tool-bar page's changes, in the order they build on each other.
+static void WideBars(int what, const char *face, int height, const char *listFace,
+                     int listHeight) {
+  if (what & BARS_FONT) ToolBarFontSet(face, height);
+  if (what & BARS_REBUILD) {
+    int h = 0;
+    const char *f = FontToolBarSetting(&h);
+    RecreateBars(f, h);
+  }
+  if (what & BARS_SWAP) {  // the page stored the order it wants; the panes still stand as before
+    int want = StatusPosNormal;
+    StatusPosNormal = !want;
+    SwapStatusPanes(want ? 0 : 1);
+  }
+  if (what & BARS_PANES) RelayStatusPanes();
+  if (what & BARS_STYLE) BarStyle(ToolBarCheck ? 0 : 1);
+  if (what & BARS_FRAME) {
+    if (!AlwaysWinPrint) ShowFilePreview(nullptr);
+    LayoutFrameClient(1);
+  }
+  if (what & BARS_LIST_FONT) {
+    ListFontSet(listFace, listHeight);
+    ResidentListFontChanged();
+  }
+  if ((what & BARS_RESIDENT) && AlwaysWinPrint) {
+    ResidentListSetPosition(-1);
+    ResidentListRefresh(0);
+  }
+}
+static void WideOpenHelp(WindowRef owner, const char *file) {
+  PlatformWinHelp(owner, file, HELPCMD_CONTENTS, 0);
+}
+
+// The task-bar icon of a resident editor, as ResidentBV was just set.
+static void ResidentIcon(int on) {
+  if (on)
+    AddTaskBarIcon(FrameWindow);
+  else
+    DeleteTaskBarIcon(FrameWindow);
+}
+
+static void WireWidePages() {
+  WidePageHook.fileManager = PlatformExecFileManager;
+  WidePage2Hook.dicAvailable = DicAvailable;
+  WidePage2Hook.dicIndexDialog = DicIndexDialog;
+  WidePage2Hook.residentIcon = ResidentIcon;
+  WidePageHook.retitleAll = RetitleAll;
+  WidePageHook.repaintAll = RepaintAllWindows;
+  WidePageHook.wallPaper = SetBackgroundBitmap;
+  WidePageHook.relayoutMaximised = RelayoutMaximised;
+  WidePageHook.fontSetting = WideFontSetting;
+  WidePageHook.fontDialog = WideFontDialog;
+  WidePageHook.bars = WideBars;
+  WidePageHook.openHelp = WideOpenHelp;
+}
+
 void WireConnect() {
   WireCommandHost();
   WireStore();
@@ -641,6 +711,7 @@ void WireConnect() {
   WireResidentList();
   DictionaryBind();
   WireMacroVariables();
+  WireWidePages();
 }
 
 // ---- the report -------------------------------------------------------------------

@@ -1,8 +1,9 @@
-// settingspages -- what the settings dialogs' end-to-end tests share: the
-// page a host shows, the check that a page and its controls lie inside the
-// host, and the wait for a dialog to go.
-#ifndef BV_TESTS_E2E_SETTINGSPAGES_H
-#define BV_TESTS_E2E_SETTINGSPAGES_H
+// settingshost -- the settings dialogs' host as the end-to-end tests see it:
+// the page it shows, turning to a page by its list line, the focus of the
+// program's thread, a window's end, and the check that a page and its
+// controls lie inside the host.
+#ifndef BV_TESTS_E2E_SETTINGSHOST_H
+#define BV_TESTS_E2E_SETTINGSHOST_H
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,13 @@
 
 #include <string>
 
-// A control's text, asked of the control itself (it lives in another
-// process).
-inline std::string ControlText(HWND w) {
+namespace settingshost {
+
+enum { LIST = 20801, STATUS = 500 };
+
+inline std::string Text(HWND w) {
   char text[300] = "";
-  SendMessageA(w, WM_GETTEXT, sizeof text, (LPARAM)text);
+  GetWindowTextA(w, text, sizeof text);
   return text;
 }
 
@@ -24,6 +27,19 @@ inline HWND PageOf(HWND host) {
     char cls[32] = "";
     GetClassNameA(c, cls, sizeof cls);
     if (!lstrcmpA(cls, "#32770") && IsWindowVisible(c)) return c;
+  }
+  return nullptr;
+}
+
+// Selects page line i in the host's list as a click would, and waits for it.
+inline HWND ShowPage(HWND host, int i) {
+  HWND list = GetDlgItem(host, LIST);
+  SendMessageA(list, LB_SETCURSEL, (WPARAM)i, 0);
+  SendMessageA(host, WM_COMMAND, MAKEWPARAM(LIST, LBN_SELCHANGE), (LPARAM)list);
+  for (int k = 0; k < 100; k++) {
+    HWND page = PageOf(host);
+    if (page && SendMessageA(list, LB_GETCURSEL, 0, 0) == i) return page;
+    Sleep(100);
   }
   return nullptr;
 }
@@ -48,15 +64,23 @@ inline int CheckInside(HWND host, HWND page, const std::string &what) {
     GetWindowRect(c, &r);
     EXPECT_TRUE(r.left >= pageClient.left && r.top >= pageClient.top &&
                 r.right <= pageClient.right && r.bottom <= pageClient.bottom)
-        << what << ": control " << GetDlgCtrlID(c) << " \"" << ControlText(c) << "\" is clipped";
+        << what << ": control " << GetDlgCtrlID(c) << " \"" << Text(c) << "\" is clipped";
   }
   return shown;
 }
 
-// Waits (20 s at most) until the window is gone.
+inline HWND FocusOf(HWND w) {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof info;
+  GetGUIThreadInfo(GetWindowThreadProcessId(w, nullptr), &info);
+  return info.hwndFocus;
+}
+
 inline bool Closed(HWND d) {
   for (int i = 0; i < 200 && IsWindow(d); i++) Sleep(100);
   return !IsWindow(d);
 }
+
+}  // namespace settingshost
 
 #endif

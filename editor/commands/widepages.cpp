@@ -188,7 +188,7 @@ static bool sameFileName(const char *a, const char *b) {
 
 static int storeDisplay(const DialogControls *c, BindingRefusal *why) {
   int32_t title = TitlePath, code = StatusKanjiCode, scale = RuleScale, flash = FlashLess,
-          hide = AppMaxHideCaption;
+          hide = AppMaxHideCaption, caret = CursorTypeDos, underline = CursorUnderline;
   char wall[MODE_FILE_NAME_SIZE];
   std::memcpy(wall, WallPaper, sizeof wall);
   if (!DlgStoreItems(DisplayTable, c, why)) return 0;
@@ -197,7 +197,8 @@ static int storeDisplay(const DialogControls *c, BindingRefusal *why) {
   if (hide != AppMaxHideCaption) WidePageHook.relayoutMaximised();
   if (code != StatusKanjiCode)
     WidePageHook.repaintAll(1);
-  else if (scale != RuleScale || flash != FlashLess)
+  else if (scale != RuleScale || flash != FlashLess || caret != CursorTypeDos ||
+           underline != CursorUnderline)
     WidePageHook.repaintAll(0);
   return 1;
 }

@@ -60,6 +60,7 @@ class WidePagesTest : public ::testing::Test {
     };
     WidePageHook.openHelp = [](WindowRef, const char *file) { Got.help = file; };
     TitlePath = 0, RuleScale = 5, FlashLess = 0, StatusKanjiCode = 0, AppMaxHideCaption = 0;
+    CursorUnderline = CursorTypeDos = 0, MarkSaveSize = 1000;
     std::strcpy(WallPaper, "c:\\wall.bmp");
     ToolBar = StatusBar = 1, ToolBar1Line = ToolBarIconName = ToolBarCheck = 0;
     StatusPosNormal = PrLineStatus = 0, AlwaysWin = 2, AlwaysWinPrint = 0;
@@ -93,6 +94,8 @@ TEST_F(WidePagesTest, AChangeIsStoredAndAppliedOnlyWhenItChanged) {
       {"title path", WIDE_PAGE_DISPLAY, IDC_MALLP_TITLEPATH, nullptr, 0, &TitlePath, 1, 1, 0, 0},
       {"rule scale", WIDE_PAGE_DISPLAY, IDC_MALLP_RULESCALE, "3", 0, &RuleScale, 3, 0, 1, 0},
       {"no flicker", WIDE_PAGE_DISPLAY, IDC_MALLP_FLASHLESS, nullptr, 0, &FlashLess, 1, 0, 1, 0},
+      {"underline", WIDE_PAGE_DISPLAY, IDC_MALLP_UNDERLINE, nullptr, 0, &CursorUnderline, 1, 0, 1, 0},
+      {"marks kept", WIDE_PAGE_DISPLAY, IDC_MALLP_MARKSIZE, "20", 0, &MarkSaveSize, 20, 0, 0, 0},
       {"status code", WIDE_PAGE_DISPLAY, IDC_MALLP_EUC, nullptr, IDC_MALLP_KUTEN, &StatusKanjiCode,
        2, 0, 0, 1},
       {"scroll margin", WIDE_PAGE_EDIT, IDC_MALLE_MARGINUP, "9", 0, &ScrollMargin, 9, 0, 0, 0},

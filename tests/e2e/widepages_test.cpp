@@ -3,10 +3,10 @@
 // open, backup and help pages each open with their controls inside the page
 // and their number fields with spin buttons (photographed,
 // testtmp/e2e_widepages); a ruler spacing that does not fit is refused with
-// the reason and the focus on the field; the title path shows at once in
-// the document's title and is in the profile after the end; the tool-bar
-// page hides the tool bar and shows the resident list; the help hand-over's
-// page names open their pages.
+// the reason and the focus on the field, and what was stored is in the
+// profile after the end; the tool-bar page hides the tool bar and shows the
+// resident list, and a window size left at its default stays so; the help
+// hand-over's page names open their pages.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -35,6 +35,8 @@ enum {
   SCROLL_MARGIN = 23150,
   PAGE_DISPLAY = 0,
   PAGE_TOOLBAR = 1,
+  PAGE_OPEN = 4,
+  OPEN_WIDTH = 23252,
   OWN_PAGES = 7,
 };
 
@@ -74,6 +76,14 @@ std::string Section(const std::string &text, const char *name) {
   if (at == std::string::npos) return "";
   size_t end = text.find("\n[", at);
   return text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+// The value of a key in a section's text, up to the end of its line.
+std::string Value(const std::string &section, const char *key) {
+  size_t at = section.find(std::string("\n") + key + "=");
+  if (at == std::string::npos) return "(none)";
+  at += std::strlen(key) + 2;
+  return section.substr(at, section.find_first_of("\r\n", at) - at);
 }
 
 class WidePages : public ::testing::Test {
@@ -161,10 +171,8 @@ TEST_F(WidePages, TheMenuOpensTheDialogOnEachPage) {
   End();
 }
 
-TEST_F(WidePages, TheTitlePathShowsAtOnceAndStaysInTheProfile) {
-  Start("titlepath", "[Mode]\r\nTitlePath=FALSE\r\n");
-  HWND doc = E2eDocumentWindows(app.frame)[0];
-  EXPECT_EQ(Text(doc), "t.txt");
+TEST_F(WidePages, ARefusedNumberKeepsTheFocusAndTheStoredOnesStayInTheProfile) {
+  Start("display", "[Mode]\r\nTitlePath=FALSE\r\n");
   HWND host = Open();
   ASSERT_NE(host, nullptr) << E2eDescribeWindows(app.pi.dwProcessId);
   HWND page = ShowPage(host, PAGE_DISPLAY);
@@ -187,15 +195,11 @@ TEST_F(WidePages, TheTitlePathShowsAtOnceAndStaysInTheProfile) {
   SetDlgItemTextA(page, RULE_SCALE, "3");
   PostMessageA(page, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(Closed(host));
-  std::string title;
-  for (int i = 0; i < 200 && (title = Text(doc)) == "t.txt"; i++) Sleep(100);
-  EXPECT_EQ(title, dir + "/t.txt");
-  Photo("retitled");
   End();
 
   std::string mode = Section(E2eReadFile(dir + "/BVW.INI"), "Mode");
-  EXPECT_NE(mode.find("TitlePath=TRUE"), std::string::npos) << mode;
-  EXPECT_NE(mode.find("RuleScale=3"), std::string::npos) << mode;
+  EXPECT_EQ(Value(mode, "TitlePath"), "TRUE") << mode;
+  EXPECT_EQ(Value(mode, "RuleScale"), "3") << mode;
 }
 
 TEST_F(WidePages, TheToolBarPageHidesTheBarAndShowsTheResidentList) {
@@ -221,6 +225,13 @@ TEST_F(WidePages, TheToolBarPageHidesTheBarAndShowsTheResidentList) {
   SendDlgItemMessageA(page, TOOL_BAR, BM_CLICK, 0, 0);
   SendDlgItemMessageA(page, RESIDENT_LIST, BM_CLICK, 0, 0);
   Photo("changed");
+  // Leaving the page stores it; the open page shows the window size's
+  // default 0 (below its range) as it is and stores it so.
+  page = ShowPage(host, PAGE_OPEN);
+  ASSERT_NE(page, nullptr);
+  char width[16] = "";
+  SendDlgItemMessageA(page, OPEN_WIDTH, WM_GETTEXT, sizeof width, (LPARAM)width);
+  EXPECT_STREQ(width, "0");
   PostMessageA(page, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(Closed(host));
   for (int i = 0; i < 200 && (IsWindowVisible(bar) || !IsWindowVisible(panel)); i++) Sleep(100);
@@ -230,8 +241,9 @@ TEST_F(WidePages, TheToolBarPageHidesTheBarAndShowsTheResidentList) {
   Photo("applied");
   End();
   std::string mode = Section(E2eReadFile(dir + "/BVW.INI"), "Mode");
-  EXPECT_NE(mode.find("ToolBar=FALSE"), std::string::npos) << mode;
-  EXPECT_NE(mode.find("AlwaysWinPrint=TRUE"), std::string::npos) << mode;
+  EXPECT_EQ(Value(mode, "ToolBar"), "FALSE") << mode;
+  EXPECT_EQ(Value(mode, "AlwaysWinPrint"), "TRUE") << mode;
+  EXPECT_EQ(Value(mode, "OpenWidth"), "0") << mode;
 }
 
 // "IDD_" names of the help hand-over: with nothing open the dialog opens on

@@ -39,7 +39,7 @@ MODULE_ID("settingsdlg", 2);
 enum {
   SPIN_STYLE = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_GROUP | UDS_SETBUDDYINT | UDS_ALIGNRIGHT |
                UDS_ARROWKEYS | UDS_NOTHOUSANDS,
-  PAGE_X = 86,  // the page's place in the host, dialog units
+  PAGE_X = 96,  // the page's place in the host, dialog units
   PAGE_Y = 22,
   WMU_IDLE = 3024,
 };
@@ -148,11 +148,14 @@ static void ctlAddSpin(void *d, int id, int min, int max) {
   HWND spin = CreateWindowExA(0, UPDOWN_CLASSA, "", SPIN_STYLE, 0, 0, 0, 0, (HWND)d,
                               (HMENU)(INT_PTR)BIND_SPIN_ID, GetModuleHandleA(nullptr), nullptr);
   if (!spin) return;
-  SendMessageA(spin, UDM_SETBUDDY, (WPARAM)edit, 0);
-  SendMessageA(spin, UDM_SETRANGE, 0, MAKELPARAM(max, min));
+  // The spin button writes its position into the edit; a value outside the
+  // range (OpenWidth's 0, no width of its own) stays shown as it is.
   char text[16];
   GetWindowTextA(edit, text, sizeof text);
+  SendMessageA(spin, UDM_SETBUDDY, (WPARAM)edit, 0);
+  SendMessageA(spin, UDM_SETRANGE, 0, MAKELPARAM(max, min));
   SendMessageA(spin, UDM_SETPOS, 0, MAKELPARAM(std::atoi(text), 0));
+  SetWindowTextA(edit, text);
 }
 
 static DialogControls controlsOf(HWND d) {

@@ -339,7 +339,6 @@ static void WireClipboardAndMarks() {
 }
 
 static void WireStore() {
-  TitleShowsPath = &TitlePath;  // document titles with the directory
   StoreHook.messageOwner = MessageOwner;
   StoreHook.matchFileName = MatchFileName;
   StoreHook.findPrevWindowSlot = FindPrevWindowSlot;

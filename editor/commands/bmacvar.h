@@ -49,6 +49,11 @@ int MacroFits(int size);
 // The index argument within 1..count: index - 1, or -1 with 16 raised.
 int MacroIndex(int count);
 
+// The resident list's contents and edge stored without a panel (the
+// defaults of residentListType and residentListEdge).
+void MacroStoreListType(int type);
+void MacroStoreListEdge(int edge);
+
 // What the window layer does for these variables.  Entries may stay at
 // their defaults: the variable is stored and nothing else happens.
 struct MacroViewHooks {
@@ -72,6 +77,12 @@ struct MacroViewHooks {
   int (*findOption)(int which, int set, int value) = DoesNothing;  // Default: reads 0
   int (*replaceCount)() = DoesNothing;                          // Default: 0
   int (*wordAtCursor)(Document *doc, char *out, int size) = DoesNothing;  // Default: no word
+  // The resident list: its contents (RLIST_DOCUMENTS ..) and its edge
+  // (RLIST_LEFT ..) set and the panel laid out again.
+  void (*residentListType)(int type) = MacroStoreListType;  // Default: stored only
+  void (*residentListEdge)(int edge) = MacroStoreListEdge;  // Default: stored only
+  // The notification-area icon of the resident mode added (1) or removed (0).
+  void (*taskBarIcon)(int on) = DoesNothing;  // Default: no icon
 };
 // findOption's which: Same1, Word, CaseSensitive, FromTop, GoBack, StopMark, Incremental.
 enum { MACRO_FIND_OPTIONS = 7 };
@@ -92,7 +103,10 @@ enum { MACRO_FIND_OPTIONS = 7 };
   X(findAddString, nullptr) \
   X(findOption, nullptr) \
   X(replaceCount, nullptr) \
-  X(wordAtCursor, nullptr)
+  X(wordAtCursor, nullptr) \
+  X(residentListType, nullptr) \
+  X(residentListEdge, nullptr) \
+  X(taskBarIcon, nullptr)
 HOST_RECORD_DECLARE(MacroViewHooks, MacroViewHook)
 
 #define MACRO_VAR_DECLARE(name, fn, flags) MacroValue fn(int op);

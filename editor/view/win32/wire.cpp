@@ -108,7 +108,7 @@ static int BufferHoldsText(int slot) {
 
 static int ClipboardHoldsText() { return IsClipboardFormatAvailable(CF_TEXT) ? 1 : 0; }
 
-static int Query(int what, const Document *) {
+static int Query(int what, const Document *doc) {
   switch (what) {
     case Q_FREE_DOC_SLOT: return CountFreeDocSlots(nullptr) > 0;
     case Q_RECENT_FILE: {
@@ -131,6 +131,7 @@ static int Query(int what, const Document *) {
     case Q_SHORT_FILE + 1:
     case Q_SHORT_FILE + 2: return ShortFile[what - Q_SHORT_FILE][0] != 0;
     case Q_CAPTURE_FILE: return CapturedOutputName()[0] != 0;
+    case Q_KEYWORD_FILE: return KeywordHelpFile(doc)[0] != 0;
     default:
       if (what >= Q_EXT_COMMAND && what < Q_EXT_COMMAND + EXEC_COMMANDS)
         return IsExecCommandSet(what - Q_EXT_COMMAND);
@@ -382,6 +383,10 @@ static void FontResizeCaret(Document *doc) {
   if (w && GetFocus() == w) MakeCursorVisible(doc, nullptr);
 }
 static void FormatRecalcWindowSize(Document *doc) { RecalcWindowSize(doc); }
+static void CursorUnderlineOn(Document *doc, int on) {
+  if (on) CursorUnderlineShow(doc);
+  else CursorUnderlineHide(doc, 0);
+}
 
 // The top band: the status line and the ruler.
 static int FrameMaximised() { return FrameWindow && IsZoomed(FrameWindow); }
@@ -407,6 +412,11 @@ static void WireView() {
   FormatHook.recalcWindowSize = FormatRecalcWindowSize;
   FormatHook.rescanCommentState = RescanCommentState;
   FormatHook.viewFontSet = ViewFontRecreate;  // a format setting loaded onto a document
+  FormatHook.textFont = FormatTextFont;          // an empty Fontname: section Font's
+  LoadHook.recreateFont = FormatFontRecreate;     // before the text is read
+  OpenFileHook.recreateFont = FormatFontRecreate; // a cut buffer's window opens again
+  GeomHook.moveImeWindow = UpdateImePosition;
+  GeomHook.cursorUnderline = CursorUnderlineOn;
   GeomInstallSystem();  // caret, scroll bars, repainting of the document windows
   WireBand();
 }
@@ -594,6 +604,11 @@ static int WordAtCursor(Document *doc, char *out, int size) {
   return GetWordAtCursor(doc, &count, out, size - 1, WORD_FOR_MACRO);
 }
 
+static void TaskBarIcon(int on) {
+  if (on) AddTaskBarIcon(FrameWindow);
+  else DeleteTaskBarIcon(FrameWindow);
+}
+
 static void WireMacroVariables() {
   MacroViewHook.retitleAll = RetitleAll;
   MacroViewHook.fontSet = ViewFontSet;
@@ -612,6 +627,9 @@ static void WireMacroVariables() {
   MacroViewHook.findOption = FindOption;
   MacroViewHook.replaceCount = ReplaceCountOf;
   MacroViewHook.wordAtCursor = WordAtCursor;
+  MacroViewHook.residentListType = ResidentListSetType;
+  MacroViewHook.residentListEdge = ResidentListSetPosition;
+  MacroViewHook.taskBarIcon = TaskBarIcon;
 }
 
 // ---- the editor-wide settings pages -----------------------------------------------

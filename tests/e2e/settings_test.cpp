@@ -36,7 +36,7 @@ enum {
   PAGE_EDIT = 1,
   PAGE_SAVE = 9,
   FORMAT_PAGE_COUNT = 10,
-  EDITOR_WIDE_PAGES_BUILT = 8,  // the first seven and the colour page
+  EDITOR_WIDE_PAGES_BUILT = 16,  // all of them
 };
 
 std::string UnixDir(const char *name) {

@@ -1,5 +1,6 @@
 // dict (window side) -- the dictionary library and its three ways in: the
-// pointer resting on a word, DictionaryOnCursor, and dialog 298.
+// pointer resting on a word, DictionaryOnCursor, and dialog 298; and the
+// index of a dictionary built from the settings page (dialog 235).
 //
 // Invariants:
 //   (1) the library is loaded only by its full path in the program
@@ -18,6 +19,7 @@
 #include "editor/commands/commands.h"
 #include "editor/commands/dialog.h"
 #include "editor/commands/mode.h"
+#include "editor/commands/widepages2.h"
 #include "editor/resources/dlgids.h"
 #include "editor/store/document.h"
 #include "editor/store/error.h"
@@ -33,7 +35,7 @@
 #include "lib/modid.h"
 #include "lib/win32/wlibrary.h"
 
-MODULE_ID("dictw", 1);
+MODULE_ID("dictw", 2);
 
 static const char LibraryName[] = "BVDIC.DLL";
 static const char HoverExtra[] = "_'@.-/~:";
@@ -274,4 +276,53 @@ static void Dictionary(Document *given) {
 void DictionaryBind() {
   CommandBind(CMD_Dictionary, Dictionary);
   CommandBind(CMD_DictionaryOnCursor, DictionaryOnCursor);
+}
+
+// ---- dialog 235: the index of a dictionary ---------------------------------------------
+
+static struct {
+  int n;
+  const char *file;
+} Index;
+
+static const char IndexNotMade[] = "%s\nのインデックスを作成できませんでした";
+
+static INT_PTR CALLBACK IndexProc(HWND d, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG: {
+      InitDialogTitle((WindowRef)d);
+      char text[MODE_FILE_NAME_SIZE + 40];
+      std::snprintf(text, sizeof text, "%s\nのインデックスを作成します", Index.file);
+      SetDlgItemTextA(d, IDC_DICIDX_TEXT, text);
+      for (const char *type : DicIndexTypes)
+        SendDlgItemMessageA(d, IDC_DICIDX_TYPES, LB_ADDSTRING, 0, (LPARAM)type);
+      SendDlgItemMessageA(d, IDC_DICIDX_TYPES, LB_SETCURSEL, (WPARAM)DicIndexChoice(Index.n), 0);
+      return TRUE;
+    }
+    case WM_COMMAND:
+      switch (LOWORD(wParam)) {
+        case IDOK: {
+          int choice = (int)SendDlgItemMessageA(d, IDC_DICIDX_TYPES, LB_GETCURSEL, 0, 0);
+          if (choice < 0) choice = DicIndexChoice(Index.n);
+          int made = DicBuildIndex(Index.file, DicIndexFlag(choice));
+          DicIndexKeep(Index.n, choice);
+          if (!made)
+            MessageBoxPrintfOwner((WindowRef)d, "インデックスの作成", MB_OK | MB_ICONEXCLAMATION,
+                                  IndexNotMade, Index.file);
+          EndDialog(d, made ? 1 : 0);
+          return TRUE;
+        }
+        case IDCANCEL:
+          EndDialog(d, 0);
+          return TRUE;
+      }
+      break;
+  }
+  return FALSE;
+}
+
+int DicIndexDialog(WindowRef page, int n, const char *file) {
+  if (!D.library || !file || !file[0]) return 0;
+  Index = {n, file};
+  return DoDialog((const void *)IndexProc, DLG_DIC_INDEX, page) == 1;
 }

@@ -35,6 +35,7 @@
 #include "editor/commands/opendlg.h"
 #include "editor/commands/setdlg.h"
 #include "editor/commands/widepages.h"
+#include "editor/commands/widepages2.h"
 #include "editor/commands/toggle.h"
 #include "editor/search/find/find.h"
 #include "editor/search/list.h"
@@ -690,8 +691,19 @@ static void WideOpenHelp(WindowRef owner, const char *file) {
   PlatformWinHelp(owner, file, HELPCMD_CONTENTS, 0);
 }
 
+// The task-bar icon of a resident editor, as ResidentBV was just set.
+static void ResidentIcon(int on) {
+  if (on)
+    AddTaskBarIcon(FrameWindow);
+  else
+    DeleteTaskBarIcon(FrameWindow);
+}
+
 static void WireWidePages() {
   WidePageHook.fileManager = PlatformExecFileManager;
+  WidePage2Hook.dicAvailable = DicAvailable;
+  WidePage2Hook.dicIndexDialog = DicIndexDialog;
+  WidePage2Hook.residentIcon = ResidentIcon;
   WidePageHook.retitleAll = RetitleAll;
   WidePageHook.repaintAll = RepaintAllWindows;
   WidePageHook.wallPaper = SetBackgroundBitmap;
@@ -730,7 +742,8 @@ static const RowLister Records[] = {
     ColorHooksRows,     ColorPageHooksRows,      JumpHooksRows,        FontHooksRows,
     FormatSettingHooksRows, KeyMacroDialogHooksRows, SearchHooksRows,  StatusHooksRows,
     ToggleHooksRows,    FindDialogsRows, FileDialogHooksRows,
-    ToolbarHooksRows,   SettingsDialogHooksRows, WidePageHooksRows, MacroViewHooksRows,
+    ToolbarHooksRows,   SettingsDialogHooksRows, WidePageHooksRows, WidePage2HooksRows,
+    MacroViewHooksRows,
 };
 
 int WireRows(WireRow *out, int max) {

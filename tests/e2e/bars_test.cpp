@@ -213,38 +213,48 @@ TEST(Bars, FunctionKeyLabelsFollowShift) {
   EXPECT_EQ(0u, code);
 }
 
-// F1 (MenuBar1) opens the file menu below the bar; Down highlights its
-// first item, "新規作成" (FileNew): the status bar's message pane shows that
-// command's help line (the status bar window carries the pane's text), and
-// closing the menu empties it.
+// F1 (MenuBar1) opens the file menu below the bar, and so does Alt+F (the
+// menu's mnemonic, bound to nothing in the default keys) typed on the
+// keyboard; Down highlights its first item, "新規作成" (FileNew): the status
+// bar's message pane shows that command's help line (the status bar window
+// carries the pane's text), and closing the menu empties it.
 TEST(Bars, MenuItemHelpLine) {
-  std::string dir = E2eTestDir("e2e_bars", "help");
-  ASSERT_TRUE(E2eWriteFile(dir + "/doc.txt", Lines(5)));
-  E2eApp app;
-  E2eAppGuard guard{&app};
-  ASSERT_TRUE(E2eStart(&app, Exe(), Args(dir, DefaultKeyFile(), dir + "/doc.txt"), kFrame, 30000));
-  std::vector<HWND> docs = E2eWaitDocumentWindows(app.frame, 1, 15000);
-  ASSERT_EQ(1u, docs.size());
-  SetForegroundWindow(app.frame);
-  E2eSettle(app);
-  BarWindows bars = FindBars(app.frame);
-  ASSERT_TRUE(bars.bottom);
-  E2ePostKey(docs[0], VK_F1);
-  E2eSettle(app);
-  std::string text;
-  for (DWORD start = GetTickCount(); GetTickCount() - start < 15000; Sleep(300)) {
-    ASSERT_TRUE(E2eXKeys("Down"));
-    if ((text = WindowText(bars.bottom)).find("新しい文書を作成") == 0) break;
-    ASSERT_TRUE(E2eXKeys("Up"));
+  for (const char *opener : {"F1", "alt+f"}) {
+    SCOPED_TRACE(opener);
+    std::string dir = E2eTestDir("e2e_bars", "help");
+    ASSERT_TRUE(E2eWriteFile(dir + "/doc.txt", Lines(5)));
+    E2eApp app;
+    E2eAppGuard guard{&app};
+    ASSERT_TRUE(E2eStart(&app, Exe(), Args(dir, DefaultKeyFile(), dir + "/doc.txt"), kFrame, 30000));
+    std::vector<HWND> docs = E2eWaitDocumentWindows(app.frame, 1, 15000);
+    ASSERT_EQ(1u, docs.size());
+    SetForegroundWindow(app.frame);
+    E2eSettle(app);
+    BarWindows bars = FindBars(app.frame);
+    ASSERT_TRUE(bars.bottom);
+    if (std::string(opener) == "F1")
+      E2ePostKey(docs[0], VK_F1);
+    else
+      ASSERT_TRUE(E2eXKeys(opener));
+    E2eSettle(app);
+    // A menu opened from the keyboard highlights its first item itself.
+    bool byKeyboard = std::string(opener) != "F1";
+    std::string text;
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 15000; Sleep(300)) {
+      if (!byKeyboard) ASSERT_TRUE(E2eXKeys("Down"));
+      if ((text = WindowText(bars.bottom)).find("新しい文書を作成") == 0) break;
+      if (!byKeyboard) ASSERT_TRUE(E2eXKeys("Up"));
+    }
+    EXPECT_EQ(0u, text.find("新しい文書を作成")) << text;
+    // Out of the menu (and, opened by its mnemonic, out of the menu bar).
+    ASSERT_TRUE(E2eXKeys(byKeyboard ? "Escape Escape" : "Escape"));
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 15000; Sleep(100))
+      if ((text = WindowText(bars.bottom)).empty()) break;
+    EXPECT_EQ("", text) << "the help line stayed after the menu closed";
+    DWORD code = 99;
+    ASSERT_TRUE(E2eClose(&app, 20000, &code));
+    EXPECT_EQ(0u, code);
   }
-  EXPECT_EQ(0u, text.find("新しい文書を作成")) << text;
-  ASSERT_TRUE(E2eXKeys("Escape"));
-  for (DWORD start = GetTickCount(); GetTickCount() - start < 15000; Sleep(100))
-    if ((text = WindowText(bars.bottom)).empty()) break;
-  EXPECT_EQ("", text) << "the help line stayed after the menu closed";
-  DWORD code = 99;
-  ASSERT_TRUE(E2eClose(&app, 20000, &code));
-  EXPECT_EQ(0u, code);
 }
 
 // Entry i of a combo box of the editor, as Shift-JIS (read in UTF-16: the

@@ -709,22 +709,20 @@ int KeyDown(HWND w, int k) {
   }
   HideMousePointer();
   bool ctrl = Held(VK_CONTROL), alt = Held(VK_MENU);
-  if (IsFrameOrClient(w) && k < 128 && IsLetterOrDigit(k)) {
-    int c = ctrl && k >= 'A' && k <= 'Z' ? k - 64 : k;
-    DispatchInput(AsWindowRef(w), c, INPUT_CHAR);
-    return 1;
-  }
+  // An Alt character no binding takes goes on to the system, which opens
+  // the menu of that mnemonic; with Ctrl the key is always taken (a WM_CHAR
+  // of it would be dispatched a second time).
+  auto altCharacter = [&](int c) {
+    int r = DispatchInput(AsWindowRef(w), c, INPUT_CHAR);
+    return alt && !ctrl ? r : 1;
+  };
+  if (IsFrameOrClient(w) && k < 128 && IsLetterOrDigit(k))
+    return altCharacter(ctrl && k >= 'A' && k <= 'Z' ? k - 64 : k);
   if (k >= 256 || !PrintableVkTable[k]) return DispatchInput(AsWindowRef(w), k, INPUT_KEY);
   if (!ctrl && !alt) return 0;  // Windows makes a WM_CHAR of it
-  if (IsLetterOrDigit(k)) {
-    DispatchInput(AsWindowRef(w), k, INPUT_CHAR);
-    return 1;
-  }
+  if (IsLetterOrDigit(k)) return altCharacter(k);
   int c = (int)(MapVirtualKeyA((UINT)k, 2) & 0xFFFF);
-  if (c && (VkKeyScanA((char)c) & 0xFF) == k) {
-    DispatchInput(AsWindowRef(w), c, INPUT_CHAR);
-    return 1;
-  }
+  if (c && (VkKeyScanA((char)c) & 0xFF) == k) return altCharacter(c);
   return 0;
 }
 

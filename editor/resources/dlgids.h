@@ -402,6 +402,79 @@
 #define IDC_ABOUT_VERSION 26107
 #define IDC_ABOUT_LIBRARIES 26108
 
+/* 268-275, 278: printing (print.rc; 270 and 271, the preview and the abort
+ * dialog, belong to the print loop).  274 is the save mode of the format
+ * list 273: the same controls, its own help topics. */
+#define DLG_PRINT 268
+#define IDC_PRINT_HEADERS 26800
+#define IDC_PRINT_NUMBER 26811
+#define IDC_PRINT_SELECTED 26812
+#define IDC_PRINT_PORTRAIT 26813
+#define IDC_PRINT_LANDSCAPE 26814
+#define IDC_PRINT_WIDTH_INFO 26815
+#define IDC_PRINT_HEIGHT_INFO 26816
+#define IDC_PRINT_MIN_TOPBOTTOM 26817
+#define IDC_PRINT_MIN_LEFTRIGHT 26818
+#define IDC_PRINT_FONT 26819
+#define IDC_PRINT_SETUP 26820
+#define IDC_PRINT_LAYOUT 26821
+#define IDC_PRINT_DONE 26822
+#define IDC_PRINT_FRAME 26823
+#define IDC_PRINT_PAPER 26824
+#define IDC_PRINT_FONTNAME 26825
+#define IDC_PRINT_FONTSIZE 26826
+#define IDC_PRINT_COUNT 26827
+#define IDC_PRINT_PAGES 26828
+#define IDC_PRINT_KINSOKU 26829
+#define IDC_PRINT_LOAD 26830
+#define IDC_PRINT_SAVE 26831
+#define IDC_PRINT_COPYDOC 26832
+#define IDC_PRINT_SHADING 26834
+#define IDC_PRINT_WIDTH 26850
+#define IDC_PRINT_HEIGHT 26851
+#define IDC_PRINT_TOP 26852
+#define IDC_PRINT_LEFT 26853
+#define IDC_PRINT_RIGHT 26854
+#define IDC_PRINT_BOTTOM 26855
+#define IDC_PRINT_HEADERGAP 26856
+#define IDC_PRINT_FOOTERGAP 26857
+#define IDC_PRINT_COLUMNGAP 26858
+#define IDC_PRINT_COLUMNS 26859
+#define IDC_PRINT_RULED 26860
+#define DLG_PRINT_HEADER 269
+#define IDC_PHEAD_TEXT1 26900    /* header 1; 26910, 26920, 26930 the others */
+#define IDC_PHEAD_POS1 26901     /* its positions none .. right: 26901-26904 */
+#define IDC_PHEAD_STEP 10        /* from one header's controls to the next */
+#define IDC_PHEAD_PAGEPOS 26941  /* page-number positions 26941-26944 */
+#define IDC_PHEAD_HINTS 26945
+#define IDC_PHEAD_STARTPAGE 26950
+#define DLG_PRINT_PREVIEW 270
+#define DLG_PRINT_ABORT 271
+#define DLG_PRINT_KINSOKU 272
+#define IDC_PKIN_TOPCHARS 27200
+#define IDC_PKIN_BOTTOMCHARS 27201
+#define IDC_PKIN_TOP 27204
+#define IDC_PKIN_BOTTOM 27205
+#define IDC_PKIN_WORDWRAP 27206
+#define IDC_PKIN_TOPCOUNT 27250
+#define IDC_PKIN_BOTTOMCOUNT 27251
+#define DLG_PRINT_FORMAT_LOAD 273
+#define DLG_PRINT_FORMAT_SAVE 274
+#define IDC_PFMT_CURRENT 27300
+#define IDC_PFMT_LIST 27301
+#define IDC_PFMT_DELETE 27302
+#define DLG_PRINT_FORMAT_NAME 275
+#define IDC_PNAME_NAME 27500
+#define DLG_PRINT_SHADING 278
+#define IDC_PSHADE_LIST1 27800   /* keyword groups 1-6: 27800-27805 */
+#define IDC_PSHADE_COMMENT 27806
+#define IDC_PSHADE_STRING 27807
+#define IDC_PSHADE_ON 27810
+#define IDC_PSHADE_NOTTOP 27811
+#define IDC_PSHADE_CMTRIGHT 27812
+#define IDC_PSHADE_LABEL1 27813  /* labels 27813-27820 beside the lists */
+#define BITMAP_SHADE1 21         /* the shading patterns 1-5: bitmaps 21-25 */
+
 /* (4) Every dialog with a template, with the controls the code reaches in it
  * (a control listed here must exist in the template; the resource test walks
  * this list).  X(dialog, controls...). */

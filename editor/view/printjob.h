@@ -23,7 +23,7 @@ enum {
 
   PRINT_CODE_COUNT = 23,         // header and footer codes
   PRINT_CODE_LIMIT = 1024,       // expansion stops past this many bytes
-  PRINT_PATH_SIZE = 260,         // the longest single expansion (a path)
+  PRINT_PATH_SIZE = 270,         // the longest single expansion (a path)
   PRINT_CODE_OUT_SIZE = PRINT_CODE_LIMIT + PRINT_PATH_SIZE + 1,
   PRINT_LINE_NUMBER_CELLS = 6,   // "%5lu " before each printed row
   PRINT_ROW_MAX = 1024,          // bytes of one printed row

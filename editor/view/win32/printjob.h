@@ -11,12 +11,18 @@
 
 struct Document;
 
-// The layout of the current format on the printer DC (PrinterDC()): with a
-// dialog, its controls are stored first and the layout's notes shown in it;
-// with newFont the print font is made anew.  0, or the control that does
-// not fit (PRINT_LAYOUT_WIDTH, PRINT_LAYOUT_ROWS), or PRINT_LAYOUT_NO_PRINTER
-// when the printer gives no page size (then nothing can be printed).
-int ComputePrintLayout(HWND dialog, int newFont);
+// The layout of format f on the printer dc into the job state: with a
+// dialog (268), the layout's notes are shown in it (the caller stores the
+// controls into the format first, PrintDialogStore); with newFont the print
+// font is made anew.  0, or the control that does not fit
+// (PRINT_LAYOUT_WIDTH, PRINT_LAYOUT_ROWS), or PRINT_LAYOUT_NO_PRINTER when
+// the printer gives no page size (a beep and the status bar say so; nothing
+// can be printed).  The preview measures on the dc of the last layout.
+int ComputePrintLayoutFor(const PrintFormat *f, HDC dc, HWND dialog, int newFont);
+// The same for the current format on the printer DC of the print dialog.
+inline int ComputePrintLayout(HWND dialog, int newFont) {
+  return ComputePrintLayoutFor(&CurrentPrintFormat, (HDC)Printer.dc, dialog, newFont);
+}
 
 // Prints the document on the printer DC with the job state; the output goes
 // to the file of the environment variable BV_PRINT_OUTPUT when it is set
@@ -38,5 +44,10 @@ void DeleteShadingBrushes();
 
 // The status bar text of the last job that failed ("" none).
 const char *PrintJobFailure();
+
+// Binds FilePrint to the job on the system's default printer while the
+// print dialog's flow is not linked (a test entry: BV_PRINT_TEST=preview
+// shows the preview instead of printing).
+void PrintJobBind();
 
 #endif

@@ -76,6 +76,7 @@
 #include "editor/view/wincmd.h"
 #include "editor/view/win32/font.h"
 #include "editor/view/win32/mouse.h"
+#include "editor/view/win32/printjob.h"
 #include "editor/view/win32/move.h"
 #include "editor/view/win32/dict.h"
 #include "editor/view/win32/reslist.h"
@@ -499,6 +500,7 @@ static void WireAround() {
   ExecCommandsBind();
   AboutBind();
   HelpBind();
+  PrintJobBind();  // FilePrint without the print dialog until its flow is linked
   DialogHelpHost help = {DialogF1Help, DialogContextMenuHelp, ShowDialogHelp};
   SetDialogHelpHost(&help);
   StoreHook.setHelpContext = SetHelpContext;

@@ -32,6 +32,7 @@ static const char kDefaultFace[] = "明朝";
 static const char kStartFailed[] = "印刷を開始できませんでした";
 static const char kNoPrinter[] = "プリンタを開けないため印刷できません";
 static const char kCancelled[] = "印刷を中止しました";
+static const char kEndFailed[] = "印刷できませんでした";
 
 static HWND abortDialog;         // the abort dialog while a job runs (1)
 static char failure[128];        // why the last job did not print
@@ -349,8 +350,11 @@ int RunPrintJob(Document *doc, HDC printer) {
     } else {
       reportFailure(kStartFailed);
     }
+  } else if (EndDoc(printer) <= 0) {
+    // The output could not be written: say so rather than report success.
+    DebugPrint("EndDoc ERR ");
+    reportFailure(kEndFailed);
   } else {
-    EndDoc(printer);
     printed = 1;
   }
   if (FrameWindow) EnableWindow(FrameWindow, TRUE);
@@ -526,6 +530,7 @@ void ShowLayoutPreview(Document *doc, HWND owner, int charWidth, int charHeight)
   if (!layoutDc) return;
   Preview.doc = doc;
   Preview.printer = layoutDc;
+  PrintCodesStart(doc);
   Preview.pages = CountPages(doc, layoutDc);
   DoDialog((const void *)previewProc, DLG_PRINT_PREVIEW, (WindowRef)owner);
 }

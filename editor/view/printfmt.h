@@ -118,12 +118,47 @@ inline int PrintPointIsDevice(const PrintFormat *f) { return f->point > PRINT_PO
 // "標準フォーマット", the others stay empty); format 1 becomes current, the
 // current index 0, the first-print flag set.  A null store gives defaults.
 void ReadPrintFormats(ProfileHandle *store);
+// The defaults when start-up found no settings to read them from.
+void EnsurePrintFormats();
 // Exit: section "Print", then each slot: a named one writes all its keys,
 // an empty one only FormatName "".  The printer memory is freed (through
 // the window side's release, PrinterStateRelease).
 void WritePrintFormats(ProfileHandle *store);
 // Frees the printer settings and DC (the window side; nothing on POSIX).
 void PrinterStateRelease();
+
+// ---- what the dialogs do with the formats ----------------------------------------------
+// The range of an integer key of the current record's field (Point: 2-50);
+// 1, or 0 when the field has no integer key.
+int PrintFormatKeyRange(const int32_t *field, int *min, int *max);
+// A cancelled print dialog: the current record becomes *saved again, all but
+// the printer names and the paper (what the printer set-up chose stays).
+void PrintRestoreAfterCancel(const PrintFormat *saved);
+// The columns field: empty stays empty (0), below 1 becomes 1, above 5 5.
+int CorrectedColumns(int value, int hasText);
+// The format list's line of a slot: "%u:%s" (the name empty for an empty slot).
+void PrintFormatListText(int slot, char *out, int size);
+// Load: a named slot becomes the current record and the current index.
+void PrintFormatLoad(int slot);
+// The paper of the printer settings, saved with a format.
+struct PrintPaper {
+  int32_t size, width, length;   // the paper code, custom size in 0.1 mm
+};
+// Save: the current record takes the name (and, with paper, the printer's
+// names and paper) and goes into the slot, which becomes current; 0 for an
+// empty name.
+int PrintFormatSave(int slot, const char *name, const PrintPaper *paper);
+// Delete: the slot's name is cleared; the current index falls back to 0
+// when it was the current one.
+void PrintFormatDelete(int slot);
+// Which shading controls the document's Language enables (with the shading
+// box ticked): bits 0-5 keyword lists 1-6, bit 6 comments, bit 7 strings.
+enum {
+  SHADE_ENABLE_NOT_TOP = 0x100,  // leading blanks of comments (C source only)
+  SHADE_ENABLE_CMT_RIGHT = 0x200,
+  SHADE_ENABLE_ALL = 0x3FF,
+};
+unsigned ShadingControlsEnabled(int language);
 
 // The text of "Print%u" for slot 0-4.
 void PrintSectionName(int slot, char *out, int size);

@@ -90,6 +90,12 @@ bool EnsureTestPrinter(std::string *why) {
   return true;
 }
 
+// Format 1 prints the file name at the left of the header and the page
+// number in the middle of the footer; the preview opens tall enough for a page.
+const char kProfile[] =
+    "[Print]\r\nLayoutWidth=760\r\nLayoutHeight=1000\r\n"
+    "[Print1]\r\nFormatName=test\r\nHeader1=%f\r\nHeaderPos1=1\r\nPagePos=2\r\n";
+
 std::string Exe() { return E2eBuildPath("editor/view/bvw32.exe"); }
 std::string DefaultKeyFile() { return E2eBuildPath("editor/view/BVWKEY.INI"); }
 
@@ -222,7 +228,7 @@ class E2ePrint : public ::testing::Test {
   // Starts the editor on the document of the test's folder.
   void start(E2eApp *app, const char *name, const std::string &text, const char *mode,
              const char *outputName = "out.ps") {
-    dir = E2eTestDir("e2e_print", name);
+    dir = E2eTestDir("e2e_print", name, kProfile);
     file = dir + "\\three.txt";
     output = dir + "\\" + outputName;
     ASSERT_TRUE(E2eWriteFile(file, text));

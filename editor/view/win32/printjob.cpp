@@ -38,7 +38,6 @@ static HWND abortDialog;         // the abort dialog while a job runs (1)
 static char failure[128];        // why the last job did not print
 static HBRUSH shadeBrushes[PRINT_SHADE_PATTERNS + 1];  // 1-5; 0 unused
 static int previewWidth;         // the preview's width in pixels, 0 before first use
-static RECT previewPlace;        // the preview window's last place (empty: centred)
 static HDC layoutDc;             // the printer of the last layout (the preview measures on it)
 
 // The shading patterns, rows top to bottom, a 0 bit a dot.
@@ -493,12 +492,25 @@ void initPreview(HWND dialog) {
     int w = GetSystemMetrics(SM_CXSCREEN) / 2;
     previewWidth = w - w % 80 < 80 ? 80 : w - w % 80;
   }
-  if (previewPlace.right > previewPlace.left)
-    MoveWindow(dialog, previewPlace.left, previewPlace.top, previewPlace.right - previewPlace.left,
-               previewPlace.bottom - previewPlace.top, FALSE);
-  else
-    MoveWindow(dialog, 20, 20, previewWidth * 9 / 8 + 40, GetSystemMetrics(SM_CYSCREEN) - 60, FALSE);
+  const PrintPreviewPlace *p = &PrintPreview;
+  MoveWindow(dialog, p->x, p->y, p->width, p->height, FALSE);
+  if (p->maximised) ShowWindow(dialog, SW_MAXIMIZE);
   showPreviewWidth(dialog);
+}
+
+// Cancel keeps the window's place for the next preview (section Print).
+void closePreview(HWND dialog) {
+  WINDOWPLACEMENT wp;
+  wp.length = sizeof wp;
+  PrintPreview.maximised = IsZoomed(dialog) ? 1 : 0;
+  if (GetWindowPlacement(dialog, &wp)) {
+    const RECT &r = wp.rcNormalPosition;
+    PrintPreview.x = r.left < 0 ? 0 : r.left;
+    PrintPreview.y = r.top < 0 ? 0 : r.top;
+    PrintPreview.width = r.right - r.left;
+    PrintPreview.height = r.bottom - r.top;
+  }
+  EndDialog(dialog, 0);
 }
 
 INT_PTR CALLBACK previewProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
@@ -509,10 +521,7 @@ INT_PTR CALLBACK previewProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
       switch (LOWORD(wParam)) {
         case IDC_PPREV_ZOOMIN: zoomPreview(dialog, 1); return TRUE;
         case IDC_PPREV_ZOOMOUT: zoomPreview(dialog, -1); return TRUE;
-        case IDCANCEL:
-          GetWindowRect(dialog, &previewPlace);
-          EndDialog(dialog, 0);
-          return TRUE;
+        case IDCANCEL: closePreview(dialog); return TRUE;
       }
       break;
   }
@@ -547,25 +556,6 @@ void FillCodeHints(HWND list) {
 
 // ---- the job without the print dialog ---------------------------------------------------------
 
-// A format with the settings' defaults and a header of the file name.
-static void plainFormat(PrintFormat *f) {
-  std::memset(f, 0, sizeof *f);
-  f->width = 80;
-  f->height = 50;
-  f->spaceTop = f->spaceLeft = f->spaceRight = f->spaceBottom = 10;
-  f->spaceHeader = f->spaceFooter = 5;
-  f->spaceColumn = 10;
-  f->columns = 1;
-  f->startPage = 1;
-  f->pagePos = PRINT_POS_CENTRE;
-  f->topKinsokuCount = 1;
-  f->bottomKinsokuCount = 3;
-  f->point = PRINT_POINT_DEFAULT;
-  f->shadeNotTop = f->shadeCommentRight = 1;
-  std::snprintf(f->header[0], sizeof f->header[0], "%%f");
-  f->headerPos[0] = PRINT_POS_LEFT;
-}
-
 // The system's default printer as a DC, null when there is none.
 static HDC defaultPrinterDc() {
   char device[256];
@@ -578,8 +568,7 @@ static HDC defaultPrinterDc() {
 
 static void printDirect(Document *doc) {
   if (!doc) return;
-  PrintFormat f;
-  plainFormat(&f);
+  PrintFormat f = CurrentPrintFormat;
   HDC dc = defaultPrinterDc();
   PrintJob.pageCount = PRINT_NOT_COUNTED;
   if (ComputePrintLayoutFor(&f, dc, nullptr, 1) == PRINT_LAYOUT_OK) {

@@ -45,9 +45,9 @@ void DeleteShadingBrushes();
 // The status bar text of the last job that failed ("" none).
 const char *PrintJobFailure();
 
-// Binds FilePrint to the job on the system's default printer while the
-// print dialog's flow is not linked (a test entry: BV_PRINT_TEST=preview
-// shows the preview instead of printing).
+// Binds FilePrint to the job over the current format on the system's
+// default printer while the print dialog's flow is not linked (a test
+// entry: BV_PRINT_TEST=preview shows the preview instead of printing).
 void PrintJobBind();
 
 #endif

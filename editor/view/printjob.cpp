@@ -19,6 +19,7 @@
 #include "editor/store/block.h"
 #include "editor/store/document.h"
 #include "editor/store/fold.h"
+#include "editor/store/hooks.h"
 #include "editor/store/rows.h"
 #include "editor/store/saveload.h"
 #include "editor/store/selection.h"
@@ -337,6 +338,8 @@ void CodeHintText(int index, char *out, int size) {
 
 namespace {
 
+enum { MODE_NO_JUSTIFY = 0x8000 };  // BVMODE: variable-pitch rows stay as measured
+
 // The loop's working state for one run.
 struct Run {
   Document *doc;
@@ -401,6 +404,49 @@ int shadePattern(int cls) {
   if (cls == CELL_STRING) return f->shade[7];
   if (cls >= CELL_KEYWORD && cls < CELL_KEYWORD + 6) return f->shade[cls - CELL_KEYWORD];
   return 0;
+}
+
+// Spreads a variable-pitch row of n bytes (advances w, 0 for trail bytes)
+// over the column: a row wider than half the column loses a trailing
+// blank, then gets pixels in front of its blanks (five passes) and of every
+// character (one pass) until it fills the column.  A row of one character
+// stays.  Returns the bytes left to print.
+int justifyRow(const char *t, int n, int *w, int column) {
+  bool starts[PRINT_ROW_MAX + 8];
+  int chars = 0, width = 0, last = -1;
+  for (int i = 0; i < n;) {
+    int m = IsSjisLead((uint8_t)t[i]) && i + 1 < n ? 2 : 1;
+    starts[i] = true;
+    if (m == 2) starts[i + 1] = false;
+    width += w[i] + (m == 2 ? w[i + 1] : 0);
+    chars++;
+    last = i;
+    i += m;
+  }
+  if (chars < 2 || width * 2 <= column) return n;
+  if (t[last] == ' ') {
+    width -= w[last];
+    n = last;
+  }
+  // Each pass puts a pixel in front of a character: the advance of the
+  // character before it grows (its first byte carries the advance).
+  int prev[PRINT_ROW_MAX + 8];
+  for (int i = 0, p = 0; i < n; i++)
+    if (starts[i]) {
+      prev[i] = p;
+      p = i;
+    }
+  while (width < column) {
+    int before = width;
+    for (int pass = 0; pass < 6 && width < column; pass++)
+      for (int i = 1; i < n && width < column; i++) {
+        if (!starts[i] || (pass < 5 && t[i] != ' ')) continue;
+        w[prev[i]]++;
+        width++;
+      }
+    if (width == before) break;
+  }
+  return n;
 }
 
 // One printed row of the current line at y: returns the bytes of the line
@@ -479,16 +525,21 @@ int printRow(Run *r, int x, int y, long lineNumber) {
   if (j->charWidth > 0) {
     for (int i = 0; i <= cellsTotal; i++) pos[i] = (int)((int64_t)i * colWidth / j->chars);
   } else {
-    // Variable pitch: measured advances at the printer, scaled to the target.
-    pos[0] = 0;
-    int measured = 0;
+    // Variable pitch: measured advances at the printer, justified when more
+    // of the line follows, then scaled to the target.
+    int measured[PRINT_ROW_MAX + 8];
     for (int i = 0; i < o;) {
       int m = IsSjisLead((uint8_t)out[i]) && i + 1 < o ? 2 : 1;
-      measured += r->c->measure ? r->c->measure(r->c->context, out + i, m) : m * FONT_FAILED_WIDTH;
-      int p = (int)((int64_t)measured * colWidth / (j->columnWidth ? j->columnWidth : 1));
-      if (m == 2) pos[i + 1] = pos[i];
-      pos[i + m] = p;
+      measured[i] = r->c->measure ? r->c->measure(r->c->context, out + i, m) : m * FONT_FAILED_WIDTH;
+      if (m == 2) measured[i + 1] = 0;
       i += m;
+    }
+    if (left - n > 0 && !(ModeBits & MODE_NO_JUSTIFY)) o = justifyRow(out, o, measured, j->columnWidth);
+    pos[0] = 0;
+    int sum = 0;
+    for (int i = 0; i < o; i++) {
+      sum += measured[i];
+      pos[i + 1] = (int)((int64_t)sum * colWidth / (j->columnWidth ? j->columnWidth : 1));
     }
     cellsTotal = o;
   }

@@ -207,6 +207,7 @@ TEST(PrintCodes, Hints) {
 struct Drawn {
   std::vector<std::vector<std::string>> pages;  // text calls per page, in order
   std::vector<std::vector<int>> ys;
+  std::vector<std::vector<int>> widths;          // the sum of each text's advances
   std::vector<int> rules;                       // ruled lines per page
   std::vector<int> frames;
   int pagesStarted = 0;
@@ -222,20 +223,25 @@ PrintCanvas recorder(Drawn *d) {
     Drawn *d = (Drawn *)p;
     d->pages.emplace_back();
     d->ys.emplace_back();
+    d->widths.emplace_back();
     d->rules.push_back(0);
     d->frames.push_back(0);
     d->pagesStarted++;
     return 1;
   };
   c.endPage = [](void *) { return 1; };
-  c.text = [](void *p, int, int y, const char *t, int n, const int *) {
+  c.text = [](void *p, int, int y, const char *t, int n, const int *advances) {
     Drawn *d = (Drawn *)p;
     if (d->pages.empty()) {  // the preview starts no page
       d->pages.emplace_back();
       d->ys.emplace_back();
+      d->widths.emplace_back();
     }
     d->pages.back().push_back(std::string(t, (size_t)n));
     d->ys.back().push_back(y);
+    int w = 0;
+    for (int i = 0; i < n; i++) w += advances[i];
+    d->widths.back().push_back(w);
     d->texts++;
   };
   c.line = [](void *p, int, int, int, int) { ((Drawn *)p)->rules.back()++; };
@@ -404,6 +410,45 @@ TEST_F(PrintLoop, HeaderCodes) {
   ASSERT_EQ(2u, d.pages.size());
   EXPECT_EQ("memo.txt 1/2 1-50", d.pages[0].back());
   EXPECT_EQ("memo.txt 2/2 51-70", d.pages[1].back());
+}
+
+// A variable-pitch font: rows are measured and, but for the last row of a
+// line, spread to the column's width (a trailing blank dropped); line
+// numbers are left out.
+TEST_F(PrintLoop, VariablePitchJustified) {
+  std::string line;
+  for (int i = 0; i < 40; i++) line += "ab ";  // 120 bytes
+  ASSERT_TRUE(StoreTestFill(doc, {line, "short line"}));
+  PrintFormat f = testFormat();
+  f.pagePos = PRINT_POS_NONE;
+  f.lineNumbers = 1;
+  PrintLayoutNotes notes;
+  PrintJob = PrintJobState();
+  ASSERT_EQ(PRINT_LAYOUT_OK, LayoutPrintPage(&f, &kA4, 0, 40, &PrintJob, &notes));
+  Drawn d;
+  PrintCanvas c = recorder(&d);
+  c.measure = [](void *, const char *, int n) { return 30 * n; };
+  ASSERT_EQ(1, RenderPages(doc, &c, RENDER_PRINT));
+  ASSERT_EQ(3u, d.pages[0].size());
+  int fits = PrintJob.columnWidth / 30;
+  EXPECT_EQ(line.substr(0, (size_t)fits), d.pages[0][0]);  // no line number
+  EXPECT_EQ(PrintJob.columnWidth, d.widths[0][0]);          // spread to the edge
+  EXPECT_EQ(30 * (120 - fits), d.widths[0][1]);             // the line's last row as measured
+  EXPECT_EQ("short line", d.pages[0][2]);
+  EXPECT_EQ(300, d.widths[0][2]);
+
+  // A row that ends in a blank loses it before it is spread.
+  std::string more = std::string((size_t)fits - 1, 'x') + " tail";
+  StoreTestDown();
+  StoreTestUp();
+  ASSERT_TRUE(StoreTestFill(doc, {more}));
+  d = Drawn();
+  c = recorder(&d);
+  c.measure = [](void *, const char *, int n) { return 30 * n; };
+  ASSERT_EQ(1, RenderPages(doc, &c, RENDER_PRINT));
+  ASSERT_EQ(2u, d.pages[0].size());
+  EXPECT_EQ(std::string((size_t)fits - 1, 'x'), d.pages[0][0]);
+  EXPECT_EQ(PrintJob.columnWidth, d.widths[0][0]);  // no blank: every character moves
 }
 
 // Cancel stops the job after the current row.

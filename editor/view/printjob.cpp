@@ -512,10 +512,13 @@ int printRow(Run *r, int x, int y, long lineNumber) {
     if (j->format.shadeNotTop) {
       for (int i = textStart; i < o && out[i] == ' ' && cls[i] == CELL_COMMENT; i++) cls[i] = CELL_TEXT;
     }
-    if (j->format.shadeCommentRight && o > textStart && cls[textStart] == CELL_COMMENT) {
+    // Leading blanks do not count: an indented comment line is all comment.
+    int first = textStart;
+    while (first < o && out[first] == ' ') first++;
+    if (j->format.shadeCommentRight && first < o) {
       bool all = true;
-      for (int i = textStart; i < o; i++) all = all && cls[i] == CELL_COMMENT;
-      if (all && left - n == 0) cellsTotal = j->chars > o ? j->chars : o;
+      for (int i = first; i < o; i++) all = all && cls[i] == CELL_COMMENT;
+      if (all) cellsTotal = j->chars > o ? j->chars : o;
     }
   }
 

@@ -209,6 +209,7 @@ struct Drawn {
   std::vector<std::vector<int>> ys;
   std::vector<std::vector<int>> widths;          // the sum of each text's advances
   std::vector<int> rules;                       // ruled lines per page
+  std::vector<std::vector<int>> shades;         // pattern, x, width of each shading run
   std::vector<int> frames;
   int pagesStarted = 0;
   int lastSheet = 0;
@@ -245,6 +246,9 @@ PrintCanvas recorder(Drawn *d) {
     d->texts++;
   };
   c.line = [](void *p, int, int, int, int) { ((Drawn *)p)->rules.back()++; };
+  c.shade = [](void *p, int pattern, int x, int, int w, int) {
+    ((Drawn *)p)->shades.push_back({pattern, x, w});
+  };
   c.frame = [](void *p, int, int, int, int) { ((Drawn *)p)->frames.back()++; };
   c.progress = [](void *p, int sheet, int) { ((Drawn *)p)->lastSheet = sheet; };
   c.aborted = [](void *p) {
@@ -449,6 +453,28 @@ TEST_F(PrintLoop, VariablePitchJustified) {
   ASSERT_EQ(2u, d.pages[0].size());
   EXPECT_EQ(std::string((size_t)fits - 1, 'x'), d.pages[0][0]);
   EXPECT_EQ(PrintJob.columnWidth, d.widths[0][0]);  // no blank: every character moves
+}
+
+// Shading of a C source: a comment run gets its pattern over its cells,
+// leading blanks of a comment left plain, a row that is all comment shaded
+// to the column's edge; strings take their own pattern.
+TEST_F(PrintLoop, ShadingRuns) {
+  ASSERT_TRUE(StoreTestFill(doc, {"x = 1; /* c */", "  // whole", "s = \"str\";"}));
+  doc->language = 1;
+  doc->colorComments = doc->colorStrings = 1;
+  PrintFormat f = testFormat();
+  f.pagePos = PRINT_POS_NONE;
+  f.shading = 1;
+  f.shade[6] = 2;  // comments
+  f.shade[7] = 4;  // strings
+  lay(f);
+  Drawn d = print();
+  ASSERT_EQ(3u, d.pages[0].size());
+  auto at = [](int cell) { return PrintJob.left + cell * PrintJob.columnWidth / 80; };
+  ASSERT_EQ(3u, d.shades.size());
+  EXPECT_EQ((std::vector<int>{2, at(7), at(14) - at(7)}), d.shades[0]);   // "/* c */"
+  EXPECT_EQ((std::vector<int>{2, at(2), at(80) - at(2)}), d.shades[1]);   // after the blanks, to the edge
+  EXPECT_EQ((std::vector<int>{4, at(4), at(9) - at(4)}), d.shades[2]);    // "\"str\""
 }
 
 // Cancel stops the job after the current row.

@@ -76,6 +76,7 @@
 #include "editor/view/wincmd.h"
 #include "editor/view/win32/font.h"
 #include "editor/view/win32/mouse.h"
+#include "editor/view/win32/printdlg.h"
 #include "editor/view/win32/move.h"
 #include "editor/view/win32/dict.h"
 #include "editor/view/win32/reslist.h"
@@ -610,6 +611,7 @@ static void WireMacroVariables() {
   MacroViewHook.findOption = FindOption;
   MacroViewHook.replaceCount = ReplaceCountOf;
   MacroViewHook.wordAtCursor = WordAtCursor;
+  MacroViewHook.filePrint = MacroFilePrint;
 }
 
 void WireConnect() {
@@ -627,6 +629,7 @@ void WireConnect() {
   WireResidentList();
   DictionaryBind();
   WireMacroVariables();
+  PrintBind();
 }
 
 // ---- the report -------------------------------------------------------------------

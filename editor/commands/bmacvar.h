@@ -72,6 +72,8 @@ struct MacroViewHooks {
   int (*findOption)(int which, int set, int value) = DoesNothing;  // Default: reads 0
   int (*replaceCount)() = DoesNothing;                          // Default: 0
   int (*wordAtCursor)(Document *doc, char *out, int size) = DoesNothing;  // Default: no word
+  // FilePrintOK: the print dialog pressing OK by itself.
+  void (*filePrint)(Document *doc) = DoesNothing;              // Default: nothing is printed
 };
 // findOption's which: Same1, Word, CaseSensitive, FromTop, GoBack, StopMark, Incremental.
 enum { MACRO_FIND_OPTIONS = 7 };
@@ -92,7 +94,8 @@ enum { MACRO_FIND_OPTIONS = 7 };
   X(findAddString, nullptr) \
   X(findOption, nullptr) \
   X(replaceCount, nullptr) \
-  X(wordAtCursor, nullptr)
+  X(wordAtCursor, nullptr) \
+  X(filePrint, nullptr)
 HOST_RECORD_DECLARE(MacroViewHooks, MacroViewHook)
 
 #define MACRO_VAR_DECLARE(name, fn, flags) MacroValue fn(int op);

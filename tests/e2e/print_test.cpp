@@ -22,7 +22,8 @@ namespace {
 const char kFrame[] = "BVWclassframe32";
 const char kPrinter[] = "BV Test Printer";
 const char kDriver[] = "Wine PostScript Driver";
-enum { IDM_FILE_PRINT = 1029, IDC_PPREV_WIDTH = 27002, IDC_PABORT_SHEET = 27101 };
+enum { IDM_FILE_PRINT = 1029, IDC_PRINT_LAYOUT = 26821, IDC_PRINT_PAGES = 26828,
+       IDC_PPREV_WIDTH = 27002 };
 
 // A generic A4/Letter PostScript printer.
 const char kPpd[] =
@@ -223,10 +224,9 @@ class E2ePrint : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(printerReady) << printerWhy; }
   void TearDown() override {
     SetEnvironmentVariableA("BV_PRINT_OUTPUT", nullptr);
-    SetEnvironmentVariableA("BV_PRINT_TEST", nullptr);
   }
   // Starts the editor on the document of the test's folder.
-  void start(E2eApp *app, const char *name, const std::string &text, const char *mode,
+  void start(E2eApp *app, const char *name, const std::string &text,
              const char *outputName = "out.ps") {
     dir = E2eTestDir("e2e_print", name, kProfile);
     file = dir + "\\three.txt";
@@ -234,10 +234,23 @@ class E2ePrint : public ::testing::Test {
     ASSERT_TRUE(E2eWriteFile(file, text));
     DeleteFileA(output.c_str());
     SetEnvironmentVariableA("BV_PRINT_OUTPUT", output.c_str());
-    SetEnvironmentVariableA("BV_PRINT_TEST", mode);
     ASSERT_TRUE(E2eStart(app, Exe(), "-P" + dir + "\\BVW.INI -K" + DefaultKeyFile() + " " + file, kFrame, 30000));
     ASSERT_EQ(1u, E2eWaitDocumentWindows(app->frame, 1, 20000).size());
     E2eSettle(*app);
+  }
+  // FilePrint: the print dialog on the test printer.
+  HWND openPrintDialog(E2eApp *app) {
+    PostMessageA(app->frame, WM_COMMAND, IDM_FILE_PRINT, 0);
+    HWND d = E2eWaitDialog(app->pi.dwProcessId, kPrinter, 30000);
+    if (d) E2eSettle(*app);
+    return d;
+  }
+  // FilePrint and OK in the print dialog.
+  bool print(E2eApp *app) {
+    HWND d = openPrintDialog(app);
+    if (!d) return false;
+    PostMessageA(d, WM_COMMAND, IDOK, 0);
+    return true;
   }
   // Waits until the PostScript file is complete.
   bool waitPostScript(DWORD ms) {
@@ -260,8 +273,8 @@ std::string E2ePrint::printerWhy;
 TEST_F(E2ePrint, ThreePagesToPostScript) {
   E2eApp app{};
   E2eAppGuard guard{&app};
-  start(&app, "three", PagedText(3), "");
-  PostMessageA(app.frame, WM_COMMAND, IDM_FILE_PRINT, 0);
+  start(&app, "three", PagedText(3));
+  ASSERT_TRUE(print(&app)) << E2eDescribeWindows(app.pi.dwProcessId);
   ASSERT_TRUE(waitPostScript(60000)) << E2eDescribeWindows(app.pi.dwProcessId);
 
   std::string unix = UnixDir("three");
@@ -296,12 +309,15 @@ TEST_F(E2ePrint, ThreePagesToPostScript) {
   EXPECT_EQ(0u, code);
 }
 
-// The preview shows the first page and the pages the job prints.
+// The layout button of the print dialog: the preview shows the first page
+// and the pages the job prints, as the dialog's count does.
 TEST_F(E2ePrint, PreviewShowsTheFirstPageAndTheCount) {
   E2eApp app{};
   E2eAppGuard guard{&app};
-  start(&app, "preview", PagedText(3), "preview");
-  PostMessageA(app.frame, WM_COMMAND, IDM_FILE_PRINT, 0);
+  start(&app, "preview", PagedText(3));
+  HWND printDialog = openPrintDialog(&app);
+  ASSERT_NE(nullptr, printDialog) << E2eDescribeWindows(app.pi.dwProcessId);
+  PostMessageA(printDialog, WM_COMMAND, IDC_PRINT_LAYOUT, 0);
   HWND d = E2eWaitDialog(app.pi.dwProcessId, "レイアウト", 30000);
   ASSERT_NE(nullptr, d) << E2eDescribeWindows(app.pi.dwProcessId);
   E2eSettle(app);
@@ -320,6 +336,17 @@ TEST_F(E2ePrint, PreviewShowsTheFirstPageAndTheCount) {
   PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
   for (int i = 0; i < 100 && IsWindow(d); i++) Sleep(100);
   EXPECT_FALSE(IsWindow(d));
+  // The dialog's own count agrees.
+  PostMessageA(printDialog, WM_COMMAND, 26827, 0);
+  char pages[64] = "";
+  for (DWORD t0 = GetTickCount(); GetTickCount() - t0 < 20000; Sleep(100)) {
+    GetDlgItemTextA(printDialog, IDC_PRINT_PAGES, pages, sizeof pages);
+    if (std::strstr(pages, "3 ")) break;
+  }
+  EXPECT_STREQ("3 ページ", pages);
+  PostMessageA(printDialog, WM_COMMAND, IDCANCEL, 0);
+  for (int i = 0; i < 100 && IsWindow(printDialog); i++) Sleep(100);
+  EXPECT_FALSE(IsWindow(printDialog));
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(output.c_str())) << "the preview prints nothing";
   DWORD code = 99;
   ASSERT_TRUE(E2eClose(&app, 30000, &code));
@@ -331,8 +358,8 @@ TEST_F(E2ePrint, PreviewShowsTheFirstPageAndTheCount) {
 TEST_F(E2ePrint, CancelStopsTheJob) {
   E2eApp app{};
   E2eAppGuard guard{&app};
-  start(&app, "cancel", PagedText(1000), "");
-  PostMessageA(app.frame, WM_COMMAND, IDM_FILE_PRINT, 0);
+  start(&app, "cancel", PagedText(1000));
+  ASSERT_TRUE(print(&app)) << E2eDescribeWindows(app.pi.dwProcessId);
   HWND d = E2eWaitDialog(app.pi.dwProcessId, "印刷中", 60000);
   ASSERT_NE(nullptr, d) << E2eDescribeWindows(app.pi.dwProcessId);
   EXPECT_FALSE(IsWindowEnabled(app.frame));
@@ -361,8 +388,8 @@ TEST_F(E2ePrint, CancelStopsTheJob) {
 TEST_F(E2ePrint, FailedOutputIsReported) {
   E2eApp app{};
   E2eAppGuard guard{&app};
-  start(&app, "failed", PagedText(1), "", "nofolder\\out.ps");
-  PostMessageA(app.frame, WM_COMMAND, IDM_FILE_PRINT, 0);
+  start(&app, "failed", PagedText(1), "nofolder\\out.ps");
+  ASSERT_TRUE(print(&app)) << E2eDescribeWindows(app.pi.dwProcessId);
   HWND bar = StatusBar(app.frame);
   ASSERT_NE(nullptr, bar);
   char text[256] = "";

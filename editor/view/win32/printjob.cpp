@@ -16,12 +16,12 @@
 #include <cstring>
 #include <utility>
 
-#include "editor/commands/commands.h"
 #include "editor/commands/dialog.h"
 #include "editor/resources/dlgids.h"
 #include "editor/store/document.h"
 #include "editor/store/sub.h"
 #include "editor/view/toolbar.h"
+#include "editor/view/win32/printdlg.h"
 #include "editor/view/win32/view.h"
 #include "lib/debug.h"
 #include "lib/modid.h"
@@ -61,24 +61,11 @@ static void reportFailure(const char *text) {
 
 static const char *printFace(const PrintFormat *f) { return f->fontName[0] ? f->fontName : kDefaultFace; }
 
-// A print font of height pixels; *width the average width (0 for a
-// variable-pitch font), *height the font's real height.
+// A fixed-pitch print font of *height pixels if the face has one;
+// *width the average width (0 for a variable-pitch font), *height the real height.
 static HFONT makeFont(HDC dc, const char *face, int *width, int *height) {
-  int h = *height > 0 ? *height : 1;
-  HFONT font = CreateFontA(-h, 0, 0, 0, FW_NORMAL, 0, 0, 0, IsJapaneseMode() ? SHIFTJIS_CHARSET : DEFAULT_CHARSET,
-                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, PROOF_QUALITY,
-                           FIXED_PITCH | FF_MODERN, face);
-  if (!font) return nullptr;
-  HGDIOBJ old = SelectObject(dc, font);
-  TEXTMETRICA tm;
-  if (GetTextMetricsA(dc, &tm)) {
-    // TMPF_FIXED_PITCH set means a variable pitch.
-    bool fixed = !(tm.tmPitchAndFamily & TMPF_FIXED_PITCH);
-    *width = fixed ? (int)tm.tmAveCharWidth : 0;
-    *height = (int)tm.tmHeight;
-  }
-  SelectObject(dc, old);
-  return font;
+  int fixed = 1;
+  return CreatePrintFont(dc, face, width, height, &fixed);
 }
 
 static void takeCaps(HDC dc, PrinterCaps *caps) {
@@ -105,11 +92,14 @@ static void showNotes(HWND dialog, const PrintLayoutNotes *n) {
   EnableWindow(GetDlgItem(dialog, IDC_PRINT_NUMBER), n->widthEnabled);
   EnableWindow(GetDlgItem(dialog, IDC_PRINT_HEADERGAP), n->headerGapEnabled);
   EnableWindow(GetDlgItem(dialog, IDC_PRINT_FOOTERGAP), n->footerGapEnabled);
-  char pages[32];
-  if (PrintJob.pageCount >= 0) std::snprintf(pages, sizeof pages, "%u ページ", (unsigned)PrintJob.pageCount);
-  else std::snprintf(pages, sizeof pages, "?? ページ");
-  SetDlgItemTextA(dialog, IDC_PRINT_PAGES, pages);
-  EnableWindow(GetDlgItem(dialog, IDC_PRINT_COUNT), PrintJob.pageCount < 0);
+}
+
+int ComputePrintLayout(HWND dialog, int newFont) {
+  if (dialog) {
+    int bad = 0;
+    if (!PrintDialogStore(dialog, &bad)) return bad ? bad : PRINT_LAYOUT_WIDTH;
+  }
+  return ComputePrintLayoutFor(&CurrentPrintFormat, PrinterDC(), dialog, newFont);
 }
 
 int ComputePrintLayoutFor(const PrintFormat *f, HDC dc, HWND dialog, int newFont) {
@@ -127,6 +117,7 @@ int ComputePrintLayoutFor(const PrintFormat *f, HDC dc, HWND dialog, int newFont
   }
   PrintLayoutNotes notes;
   int rc = LayoutPrintPage(f, &caps, fontWidth, fontHeight, &PrintJob, &notes);
+  PrintJob.pageCount = Printer.pageCount;
   showNotes(dialog, &notes);
   if (rc == PRINT_LAYOUT_NO_PRINTER) {
     DebugPrint("layout: no printer size ");
@@ -296,6 +287,7 @@ int RunPrintJob(Document *doc, HDC printer) {
     reportFailure(kNoPrinter);
     return 0;
   }
+  PrintJob.pageCount = Printer.pageCount;  // counted by the print dialog's OK
   PrintCodesStart(doc);
   SetAbortProc(printer, abortProcPrinter);
   DOCINFOA info;
@@ -552,36 +544,4 @@ void FillCodeHints(HWND list) {
     CodeHintText(i, line, sizeof line);
     SendMessageA(list, LB_ADDSTRING, 0, (LPARAM)line);
   }
-}
-
-// ---- the job without the print dialog ---------------------------------------------------------
-
-// The system's default printer as a DC, null when there is none.
-static HDC defaultPrinterDc() {
-  char device[256];
-  GetProfileStringA("windows", "device", "", device, sizeof device);
-  char *comma = std::strchr(device, ',');
-  if (comma) *comma = 0;
-  if (!device[0]) return nullptr;
-  return CreateDCA("WINSPOOL", device, nullptr, nullptr);
-}
-
-static void printDirect(Document *doc) {
-  if (!doc) return;
-  PrintFormat f = CurrentPrintFormat;
-  HDC dc = defaultPrinterDc();
-  PrintJob.pageCount = PRINT_NOT_COUNTED;
-  if (ComputePrintLayoutFor(&f, dc, nullptr, 1) == PRINT_LAYOUT_OK) {
-    const char *test = std::getenv("BV_PRINT_TEST");
-    if (test && !std::strcmp(test, "preview"))
-      ShowLayoutPreview(doc, FrameWindow, PrintJob.charWidth, PrintJob.charHeight);
-    else
-      RunPrintJob(doc, dc);
-  }
-  layoutDc = nullptr;
-  if (dc) DeleteDC(dc);
-}
-
-void PrintJobBind() {
-  if (!CommandHandlerOf(CMD_FilePrint)) CommandBind(CMD_FilePrint, printDirect);
 }

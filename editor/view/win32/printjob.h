@@ -17,12 +17,13 @@ struct Document;
 // font is made anew.  0, or the control that does not fit
 // (PRINT_LAYOUT_WIDTH, PRINT_LAYOUT_ROWS), or PRINT_LAYOUT_NO_PRINTER when
 // the printer gives no page size (a beep and the status bar say so; nothing
-// can be printed).  The preview measures on the dc of the last layout.
+// can be printed).  The page count shown is the print dialog's.  The
+// preview measures on the dc of the last layout.
 int ComputePrintLayoutFor(const PrintFormat *f, HDC dc, HWND dialog, int newFont);
-// The same for the current format on the printer DC of the print dialog.
-inline int ComputePrintLayout(HWND dialog, int newFont) {
-  return ComputePrintLayoutFor(&CurrentPrintFormat, (HDC)Printer.dc, dialog, newFont);
-}
+// The same for the current format on the printer DC of the print dialog,
+// the dialog's controls stored into the format first (a field that holds
+// no number: its control is the result).
+int ComputePrintLayout(HWND dialog, int newFont);
 
 // Prints the document on the printer DC with the job state; the output goes
 // to the file of the environment variable BV_PRINT_OUTPUT when it is set
@@ -44,10 +45,5 @@ void DeleteShadingBrushes();
 
 // The status bar text of the last job that failed ("" none).
 const char *PrintJobFailure();
-
-// Binds FilePrint to the job over the current format on the system's
-// default printer while the print dialog's flow is not linked (a test
-// entry: BV_PRINT_TEST=preview shows the preview instead of printing).
-void PrintJobBind();
 
 #endif

@@ -76,7 +76,7 @@
 #include "editor/view/wincmd.h"
 #include "editor/view/win32/font.h"
 #include "editor/view/win32/mouse.h"
-#include "editor/view/win32/printjob.h"
+#include "editor/view/win32/printdlg.h"
 #include "editor/view/win32/move.h"
 #include "editor/view/win32/dict.h"
 #include "editor/view/win32/reslist.h"
@@ -500,7 +500,6 @@ static void WireAround() {
   ExecCommandsBind();
   AboutBind();
   HelpBind();
-  PrintJobBind();  // FilePrint without the print dialog until its flow is linked
   DialogHelpHost help = {DialogF1Help, DialogContextMenuHelp, ShowDialogHelp};
   SetDialogHelpHost(&help);
   StoreHook.setHelpContext = SetHelpContext;
@@ -612,6 +611,7 @@ static void WireMacroVariables() {
   MacroViewHook.findOption = FindOption;
   MacroViewHook.replaceCount = ReplaceCountOf;
   MacroViewHook.wordAtCursor = WordAtCursor;
+  MacroViewHook.filePrint = MacroFilePrint;
 }
 
 void WireConnect() {
@@ -629,6 +629,7 @@ void WireConnect() {
   WireResidentList();
   DictionaryBind();
   WireMacroVariables();
+  PrintBind();
 }
 
 // ---- the report -------------------------------------------------------------------

@@ -1,0 +1,317 @@
+// The print dialogs end to end on the test printer, as a user works them:
+// 印刷(&P) of the installed file menu opens the print dialog 268 titled with
+// the printer; each of its dialogs (headers and footers 269, line breaks
+// 272, the format list in load 273 and save 274 mode with the name dialog
+// 275, shading 278) opens with every control inside its window; a changed
+// characters-per-line count stays for the next print and, saved as format
+// 1, is in the profile after exit; OK prints into the output file.  A format
+// whose printer does not exist opens the dialog but prints nothing and says
+// why.  Every dialog is photographed (testtmp/e2e_printdlg).
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/driver.h"
+
+namespace {
+
+const char kFrame[] = "BVWclassframe32";
+enum {
+  IDM_FILE_PRINT = 1029,
+  PRINT_HEADERS = 26800, PRINT_NUMBER = 26811, PRINT_SELECTED = 26812, PRINT_PAPER = 26824,
+  PRINT_FONTNAME = 26825, PRINT_KINSOKU = 26829, PRINT_LOAD = 26830, PRINT_SAVE = 26831,
+  PRINT_SHADING = 26834, PRINT_WIDTH = 26850, PRINT_PAGES = 26828,
+  PHEAD_TEXT1 = 26900, PHEAD_POS1_LEFT = 26902, PHEAD_HINTS = 26945,
+  PKIN_TOP = 27204, PKIN_TOPCHARS = 27200,
+  PFMT_CURRENT = 27300, PFMT_LIST = 27301, PFMT_DELETE = 27302,
+  PNAME_NAME = 27500,
+  PSHADE_ON = 27810, PSHADE_LIST1 = 27800, PSHADE_COMMENT = 27806,
+  DLG_STATUS = 500,
+};
+
+std::string UnixDir(const char *name) {
+  const char *bin = std::getenv("BV_BINARY_DIR");
+  return std::string(bin ? bin : "/tmp") + "/testtmp/e2e_printdlg/" + name;
+}
+
+// A fresh folder with the program, the installed key file (its menus), a
+// profile and a three-line Japanese document.
+std::string TestDir(const char *name, const std::string &profile) {
+  std::string unix = UnixDir(name);
+  E2eRunUnix(("/bin/rm -rf " + unix + "; /bin/mkdir -p " + unix).c_str(), 10000);
+  std::string dir = "Z:" + unix;
+  CopyFileA(E2eBuildPath("editor/view/bvw32.exe").c_str(), (dir + "/bvw32.exe").c_str(), FALSE);
+  CopyFileA(E2eBuildPath("editor/view/BVWKEY.INI").c_str(), (dir + "/BVWKEY.INI").c_str(), FALSE);
+  E2eWriteFile(dir + "/BVW.INI", profile);
+  E2eWriteFile(dir + "/t.txt", "印刷の試験です\r\n二行目\r\nthird line\r\n");
+  return dir;
+}
+
+// The job's output goes to this file (the print loop's output seam).
+std::string OutputFile(const std::string &dir) { return dir + "/out.ps"; }
+
+bool Start(E2eApp *app, const std::string &dir) {
+  SetEnvironmentVariableA("BV_PRINT_OUTPUT", OutputFile(dir).c_str());
+  bool ok = E2eStart(app, dir + "/bvw32.exe",
+                     "-P" + dir + "/BVW.INI -F" + dir + "/BVWMODE.INI -K" + dir + "/BVWKEY.INI " +
+                         dir + "/t.txt",
+                     kFrame, 30000);
+  SetEnvironmentVariableA("BV_PRINT_OUTPUT", nullptr);
+  return ok && E2eWaitDocumentWindows(app->frame, 1, 20000).size() == 1;
+}
+
+void Photo(const char *dir, const char *name) {
+  E2eScreenshotPng((UnixDir(dir) + "/" + name + ".png").c_str());
+}
+
+void Press(HWND d, int id) {
+  PostMessageA(d, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(d, id));
+}
+
+bool Closed(HWND d) {
+  for (int i = 0; i < 150 && IsWindow(d) && IsWindowVisible(d); i++) Sleep(100);
+  return !(IsWindow(d) && IsWindowVisible(d));
+}
+
+std::string Text(HWND w) {
+  char text[512] = "";
+  SendMessageA(w, WM_GETTEXT, sizeof text, (LPARAM)text);
+  return text;
+}
+std::string ItemText(HWND d, int id) { return Text(GetDlgItem(d, id)); }
+
+// A dialog of the process titled with `title` that is not one of `others`.
+HWND WaitNew(const E2eApp &app, const char *title, std::vector<HWND> others) {
+  for (int i = 0; i < 200; i++) {
+    HWND d = E2eWaitDialog(app.pi.dwProcessId, title, 100);
+    bool known = false;
+    for (HWND o : others) known = known || d == o;
+    if (d && !known) return d;
+  }
+  return nullptr;
+}
+
+// The file menu's 印刷(&P) with real keys.
+HWND OpenFromMenu(const E2eApp &app) {
+  SetForegroundWindow(app.frame);
+  E2eSettle(app);
+  if (!E2eXKeys("alt")) return nullptr;
+  E2eSettle(app);
+  if (!E2eXKeys("f")) return nullptr;
+  E2eSettle(app);
+  if (!E2eXKeys("p")) return nullptr;
+  HWND d = E2eWaitDialog(app.pi.dwProcessId, "印刷 (", 20000);
+  if (d) E2eSettle(app);
+  return d;
+}
+
+// Starts the editor in a fresh folder and opens the print dialog from the menu.
+HWND StartAndOpen(E2eApp *app, const std::string &dir) {
+  if (!Start(app, dir)) return nullptr;
+  return OpenFromMenu(*app);
+}
+
+// The ids of the visible controls that stand (partly) outside the client area.
+struct OutsideWalk {
+  HWND dialog;
+  RECT client;
+  std::string out;
+};
+BOOL CALLBACK CheckInside(HWND c, LPARAM p) {
+  OutsideWalk *w = (OutsideWalk *)p;
+  if (GetParent(c) != w->dialog || !IsWindowVisible(c)) return TRUE;
+  RECT r;
+  GetWindowRect(c, &r);
+  MapWindowPoints(nullptr, w->dialog, (POINT *)&r, 2);
+  if (r.left < w->client.left || r.top < w->client.top || r.right > w->client.right ||
+      r.bottom > w->client.bottom)
+    w->out += std::to_string(GetDlgCtrlID(c)) + " ";
+  return TRUE;
+}
+std::string ControlsOutside(HWND d) {
+  OutsideWalk walk{d, {}, ""};
+  GetClientRect(d, &walk.client);
+  EnumChildWindows(d, CheckInside, (LPARAM)&walk);
+  return walk.out;
+}
+
+// Opens a sub-dialog of `owner` with its button, checks and photographs it.
+HWND OpenSub(const E2eApp &app, HWND owner, int button, const char *title, const char *photo,
+             const char *dir) {
+  Press(owner, button);
+  HWND d = WaitNew(app, title, {owner});
+  if (!d) return nullptr;
+  E2eSettle(app);
+  EXPECT_EQ("", ControlsOutside(d)) << title;
+  Photo(dir, photo);
+  return d;
+}
+
+std::string ValueIn(const std::string &text, const char *section, const char *key) {
+  std::string head = std::string("[") + section + "]";
+  size_t at = text.find(head);
+  if (at == std::string::npos) return "<no section>";
+  size_t end = text.find("\n[", at + 1);
+  std::string body = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+  std::string k = std::string("\n") + key + "=";
+  size_t p = body.find(k);
+  if (p == std::string::npos) return "<no key>";
+  p += k.size();
+  return body.substr(p, body.find_first_of("\r\n", p) - p);
+}
+
+TEST(PrintDialogs, EveryDialogOpensWithItsControlsInside) {
+  std::string dir = TestDir("dialogs", "");
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  HWND d = StartAndOpen(&app, dir);
+  ASSERT_NE(nullptr, d) << E2eDescribeWindows(app.pi.dwProcessId);
+  EXPECT_NE(std::string::npos, Text(d).find("(BV Test Printer)")) << Text(d);
+  EXPECT_EQ("", ControlsOutside(d));
+  EXPECT_EQ("80", ItemText(d, PRINT_WIDTH));
+  EXPECT_EQ("明朝", ItemText(d, PRINT_FONTNAME));
+  EXPECT_NE(std::string::npos, ItemText(d, PRINT_PAPER).find("A4")) << ItemText(d, PRINT_PAPER);
+  EXPECT_EQ("?? ページ", ItemText(d, PRINT_PAGES));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, PRINT_SELECTED)));  // no selection
+  Photo("dialogs", "print");
+
+  HWND h = OpenSub(app, d, PRINT_HEADERS, "ヘッダ・フッタ", "headers", "dialogs");
+  ASSERT_NE(nullptr, h);
+  EXPECT_EQ(23, (int)SendDlgItemMessageA(h, PHEAD_HINTS, LB_GETCOUNT, 0, 0));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(h, PHEAD_TEXT1)));  // position "none"
+  SendDlgItemMessageA(h, PHEAD_POS1_LEFT, BM_SETCHECK, BST_CHECKED, 0);
+  SendDlgItemMessageA(h, PHEAD_POS1_LEFT - 1, BM_SETCHECK, BST_UNCHECKED, 0);
+  Press(h, PHEAD_POS1_LEFT);
+  for (int i = 0; i < 100 && !IsWindowEnabled(GetDlgItem(h, PHEAD_TEXT1)); i++) Sleep(100);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(h, PHEAD_TEXT1)));
+  Press(h, IDCANCEL);
+  ASSERT_TRUE(Closed(h));
+
+  HWND k = OpenSub(app, d, PRINT_KINSOKU, "禁則処理", "kinsoku", "dialogs");
+  ASSERT_NE(nullptr, k);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(k, PKIN_TOPCHARS)));  // the rule is off
+  EXPECT_FALSE(ItemText(k, PKIN_TOPCHARS).empty());
+  Press(k, IDCANCEL);
+  ASSERT_TRUE(Closed(k));
+
+  HWND s = OpenSub(app, d, PRINT_SHADING, "強調印刷設定", "shading", "dialogs");
+  ASSERT_NE(nullptr, s);
+  EXPECT_EQ(6, (int)SendDlgItemMessageA(s, PSHADE_LIST1, CB_GETCOUNT, 0, 0));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(s, PSHADE_LIST1)));  // shading off
+  SendDlgItemMessageA(s, PSHADE_ON, BM_SETCHECK, BST_CHECKED, 0);
+  Press(s, PSHADE_ON);
+  for (int i = 0; i < 100 && !IsWindowEnabled(GetDlgItem(s, PSHADE_LIST1)); i++) Sleep(100);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(s, PSHADE_LIST1)));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(s, PSHADE_COMMENT)));  // a text file has no comments
+  SendDlgItemMessageA(s, PSHADE_LIST1, CB_SETCURSEL, 2, 0);
+  E2eSettle(app);
+  Photo("dialogs", "shading-on");
+  Press(s, IDCANCEL);
+  ASSERT_TRUE(Closed(s));
+
+  HWND l = OpenSub(app, d, PRINT_LOAD, "印刷書式の読み込み", "load", "dialogs");
+  ASSERT_NE(nullptr, l);
+  EXPECT_EQ("現在の印刷書式番号 1", ItemText(l, PFMT_CURRENT));
+  EXPECT_EQ(5, (int)SendDlgItemMessageA(l, PFMT_LIST, LB_GETCOUNT, 0, 0));
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(l, IDOK)));
+  SendDlgItemMessageA(l, PFMT_LIST, LB_SETCURSEL, 1, 0);  // an empty format
+  PostMessageA(l, WM_COMMAND, MAKEWPARAM(PFMT_LIST, LBN_SELCHANGE), (LPARAM)GetDlgItem(l, PFMT_LIST));
+  for (int i = 0; i < 100 && IsWindowEnabled(GetDlgItem(l, IDOK)); i++) Sleep(100);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(l, IDOK)));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(l, PFMT_DELETE)));
+  Press(l, IDCANCEL);
+  ASSERT_TRUE(Closed(l));
+
+  HWND v = OpenSub(app, d, PRINT_SAVE, "印刷書式の保存", "save", "dialogs");
+  ASSERT_NE(nullptr, v);
+  HWND n = OpenSub(app, v, IDOK, "印刷書式の保存", "name", "dialogs");
+  ASSERT_NE(nullptr, n);
+  EXPECT_EQ("標準フォーマット", ItemText(n, PNAME_NAME));
+  Press(n, IDCANCEL);
+  ASSERT_TRUE(Closed(n));
+  Press(v, IDCANCEL);
+  ASSERT_TRUE(Closed(v));
+
+  Press(d, IDCANCEL);
+  ASSERT_TRUE(Closed(d));
+  DWORD code = 99;
+  ASSERT_TRUE(E2eClose(&app, 20000, &code));
+  EXPECT_EQ(0u, code);
+}
+
+// A changed width prints, stays for the next print of the session, and is in
+// the profile after exit once saved as format 1.
+TEST(PrintDialogs, AChangedWidthPrintsAndIsSavedWithTheFormat) {
+  std::string dir = TestDir("width", "");
+  {
+    E2eApp app;
+    E2eAppGuard guard{&app};
+    HWND d = StartAndOpen(&app, dir);
+    ASSERT_NE(nullptr, d) << E2eDescribeWindows(app.pi.dwProcessId);
+    SetDlgItemTextA(d, PRINT_WIDTH, "100");
+    E2eSettle(app);
+    Press(d, IDOK);
+    ASSERT_TRUE(Closed(d)) << ItemText(d, DLG_STATUS);
+    std::string out = OutputFile(dir);
+    ASSERT_TRUE(E2eWaitFile(out.c_str(), 30000));
+    EXPECT_EQ(0u, E2eReadFile(out).find("%!PS"));
+
+    d = OpenFromMenu(app);  // the same session: the changed width stays
+    ASSERT_NE(nullptr, d);
+    EXPECT_EQ("100", ItemText(d, PRINT_WIDTH));
+    HWND v = OpenSub(app, d, PRINT_SAVE, "印刷書式の保存", "save", "width");
+    ASSERT_NE(nullptr, v);
+    HWND n = OpenSub(app, v, IDOK, "印刷書式の保存", "name", "width");
+    ASSERT_NE(nullptr, n);
+    SetDlgItemTextA(n, PNAME_NAME, "百桁");
+    Press(n, IDOK);
+    ASSERT_TRUE(Closed(n));
+    ASSERT_TRUE(Closed(v));
+    Press(d, IDCANCEL);
+    ASSERT_TRUE(Closed(d));
+    DWORD code = 99;
+    ASSERT_TRUE(E2eClose(&app, 20000, &code));
+    EXPECT_EQ(0u, code);
+  }
+  std::string profile = E2eReadFile(dir + "/BVW.INI");
+  EXPECT_EQ("100", ValueIn(profile, "Print1", "Width")) << profile;
+  EXPECT_EQ("百桁", ValueIn(profile, "Print1", "FormatName"));
+  EXPECT_EQ("BV Test Printer", ValueIn(profile, "Print1", "Device"));
+  EXPECT_EQ("", ValueIn(profile, "Print2", "FormatName"));
+  EXPECT_EQ("<no key>", ValueIn(profile, "Print2", "Width"));
+}
+
+// A format whose printer is gone: the dialog opens, OK prints nothing and
+// the status bar says why.
+TEST(PrintDialogs, APrinterThatCannotBeOpenedPrintsNothing) {
+  std::string dir = TestDir("noprinter",
+                            "[Print1]\r\nFormatName=gone\r\nDevice=No Such Printer\r\n"
+                            "Driver=wineps.drv\r\nOutput=FILE:\r\n");
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  HWND d = StartAndOpen(&app, dir);
+  ASSERT_NE(nullptr, d) << E2eDescribeWindows(app.pi.dwProcessId);
+  Press(d, IDOK);
+  std::string status;
+  for (int i = 0; i < 150; i++) {
+    status = ItemText(d, DLG_STATUS);
+    if (status.find("プリンタを使用できません") != std::string::npos) break;
+    Sleep(100);
+  }
+  EXPECT_NE(std::string::npos, status.find("プリンタを使用できません")) << status;
+  EXPECT_TRUE(IsWindowVisible(d));
+  Photo("noprinter", "print");
+  Press(d, IDCANCEL);
+  ASSERT_TRUE(Closed(d));
+  DWORD code = 99;
+  ASSERT_TRUE(E2eClose(&app, 20000, &code));
+  EXPECT_EQ(0u, code);
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(OutputFile(dir).c_str()));
+}
+
+}  // namespace

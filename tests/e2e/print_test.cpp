@@ -376,7 +376,10 @@ TEST_F(E2ePrint, CancelStopsTheJob) {
   HWND bar = StatusBar(app.frame);
   ASSERT_NE(nullptr, bar);
   char text[256] = "";
-  GetWindowTextA(bar, text, sizeof text);
+  for (DWORD t0 = GetTickCount(); GetTickCount() - t0 < 20000; Sleep(100)) {
+    GetWindowTextA(bar, text, sizeof text);
+    if (text[0]) break;
+  }
   EXPECT_STREQ("印刷を中止しました", text);
   DWORD code = 99;
   ASSERT_TRUE(E2eClose(&app, 30000, &code));
@@ -399,7 +402,7 @@ TEST_F(E2ePrint, FailedOutputIsReported) {
   }
   EXPECT_STREQ("印刷できませんでした", text);
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(output.c_str()));
-  EXPECT_TRUE(IsWindowEnabled(app.frame));
+  EXPECT_TRUE(IsWindowEnabled(app.frame)) << "the frame is enabled before the failure is told";
   DWORD code = 99;
   ASSERT_TRUE(E2eClose(&app, 30000, &code));
   EXPECT_EQ(0u, code);

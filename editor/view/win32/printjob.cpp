@@ -119,10 +119,8 @@ int ComputePrintLayoutFor(const PrintFormat *f, HDC dc, HWND dialog, int newFont
   int rc = LayoutPrintPage(f, &caps, fontWidth, fontHeight, &PrintJob, &notes);
   PrintJob.pageCount = Printer.pageCount;
   showNotes(dialog, &notes);
-  if (rc == PRINT_LAYOUT_NO_PRINTER) {
-    DebugPrint("layout: no printer size ");
-    reportFailure(kNoPrinter);
-  }
+  // The print dialog beeps and says so; the job refuses such a state (3).
+  if (rc == PRINT_LAYOUT_NO_PRINTER) DebugPrint("layout: no printer size ");
   return rc;
 }
 
@@ -330,28 +328,39 @@ int RunPrintJob(Document *doc, HDC printer) {
   if (font) DeleteObject(font);
   DeleteShadingBrushes();
 
+  // The frame takes input again before the outcome is told (1).
+  const char *outcome = nullptr;
+  bool beep = false;
   int printed = 0;
   if (PrintJob.aborted || rc < 0) {
-    int e = AbortDoc(printer);
+    AbortDoc(printer);
     DebugPrint("errcode = %d ", rc);
-    (void)e;
-    if (PrintJob.aborted) {
-      std::snprintf(failure, sizeof failure, "%s", kCancelled);
-      ShowStatusText(failure);
-    } else {
-      reportFailure(kStartFailed);
-    }
+    outcome = PrintJob.aborted ? kCancelled : kStartFailed;
+    beep = !PrintJob.aborted;
   } else if (EndDoc(printer) <= 0) {
     // The output could not be written: say so rather than report success.
     DebugPrint("EndDoc ERR ");
-    reportFailure(kEndFailed);
+    outcome = kEndFailed;
+    beep = true;
   } else {
     printed = 1;
   }
   if (FrameWindow) EnableWindow(FrameWindow, TRUE);
   DestroyWindow(abortDialog);
   abortDialog = nullptr;
+  if (beep) {
+    reportFailure(outcome);
+  } else if (outcome) {
+    std::snprintf(failure, sizeof failure, "%s", outcome);
+    ShowStatusText(failure);
+  }
   return printed;
+}
+
+// A right-button press stops a count.
+static int countStopped(void *) {
+  MSG m;
+  return PeekMessageA(&m, nullptr, WM_RBUTTONDOWN, WM_RBUTTONDOWN, PM_REMOVE) ? 1 : 0;
 }
 
 int CountPages(Document *doc, HDC printer) {
@@ -363,7 +372,7 @@ int CountPages(Document *doc, HDC printer) {
   HFONT font = drawingFont(printer, PrintJob.charHeight);
   g.measureFont = font;
   PrintCanvas c = gdiCanvas(&g);
-  c.aborted = nullptr;
+  c.aborted = countStopped;
   int pages = RenderPages(doc, &c, RENDER_COUNT);
   if (font) DeleteObject(font);
   SetCursor(old);

@@ -309,8 +309,8 @@ int RunPrintJob(Document *doc, HDC printer) {
     return 0;
   }
   SetDlgItemTextA(abortDialog, IDC_PABORT_NAME, info.lpszDocName);
+  if (FrameWindow) EnableWindow(FrameWindow, FALSE);  // before the dialog shows (1)
   ShowWindow(abortDialog, SW_SHOW);
-  if (FrameWindow) EnableWindow(FrameWindow, FALSE);
 
   GdiCanvas g{};
   g.dc = printer;

@@ -300,10 +300,10 @@ TEST(PrintDialogs, APrinterThatCannotBeOpenedPrintsNothing) {
   std::string status;
   for (int i = 0; i < 150; i++) {
     status = ItemText(d, DLG_STATUS);
-    if (status.find("プリンタを使用できません") != std::string::npos) break;
+    if (status.find("プリンタを開けないため印刷できません") != std::string::npos) break;
     Sleep(100);
   }
-  EXPECT_NE(std::string::npos, status.find("プリンタを使用できません")) << status;
+  EXPECT_NE(std::string::npos, status.find("プリンタを開けないため印刷できません")) << status;
   EXPECT_TRUE(IsWindowVisible(d));
   Photo("noprinter", "print");
   Press(d, IDCANCEL);

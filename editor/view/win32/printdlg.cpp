@@ -32,7 +32,6 @@
 #include "editor/view/color.h"
 #include "editor/view/frame.h"
 #include "editor/view/medit.h"
-#include "editor/view/toolbar.h"
 #include "editor/view/win32/font.h"
 #include "editor/view/win32/printjob.h"
 #include "editor/view/win32/view.h"
@@ -44,7 +43,6 @@ MODULE_ID("printdlg", 1);
 
 static const char PrintTitle[] = "印刷";
 static const char DefaultPrintFont[] = "明朝";
-static const char NoPrinterNotice[] = "プリンタを使用できません (プリンタの設定を確認してください)";
 
 static Document *PrintDoc;   // the document FilePrint runs for
 static HWND PrintDialogWindow;     // dialog 268 while it runs
@@ -488,14 +486,12 @@ static int Relayout(HWND d, int newFont) {
 // A layout error: the focus on the control and a beep (a printer that gives
 // no page says so in the status bar).
 static void ReportLayout(HWND d, int rc) {
+  if (rc == PRINT_LAYOUT_NO_PRINTER) {  // the layout has beeped
+    StatusText(d, PrintJobFailure());
+    return;
+  }
   Beep();
-  if (rc == PRINT_LAYOUT_WIDTH || rc == PRINT_LAYOUT_ROWS) {
-    HWND control = GetDlgItem(d, rc);
-    SetFocus(control);
-    SendMessageA(control, EM_SETSEL, 0, -1);
-  } else if (rc == PRINT_LAYOUT_NO_PRINTER) {
-    StatusText(d, NoPrinterNotice);
-  } else if (HWND control = GetDlgItem(d, rc)) {
+  if (HWND control = GetDlgItem(d, rc)) {
     SetFocus(control);
     SendMessageA(control, EM_SETSEL, 0, -1);
   }
@@ -548,12 +544,12 @@ static void OnPrintFont(HWND d) {
   PrintDialogStore(d, &bad);
   HDC dc = PrinterDC();
   if (!dc) {
-    ReportLayout(d, PRINT_LAYOUT_NO_PRINTER);
+    ReportLayout(d, ComputePrintLayout(d, 0));  // no printer: says so
     return;
   }
   // The printable height in mm x 100 over the same in pixels.
   int pixels = GetDeviceCaps(dc, VERTRES), mm = GetDeviceCaps(dc, VERTSIZE);
-  int scale = pixels > 0 ? (int)((long long)mm * 100 * 1000 / pixels) / 1000 : 0;
+  int scale = pixels > 0 ? mm * 100 / pixels : 0;
   char face[FACE_NAME_SIZE];
   std::snprintf(face, sizeof face, "%s", CurrentPrintFormat.fontName);
   int size = CurrentPrintFormat.point, deviceHeight = 0;
@@ -1116,14 +1112,8 @@ static void RunPrint(Document *doc) {
   if (rc == 1) {
     int orientation = 0;
     HDC dc = JobDC(&orientation);
-    if (dc) {
-      RunPrintJob(doc, dc);
-      DeleteDC(dc);
-    } else {
-      Beep();
-      StatusSetText(NoPrinterNotice);
-      ShowStatusText(nullptr);
-    }
+    RunPrintJob(doc, dc);  // without a DC it says why and prints nothing
+    if (dc) DeleteDC(dc);
   } else if (GetKeyState(VK_SHIFT) >= 0) {
     PrintRestoreAfterCancel(&saved);
     Printer.current = savedIndex;

@@ -2,7 +2,8 @@
 // 印刷(&P) of the installed file menu opens the print dialog 268 titled with
 // the printer; each of its dialogs (headers and footers 269, line breaks
 // 272, the format list in load 273 and save 274 mode with the name dialog
-// 275, shading 278) opens with every control inside its window; a changed
+// 275, shading 278) opens with every control inside its window; Cancel
+// undoes the dialog's changes and Shift-Esc keeps them; a changed
 // characters-per-line count stays for the next print and, saved as format
 // 1, is in the profile after exit; OK prints into the output file.  A format
 // whose printer does not exist opens the dialog but prints nothing and says
@@ -86,13 +87,37 @@ std::string Text(HWND w) {
 std::string ItemText(HWND d, int id) { return Text(GetDlgItem(d, id)); }
 
 // A dialog of the process titled with `title` that is not one of `others`.
+// The dialogs are looked for among all top-level windows of the process, for
+// up to 20 s.
+struct NewDialog {
+  DWORD pid;
+  const char *title;
+  const std::vector<HWND> *others;
+  HWND found;
+};
+BOOL CALLBACK FindNewDialog(HWND w, LPARAM p) {
+  NewDialog *a = (NewDialog *)p;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(w, &pid);
+  char cls[16] = "", title[256] = "";
+  GetClassNameA(w, cls, sizeof cls);
+  GetWindowTextA(w, title, sizeof title);
+  if (pid != a->pid || std::strcmp(cls, "#32770") || !IsWindowVisible(w) ||
+      !std::strstr(title, a->title))
+    return TRUE;
+  for (HWND o : *a->others)
+    if (o == w) return TRUE;
+  a->found = w;
+  return FALSE;
+}
 HWND WaitNew(const E2eApp &app, const char *title, std::vector<HWND> others) {
-  for (int i = 0; i < 200; i++) {
-    HWND d = E2eWaitDialog(app.pi.dwProcessId, title, 100);
-    bool known = false;
-    for (HWND o : others) known = known || d == o;
-    if (d && !known) return d;
-  }
+  DWORD start = GetTickCount();
+  do {
+    NewDialog a = {app.pi.dwProcessId, title, &others, nullptr};
+    EnumWindows(FindNewDialog, (LPARAM)&a);
+    if (a.found) return a.found;
+    Sleep(50);
+  } while (GetTickCount() - start < 20000);
   return nullptr;
 }
 
@@ -284,6 +309,41 @@ TEST(PrintDialogs, AChangedWidthPrintsAndIsSavedWithTheFormat) {
   EXPECT_EQ("BV Test Printer", ValueIn(profile, "Print1", "Device"));
   EXPECT_EQ("", ValueIn(profile, "Print2", "FormatName"));
   EXPECT_EQ("<no key>", ValueIn(profile, "Print2", "Width"));
+}
+
+// Cancel undoes what was changed in the dialog; Shift-Esc leaves it and
+// keeps the changes for the next print.
+TEST(PrintDialogs, CancelUndoesTheChangesAndShiftEscapeKeepsThem) {
+  std::string dir = TestDir("cancel", "");
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  HWND d = StartAndOpen(&app, dir);
+  ASSERT_NE(nullptr, d) << E2eDescribeWindows(app.pi.dwProcessId);
+  SetDlgItemTextA(d, PRINT_WIDTH, "90");
+  Press(d, PRINT_NUMBER);
+  SendDlgItemMessageA(d, PRINT_NUMBER, BM_SETCHECK, BST_CHECKED, 0);
+  E2eSettle(app);
+  Press(d, IDCANCEL);
+  ASSERT_TRUE(Closed(d));
+  d = OpenFromMenu(app);
+  ASSERT_NE(nullptr, d);
+  EXPECT_EQ("80", ItemText(d, PRINT_WIDTH));
+  EXPECT_EQ(BST_UNCHECKED, (int)SendDlgItemMessageA(d, PRINT_NUMBER, BM_GETCHECK, 0, 0));
+
+  SetDlgItemTextA(d, PRINT_WIDTH, "90");
+  E2eSettle(app);
+  SetForegroundWindow(d);
+  E2eSettle(app);
+  ASSERT_TRUE(E2eXKeys("shift+Escape"));
+  ASSERT_TRUE(Closed(d));
+  d = OpenFromMenu(app);
+  ASSERT_NE(nullptr, d);
+  EXPECT_EQ("90", ItemText(d, PRINT_WIDTH));
+  Press(d, IDCANCEL);
+  ASSERT_TRUE(Closed(d));
+  DWORD code = 99;
+  ASSERT_TRUE(E2eClose(&app, 20000, &code));
+  EXPECT_EQ(0u, code);
 }
 
 // A format whose printer is gone: the dialog opens, OK prints nothing and

@@ -2,12 +2,13 @@
 // 印刷(&P) of the installed file menu opens the print dialog 268 titled with
 // the printer; each of its dialogs (headers and footers 269, line breaks
 // 272, the format list in load 273 and save 274 mode with the name dialog
-// 275, shading 278) opens with every control inside its window; Cancel
-// undoes the dialog's changes and Shift-Esc keeps them; a changed
-// characters-per-line count stays for the next print and, saved as format
-// 1, is in the profile after exit; OK prints into the output file.  A format
-// whose printer does not exist opens the dialog but prints nothing and says
-// why.  Every dialog is photographed (testtmp/e2e_printdlg).
+// 275, shading 278, the print font) opens with every control inside its
+// window; Cancel undoes the dialog's changes and Shift-Esc keeps them; a
+// changed characters-per-line count stays for the next print and, saved as
+// format 1, is in the profile after exit; OK prints into the output file,
+// and so does the macro procedure FilePrintOK without waiting for the user.
+// A format whose printer does not exist opens the dialog but prints nothing
+// and says why.  Every dialog is photographed (testtmp/e2e_printdlg).
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -25,7 +26,7 @@ const char kFrame[] = "BVWclassframe32";
 enum {
   IDM_FILE_PRINT = 1029,
   PRINT_HEADERS = 26800, PRINT_NUMBER = 26811, PRINT_SELECTED = 26812, PRINT_PAPER = 26824,
-  PRINT_FONTNAME = 26825, PRINT_KINSOKU = 26829, PRINT_LOAD = 26830, PRINT_SAVE = 26831,
+  PRINT_FONT = 26819, PRINT_FONTNAME = 26825, FONT_FACES = 21300, PRINT_KINSOKU = 26829, PRINT_LOAD = 26830, PRINT_SAVE = 26831,
   PRINT_SHADING = 26834, PRINT_WIDTH = 26850, PRINT_PAGES = 26828,
   PHEAD_TEXT1 = 26900, PHEAD_POS1_LEFT = 26902, PHEAD_HINTS = 26945,
   PKIN_TOP = 27204, PKIN_TOPCHARS = 27200,
@@ -239,6 +240,13 @@ TEST(PrintDialogs, EveryDialogOpensWithItsControlsInside) {
   Press(s, IDCANCEL);
   ASSERT_TRUE(Closed(s));
 
+  // The print font: the font dialog in printer mode, over the printer's faces.
+  HWND f = OpenSub(app, d, PRINT_FONT, "フォント設定", "font", "dialogs");
+  ASSERT_NE(nullptr, f);
+  EXPECT_GT((int)SendDlgItemMessageA(f, FONT_FACES, LB_GETCOUNT, 0, 0), 0);
+  Press(f, IDCANCEL);
+  ASSERT_TRUE(Closed(f));
+
   HWND l = OpenSub(app, d, PRINT_LOAD, "印刷書式の読み込み", "load", "dialogs");
   ASSERT_NE(nullptr, l);
   EXPECT_EQ("現在の印刷書式番号 1", ItemText(l, PFMT_CURRENT));
@@ -341,6 +349,32 @@ TEST(PrintDialogs, CancelUndoesTheChangesAndShiftEscapeKeepsThem) {
   EXPECT_EQ("90", ItemText(d, PRINT_WIDTH));
   Press(d, IDCANCEL);
   ASSERT_TRUE(Closed(d));
+  DWORD code = 99;
+  ASSERT_TRUE(E2eClose(&app, 20000, &code));
+  EXPECT_EQ(0u, code);
+}
+
+// The macro procedure FilePrintOK: the print dialog presses OK by itself
+// and the document prints.
+TEST(PrintDialogs, FilePrintOKPrintsWithoutAQuestion) {
+  std::string dir = TestDir("macro", "");
+  ASSERT_TRUE(E2eWriteFile(dir + "/run.mac",
+                           "proc main\r\n"
+                           "  w = @OpenFile(\"" + dir + "/t.txt\")\r\n"
+                           "  if w = 0 then end\r\n"
+                           "  FilePrintOK\r\n"
+                           "endproc\r\n"));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  SetEnvironmentVariableA("BV_PRINT_OUTPUT", OutputFile(dir).c_str());
+  bool started = E2eStart(&app, E2eBuildPath("editor/view/bvw32.exe"),
+                          "-P" + dir + "/BVW.INI -K -M" + dir + "/run.mac", kFrame, 30000);
+  SetEnvironmentVariableA("BV_PRINT_OUTPUT", nullptr);
+  ASSERT_TRUE(started);
+  std::string out = OutputFile(dir);
+  ASSERT_TRUE(E2eWaitFile(out.c_str(), 60000)) << E2eDescribeWindows(app.pi.dwProcessId);
+  EXPECT_EQ(0u, E2eReadFile(out).find("%!PS"));
+  EXPECT_EQ(nullptr, E2eWaitDialog(app.pi.dwProcessId, "印刷 (", 100));  // closed by itself
   DWORD code = 99;
   ASSERT_TRUE(E2eClose(&app, 20000, &code));
   EXPECT_EQ(0u, code);

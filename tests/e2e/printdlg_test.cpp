@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tests/e2e/driver.h"
+#include "tests/e2e/testprinter.h"
 
 namespace {
 
@@ -178,6 +179,17 @@ HWND OpenSub(const E2eApp &app, HWND owner, int button, const char *title, const
   return d;
 }
 
+// Every test prints on the test printer, made the default printer first.
+class PrintDialogs : public ::testing::Test {
+ protected:
+  static bool printerReady;
+  static std::string printerWhy;
+  static void SetUpTestSuite() { printerReady = EnsureTestPrinter(&printerWhy); }
+  void SetUp() override { ASSERT_TRUE(printerReady) << printerWhy; }
+};
+bool PrintDialogs::printerReady = false;
+std::string PrintDialogs::printerWhy;
+
 std::string ValueIn(const std::string &text, const char *section, const char *key) {
   std::string head = std::string("[") + section + "]";
   size_t at = text.find(head);
@@ -191,7 +203,7 @@ std::string ValueIn(const std::string &text, const char *section, const char *ke
   return body.substr(p, body.find_first_of("\r\n", p) - p);
 }
 
-TEST(PrintDialogs, EveryDialogOpensWithItsControlsInside) {
+TEST_F(PrintDialogs, EveryDialogOpensWithItsControlsInside) {
   std::string dir = TestDir("dialogs", "");
   E2eApp app;
   E2eAppGuard guard{&app};
@@ -279,7 +291,7 @@ TEST(PrintDialogs, EveryDialogOpensWithItsControlsInside) {
 
 // A changed width prints, stays for the next print of the session, and is in
 // the profile after exit once saved as format 1.
-TEST(PrintDialogs, AChangedWidthPrintsAndIsSavedWithTheFormat) {
+TEST_F(PrintDialogs, AChangedWidthPrintsAndIsSavedWithTheFormat) {
   std::string dir = TestDir("width", "");
   {
     E2eApp app;
@@ -321,7 +333,7 @@ TEST(PrintDialogs, AChangedWidthPrintsAndIsSavedWithTheFormat) {
 
 // Cancel undoes what was changed in the dialog; Shift-Esc leaves it and
 // keeps the changes for the next print.
-TEST(PrintDialogs, CancelUndoesTheChangesAndShiftEscapeKeepsThem) {
+TEST_F(PrintDialogs, CancelUndoesTheChangesAndShiftEscapeKeepsThem) {
   std::string dir = TestDir("cancel", "");
   E2eApp app;
   E2eAppGuard guard{&app};
@@ -356,7 +368,7 @@ TEST(PrintDialogs, CancelUndoesTheChangesAndShiftEscapeKeepsThem) {
 
 // The macro procedure FilePrintOK: the print dialog presses OK by itself
 // and the document prints.
-TEST(PrintDialogs, FilePrintOKPrintsWithoutAQuestion) {
+TEST_F(PrintDialogs, FilePrintOKPrintsWithoutAQuestion) {
   std::string dir = TestDir("macro", "");
   ASSERT_TRUE(E2eWriteFile(dir + "/run.mac",
                            "proc main\r\n"
@@ -382,7 +394,7 @@ TEST(PrintDialogs, FilePrintOKPrintsWithoutAQuestion) {
 
 // A format whose printer is gone: the dialog opens, OK prints nothing and
 // the status bar says why.
-TEST(PrintDialogs, APrinterThatCannotBeOpenedPrintsNothing) {
+TEST_F(PrintDialogs, APrinterThatCannotBeOpenedPrintsNothing) {
   std::string dir = TestDir("noprinter",
                             "[Print1]\r\nFormatName=gone\r\nDevice=No Such Printer\r\n"
                             "Driver=wineps.drv\r\nOutput=FILE:\r\n");

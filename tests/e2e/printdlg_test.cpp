@@ -28,7 +28,8 @@ enum {
   IDM_FILE_PRINT = 1029,
   PRINT_HEADERS = 26800, PRINT_NUMBER = 26811, PRINT_SELECTED = 26812, PRINT_PAPER = 26824,
   PRINT_FONT = 26819, PRINT_FONTNAME = 26825, FONT_FACES = 21300, PRINT_KINSOKU = 26829, PRINT_LOAD = 26830, PRINT_SAVE = 26831,
-  PRINT_SHADING = 26834, PRINT_WIDTH = 26850, PRINT_PAGES = 26828,
+  PRINT_SHADING = 26834, PRINT_WIDTH = 26850, PRINT_HEIGHT = 26851, PRINT_TOP = 26852,
+  PRINT_BOTTOM = 26855, PRINT_COLUMNS = 26859, PRINT_PAGES = 26828,
   PHEAD_TEXT1 = 26900, PHEAD_POS1_LEFT = 26902, PHEAD_HINTS = 26945,
   PKIN_TOP = 27204, PKIN_TOPCHARS = 27200,
   PFMT_CURRENT = 27300, PFMT_LIST = 27301, PFMT_DELETE = 27302,
@@ -359,6 +360,39 @@ TEST_F(PrintDialogs, CancelUndoesTheChangesAndShiftEscapeKeepsThem) {
   d = OpenFromMenu(app);
   ASSERT_NE(nullptr, d);
   EXPECT_EQ("90", ItemText(d, PRINT_WIDTH));
+  Press(d, IDCANCEL);
+  ASSERT_TRUE(Closed(d));
+  DWORD code = 99;
+  ASSERT_TRUE(E2eClose(&app, 20000, &code));
+  EXPECT_EQ(0u, code);
+}
+
+// Loading format 2 fills every field of the print dialog with it (the
+// fields' change notices do not store the half-loaded dialog over it).
+TEST_F(PrintDialogs, LoadingAFormatFillsTheDialog) {
+  std::string dir = TestDir("load",
+                            "[Print2]\r\nFormatName=二番\r\nWidth=120\r\nHeight=60\r\n"
+                            "SpaceTop=20\r\nSpaceBottom=15\r\nDankkumi=2\r\nNumber=TRUE\r\n");
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  HWND d = StartAndOpen(&app, dir);
+  ASSERT_NE(nullptr, d) << E2eDescribeWindows(app.pi.dwProcessId);
+  HWND l = OpenSub(app, d, PRINT_LOAD, "印刷書式の読み込み", "load", "load");
+  ASSERT_NE(nullptr, l);
+  SendDlgItemMessageA(l, PFMT_LIST, LB_SETCURSEL, 1, 0);
+  PostMessageA(l, WM_COMMAND, MAKEWPARAM(PFMT_LIST, LBN_SELCHANGE), (LPARAM)GetDlgItem(l, PFMT_LIST));
+  for (int i = 0; i < 100 && !IsWindowEnabled(GetDlgItem(l, IDOK)); i++) Sleep(100);
+  Press(l, IDOK);
+  ASSERT_TRUE(Closed(l));
+  for (int i = 0; i < 100 && ItemText(d, PRINT_WIDTH) != "120"; i++) Sleep(100);
+  EXPECT_EQ("120", ItemText(d, PRINT_WIDTH));
+  EXPECT_EQ("60", ItemText(d, PRINT_HEIGHT));
+  EXPECT_EQ("20", ItemText(d, PRINT_TOP));
+  EXPECT_EQ("15", ItemText(d, PRINT_BOTTOM));
+  EXPECT_EQ("2", ItemText(d, PRINT_COLUMNS));
+  EXPECT_EQ(BST_CHECKED, (int)SendDlgItemMessageA(d, PRINT_NUMBER, BM_GETCHECK, 0, 0));
+  E2eSettle(app);
+  Photo("load", "print");
   Press(d, IDCANCEL);
   ASSERT_TRUE(Closed(d));
   DWORD code = 99;

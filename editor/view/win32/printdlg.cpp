@@ -426,6 +426,9 @@ static void FocusHelp(HWND d, HWND *last, const DialogBinding *rows) {
 // ---- dialog 268 ----------------------------------------------------------------------------
 
 static HWND PrintLastFocus;
+// While the controls are loaded from the format their change notices are
+// not the user's: a layout then would store half-loaded controls.
+static int PrintLoading;
 
 int PrintDialogStore(HWND dialog, int *badId) {
   int bad = 0;
@@ -503,10 +506,17 @@ static int HasLineSelection(const Document *doc) {
   return s == SEL_STREAM || s == SEL_STREAM_EXTEND || s == SEL_LINE || s == SEL_LINE_EXTEND;
 }
 
+// Loads the controls of dialog 268 from the current format.
+static void LoadPrintControls(HWND d) {
+  PrintLoading = 1;
+  LoadRows(d, PrintRows);
+  PrintLoading = 0;
+}
+
 static void OnPrintInit(HWND d) {
   PrintDialogWindow = d;
   PrintLastFocus = nullptr;
-  LoadRows(d, PrintRows);
+  LoadPrintControls(d);
   ShowPaperInfo(d);
   CorrectColumns(d);
   SetFixedFont((WindowRef)d, IDC_PRINT_WIDTH_INFO);
@@ -606,7 +616,7 @@ static void OnPrintLoad(HWND d) {
   PrintDialogStore(d, &bad);
   if (DoDialogParam((const void *)PrintFormatListProc, DLG_PRINT_FORMAT_LOAD, (WindowRef)d, 0) != 1)
     return;
-  LoadRows(d, PrintRows);
+  LoadPrintControls(d);
   CorrectColumns(d);
   ShowPaperInfo(d);
   Relayout(d, 1);
@@ -648,6 +658,7 @@ static void OnPrintCopyDocument(HWND d) {
 }
 
 static void OnPrintCommand(HWND d, int id, int code) {
+  if (PrintLoading) return;
   switch (id) {
     case IDOK: OnPrintOk(d); return;
     case IDCANCEL: EndDialog(d, 0); return;
@@ -679,7 +690,7 @@ static void OnPrintCommand(HWND d, int id, int code) {
     case IDC_PRINT_WIDTH: case IDC_PRINT_HEIGHT: case IDC_PRINT_TOP: case IDC_PRINT_LEFT:
     case IDC_PRINT_RIGHT: case IDC_PRINT_BOTTOM: case IDC_PRINT_HEADERGAP:
     case IDC_PRINT_FOOTERGAP: case IDC_PRINT_COLUMNGAP:
-      if (code == EN_CHANGE && PrintDialogWindow) Relayout(d, 0);
+      if (code == EN_CHANGE) Relayout(d, 0);
       return;
     case IDC_PRINT_NUMBER: case IDC_PRINT_SELECTED: case IDC_PRINT_FRAME:
     case IDC_PRINT_PORTRAIT: case IDC_PRINT_LANDSCAPE:

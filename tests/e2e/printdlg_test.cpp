@@ -180,6 +180,19 @@ HWND OpenSub(const E2eApp &app, HWND owner, int button, const char *title, const
   return d;
 }
 
+// Ends the editor as a user does; it must end cleanly.
+void CloseEditor(E2eApp *app) {
+  DWORD code = 99;
+  ASSERT_TRUE(E2eClose(app, 20000, &code));
+  EXPECT_EQ(0u, code);
+}
+
+// Selects a line of a list box as a click does (the selection notice follows).
+void SelectLine(HWND d, int id, int line) {
+  SendDlgItemMessageA(d, id, LB_SETCURSEL, (WPARAM)line, 0);
+  PostMessageA(d, WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), (LPARAM)GetDlgItem(d, id));
+}
+
 // Every test prints on the test printer, made the default printer first.
 class PrintDialogs : public ::testing::Test {
  protected:
@@ -265,8 +278,7 @@ TEST_F(PrintDialogs, EveryDialogOpensWithItsControlsInside) {
   EXPECT_EQ("現在の印刷書式番号 1", ItemText(l, PFMT_CURRENT));
   EXPECT_EQ(5, (int)SendDlgItemMessageA(l, PFMT_LIST, LB_GETCOUNT, 0, 0));
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(l, IDOK)));
-  SendDlgItemMessageA(l, PFMT_LIST, LB_SETCURSEL, 1, 0);  // an empty format
-  PostMessageA(l, WM_COMMAND, MAKEWPARAM(PFMT_LIST, LBN_SELCHANGE), (LPARAM)GetDlgItem(l, PFMT_LIST));
+  SelectLine(l, PFMT_LIST, 1);
   for (int i = 0; i < 100 && IsWindowEnabled(GetDlgItem(l, IDOK)); i++) Sleep(100);
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(l, IDOK)));
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(l, PFMT_DELETE)));
@@ -285,9 +297,7 @@ TEST_F(PrintDialogs, EveryDialogOpensWithItsControlsInside) {
 
   Press(d, IDCANCEL);
   ASSERT_TRUE(Closed(d));
-  DWORD code = 99;
-  ASSERT_TRUE(E2eClose(&app, 20000, &code));
-  EXPECT_EQ(0u, code);
+  CloseEditor(&app);
 }
 
 // A changed width prints, stays for the next print of the session, and is in
@@ -320,9 +330,7 @@ TEST_F(PrintDialogs, AChangedWidthPrintsAndIsSavedWithTheFormat) {
     ASSERT_TRUE(Closed(v));
     Press(d, IDCANCEL);
     ASSERT_TRUE(Closed(d));
-    DWORD code = 99;
-    ASSERT_TRUE(E2eClose(&app, 20000, &code));
-    EXPECT_EQ(0u, code);
+    CloseEditor(&app);
   }
   std::string profile = E2eReadFile(dir + "/BVW.INI");
   EXPECT_EQ("100", ValueIn(profile, "Print1", "Width")) << profile;
@@ -362,9 +370,7 @@ TEST_F(PrintDialogs, CancelUndoesTheChangesAndShiftEscapeKeepsThem) {
   EXPECT_EQ("90", ItemText(d, PRINT_WIDTH));
   Press(d, IDCANCEL);
   ASSERT_TRUE(Closed(d));
-  DWORD code = 99;
-  ASSERT_TRUE(E2eClose(&app, 20000, &code));
-  EXPECT_EQ(0u, code);
+  CloseEditor(&app);
 }
 
 // Loading format 2 fills every field of the print dialog with it (the
@@ -379,8 +385,7 @@ TEST_F(PrintDialogs, LoadingAFormatFillsTheDialog) {
   ASSERT_NE(nullptr, d) << E2eDescribeWindows(app.pi.dwProcessId);
   HWND l = OpenSub(app, d, PRINT_LOAD, "印刷書式の読み込み", "load", "load");
   ASSERT_NE(nullptr, l);
-  SendDlgItemMessageA(l, PFMT_LIST, LB_SETCURSEL, 1, 0);
-  PostMessageA(l, WM_COMMAND, MAKEWPARAM(PFMT_LIST, LBN_SELCHANGE), (LPARAM)GetDlgItem(l, PFMT_LIST));
+  SelectLine(l, PFMT_LIST, 1);
   for (int i = 0; i < 100 && !IsWindowEnabled(GetDlgItem(l, IDOK)); i++) Sleep(100);
   Press(l, IDOK);
   ASSERT_TRUE(Closed(l));
@@ -395,9 +400,7 @@ TEST_F(PrintDialogs, LoadingAFormatFillsTheDialog) {
   Photo("load", "print");
   Press(d, IDCANCEL);
   ASSERT_TRUE(Closed(d));
-  DWORD code = 99;
-  ASSERT_TRUE(E2eClose(&app, 20000, &code));
-  EXPECT_EQ(0u, code);
+  CloseEditor(&app);
 }
 
 // The macro procedure FilePrintOK: the print dialog presses OK by itself
@@ -421,9 +424,7 @@ TEST_F(PrintDialogs, FilePrintOKPrintsWithoutAQuestion) {
   ASSERT_TRUE(E2eWaitFile(out.c_str(), 60000)) << E2eDescribeWindows(app.pi.dwProcessId);
   EXPECT_EQ(0u, E2eReadFile(out).find("%!PS"));
   EXPECT_EQ(nullptr, E2eWaitDialog(app.pi.dwProcessId, "印刷 (", 100));  // closed by itself
-  DWORD code = 99;
-  ASSERT_TRUE(E2eClose(&app, 20000, &code));
-  EXPECT_EQ(0u, code);
+  CloseEditor(&app);
 }
 
 // A format whose printer is gone: the dialog opens, OK prints nothing and
@@ -448,9 +449,7 @@ TEST_F(PrintDialogs, APrinterThatCannotBeOpenedPrintsNothing) {
   Photo("noprinter", "print");
   Press(d, IDCANCEL);
   ASSERT_TRUE(Closed(d));
-  DWORD code = 99;
-  ASSERT_TRUE(E2eClose(&app, 20000, &code));
-  EXPECT_EQ(0u, code);
+  CloseEditor(&app);
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(OutputFile(dir).c_str()));
 }
 

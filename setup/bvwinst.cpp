@@ -14,8 +14,9 @@
 #include "editor/store/paths.h"
 #include "lib/modid.h"
 #include "lib/wstr.h"
+#include "setup/setupids.h"
 
-MODULE_ID("bvwinst", 1);
+MODULE_ID("bvwinst", 2);
 
 const ExtensionDefault ExtensionDefaults[] = {
     {8, "txt", "テキスト文書(txt)"},
@@ -217,4 +218,14 @@ int FormatSelfDeleteBatch(const char *setupPath, const char *batchPath, int win9
     return 1;
   }
   return 0;
+}
+
+void KeyFileParts(int layout, int fkeys, int toolbar, int parts[KEY_FILE_PARTS]) {
+  int five = fkeys == IDC_FKEYS_555;
+  parts[0] = layout == IDC_LAYOUT_DOS   ? IDR_LAYOUT_DOS
+             : layout == IDC_LAYOUT_WIN ? IDR_LAYOUT_WIN
+             : five                     ? IDR_LAYOUT_AUTHOR_555
+                                        : IDR_LAYOUT_AUTHOR_444;
+  parts[1] = toolbar == IDC_TOOL_TEXT ? IDR_TOOLBAR_TEXT : IDR_TOOLBAR_ICONS;
+  parts[2] = five ? IDR_STATUS_555 : IDR_STATUS_444;
 }

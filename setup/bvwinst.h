@@ -62,6 +62,14 @@ int IsEditorCommand(const char *command, const char *editorPath);
 // (case-blind), then a dot and at least one more byte.
 int IsAssocTypeName(const char *name);
 
+// The stored texts a key-definition file is joined from, in order: the key
+// layout (IDC_LAYOUT_*, the author's in the arrangement IDC_FKEYS_*), the
+// tool bars (IDC_TOOL_*), the status bar of the arrangement.  Resource ids
+// IDR_*; a choice that is none of the known ones gives the author's layout,
+// the icon bar and 4-4-4.
+enum { KEY_FILE_PARTS = 3 };
+void KeyFileParts(int layout, int fkeys, int toolbar, int parts[KEY_FILE_PARTS]);
+
 // The uninstaller's file list.  Rules: 1 delete every match; 0 delete a
 // match only when its stamp equals the reference stamp; -1 the first match's
 // stamp becomes the reference stamp, then every match goes.

@@ -16,10 +16,19 @@
 
 #define IDI_SETUP 1
 
-// The default definition files, stored as they are written.
-#define IDR_DEFAULT_KEYS 101
+// The default definition files, stored as they are written: the profile,
+// the format settings, and the texts a key-definition file is joined from
+// (a key layout, a tool-bar text, a status-bar text).
 #define IDR_DEFAULT_PROFILE 102
 #define IDR_DEFAULT_FORMAT 103
+#define IDR_LAYOUT_DOS 110
+#define IDR_LAYOUT_WIN 111
+#define IDR_LAYOUT_AUTHOR_555 112
+#define IDR_LAYOUT_AUTHOR_444 113
+#define IDR_TOOLBAR_ICONS 114
+#define IDR_TOOLBAR_TEXT 115
+#define IDR_STATUS_555 116
+#define IDR_STATUS_444 117
 
 // Page controls (every page: Next, Back, Cancel).
 #define IDC_NEXT 2000

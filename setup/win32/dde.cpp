@@ -122,9 +122,10 @@ static int Execute(const char *command, int waitState) {
   return answered ? Positive : -1;
 }
 
-int CreateProgramGroup(HWND owner) {
+int CreateProgramGroup(HWND owner, int *readmeFailed) {
+  *readmeFailed = 0;
   if (!Start()) return 0;
-  char editor[WPATH_BUF], folder[WPATH_BUF], command[DDE_COMMAND];
+  char editor[WPATH_BUF], folder[WPATH_BUF], readme[WPATH_BUF], command[DDE_COMMAND];
   snprintf(editor, sizeof editor, "%s", Paths.editor);
   snprintf(folder, sizeof folder, "%s", Paths.folder);
   ToBackslashes(editor);
@@ -132,16 +133,19 @@ int CreateProgramGroup(HWND owner) {
   snprintf(command, sizeof command,
            "[CreateGroup(\"ZA ROREVO\",0)][AddItem(\"%s\",ＢＶｴﾃﾞｨﾀ,,,,,)]", editor);
   int ok = Execute(command, DDE_WAIT_COMMAND) == 1;
-  if (ok) {
+  // The readme item only for a readme that is there: an item for a missing
+  // file would open nothing.  The group is made with the editor's item; a
+  // readme item the server refused is reported on its own.
+  snprintf(readme, sizeof readme, "%s\\readme.txt", folder);
+  if (ok && GetFileAttributesA(readme) != INVALID_FILE_ATTRIBUTES) {
     if (IsWindows4())
       snprintf(command, sizeof command,
-               "[CreateGroup(\"ZA ROREVO\",0)][AddItem(\"%s\" \"%s\\readme.txt\",ＢＶ readme,,,,,)]",
-               editor, folder);
+               "[CreateGroup(\"ZA ROREVO\",0)][AddItem(\"%s\" \"%s\",ＢＶ readme,,,,,)]", editor,
+               readme);
     else
       snprintf(command, sizeof command,
-               "[CreateGroup(\"ZA ROREVO\",0)][AddItem(%s %s\\readme.txt,ＢＶ readme,,,,,)]",
-               editor, folder);
-    ok = Execute(command, DDE_WAIT_COMMAND) == 1;
+               "[CreateGroup(\"ZA ROREVO\",0)][AddItem(%s %s,ＢＶ readme,,,,,)]", editor, readme);
+    *readmeFailed = Execute(command, DDE_WAIT_COMMAND) != 1;
   }
   End();
   return ok;

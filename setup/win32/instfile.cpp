@@ -72,8 +72,9 @@ int MakeFolders(const char *path) {
 
 // 1 when the two files hold the same bytes.
 static int SameContents(const char *a, const char *b) {
-  HANDLE fa = CreateFileA(a, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  HANDLE fb = CreateFileA(b, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  HANDLE fa = CreateFileA(a, GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE fb = CreateFileA(b, GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);
   int same = fa != INVALID_HANDLE_VALUE && fb != INVALID_HANDLE_VALUE &&
              GetFileSize(fa, nullptr) == GetFileSize(fb, nullptr);
   static char ba[4096], bb[4096];
@@ -142,6 +143,13 @@ int CopyInstallFiles(HWND owner) {
       ok = 0;
       break;
     }
+    // A file the target holds already as it is stays: a program file in use
+    // (the shell's context-menu library, loaded by the shell) cannot be
+    // replaced, and a reinstall of the same files must not fail on it.
+    if (SameContents(to, from)) {
+      SetFileAttributesA(to, FILE_ATTRIBUTE_ARCHIVE);
+      continue;
+    }
     if (IsDefinitionFile(fd.cFileName)) KeepUserCopy(to, from);
     SetFileAttributesA(to, FILE_ATTRIBUTE_NORMAL);
     if (!CopyFileA(from, to, FALSE)) {
@@ -163,22 +171,24 @@ static const char *StoredText(int id, DWORD *size) {
   return g ? (const char *)LockResource(g) : nullptr;
 }
 
-static int WriteStored(int id, const char *path) {
-  DWORD size;
-  const char *text = StoredText(id, &size);
+// Writes the stored texts ids[0..n) one after the other into a new file.
+static int WriteStoredTexts(const int *ids, int n, const char *path) {
   char p[WPATH_BUF];
   snprintf(p, sizeof p, "%s", path);
   ToBackslashes(p);
   HANDLE f = CreateFileA(p, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_ARCHIVE, nullptr);
-  if (!text || f == INVALID_HANDLE_VALUE) {
-    if (f != INVALID_HANDLE_VALUE) CloseHandle(f);
-    return 0;
+  if (f == INVALID_HANDLE_VALUE) return 0;
+  int ok = 1;
+  for (int i = 0; i < n && ok; i++) {
+    DWORD size, done = 0;
+    const char *text = StoredText(ids[i], &size);
+    ok = text && WriteFile(f, text, size, &done, nullptr) && done == size;
   }
-  DWORD done = 0;
-  int ok = WriteFile(f, text, size, &done, nullptr) && done == size;
   CloseHandle(f);
   return ok;
 }
+
+static int WriteStored(int id, const char *path) { return WriteStoredTexts(&id, 1, path); }
 
 // Each text is "key=value", split at its first '='.
 static int WriteKeyList(ProfileHandle *h, const char *section, const char *const *list, int n) {
@@ -262,5 +272,7 @@ int WriteKeyFile(HWND owner) {
       return 0;
     KeepUserCopy(Paths.keys, nullptr);  // the old one stays as BVWKEY.BAK
   }
-  return WriteStored(IDR_DEFAULT_KEYS, Paths.keys) ? 0 : 1;
+  int parts[KEY_FILE_PARTS];
+  KeyFileParts(Options.layout, Options.fkeys, Options.toolbar, parts);
+  return WriteStoredTexts(parts, KEY_FILE_PARTS, Paths.keys) ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "setup/bvwinst.h"
+#include "shell/bvlib95/bvlib95.h"
 
 // The titles of the installer's and the uninstaller's messages.
 extern const char InstallTitle[];
@@ -39,7 +40,6 @@ int AskYes(HWND owner, const char *title, const char *format, ...)
     __attribute__((format(printf, 3, 4)));
 // The shortcut's path in a folder (Send To, desktop): "" for "".
 void ShortcutLink(const char *dir, char *out);
-typedef int(WINAPI *GetSpecialDirectoryFn)(int, char *);
 // The settings-only reinstall: an installed editor whose settings alone change.
 int SettingsOnly(void);
 
@@ -68,7 +68,9 @@ int RemoveRegistry(HWND owner);
 extern int RegistryErrors;
 
 // dde.cpp: the program manager's conversation.
-int CreateProgramGroup(HWND owner);  // 1 when the group was made
+// 1 when the group was made with the editor's item; *readmeFailed is set
+// when the readme's item could not be added to it.
+int CreateProgramGroup(HWND owner, int *readmeFailed);
 // 1 when the group is gone or none was there, 0 when the user kept it.
 int RemoveProgramGroup(HWND owner);
 

@@ -33,8 +33,6 @@ static char Greeting[600];
 static HMODULE Lib95;
 static char SendToDir[WPATH_BUF], DesktopDir[WPATH_BUF];
 
-typedef int(WINAPI *SetShortCutNameFn)(const char *, const char *, const char *);
-typedef int(WINAPI *BrowseForFolderFn)(HWND, const char *, char *);
 
 static FARPROC Lib95Entry(const char *name) {
   return Lib95 ? GetProcAddress(Lib95, name) : nullptr;
@@ -88,8 +86,9 @@ static void InitPages(void) {
   if (IsWindowsNT351()) Show(1, IDC_BROWSE, 0);
 
   Check(2, IDC_LAYOUT_AUTHOR, 1);
-  // Only the 4-4-4 author layout is stored with the system yet.
-  Check(2, IDC_FKEYS_444, 1);
+  // A keyboard of the other maker's machines (OEM subtype above 0xCFF) has
+  // fifteen function keys.
+  Check(2, GetKeyboardType(1) > 0xCFF ? IDC_FKEYS_555 : IDC_FKEYS_444, 1);
   Check(2, IDC_TOOL_ICONS, 1);
 
   Check(3, IDC_BACK_BLACK, 1);
@@ -288,7 +287,7 @@ static INT_PTR CALLBACK PageProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 static void MakeShortcut(const char *dir, const char *debugLine) {
-  auto make = (SetShortCutNameFn)(void *)Lib95Entry("SetShortCutName");
+  auto make = (CreateShortCutFn)(void *)Lib95Entry("CreateShortCut");
   if (!make || !dir[0]) return;
   DebugPrint("%s", debugLine);
   char link[WPATH_BUF], editor[WPATH_BUF];
@@ -296,7 +295,10 @@ static void MakeShortcut(const char *dir, const char *debugLine) {
   if (!link[0]) return;
   snprintf(editor, sizeof editor, "%s", Paths.editor);
   ToBackslashes(editor);
-  make(link, editor, "BVエディタ");
+  char folder[WPATH_BUF];
+  snprintf(folder, sizeof folder, "%s", Paths.folder);
+  ToBackslashes(folder);
+  make(link, editor, nullptr, folder, "BVエディタ");
 }
 
 // The installation after the user confirmed: 1 done, 0 back to the wizard.
@@ -331,10 +333,12 @@ static int Install(HWND owner) {
   }
   char text[1400];
   const char *where = IsWindows4() ? "スタートメニュー" : "プログラムマネージャ";
-  if (Options.startMenu)
+  if (Options.startMenu) {
+    int readmeFailed = 0;
     snprintf(text, sizeof text, "%s%s", where,
-             CreateProgramGroup(owner) ? "に登録しました" : "に登録できませんでした");
-  else
+             CreateProgramGroup(owner, &readmeFailed) ? "に登録しました" : "に登録できませんでした");
+    if (readmeFailed) Append(failed, sizeof failed, "%s", "ＢＶ readme\n");
+  } else
     snprintf(text, sizeof text, "インストールを終了しました");
   if (failed[0]) {
     size_t n = strlen(text);

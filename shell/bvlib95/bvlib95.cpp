@@ -16,7 +16,7 @@
 
 #include "lib/modid.h"
 
-MODULE_ID("bvlib95", 1);
+MODULE_ID("bvlib95", 2);
 
 namespace {
 struct ComScope {
@@ -84,6 +84,35 @@ extern "C" int WINAPI CreateShortCut(const char *link, const char *target, const
     file->Release();
   }
   shell->Release();
+  return ok;
+}
+
+extern "C" int WINAPI GetSpecialDirectory(int folder, char *out) {
+  if (!out) return 0;
+  char path[MAX_PATH] = "";
+  if (FAILED(SHGetFolderPathA(nullptr, folder, nullptr, SHGFP_TYPE_CURRENT, path)) || !path[0]) {
+    out[0] = 0;
+    return 0;
+  }
+  lstrcpynA(out, path, MAX_PATH);
+  return 1;
+}
+
+extern "C" int WINAPI BrowseForFolder(HWND owner, const char *title, char *out) {
+  if (!out) return 0;
+  ComScope com;
+  char name[MAX_PATH] = "";
+  BROWSEINFOA bi = {};
+  bi.hwndOwner = owner;
+  bi.pszDisplayName = name;
+  bi.lpszTitle = title;
+  bi.ulFlags = BIF_RETURNONLYFSDIRS;
+  LPITEMIDLIST id = SHBrowseForFolderA(&bi);
+  if (!id) return 0;
+  char path[MAX_PATH] = "";
+  int ok = SHGetPathFromIDListA(id, path) && path[0];
+  CoTaskMemFree(id);
+  if (ok) lstrcpynA(out, path, MAX_PATH);
   return ok;
 }
 

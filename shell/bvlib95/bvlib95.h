@@ -1,6 +1,7 @@
 // bvlib95 -- the shell-helper library the editor (and the installer) load at
 // run time by full path from their own folder: shortcut files, the recycle
-// bin and the notification-area icon.  Every entry point is optional for its
+// bin, the notification-area icon, and for the installer the shell's
+// folders and its folder browser.  Every entry point is optional for its
 // callers; each is __stdcall and exported by its plain name.
 #ifndef BV_SHELL_BVLIB95_H
 #define BV_SHELL_BVLIB95_H
@@ -23,5 +24,12 @@ typedef int(WINAPI *TaskBarDeleteIconFn)(HWND owner, UINT id);
 // A shortcut file link that starts target (the installer's): 1 done, 0 not.
 typedef int(WINAPI *CreateShortCutFn)(const char *link, const char *target, const char *args,
                                       const char *workDir, const char *description);
+
+// The path of a shell folder by its folder number (9 the Send To folder, 16
+// the desktop folder) into out (MAX_PATH bytes): 1, or 0 with out empty.
+typedef int(WINAPI *GetSpecialDirectoryFn)(int folder, char *out);
+// The shell's folder browser titled title: 1 with the chosen folder's path in
+// out (MAX_PATH bytes), 0 with out unchanged when none was chosen.
+typedef int(WINAPI *BrowseForFolderFn)(HWND owner, const char *title, char *out);
 
 #endif

@@ -1,6 +1,7 @@
 // The installer's platform-free part: paths, association texts, the file list
 // and the self-deleting batch file.
 #include "setup/bvwinst.h"
+#include "setup/setupids.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,24 @@ TEST(InstallFolder, RootsAndBareSharesAreRefused) {
   for (auto &c : cases) EXPECT_EQ(IsRootFolder(c.path), c.root) << c.path;
 }
 
+TEST(KeyFile, TheChoicesPickLayoutToolBarAndStatusBar) {
+  struct { int layout, fkeys, toolbar, want[KEY_FILE_PARTS]; } cases[] = {
+      {IDC_LAYOUT_DOS, IDC_FKEYS_444, IDC_TOOL_ICONS, {IDR_LAYOUT_DOS, IDR_TOOLBAR_ICONS, IDR_STATUS_444}},
+      {IDC_LAYOUT_DOS, IDC_FKEYS_555, IDC_TOOL_TEXT, {IDR_LAYOUT_DOS, IDR_TOOLBAR_TEXT, IDR_STATUS_555}},
+      {IDC_LAYOUT_WIN, IDC_FKEYS_555, IDC_TOOL_ICONS, {IDR_LAYOUT_WIN, IDR_TOOLBAR_ICONS, IDR_STATUS_555}},
+      {IDC_LAYOUT_AUTHOR, IDC_FKEYS_555, IDC_TOOL_TEXT,
+       {IDR_LAYOUT_AUTHOR_555, IDR_TOOLBAR_TEXT, IDR_STATUS_555}},
+      {IDC_LAYOUT_AUTHOR, IDC_FKEYS_444, IDC_TOOL_ICONS,
+       {IDR_LAYOUT_AUTHOR_444, IDR_TOOLBAR_ICONS, IDR_STATUS_444}},
+      {0, 0, 0, {IDR_LAYOUT_AUTHOR_444, IDR_TOOLBAR_ICONS, IDR_STATUS_444}},  // nothing chosen
+  };
+  for (auto &c : cases) {
+    int parts[KEY_FILE_PARTS];
+    KeyFileParts(c.layout, c.fkeys, c.toolbar, parts);
+    for (int i = 0; i < KEY_FILE_PARTS; i++) EXPECT_EQ(parts[i], c.want[i]) << c.layout << " " << i;
+  }
+}
+
 TEST(UninstallFiles, TheListKeepsItsRulesInOrder) {
   ASSERT_EQ(UninstallFileCount, 42);
   EXPECT_STREQ(UninstallFiles[0].name, "BVW32.EXE");
@@ -102,6 +121,12 @@ TEST(SelfDelete, BatchTextOverFolderNames) {
        "del \"C:\\Program Files\\%%PATH%%\\$UNINST$.BAT\""},
       {"C:/表/BV",
        "start /w setup.exe /w\r\ndel \"C:\\表\\BV\\SETUP.EXE\"\r\ndel \"C:\\表\\BV\\$UNINST$.BAT\""},
+      {"C:/My Tools/B V",
+       "start /w setup.exe /w\r\ndel \"C:\\My Tools\\B V\\SETUP.EXE\"\r\n"
+       "del \"C:\\My Tools\\B V\\$UNINST$.BAT\""},
+      {"C:/表%/a b",  // a trail byte 0x5C, a '%' and a blank in one name
+       "start /w setup.exe /w\r\ndel \"C:\\表%%\\a b\\SETUP.EXE\"\r\n"
+       "del \"C:\\表%%\\a b\\$UNINST$.BAT\""},
   };
   for (auto &c : cases) {
     InstallPaths p;

@@ -4,6 +4,7 @@
 // and they give the menu bar, the pop-ups and the key layout they describe.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,22 @@ class Defaults : public ::testing::Test {
     KeyTablesDestroy();
     SetCommandHost(nullptr);
   }
+  // Reads a key file of this text as the editor does at start: its menus,
+  // keys, tool bars and status-bar buttons.  false when it cannot be opened.
+  bool ReadKeyFile(const std::string &text) {
+    std::string path = dir_ + "/BVWKEY.INI";
+    WriteWholeFile(path, text);
+    if (KeyTablesCreate() != 1) return false;
+    ProfileHandle *h = ProfileOpen(path.c_str());
+    if (!h) return false;
+    for (int type = MENU_BAR; type < MENU_TYPES; type++) LoadMenuDefinition(h, type, path.c_str());
+    KeyDefinitionsLoad(h, path.c_str());
+    FunctionKey = 1;
+    ReadToolBarDefinitions(h, path.c_str());  // the tool bars and the status bar's buttons
+    ProfileClose(h);
+    KeyTablesResolve();
+    return true;
+  }
   std::string dir_;
 };
 
@@ -58,8 +75,9 @@ std::vector<std::string> TopLevelTitles(const MenuDefinition &d) {
 }
 
 TEST_F(Defaults, EveryTextIsShiftJisWithCrLf) {
-  for (const char *name : {"layout-author-444.ini", "toolbar-icon.ini", "status-444.ini",
-                           "profile.ini", "format.ini"}) {
+  for (const char *name : {"layout-author-444.ini", "layout-author-555.ini", "layout-dos.ini",
+                           "layout-windows.ini", "toolbar-icon.ini", "toolbar-text.ini",
+                           "status-444.ini", "status-555.ini", "profile.ini", "format.ini"}) {
     std::string t = Default(name);
     ASSERT_FALSE(t.empty()) << name;
     EXPECT_EQ("\r\n", t.substr(t.size() - 2)) << name;
@@ -73,17 +91,7 @@ TEST_F(Defaults, EveryTextIsShiftJisWithCrLf) {
 }
 
 TEST_F(Defaults, KeyFileReadsWithoutALogLine) {
-  std::string path = dir_ + "/BVWKEY.INI";
-  WriteWholeFile(path, KeyFileText());
-  ASSERT_EQ(KeyTablesCreate(), 1);
-  ProfileHandle *h = ProfileOpen(path.c_str());
-  ASSERT_NE(nullptr, h);
-  for (int type = MENU_BAR; type < MENU_TYPES; type++) LoadMenuDefinition(h, type, path.c_str());
-  KeyDefinitionsLoad(h, path.c_str());
-  FunctionKey = 1;
-  ReadToolBarDefinitions(h, path.c_str());  // the tool bars and the status bar's buttons
-  ProfileClose(h);
-  KeyTablesResolve();
+  ASSERT_TRUE(ReadKeyFile(KeyFileText()));
   EXPECT_EQ(std::vector<std::string>{}, Logged);
   EXPECT_EQ(2, ToolBarCount);
   EXPECT_EQ(2, StatusRows);
@@ -111,6 +119,108 @@ TEST_F(Defaults, KeyFileReadsWithoutALogLine) {
   int commands = 0;
   for (int i = 0; i < KeyBindingCount(); i++) commands += KeyBindings[i].commandIndex >= 0;
   EXPECT_EQ(KeyBindingCount(), commands) << "every key names a command";
+}
+
+// Every key-definition file the installer can write: each key layout with a
+// tool bar and the status bar of its function-key arrangement.  Each reads
+// without one refused line; a telling line of the layout binds its command;
+// the 5-5-5 files reach F13-F15 and have fifteen buttons in three groups,
+// the 4-4-4 ones stop at F12 with twelve; the text bar labels every button.
+TEST_F(Defaults, EveryInstallableKeyFileReadsWithoutALogLine) {
+  struct Case {
+    const char *layout, *toolbar, *status;
+    int fkeys;             // function keys of the status bar
+    int bound;             // the highest function key the layout binds
+    const char *telling;   // a key line whose binding the file must hold
+    const char *extraMenu; // a top-level menu of this layout only, or null
+  } cases[] = {
+      {"layout-dos.ini", "toolbar-icon.ini", "status-444.ini", 12, 12,
+       "CTRL\t\tqf\t= SearchString", nullptr},
+      {"layout-dos.ini", "toolbar-text.ini", "status-555.ini", 15, 12,
+       "CTRL\t\ts\t= MoveLeftChar", nullptr},
+      {"layout-windows.ini", "toolbar-icon.ini", "status-444.ini", 12, 12,
+       "CTRL\t\tz\t= Undo", "挿入(&I)"},
+      {"layout-windows.ini", "toolbar-text.ini", "status-555.ini", 15, 12,
+       "SHIFT\t\tINSERT\t= BlockClipboardPaste", "挿入(&I)"},
+      {"layout-author-555.ini", "toolbar-icon.ini", "status-555.ini", 15, 15,
+       "\t\tF15\t= ModifySearchDown", nullptr},
+      {"layout-author-555.ini", "toolbar-text.ini", "status-555.ini", 15, 15,
+       "CTRL\t\tkb\t= BlockSelect", nullptr},
+      {"layout-author-444.ini", "toolbar-text.ini", "status-444.ini", 12, 12,
+       "CTRL\t\tkb\t= BlockSelect", nullptr},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.layout) + " " + c.toolbar + " " + c.status);
+    Logged.clear();
+    ASSERT_TRUE(ReadKeyFile(Default(c.layout) + Default(c.toolbar) + Default(c.status)));
+    EXPECT_EQ(std::vector<std::string>{}, Logged);
+    EXPECT_EQ(KeyBindingRowsWritten, KeyBindingCount());
+    EXPECT_EQ(KeySequenceRowsWritten, KeySequenceCount());
+
+    // The menus: the common ones, the recent-file and window marks, and the
+    // layout's own menu.
+    const MenuDefinition &bar = MenuDefinitions[MENU_BAR];
+    std::vector<std::string> titles = TopLevelTitles(bar);
+    for (const char *t : {"ﾌｧｲﾙ(&F)", "移動(&M)", "検索(&S)", "編集(&E)", "その他(&O)", "ﾏｸﾛ(&C)",
+                          "ｳｨﾝﾄﾞｳ(&W)", "&?"})
+      EXPECT_NE(std::find(titles.begin(), titles.end(), t), titles.end()) << t;
+    EXPECT_EQ(c.extraMenu != nullptr,
+              c.extraMenu && std::find(titles.begin(), titles.end(), c.extraMenu) != titles.end());
+    EXPECT_GE(bar.recentMenu, 0);
+    EXPECT_GE(bar.windowMenu, 0);
+    for (const MenuDefinition &d : MenuDefinitions) EXPECT_EQ(MenuDefinitionCheck(&d), 0);
+
+    // The telling line is bound as it reads.
+    KeyLine want;
+    ASSERT_EQ(KeyLineParse(c.telling, &want), KEYLINE_OK);
+    int got = -1;
+    if (want.sequence) {
+      int prefix = 0;
+      int row = KeySequenceFind(want.first, want.second, want.flags & KEY_MODIFIERS,
+                                want.second != 0, &prefix);
+      if (row >= 0) got = KeySequences[row].commandIndex;
+    } else {
+      int row = KeyBindingFind(want.code);
+      if (row >= 0) got = KeyBindings[row].commandIndex;
+    }
+    EXPECT_EQ(got, want.commandIndex) << c.telling;
+
+    // Function keys past F12 only in the 5-5-5 files.
+    int highest = 0;
+    for (int i = 0; i < KeyBindingCount(); i++) {
+      int vk = KeyBindings[i].code & 0xFF;
+      if (vk >= 0x70 && vk <= 0x83 && !(KeyBindings[i].code & KEY_SCROLLBAR))
+        highest = std::max(highest, vk - 0x70 + 1);
+    }
+    EXPECT_EQ(highest, c.bound);
+
+    // The status bar: the function keys in three groups.
+    int keys = 0, gaps = 0;
+    for (int i = 0; StatusButtons[i].id; i++) {
+      if (StatusButtons[i].kind >= 1 && StatusButtons[i].kind <= 20) {
+        EXPECT_EQ(StatusButtons[i].kind, keys + 1);
+        keys++;
+      } else {
+        gaps++;
+      }
+    }
+    EXPECT_EQ(keys, c.fkeys);
+    EXPECT_EQ(gaps, 2);
+
+    // The text bar labels every command button; the icon bar labels none
+    // but its first (">>").
+    int text = std::string(c.toolbar) == "toolbar-text.ini", labelled = 0, commands = 0;
+    for (int i = 0; i < ToolBarStart[1] && ToolButtons[i].id; i++) {
+      if (ToolButtons[i].kind != TB_KIND_COMMAND) continue;
+      commands++;
+      labelled += ToolButtons[i].label != nullptr;
+    }
+    EXPECT_EQ(commands, 19);
+    EXPECT_EQ(labelled, text ? 19 : 1);
+    FreeToolBarData();
+    MenuDefinitionsFree();
+    KeyTablesDestroy();
+  }
 }
 
 TEST_F(Defaults, ProfileAndFormatFileRead) {

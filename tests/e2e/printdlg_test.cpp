@@ -2,11 +2,13 @@
 // 印刷(&P) of the installed file menu opens the print dialog 268 titled with
 // the printer; each of its dialogs (headers and footers 269, line breaks
 // 272, the format list in load 273 and save 274 mode with the name dialog
-// 275, shading 278) opens with every control inside its window; a changed
-// characters-per-line count stays for the next print and, saved as format
-// 1, is in the profile after exit; OK prints into the output file.  A format
-// whose printer does not exist opens the dialog but prints nothing and says
-// why.  Every dialog is photographed (testtmp/e2e_printdlg).
+// 275, shading 278, the print font) opens with every control inside its
+// window; Cancel undoes the dialog's changes and Shift-Esc keeps them; a
+// changed characters-per-line count stays for the next print and, saved as
+// format 1, is in the profile after exit; OK prints into the output file,
+// and so does the macro procedure FilePrintOK without waiting for the user.
+// A format whose printer does not exist opens the dialog but prints nothing
+// and says why.  Every dialog is photographed (testtmp/e2e_printdlg).
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "tests/e2e/driver.h"
+#include "tests/e2e/testprinter.h"
 
 namespace {
 
@@ -24,8 +27,9 @@ const char kFrame[] = "BVWclassframe32";
 enum {
   IDM_FILE_PRINT = 1029,
   PRINT_HEADERS = 26800, PRINT_NUMBER = 26811, PRINT_SELECTED = 26812, PRINT_PAPER = 26824,
-  PRINT_FONTNAME = 26825, PRINT_KINSOKU = 26829, PRINT_LOAD = 26830, PRINT_SAVE = 26831,
-  PRINT_SHADING = 26834, PRINT_WIDTH = 26850, PRINT_PAGES = 26828,
+  PRINT_FONT = 26819, PRINT_FONTNAME = 26825, FONT_FACES = 21300, PRINT_KINSOKU = 26829, PRINT_LOAD = 26830, PRINT_SAVE = 26831,
+  PRINT_SHADING = 26834, PRINT_WIDTH = 26850, PRINT_HEIGHT = 26851, PRINT_TOP = 26852,
+  PRINT_BOTTOM = 26855, PRINT_COLUMNS = 26859, PRINT_PAGES = 26828,
   PHEAD_TEXT1 = 26900, PHEAD_POS1_LEFT = 26902, PHEAD_HINTS = 26945,
   PKIN_TOP = 27204, PKIN_TOPCHARS = 27200,
   PFMT_CURRENT = 27300, PFMT_LIST = 27301, PFMT_DELETE = 27302,
@@ -86,13 +90,37 @@ std::string Text(HWND w) {
 std::string ItemText(HWND d, int id) { return Text(GetDlgItem(d, id)); }
 
 // A dialog of the process titled with `title` that is not one of `others`.
+// The dialogs are looked for among all top-level windows of the process, for
+// up to 20 s.
+struct NewDialog {
+  DWORD pid;
+  const char *title;
+  const std::vector<HWND> *others;
+  HWND found;
+};
+BOOL CALLBACK FindNewDialog(HWND w, LPARAM p) {
+  NewDialog *a = (NewDialog *)p;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(w, &pid);
+  char cls[16] = "", title[256] = "";
+  GetClassNameA(w, cls, sizeof cls);
+  GetWindowTextA(w, title, sizeof title);
+  if (pid != a->pid || std::strcmp(cls, "#32770") || !IsWindowVisible(w) ||
+      !std::strstr(title, a->title))
+    return TRUE;
+  for (HWND o : *a->others)
+    if (o == w) return TRUE;
+  a->found = w;
+  return FALSE;
+}
 HWND WaitNew(const E2eApp &app, const char *title, std::vector<HWND> others) {
-  for (int i = 0; i < 200; i++) {
-    HWND d = E2eWaitDialog(app.pi.dwProcessId, title, 100);
-    bool known = false;
-    for (HWND o : others) known = known || d == o;
-    if (d && !known) return d;
-  }
+  DWORD start = GetTickCount();
+  do {
+    NewDialog a = {app.pi.dwProcessId, title, &others, nullptr};
+    EnumWindows(FindNewDialog, (LPARAM)&a);
+    if (a.found) return a.found;
+    Sleep(50);
+  } while (GetTickCount() - start < 20000);
   return nullptr;
 }
 
@@ -152,6 +180,30 @@ HWND OpenSub(const E2eApp &app, HWND owner, int button, const char *title, const
   return d;
 }
 
+// Ends the editor as a user does; it must end cleanly.
+void CloseEditor(E2eApp *app) {
+  DWORD code = 99;
+  ASSERT_TRUE(E2eClose(app, 20000, &code));
+  EXPECT_EQ(0u, code);
+}
+
+// Selects a line of a list box as a click does (the selection notice follows).
+void SelectLine(HWND d, int id, int line) {
+  SendDlgItemMessageA(d, id, LB_SETCURSEL, (WPARAM)line, 0);
+  PostMessageA(d, WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), (LPARAM)GetDlgItem(d, id));
+}
+
+// Every test prints on the test printer, made the default printer first.
+class PrintDialogs : public ::testing::Test {
+ protected:
+  static bool printerReady;
+  static std::string printerWhy;
+  static void SetUpTestSuite() { printerReady = EnsureTestPrinter(&printerWhy); }
+  void SetUp() override { ASSERT_TRUE(printerReady) << printerWhy; }
+};
+bool PrintDialogs::printerReady = false;
+std::string PrintDialogs::printerWhy;
+
 std::string ValueIn(const std::string &text, const char *section, const char *key) {
   std::string head = std::string("[") + section + "]";
   size_t at = text.find(head);
@@ -165,7 +217,7 @@ std::string ValueIn(const std::string &text, const char *section, const char *ke
   return body.substr(p, body.find_first_of("\r\n", p) - p);
 }
 
-TEST(PrintDialogs, EveryDialogOpensWithItsControlsInside) {
+TEST_F(PrintDialogs, EveryDialogOpensWithItsControlsInside) {
   std::string dir = TestDir("dialogs", "");
   E2eApp app;
   E2eAppGuard guard{&app};
@@ -214,13 +266,19 @@ TEST(PrintDialogs, EveryDialogOpensWithItsControlsInside) {
   Press(s, IDCANCEL);
   ASSERT_TRUE(Closed(s));
 
+  // The print font: the font dialog in printer mode, over the printer's faces.
+  HWND f = OpenSub(app, d, PRINT_FONT, "フォント設定", "font", "dialogs");
+  ASSERT_NE(nullptr, f);
+  EXPECT_GT((int)SendDlgItemMessageA(f, FONT_FACES, LB_GETCOUNT, 0, 0), 0);
+  Press(f, IDCANCEL);
+  ASSERT_TRUE(Closed(f));
+
   HWND l = OpenSub(app, d, PRINT_LOAD, "印刷書式の読み込み", "load", "dialogs");
   ASSERT_NE(nullptr, l);
   EXPECT_EQ("現在の印刷書式番号 1", ItemText(l, PFMT_CURRENT));
   EXPECT_EQ(5, (int)SendDlgItemMessageA(l, PFMT_LIST, LB_GETCOUNT, 0, 0));
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(l, IDOK)));
-  SendDlgItemMessageA(l, PFMT_LIST, LB_SETCURSEL, 1, 0);  // an empty format
-  PostMessageA(l, WM_COMMAND, MAKEWPARAM(PFMT_LIST, LBN_SELCHANGE), (LPARAM)GetDlgItem(l, PFMT_LIST));
+  SelectLine(l, PFMT_LIST, 1);
   for (int i = 0; i < 100 && IsWindowEnabled(GetDlgItem(l, IDOK)); i++) Sleep(100);
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(l, IDOK)));
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(l, PFMT_DELETE)));
@@ -239,14 +297,12 @@ TEST(PrintDialogs, EveryDialogOpensWithItsControlsInside) {
 
   Press(d, IDCANCEL);
   ASSERT_TRUE(Closed(d));
-  DWORD code = 99;
-  ASSERT_TRUE(E2eClose(&app, 20000, &code));
-  EXPECT_EQ(0u, code);
+  CloseEditor(&app);
 }
 
 // A changed width prints, stays for the next print of the session, and is in
 // the profile after exit once saved as format 1.
-TEST(PrintDialogs, AChangedWidthPrintsAndIsSavedWithTheFormat) {
+TEST_F(PrintDialogs, AChangedWidthPrintsAndIsSavedWithTheFormat) {
   std::string dir = TestDir("width", "");
   {
     E2eApp app;
@@ -274,9 +330,7 @@ TEST(PrintDialogs, AChangedWidthPrintsAndIsSavedWithTheFormat) {
     ASSERT_TRUE(Closed(v));
     Press(d, IDCANCEL);
     ASSERT_TRUE(Closed(d));
-    DWORD code = 99;
-    ASSERT_TRUE(E2eClose(&app, 20000, &code));
-    EXPECT_EQ(0u, code);
+    CloseEditor(&app);
   }
   std::string profile = E2eReadFile(dir + "/BVW.INI");
   EXPECT_EQ("100", ValueIn(profile, "Print1", "Width")) << profile;
@@ -286,9 +340,96 @@ TEST(PrintDialogs, AChangedWidthPrintsAndIsSavedWithTheFormat) {
   EXPECT_EQ("<no key>", ValueIn(profile, "Print2", "Width"));
 }
 
+// Cancel undoes what was changed in the dialog; Shift-Esc leaves it and
+// keeps the changes for the next print.
+TEST_F(PrintDialogs, CancelUndoesTheChangesAndShiftEscapeKeepsThem) {
+  std::string dir = TestDir("cancel", "");
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  HWND d = StartAndOpen(&app, dir);
+  ASSERT_NE(nullptr, d) << E2eDescribeWindows(app.pi.dwProcessId);
+  SetDlgItemTextA(d, PRINT_WIDTH, "90");
+  Press(d, PRINT_NUMBER);
+  SendDlgItemMessageA(d, PRINT_NUMBER, BM_SETCHECK, BST_CHECKED, 0);
+  E2eSettle(app);
+  Press(d, IDCANCEL);
+  ASSERT_TRUE(Closed(d));
+  d = OpenFromMenu(app);
+  ASSERT_NE(nullptr, d);
+  EXPECT_EQ("80", ItemText(d, PRINT_WIDTH));
+  EXPECT_EQ(BST_UNCHECKED, (int)SendDlgItemMessageA(d, PRINT_NUMBER, BM_GETCHECK, 0, 0));
+
+  SetDlgItemTextA(d, PRINT_WIDTH, "90");
+  E2eSettle(app);
+  SetForegroundWindow(d);
+  E2eSettle(app);
+  ASSERT_TRUE(E2eXKeys("shift+Escape"));
+  ASSERT_TRUE(Closed(d));
+  d = OpenFromMenu(app);
+  ASSERT_NE(nullptr, d);
+  EXPECT_EQ("90", ItemText(d, PRINT_WIDTH));
+  Press(d, IDCANCEL);
+  ASSERT_TRUE(Closed(d));
+  CloseEditor(&app);
+}
+
+// Loading format 2 fills every field of the print dialog with it (the
+// fields' change notices do not store the half-loaded dialog over it).
+TEST_F(PrintDialogs, LoadingAFormatFillsTheDialog) {
+  std::string dir = TestDir("load",
+                            "[Print2]\r\nFormatName=二番\r\nWidth=120\r\nHeight=60\r\n"
+                            "SpaceTop=20\r\nSpaceBottom=15\r\nDankkumi=2\r\nNumber=TRUE\r\n");
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  HWND d = StartAndOpen(&app, dir);
+  ASSERT_NE(nullptr, d) << E2eDescribeWindows(app.pi.dwProcessId);
+  HWND l = OpenSub(app, d, PRINT_LOAD, "印刷書式の読み込み", "load", "load");
+  ASSERT_NE(nullptr, l);
+  SelectLine(l, PFMT_LIST, 1);
+  for (int i = 0; i < 100 && !IsWindowEnabled(GetDlgItem(l, IDOK)); i++) Sleep(100);
+  Press(l, IDOK);
+  ASSERT_TRUE(Closed(l));
+  for (int i = 0; i < 100 && ItemText(d, PRINT_WIDTH) != "120"; i++) Sleep(100);
+  EXPECT_EQ("120", ItemText(d, PRINT_WIDTH));
+  EXPECT_EQ("60", ItemText(d, PRINT_HEIGHT));
+  EXPECT_EQ("20", ItemText(d, PRINT_TOP));
+  EXPECT_EQ("15", ItemText(d, PRINT_BOTTOM));
+  EXPECT_EQ("2", ItemText(d, PRINT_COLUMNS));
+  EXPECT_EQ(BST_CHECKED, (int)SendDlgItemMessageA(d, PRINT_NUMBER, BM_GETCHECK, 0, 0));
+  E2eSettle(app);
+  Photo("load", "print");
+  Press(d, IDCANCEL);
+  ASSERT_TRUE(Closed(d));
+  CloseEditor(&app);
+}
+
+// The macro procedure FilePrintOK: the print dialog presses OK by itself
+// and the document prints.
+TEST_F(PrintDialogs, FilePrintOKPrintsWithoutAQuestion) {
+  std::string dir = TestDir("macro", "");
+  ASSERT_TRUE(E2eWriteFile(dir + "/run.mac",
+                           "proc main\r\n"
+                           "  w = @OpenFile(\"" + dir + "/t.txt\")\r\n"
+                           "  if w = 0 then end\r\n"
+                           "  FilePrintOK\r\n"
+                           "endproc\r\n"));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  SetEnvironmentVariableA("BV_PRINT_OUTPUT", OutputFile(dir).c_str());
+  bool started = E2eStart(&app, E2eBuildPath("editor/view/bvw32.exe"),
+                          "-P" + dir + "/BVW.INI -K -M" + dir + "/run.mac", kFrame, 30000);
+  SetEnvironmentVariableA("BV_PRINT_OUTPUT", nullptr);
+  ASSERT_TRUE(started);
+  std::string out = OutputFile(dir);
+  ASSERT_TRUE(E2eWaitFile(out.c_str(), 60000)) << E2eDescribeWindows(app.pi.dwProcessId);
+  EXPECT_EQ(0u, E2eReadFile(out).find("%!PS"));
+  EXPECT_EQ(nullptr, E2eWaitDialog(app.pi.dwProcessId, "印刷 (", 100));  // closed by itself
+  CloseEditor(&app);
+}
+
 // A format whose printer is gone: the dialog opens, OK prints nothing and
 // the status bar says why.
-TEST(PrintDialogs, APrinterThatCannotBeOpenedPrintsNothing) {
+TEST_F(PrintDialogs, APrinterThatCannotBeOpenedPrintsNothing) {
   std::string dir = TestDir("noprinter",
                             "[Print1]\r\nFormatName=gone\r\nDevice=No Such Printer\r\n"
                             "Driver=wineps.drv\r\nOutput=FILE:\r\n");
@@ -300,17 +441,15 @@ TEST(PrintDialogs, APrinterThatCannotBeOpenedPrintsNothing) {
   std::string status;
   for (int i = 0; i < 150; i++) {
     status = ItemText(d, DLG_STATUS);
-    if (status.find("プリンタを使用できません") != std::string::npos) break;
+    if (status.find("プリンタを開けないため印刷できません") != std::string::npos) break;
     Sleep(100);
   }
-  EXPECT_NE(std::string::npos, status.find("プリンタを使用できません")) << status;
+  EXPECT_NE(std::string::npos, status.find("プリンタを開けないため印刷できません")) << status;
   EXPECT_TRUE(IsWindowVisible(d));
   Photo("noprinter", "print");
   Press(d, IDCANCEL);
   ASSERT_TRUE(Closed(d));
-  DWORD code = 99;
-  ASSERT_TRUE(E2eClose(&app, 20000, &code));
-  EXPECT_EQ(0u, code);
+  CloseEditor(&app);
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(OutputFile(dir).c_str()));
 }
 

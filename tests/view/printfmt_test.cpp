@@ -212,4 +212,121 @@ TEST_F(PrintFormatTest, AFormatRoundTripsThroughItsSection) {
   EXPECT_EQ(ReadWholeFile(again), ReadWholeFile(out));
 }
 
+// A cancelled print dialog gives the current record back, all but what the
+// printer set-up chose (the printer names and the paper).
+TEST_F(PrintFormatTest, CancelRestoresTheFormatButKeepsThePrinter) {
+  ReadFrom("");
+  PrintFormat saved = CurrentPrintFormat;
+  CurrentPrintFormat.width = 120;
+  CurrentPrintFormat.columns = 3;
+  std::strcpy(CurrentPrintFormat.header[1], "%P");
+  std::strcpy(CurrentPrintFormat.device, "Other");
+  std::strcpy(CurrentPrintFormat.driver, "other.drv");
+  std::strcpy(CurrentPrintFormat.output, "LPT1:");
+  CurrentPrintFormat.paperSize = 0;
+  CurrentPrintFormat.paperWidth = 1000;
+  CurrentPrintFormat.paperLength = 1480;
+  PrintRestoreAfterCancel(&saved);
+  EXPECT_EQ(CurrentPrintFormat.width, 80);
+  EXPECT_EQ(CurrentPrintFormat.columns, 1);
+  EXPECT_STREQ(CurrentPrintFormat.header[1], "");
+  EXPECT_STREQ(CurrentPrintFormat.device, "Other");
+  EXPECT_STREQ(CurrentPrintFormat.driver, "other.drv");
+  EXPECT_STREQ(CurrentPrintFormat.output, "LPT1:");
+  EXPECT_EQ(CurrentPrintFormat.paperWidth, 1000);
+  EXPECT_EQ(CurrentPrintFormat.paperLength, 1480);
+}
+
+// Save names the current record into a slot with the printer's paper, load
+// takes a named slot back, delete empties a slot and falls back to format 1;
+// what is saved comes back from the sections.
+TEST_F(PrintFormatTest, SaveLoadAndDeleteTheSlots) {
+  ReadFrom("");
+  std::strcpy(Printer.device, "BV Test Printer");
+  std::strcpy(Printer.driver, "wineps.drv");
+  std::strcpy(Printer.output, "FILE:");
+  CurrentPrintFormat.width = 64;
+  EXPECT_EQ(PrintFormatSave(2, "", nullptr), 0);  // an empty name saves nothing
+  EXPECT_STREQ(PrintFormats[2].formatName, "");
+  PrintPaper paper = {0, 1820, 2570};  // a custom size in 0.1 mm
+  ASSERT_EQ(PrintFormatSave(2, "B5", &paper), 1);
+  EXPECT_EQ(Printer.current, 2);
+  EXPECT_EQ(PrintFormats[2].width, 64);
+  EXPECT_STREQ(PrintFormats[2].device, "BV Test Printer");
+  EXPECT_EQ(PrintFormats[2].paperWidth, 1820);
+  char line[64];
+  PrintFormatListText(2, line, sizeof line);
+  EXPECT_STREQ(line, "3:B5");
+  PrintFormatListText(3, line, sizeof line);
+  EXPECT_STREQ(line, "4:");
+
+  std::string out = Path("slots.ini");
+  WriteTo(out);
+  PrintFormats[2] = PrintFormats[0];
+  ProfileHandle *h = SettingsStore.openRead(out.c_str());
+  ReadPrintFormats(h);
+  SettingsStore.close(h);
+  PrintFormatLoad(3);  // empty: nothing happens
+  EXPECT_EQ(Printer.current, 0);
+  PrintFormatLoad(2);
+  EXPECT_EQ(Printer.current, 2);
+  EXPECT_EQ(CurrentPrintFormat.width, 64);
+  EXPECT_EQ(CurrentPrintFormat.paperSize, 0);
+  EXPECT_EQ(CurrentPrintFormat.paperLength, 2570);
+  EXPECT_STREQ(CurrentPrintFormat.output, "FILE:");
+
+  PrintFormatDelete(0);  // not the current one: the index stays
+  EXPECT_EQ(Printer.current, 2);
+  EXPECT_STREQ(PrintFormats[0].formatName, "");
+  PrintFormatDelete(2);
+  EXPECT_EQ(Printer.current, 0);
+  EXPECT_STREQ(PrintFormats[2].formatName, "");
+}
+
+TEST_F(PrintFormatTest, FieldsOfTheDialogsKeepTheKeysRanges) {
+  struct Case {
+    const int32_t *field;
+    int min, max;
+  } cases[] = {
+      {&CurrentPrintFormat.width, 10, 500},      {&CurrentPrintFormat.height, 10, 500},
+      {&CurrentPrintFormat.spaceTop, 0, 99},     {&CurrentPrintFormat.columns, 1, 5},
+      {&CurrentPrintFormat.startPage, 1, 9999},  {&CurrentPrintFormat.topKinsokuCount, 0, 9},
+      {&CurrentPrintFormat.ruledLines, 0, 99},   {&CurrentPrintFormat.point, 2, 50},
+  };
+  for (const Case &c : cases) {
+    int min = -1, max = -1;
+    ASSERT_EQ(PrintFormatKeyRange(c.field, &min, &max), 1);
+    EXPECT_EQ(min, c.min);
+    EXPECT_EQ(max, c.max);
+  }
+  int min, max;
+  EXPECT_EQ(PrintFormatKeyRange(&CurrentPrintFormat.lineNumbers, &min, &max), 0);  // a flag
+  EXPECT_EQ(PrintFormatKeyRange(&PrintFormats[0].width, &min, &max), 0);  // not the current record
+
+  struct Columns {
+    int value, hasText, expected;
+  } columns[] = {{0, 0, 0}, {0, 1, 1}, {-3, 1, 1}, {1, 1, 1}, {5, 1, 5}, {6, 1, 5}, {99, 1, 5}};
+  for (const Columns &c : columns)
+    EXPECT_EQ(CorrectedColumns(c.value, c.hasText), c.expected) << c.value << " " << c.hasText;
+}
+
+// Which shading lists a document's Language enables.
+TEST_F(PrintFormatTest, ShadingListsFollowTheLanguage) {
+  const unsigned K6 = 0x3F, K3 = 0x07, CMT = 0x40, STR = 0x80;
+  struct Case {
+    int language;
+    unsigned expected;
+  } cases[] = {
+      {0, K6},
+      {1, K6 | CMT | STR | SHADE_ENABLE_NOT_TOP | SHADE_ENABLE_CMT_RIGHT},
+      {2, K6 | CMT | STR | SHADE_ENABLE_CMT_RIGHT},
+      {3, 0},
+      {4, K3 | CMT | STR | SHADE_ENABLE_CMT_RIGHT},
+      {5, K6}, {7, K6}, {8, K6},
+      {6, 0},
+      {9, SHADE_ENABLE_ALL}, {-1, SHADE_ENABLE_ALL},
+  };
+  for (const Case &c : cases) EXPECT_EQ(ShadingControlsEnabled(c.language), c.expected) << c.language;
+}
+
 }  // namespace

@@ -32,7 +32,6 @@
 #include "editor/view/color.h"
 #include "editor/view/frame.h"
 #include "editor/view/medit.h"
-#include "editor/view/toolbar.h"
 #include "editor/view/win32/font.h"
 #include "editor/view/win32/printjob.h"
 #include "editor/view/win32/view.h"
@@ -44,7 +43,6 @@ MODULE_ID("printdlg", 1);
 
 static const char PrintTitle[] = "印刷";
 static const char DefaultPrintFont[] = "明朝";
-static const char NoPrinterNotice[] = "プリンタを使用できません (プリンタの設定を確認してください)";
 
 static Document *PrintDoc;   // the document FilePrint runs for
 static HWND PrintDialogWindow;     // dialog 268 while it runs
@@ -428,6 +426,9 @@ static void FocusHelp(HWND d, HWND *last, const DialogBinding *rows) {
 // ---- dialog 268 ----------------------------------------------------------------------------
 
 static HWND PrintLastFocus;
+// While the controls are loaded from the format their change notices are
+// not the user's: a layout then would store half-loaded controls.
+static int PrintLoading;
 
 int PrintDialogStore(HWND dialog, int *badId) {
   int bad = 0;
@@ -488,14 +489,12 @@ static int Relayout(HWND d, int newFont) {
 // A layout error: the focus on the control and a beep (a printer that gives
 // no page says so in the status bar).
 static void ReportLayout(HWND d, int rc) {
+  if (rc == PRINT_LAYOUT_NO_PRINTER) {  // the layout has beeped
+    StatusText(d, PrintJobFailure());
+    return;
+  }
   Beep();
-  if (rc == PRINT_LAYOUT_WIDTH || rc == PRINT_LAYOUT_ROWS) {
-    HWND control = GetDlgItem(d, rc);
-    SetFocus(control);
-    SendMessageA(control, EM_SETSEL, 0, -1);
-  } else if (rc == PRINT_LAYOUT_NO_PRINTER) {
-    StatusText(d, NoPrinterNotice);
-  } else if (HWND control = GetDlgItem(d, rc)) {
+  if (HWND control = GetDlgItem(d, rc)) {
     SetFocus(control);
     SendMessageA(control, EM_SETSEL, 0, -1);
   }
@@ -507,10 +506,17 @@ static int HasLineSelection(const Document *doc) {
   return s == SEL_STREAM || s == SEL_STREAM_EXTEND || s == SEL_LINE || s == SEL_LINE_EXTEND;
 }
 
+// Loads the controls of dialog 268 from the current format.
+static void LoadPrintControls(HWND d) {
+  PrintLoading = 1;
+  LoadRows(d, PrintRows);
+  PrintLoading = 0;
+}
+
 static void OnPrintInit(HWND d) {
   PrintDialogWindow = d;
   PrintLastFocus = nullptr;
-  LoadRows(d, PrintRows);
+  LoadPrintControls(d);
   ShowPaperInfo(d);
   CorrectColumns(d);
   SetFixedFont((WindowRef)d, IDC_PRINT_WIDTH_INFO);
@@ -548,12 +554,12 @@ static void OnPrintFont(HWND d) {
   PrintDialogStore(d, &bad);
   HDC dc = PrinterDC();
   if (!dc) {
-    ReportLayout(d, PRINT_LAYOUT_NO_PRINTER);
+    ReportLayout(d, ComputePrintLayout(d, 0));  // no printer: says so
     return;
   }
   // The printable height in mm x 100 over the same in pixels.
   int pixels = GetDeviceCaps(dc, VERTRES), mm = GetDeviceCaps(dc, VERTSIZE);
-  int scale = pixels > 0 ? (int)((long long)mm * 100 * 1000 / pixels) / 1000 : 0;
+  int scale = pixels > 0 ? mm * 100 / pixels : 0;
   char face[FACE_NAME_SIZE];
   std::snprintf(face, sizeof face, "%s", CurrentPrintFormat.fontName);
   int size = CurrentPrintFormat.point, deviceHeight = 0;
@@ -610,7 +616,7 @@ static void OnPrintLoad(HWND d) {
   PrintDialogStore(d, &bad);
   if (DoDialogParam((const void *)PrintFormatListProc, DLG_PRINT_FORMAT_LOAD, (WindowRef)d, 0) != 1)
     return;
-  LoadRows(d, PrintRows);
+  LoadPrintControls(d);
   CorrectColumns(d);
   ShowPaperInfo(d);
   Relayout(d, 1);
@@ -652,6 +658,7 @@ static void OnPrintCopyDocument(HWND d) {
 }
 
 static void OnPrintCommand(HWND d, int id, int code) {
+  if (PrintLoading) return;
   switch (id) {
     case IDOK: OnPrintOk(d); return;
     case IDCANCEL: EndDialog(d, 0); return;
@@ -683,7 +690,7 @@ static void OnPrintCommand(HWND d, int id, int code) {
     case IDC_PRINT_WIDTH: case IDC_PRINT_HEIGHT: case IDC_PRINT_TOP: case IDC_PRINT_LEFT:
     case IDC_PRINT_RIGHT: case IDC_PRINT_BOTTOM: case IDC_PRINT_HEADERGAP:
     case IDC_PRINT_FOOTERGAP: case IDC_PRINT_COLUMNGAP:
-      if (code == EN_CHANGE && PrintDialogWindow) Relayout(d, 0);
+      if (code == EN_CHANGE) Relayout(d, 0);
       return;
     case IDC_PRINT_NUMBER: case IDC_PRINT_SELECTED: case IDC_PRINT_FRAME:
     case IDC_PRINT_PORTRAIT: case IDC_PRINT_LANDSCAPE:
@@ -1116,14 +1123,8 @@ static void RunPrint(Document *doc) {
   if (rc == 1) {
     int orientation = 0;
     HDC dc = JobDC(&orientation);
-    if (dc) {
-      RunPrintJob(doc, dc);
-      DeleteDC(dc);
-    } else {
-      Beep();
-      StatusSetText(NoPrinterNotice);
-      ShowStatusText(nullptr);
-    }
+    RunPrintJob(doc, dc);  // without a DC it says why and prints nothing
+    if (dc) DeleteDC(dc);
   } else if (GetKeyState(VK_SHIFT) >= 0) {
     PrintRestoreAfterCancel(&saved);
     Printer.current = savedIndex;

@@ -377,6 +377,13 @@ void ResidentListRefresh(int code) {
 
 void ResidentListMarkStale() { R.stale = 1; }
 
+void ResidentListFontChanged() {
+  if (!R.list) return;
+  SendMessageA(R.list, WM_SETFONT,
+               (WPARAM)(ListFont ? ListFont : (HFONT)GetStockObject(SYSTEM_FIXED_FONT)), TRUE);
+  ResidentListRefresh(0);
+}
+
 void ResidentListSetType(int t) {
   if (t == AlwaysWin) return;
   SendMessageA(R.list, LB_SETCURSEL, (WPARAM)-1, 0);

@@ -34,6 +34,7 @@
 #include "editor/commands/mode.h"
 #include "editor/commands/opendlg.h"
 #include "editor/commands/setdlg.h"
+#include "editor/commands/widepages.h"
 #include "editor/commands/toggle.h"
 #include "editor/search/find/find.h"
 #include "editor/search/list.h"
@@ -614,6 +615,76 @@ static void WireMacroVariables() {
   MacroViewHook.filePrint = MacroFilePrint;
 }
 
+// ---- the editor-wide settings pages -----------------------------------------------
+
+static_assert((int)WIDE_FONT_TOOLBAR == (int)FONT_KIND_TOOLBAR && (int)WIDE_FONT_LIST == (int)FONT_KIND_LIST,
+              "the pages' font kinds are the font dialog's");
+static_assert((int)WIDE_FACE_SIZE == (int)FACE_NAME_SIZE, "the pages' faces are the font dialog's");
+
+// Every document window again; withStatus: their status lines as after an edit.
+static void RepaintAllWindows(int withStatus) {
+  for (int slot = 0; slot < DOC_FILE_SLOTS; slot++) {
+    Document &d = DocumentTable[slot];
+    if (!d.firstWindow || d.firstWindow == DOC_BUFFER_NO_WINDOW) continue;
+    if (withStatus) {
+      DispatchInput(d.firstWindow, 0, INPUT_BEFORE_EDIT);
+      DispatchInput(d.firstWindow, 0, INPUT_AFTER_EDIT);
+    }
+    InvalidateDoc(&d);
+  }
+}
+static void WideFontSetting(int kind, char *face, int *height) {
+  const char *f = kind == WIDE_FONT_LIST ? FontListSetting(height) : FontToolBarSetting(height);
+  std::snprintf(face, WIDE_FACE_SIZE, "%s", f ? f : "");
+}
+static int WideFontDialog(int kind, WindowRef owner, char *face, int *height) {
+  return FontDialog(nullptr, (HWND)owner, face, height, kind);
+}
+// The tool-bar page's changes, in the order they build on each other.
+static void WideBars(int what, const char *face, int height, const char *listFace,
+                     int listHeight) {
+  if (what & BARS_FONT) ToolBarFontSet(face, height);
+  if (what & BARS_REBUILD) {
+    int h = 0;
+    const char *f = FontToolBarSetting(&h);
+    RecreateBars(f, h);
+  }
+  if (what & BARS_SWAP) {  // the page stored the order it wants; the panes still stand as before
+    int want = StatusPosNormal;
+    StatusPosNormal = !want;
+    SwapStatusPanes(want ? 0 : 1);
+  }
+  if (what & BARS_PANES) RelayStatusPanes();
+  if (what & BARS_STYLE) BarStyle(ToolBarCheck ? 0 : 1);
+  if (what & BARS_FRAME) {
+    if (!AlwaysWinPrint) ShowFilePreview(nullptr);
+    LayoutFrameClient(1);
+  }
+  if (what & BARS_LIST_FONT) {
+    ListFontSet(listFace, listHeight);
+    ResidentListFontChanged();
+  }
+  if ((what & BARS_RESIDENT) && AlwaysWinPrint) {
+    ResidentListSetPosition(-1);
+    ResidentListRefresh(0);
+  }
+}
+static void WideOpenHelp(WindowRef owner, const char *file) {
+  PlatformWinHelp(owner, file, HELPCMD_CONTENTS, 0);
+}
+
+static void WireWidePages() {
+  WidePageHook.fileManager = PlatformExecFileManager;
+  WidePageHook.retitleAll = RetitleAll;
+  WidePageHook.repaintAll = RepaintAllWindows;
+  WidePageHook.wallPaper = SetBackgroundBitmap;
+  WidePageHook.relayoutMaximised = RelayoutMaximised;
+  WidePageHook.fontSetting = WideFontSetting;
+  WidePageHook.fontDialog = WideFontDialog;
+  WidePageHook.bars = WideBars;
+  WidePageHook.openHelp = WideOpenHelp;
+}
+
 void WireConnect() {
   WireCommandHost();
   WireStore();
@@ -630,6 +701,7 @@ void WireConnect() {
   DictionaryBind();
   WireMacroVariables();
   PrintBind();
+  WireWidePages();
 }
 
 // ---- the report -------------------------------------------------------------------
@@ -642,7 +714,7 @@ static const RowLister Records[] = {
     ColorHooksRows,     ColorPageHooksRows,      JumpHooksRows,        FontHooksRows,
     FormatSettingHooksRows, KeyMacroDialogHooksRows, SearchHooksRows,  StatusHooksRows,
     ToggleHooksRows,    FindDialogsRows, FileDialogHooksRows,
-    ToolbarHooksRows,   SettingsDialogHooksRows, MacroViewHooksRows,
+    ToolbarHooksRows,   SettingsDialogHooksRows, WidePageHooksRows, MacroViewHooksRows,
 };
 
 int WireRows(WireRow *out, int max) {

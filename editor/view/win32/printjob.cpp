@@ -119,8 +119,12 @@ int ComputePrintLayoutFor(const PrintFormat *f, HDC dc, HWND dialog, int newFont
   int rc = LayoutPrintPage(f, &caps, fontWidth, fontHeight, &PrintJob, &notes);
   PrintJob.pageCount = Printer.pageCount;
   showNotes(dialog, &notes);
-  // The print dialog beeps and says so; the job refuses such a state (3).
-  if (rc == PRINT_LAYOUT_NO_PRINTER) DebugPrint("layout: no printer size ");
+  // A beep and the reason (PrintJobFailure, which the print dialog shows);
+  // the job refuses such a state (3).
+  if (rc == PRINT_LAYOUT_NO_PRINTER) {
+    DebugPrint("layout: no printer size ");
+    reportFailure(kNoPrinter);
+  }
   return rc;
 }
 

@@ -843,6 +843,11 @@ MacroValue CharPitch(int op) {
   ApplyFont(doc, face, doc->fontSize);
   return 0;
 }
+// FilePrintOK: the print dialog over the macro's document, printing at once.
+MacroValue FilePrintOK(int) {
+  MacroViewHook.filePrint(Doc());
+  return 0;
+}
 // FontNameSize [name] [, size]: a leading "," leaves the name out.
 MacroValue FontNameSize(int) {
   Document *doc = Doc();
@@ -1237,7 +1242,7 @@ MacroValue Unbuilt(int) {
   X("ReplaceString2", ReplaceString2, PR) \
   X("@FindAddString", FindAddStringProc, PR) X("@FileOpenDir", FileOpenDir, PR | NA) \
   X("MoveNextLineCr", MoveNextLineCr, PR) X("MovePrevLineCr", MovePrevLineCr, PR) \
-  X("FontNameSize", FontNameSize, PR) X("FilePrintOK", Unbuilt, PR) \
+  X("FontNameSize", FontNameSize, PR) X("FilePrintOK", FilePrintOK, PR) \
   X("@ListResetCache", ListResetCache, PR) X("@JumpMacro", JumpMacro, PR) \
   X("RegisterAutoClosed", RegisterAutoClosed, PR | AO | AC) X("RegisterAutoSaved", RegisterAutoSaved, PR | AO)
 

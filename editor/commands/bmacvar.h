@@ -83,6 +83,8 @@ struct MacroViewHooks {
   void (*residentListEdge)(int edge) = MacroStoreListEdge;  // Default: stored only
   // The notification-area icon of the resident mode added (1) or removed (0).
   void (*taskBarIcon)(int on) = DoesNothing;  // Default: no icon
+  // FilePrintOK: the print dialog pressing OK by itself.
+  void (*filePrint)(Document *doc) = DoesNothing;              // Default: nothing is printed
 };
 // findOption's which: Same1, Word, CaseSensitive, FromTop, GoBack, StopMark, Incremental.
 enum { MACRO_FIND_OPTIONS = 7 };
@@ -106,7 +108,8 @@ enum { MACRO_FIND_OPTIONS = 7 };
   X(wordAtCursor, nullptr) \
   X(residentListType, nullptr) \
   X(residentListEdge, nullptr) \
-  X(taskBarIcon, nullptr)
+  X(taskBarIcon, nullptr) \
+  X(filePrint, nullptr)
 HOST_RECORD_DECLARE(MacroViewHooks, MacroViewHook)
 
 #define MACRO_VAR_DECLARE(name, fn, flags) MacroValue fn(int op);

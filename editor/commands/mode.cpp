@@ -402,9 +402,9 @@ const ProfileIntKey *ModeIntKeyOf(const char *key) {
 
 // ---- section Mode ------------------------------------------------------------------
 
-static const char TopKinsokuDefault[] =
+const char TopKinsokuDefault[] =
     "、。，．？！）〕］｝〉》」』】､｡,.?!)]}｣ﾞﾟ";
-static const char BottomKinsokuDefault[] = "（〔［｛〈《「『【([{｢";
+const char BottomKinsokuDefault[] = "（〔［｛〈《「『【([{｢";
 
 static int32_t ShareFromText(const char *text) {
   int32_t n = ParseDecimal(text);

@@ -89,6 +89,11 @@ void ReadModeSection(ProfileHandle *store);
 // The tables, then Share and FrameWindowPos; BVMODE and BVMODE2 never.
 void WriteModeSection(ProfileHandle *store);
 
+// The default line-start and line-end character sets (TopKinsoku and
+// BottomKinsoku; the print formats start from them too).
+extern const char TopKinsokuDefault[];
+extern const char BottomKinsokuDefault[];
+
 extern const ProfileFlagKey ModeFlagKeys[];
 extern const ProfileIntKey ModeIntKeys[];
 extern const ProfileTextKey ModeTextKeys[];

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draw the editor's own icons (5-8) and mouse pointers (55-58).
+"""Draw the editor's own icons (5-8), mouse pointers (55-58) and shading
+patterns (21-25).
 
 The pictures use the drawing primitives of icons/mkicons.py and are written
 as one-image .ico and .cur files into art/ beside this script.  The files are
@@ -152,6 +153,29 @@ def cur_bytes(cv, hotspot):
     return head + entry + image
 
 
+# ---- shading patterns ------------------------------------------------------------
+
+# The print shading patterns 1-5 (bitmaps 21-25): 8 x 8 monochrome, rows top
+# to bottom, the most significant bit leftmost; a 0 bit is a dot.
+SHADES = {
+    21: (0x77, 0xDD, 0x77, 0xDD, 0x77, 0xDD, 0x77, 0xDD),
+    22: (0xFE, 0xFD, 0xFB, 0xF7, 0xEF, 0xDF, 0xBF, 0x7F),
+    23: (0x7F, 0xFF, 0xF7, 0xFF, 0x7F, 0xFF, 0xF7, 0xFF),
+    24: (0x77, 0xFF, 0xDD, 0xFF, 0x77, 0xFF, 0xDD, 0xFF),
+    25: (0xFF, 0xBF, 0xFF, 0xEF, 0xFF, 0xFB, 0xFF, 0xFE),
+}
+
+
+def bmp_mono(rows):
+    """A bottom-up 1-bit BMP: colour 0 black, 1 white; rows padded to 4 bytes."""
+    bits = b''.join(struct.pack('<B3x', r) for r in reversed(rows))
+    palette = struct.pack('<4B4B', 0, 0, 0, 0, 255, 255, 255, 0)
+    info = struct.pack('<IiiHHIIiiII', 40, 8, 8, 1, 1, 0, len(bits), 2835, 2835, 2, 2)
+    offset = 14 + len(info) + len(palette)
+    head = struct.pack('<2sIHHI', b'BM', offset + len(bits), 0, 0, offset)
+    return head + info + palette + bits
+
+
 def main():
     out = os.path.join(HERE, 'art')
     os.makedirs(out, exist_ok=True)
@@ -162,6 +186,9 @@ def main():
         cv, hot = draw()
         with open(os.path.join(out, 'cursor%d.cur' % n), 'wb') as f:
             f.write(cur_bytes(cv, hot))
+    for n, rows in SHADES.items():
+        with open(os.path.join(out, 'shade%d.bmp' % n), 'wb') as f:
+            f.write(bmp_mono(rows))
 
 
 if __name__ == '__main__':

@@ -45,6 +45,7 @@
 #include "editor/view/font.h"
 #include "editor/view/jump.h"
 #include "editor/view/lastedit.h"
+#include "editor/view/printfmt.h"
 #include "editor/view/settings.h"
 #include "lib/ask.h"
 #include "lib/debug.h"
@@ -315,7 +316,10 @@ void ShowRegistryNotice() {
 // The section readers, in their order.  Each gives 1, or 0 when it failed;
 // the ones whose modules are not built yet read nothing.
 static int ReadUserLists(ProfileHandle *h) { return ListUserLoad(h); }  // outline lists
-static int ReadPrintSections(ProfileHandle *) { return 1; }      // print formats
+static int ReadPrintSections(ProfileHandle *h) {                // print formats
+  ReadPrintFormats(h);
+  return 1;
+}
 static int ReadCommandSection(ProfileHandle *h) {               // external commands
   LoadExecCommands(h);
   return 1;
@@ -411,7 +415,7 @@ static void WriteUserLists(ProfileHandle *h) {
   ListFree();
   FreeJumpHistory();
 }
-static void WritePrintSections(ProfileHandle *) {}
+static void WritePrintSections(ProfileHandle *h) { WritePrintFormats(h); }
 static void WriteCommandSection(ProfileHandle *h) { SaveExecCommands(h, ForceSectionWrite); }
 
 // The profile could not be written at exit: the user hears it and why, and

@@ -8,6 +8,7 @@
 
 #include <dirent.h>
 
+#include <cctype>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -66,8 +67,9 @@ Ids ReadHeader() {
       std::vector<std::string> controls;
       std::string rest = (*i)[2];
       std::regex word(R"(\w+)");
+      // A number is an offset from the control before it ("IDC_X + 3").
       for (std::sregex_iterator w(rest.begin(), rest.end(), word); w != end; ++w)
-        controls.push_back((*w)[0]);
+        if (!std::isdigit((unsigned char)(*w)[0].str()[0])) controls.push_back((*w)[0]);
       ids.lists[(*i)[1]] = controls;
     }
   }
@@ -124,8 +126,9 @@ TEST(DialogIdsTest, EveryListedDialogHasOneTemplateInTheProgram) {
 TEST(DialogIdsTest, ControlIdsFollowTheRule) {
   Ids ids = ReadHeader();
   // Kinds of a dialog that borrow its controls (and keep their own topics);
-  // the resident list's preview has the file selector preview's controls.
-  std::map<int, int> borrows = {{296, 213}, {297, 213}, {295, 277}};
+  // the resident list's preview has the file selector preview's controls;
+  // the format list's save mode is its load mode.
+  std::map<int, int> borrows = {{296, 213}, {297, 213}, {295, 277}, {274, 273}};
   // Dialogs that have controls of their own and share another's besides
   // (the replace dialog: the find dialog's field and boxes; the editor-wide
   // settings host: the format host's page list; the editor-wide pages of

@@ -173,6 +173,8 @@ static DialogControls controlsOf(HWND d) {
   return c;
 }
 
+DialogControls DialogControlsOf(HWND d) { return controlsOf(d); }
+
 static void statusText(const char *text) {
   if (Dlg.window) SetDlgItemTextA(Dlg.window, IDC_DLG_STATUS, text);
 }

@@ -78,6 +78,7 @@
 #include "editor/view/wincmd.h"
 #include "editor/view/win32/font.h"
 #include "editor/view/win32/mouse.h"
+#include "editor/view/win32/printdlg.h"
 #include "editor/view/win32/move.h"
 #include "editor/view/win32/dict.h"
 #include "editor/view/win32/reslist.h"
@@ -631,6 +632,7 @@ static void WireMacroVariables() {
   MacroViewHook.residentListType = ResidentListSetType;
   MacroViewHook.residentListEdge = ResidentListSetPosition;
   MacroViewHook.taskBarIcon = TaskBarIcon;
+  MacroViewHook.filePrint = MacroFilePrint;
 }
 
 // ---- the editor-wide settings pages -----------------------------------------------
@@ -729,6 +731,7 @@ void WireConnect() {
   WireResidentList();
   DictionaryBind();
   WireMacroVariables();
+  PrintBind();
   WireWidePages();
 }
 

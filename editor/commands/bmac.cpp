@@ -21,6 +21,7 @@
 
 #include "editor/commands/bmacvar.h"
 #include "editor/commands/cmdhost.h"
+#include "editor/commands/dialog.h"
 #include "editor/commands/opendlg.h"
 #include "editor/search/listcmd.h"
 #include "editor/search/search.h"
@@ -38,11 +39,12 @@
 #include "editor/store/rows.h"
 #include "editor/store/save.h"
 #include "editor/store/selection.h"
+#include "editor/view/reslist.h"
 #include "lib/modid.h"
 #include "lib/wfile.h"
 #include "lib/wstr.h"
 
-MODULE_ID("bmac", 2);
+MODULE_ID("bmac", 3);
 
 int MacrosEnabled;
 int AutoEventKind;
@@ -893,6 +895,38 @@ MacroValue ListAutoClose(int op) {
   if (op) ListResidentMode(M.newValue != 0);
   return Truth(ListResidentMode(LIST_RESIDENT_READ));
 }
+// @ToolListType and @ToolListPos: the macro's numbers 1..4 against the
+// list's own values; a value the panel does not know reads as the one it
+// shows (the recent files, the left edge).
+const int32_t ListTypes[4] = {RLIST_DOCUMENTS, RLIST_RECENT, RLIST_FILES, RLIST_OUTLINE};
+const int32_t ListEdges[4] = {RLIST_TOP, RLIST_BOTTOM, RLIST_LEFT, RLIST_RIGHT};
+MacroValue ListChoice(int op, const int32_t *values, int32_t current, int32_t shown, void (*set)(int)) {
+  if (op) {
+    int32_t v = 0;
+    if (MacroInRange(1, 4, &v)) set(values[v - 1]);
+    return 0;
+  }
+  for (int i = 0; i < 4; i++)
+    if (values[i] == current) return i + 1;
+  for (int i = 0; i < 4; i++)
+    if (values[i] == shown) return i + 1;
+  return 0;
+}
+MacroValue ToolListType(int op) {
+  return ListChoice(op, ListTypes, AlwaysWin, RLIST_RECENT, MacroViewHook.residentListType);
+}
+MacroValue ToolListPos(int op) {
+  return ListChoice(op, ListEdges, AlwaysWinPos, RLIST_LEFT, MacroViewHook.residentListEdge);
+}
+// @ResidentBV: the notification-area icon comes and goes with the setting.
+MacroValue ResidentBv(int op) {
+  int32_t before = ResidentBV;
+  MacroValue r = MacroTruth(op, &ResidentBV);
+  if (ResidentBV != before) MacroViewHook.taskBarIcon(ResidentBV);
+  return r;
+}
+MacroValue DialogCancel(int) { return Truth(LastDialogButton == 2); }
+
 MacroValue ListTree(int op) {
   if (op) ListThreadMode(1, M.newValue != 0);
   return Truth(ListThreadMode(0, 0));
@@ -1087,6 +1121,8 @@ void MacroVarInvalidate(Document *doc) {
     if (w && w != DOC_BUFFER_NO_WINDOW) Host.invalidate(w);
   M.repaintAll = 1;
 }
+void MacroStoreListType(int type) { AlwaysWin = type; }
+void MacroStoreListEdge(int edge) { AlwaysWinPos = edge; }
 MacroValue MacroVarText(const char *text) { return WorkResult(text); }
 MacroValue MacroVarPath(const char *path) { return PathResult(path); }
 const char *MacroVarString(MacroValue v) { return v ? (const char *)v : ""; }
@@ -1182,7 +1218,7 @@ MacroValue Unbuilt(int) {
   X("CrLineToScrLine", CrLineToScrLine, RN | AN) X("ScrLineToCrLine", ScrLineToCrLine, RN | AN) \
   X("ScreenHeight", ScreenHeight, RN) X("ScreenWidth", ScreenWidth, RN) X("CanEdit", CanEdit, RN) \
   X("CanEditSel", CanEditSel, RN) X("GetCursorWord$", GetCursorWord, RS) \
-  X("@Err", Err, RN) X("@Version", Version, RN) X("@DialogCancel", Unbuilt, RN) \
+  X("@Err", Err, RN) X("@Version", Version, RN) X("@DialogCancel", DialogCancel, RN) \
   X("@SearchFound", SearchFoundVar, RN) X("@StopSearchBad", StopSearchBad, RN | WN) \
   X("@ReplaceCount", ReplaceCountVar, RN) \
   X("@RegistryLoadNum", RegistryLoadNumVar, RN) X("@RegistrySaveNum", RegistrySaveNumVar, RN | WN) \
@@ -1191,8 +1227,8 @@ MacroValue Unbuilt(int) {
   X("@KeyFileName$", KeyFileNameVar, RS) X("@TagFilename$", TagFilenameVar, RS | WS) \
   X("@ImeString$", ImeStringVar, RS | WS) X("@StatusKanjiCode", StatusKanjiCodeVar, RN | WN) \
   X("@PrintLineOnSBar", PrintLineOnSBar, RN | WN) X("@StatusPosNormal", StatusPosNormalVar, RN | WN) \
-  X("@ResidentBV", Unbuilt, RN | WN) X("@ToolListPos", Unbuilt, RN | WN) \
-  X("@ToolListType", Unbuilt, RN | WN) X("@ListAutoClose", ListAutoClose, RN | WN) \
+  X("@ResidentBV", ResidentBv, RN | WN) X("@ToolListPos", ToolListPos, RN | WN) \
+  X("@ToolListType", ToolListType, RN | WN) X("@ListAutoClose", ListAutoClose, RN | WN) \
   X("@ListTree", ListTree, RN | WN) X("@ZenHanMode", ZenHanMode, RN | WN) \
   X("@FindSame1", FindSame1, RN | WN) X("@FindWord", FindWord, RN | WN) \
   X("@FindCaseSensitive", FindCaseSensitive, RN | WN) X("@FindFromTop", FindFromTop, RN | WN) \
@@ -1288,6 +1324,7 @@ MacroValue BVMAC_CALL MacroCallback(int code, int op, MacroValue value, MacroVal
       RaiseError(MACRO_ERR_NOT_IN_AUTO);
       return 0;
     }
+    LastDialogButton = 1;  // a dialog the command does not show counts as confirmed
     MacroRunCommand((int)s.handler, INPUT_COMMAND);
     return 0;
   }

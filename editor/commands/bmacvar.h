@@ -49,6 +49,11 @@ int MacroFits(int size);
 // The index argument within 1..count: index - 1, or -1 with 16 raised.
 int MacroIndex(int count);
 
+// The resident list's contents and edge stored without a panel (the
+// defaults of residentListType and residentListEdge).
+void MacroStoreListType(int type);
+void MacroStoreListEdge(int edge);
+
 // What the window layer does for these variables.  Entries may stay at
 // their defaults: the variable is stored and nothing else happens.
 struct MacroViewHooks {
@@ -74,6 +79,12 @@ struct MacroViewHooks {
   int (*wordAtCursor)(Document *doc, char *out, int size) = DoesNothing;  // Default: no word
   // FilePrintOK: the print dialog pressing OK by itself.
   void (*filePrint)(Document *doc) = DoesNothing;              // Default: nothing is printed
+  // The resident list: its contents (RLIST_DOCUMENTS ..) and its edge
+  // (RLIST_LEFT ..) set and the panel laid out again.
+  void (*residentListType)(int type) = MacroStoreListType;  // Default: stored only
+  void (*residentListEdge)(int edge) = MacroStoreListEdge;  // Default: stored only
+  // The notification-area icon of the resident mode added (1) or removed (0).
+  void (*taskBarIcon)(int on) = DoesNothing;  // Default: no icon
 };
 // findOption's which: Same1, Word, CaseSensitive, FromTop, GoBack, StopMark, Incremental.
 enum { MACRO_FIND_OPTIONS = 7 };
@@ -95,7 +106,10 @@ enum { MACRO_FIND_OPTIONS = 7 };
   X(findOption, nullptr) \
   X(replaceCount, nullptr) \
   X(wordAtCursor, nullptr) \
-  X(filePrint, nullptr)
+  X(filePrint, nullptr) \
+  X(residentListType, nullptr) \
+  X(residentListEdge, nullptr) \
+  X(taskBarIcon, nullptr)
 HOST_RECORD_DECLARE(MacroViewHooks, MacroViewHook)
 
 #define MACRO_VAR_DECLARE(name, fn, flags) MacroValue fn(int op);

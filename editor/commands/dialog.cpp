@@ -25,22 +25,25 @@
 #include "lib/modid.h"
 #include "lib/wstr.h"
 
-MODULE_ID("dialog", 1);
+MODULE_ID("dialog", 2);
 
 // ---- modal dialogs --------------------------------------------------------------
 
 static int RunningId = -1;  // (1)
+int LastDialogButton;
 
 int RunningDialogId() { return RunningId; }
 
 intptr_t DoDialogParam(const void *proc, int dialogId, WindowRef owner, intptr_t param) {
   if (RunningId != -1) {
     TRACE("id=%d %d", dialogId, RunningId);
-    return PlatformDialogRun(proc, dialogId, owner, param, 0);
+    return PlatformDialogRun(proc, dialogId, owner, param, 0, nullptr);
   }
   RunningId = dialogId;
-  intptr_t result = PlatformDialogRun(proc, dialogId, owner, param, 1);
+  int button = 2;
+  intptr_t result = PlatformDialogRun(proc, dialogId, owner, param, 1, &button);
   RunningId = -1;
+  LastDialogButton = button;
   return result;
 }
 

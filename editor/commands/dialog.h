@@ -24,6 +24,10 @@ intptr_t DoDialog(const void *proc, int dialogId, WindowRef owner);
 intptr_t DoDialogParam(const void *proc, int dialogId, WindowRef owner, intptr_t param);
 // The wrapped dialog running now, -1 none.
 int RunningDialogId();
+// The button that ended the last wrapped dialog: 1 OK, 2 Cancel, else that
+// control's id (a dialog that could not be made counts as Cancel).  The
+// macro host sets it to 1 before it runs a command; @DialogCancel reads it.
+extern int LastDialogButton;
 
 // Help for the dialogs: F1 on a control, the right button on a control, the
 // help button (7501).  Help itself is another module's; every entry has a
@@ -128,8 +132,10 @@ void ImeConversionPoint(const Document *doc, int insertMode, int x, int y, int c
 void ImeConversionFace(const char *face, char *out, int size);
 
 // The platform's side (win32/ or posix/).
+// *button: the control that ended a wrapped dialog (left as it is for an
+// unwrapped one).
 intptr_t PlatformDialogRun(const void *proc, int dialogId, WindowRef owner, intptr_t param,
-                           int wrapped);
+                           int wrapped, int *button);
 int PlatformImeOpen(WindowRef w, int open);
 void PlatformImeConversionWindow(WindowRef target, int mode, int vertical, int x, int y,
                                  const Document *fontOf, const char *face);

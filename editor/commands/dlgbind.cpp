@@ -4,7 +4,10 @@
 //       variable: a value that does not fit is refused, never wrapped into
 //       the field's width;
 //   (2) a stored text is terminated within its size and ends on a whole
-//       character.
+//       character;
+//   (3) a number equal to its Mode key's default is stored even where the
+//       default lies outside the range (OpenWidth's 0: no size of its own),
+//       so a page shown with the defaults can always be stored.
 #include "editor/commands/dlgbind.h"
 
 #include <cstdio>
@@ -15,7 +18,7 @@
 #include "lib/modid.h"
 #include "lib/wstr.h"
 
-MODULE_ID("dlgbind", 1);
+MODULE_ID("dlgbind", 2);
 
 enum { NUMBER_TEXT_SIZE = 16, TEXT_MAX = 1024 };
 
@@ -25,16 +28,21 @@ static int largestOfDigits(int digits) {
   return max;
 }
 
+// The Mode key of an editor-wide number row, null none.
+static const ProfileIntKey *modeKeyOf(const DialogBinding *row) {
+  for (const ProfileIntKey *k = ModeIntKeys; k->key && k->key[0]; k++)
+    if (k->var == row->var) return k;
+  return nullptr;
+}
+
 void BindingRange(const DialogBinding *row, BindingForm form, int *min, int *max) {
   *min = 0;
   *max = largestOfDigits(row->kind);
   if (form == BIND_EDITOR_WIDE) {
-    for (const ProfileIntKey *k = ModeIntKeys; k->key && k->key[0]; k++)
-      if (k->var == row->var) {
-        *min = k->min;
-        *max = k->max;
-        return;
-      }
+    if (const ProfileIntKey *k = modeKeyOf(row)) {
+      *min = k->min;
+      *max = k->max;
+    }
     return;
   }
   for (const FormatIntKey *k = FormatIntKeys; k->var8 || k->var16; k++)
@@ -137,8 +145,12 @@ int BindingStore(const DialogBinding *table, BindingForm form, const DialogContr
       c->text(c->dialog, id, text, (int)sizeof text);
       int min, max, value = 0;
       BindingRange(r, form, &min, &max);
-      if (!parseNumber(text, r->kind, &value) || value < min || value > max)
-        return refuse(why, r->id, min, max);
+      bool fits = parseNumber(text, r->kind, &value) && value >= min && value <= max;
+      if (!fits && form == BIND_EDITOR_WIDE && parseNumber(text, r->kind, &value)) {
+        const ProfileIntKey *k = modeKeyOf(r);
+        fits = k && value == k->def;
+      }
+      if (!fits) return refuse(why, r->id, min, max);
       writeVar(r, form, value);
     } else {
       writeVar(r, form, c->checked(c->dialog, id) ? 1 : 0);

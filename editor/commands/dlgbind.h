@@ -76,8 +76,9 @@ void BindingRange(const DialogBinding *row, BindingForm form, int *min, int *max
 void BindingLoad(const DialogBinding *table, BindingForm form, const DialogControls *c,
                  int withSpin);
 // Stores every row with a variable: 1, or 0 when a number row holds no
-// number or one outside its range (nothing of that row is stored, the rows
-// after it neither; *why says which control and why).  Texts are cut at
+// number or one outside its range other than its Mode key's default
+// (nothing of that row is stored, the rows after it neither; *why says
+// which control and why).  Texts are cut at
 // their size without splitting a double-byte character.
 int BindingStore(const DialogBinding *table, BindingForm form, const DialogControls *c,
                  BindingRefusal *why);

@@ -52,7 +52,7 @@ struct FormatSettingHooks {
   void (*rescanCommentState)(Document *doc) = DoesNothing;
 };
 #define FORMAT_HOOK_ROWS(X) \
-  X(textFont, WaitsFormatFonts) \
+  X(textFont, nullptr) \
   X(viewFontSet, nullptr) \
   X(recalcWindowSize, nullptr) \
   X(listInvalidate, nullptr) \

@@ -1,5 +1,6 @@
-// block -- the text pool, its LRU eviction to the swap file, and the block
-// tables of the documents.
+// block -- the text pool, its LRU eviction (an unedited block back to its
+// document's file, any other to the swap file), and the block tables of the
+// documents.
 //
 // Owns TextPoolState (the slot table of PoolBuffer pointers and the LRU
 // counter) and every document's descriptor array.  Invariants, checked by
@@ -23,13 +24,21 @@
 //       descriptor without a scan.  Every restamp moves the slot to the
 //       tail; a table's insert or remove shifts the indexes after it.
 //   (6) a block whose records still equal what the loader read from the
-//       document's file (same hash of flags, lengths and texts as recorded
-//       by BlockFileRecord) is evicted by forgetting it, first choice while
-//       the file is locked against other writers (fileLocked), else only
-//       when the swap write fails (FILE_ONLY: swapped,
-//       no swap slot) and read back from the file; the file is trusted
-//       only while its size and time are those the document holds.  Such a
-//       block never needs the swap drive and is never lost to it.
+//       document's file (same hash of line ends, lengths and texts, made by
+//       BlockFileRecord as the loader leaves the block) is evicted by
+//       forgetting it (FILE_ONLY: swapped, no swap slot) and read back from
+//       the file; only blocks that changed are written to the swap file.
+//       A block read back is taken only when the same bytes of the file
+//       give the same records again (readFromFile): a file rewritten
+//       behind the editor can never change the text silently.  With the
+//       sharing setting denying others' writes the editor's open handle
+//       guards the file; with the default sharing the check is the guard,
+//       and a block the file no longer holds reads back as "?" lines with
+//       the modified mark, as a lost swap block does.
+//   (8) BlockFileInfo runs beside the table: state FILE_KNOWN or FILE_ONLY
+//       has a hash; FILE_ONLY exactly when the descriptor is swapped with
+//       no swap slot and its text is in the file; its kept marks belong to
+//       FILE_ONLY alone.
 // A block moves between pool and swap (or file) only in PoolEvictOldest
 // (out) and BlockLock (in).  Rows and editing inside blocks belong to other
 // modules.
@@ -51,7 +60,7 @@
 #include "lib/wopen.h"
 #include "lib/wstr.h"
 
-MODULE_ID("block", 2);
+MODULE_ID("block", 3);
 
 TextPool TextPoolState;            // the one pool; slotCount 0 until created
 bool BlockChecksAlways = false;    // tests: check without debug mode
@@ -64,13 +73,12 @@ static const SwapLayer *swapLayer = nullptr;  // null: nowhere to evict to
 
 // Where a block's text is in its document's file, see (6): one entry per
 // descriptor, at the same index, the same capacity.
-enum { FILE_NONE, FILE_KNOWN, FILE_ONLY, FILE_FRESH };
+enum { FILE_NONE, FILE_KNOWN, FILE_ONLY };
 struct BlockFileInfo {
   uint32_t offset;  // file offset of the block's first raw line
   uint32_t bytes;   // raw bytes of its lines
   uint64_t hash;    // of the records as read (RecordsHash)
-  uint8_t state;    // FILE_NONE; FILE_KNOWN resident or swapped; FILE_ONLY;
-                    // FILE_FRESH as the loader left it, no hash made yet
+  uint8_t state;    // FILE_NONE; FILE_KNOWN resident or swapped; FILE_ONLY
   uint16_t kept;    // FILE_ONLY: records with marks, pairs in `marks`
   uint16_t *marks;  // record index, flags: the marks the file does not hold
 };
@@ -156,19 +164,6 @@ LineRecord *PoolRecordAt(PoolBuffer *b, int index) {
   LineRecord *r = PoolFirstRecord(b);
   for (int i = 0; i < index; i++) r = RecNext(r);
   return r;
-}
-
-int PoolAppendRecord(PoolBuffer *b, uint16_t flags, const void *text, int length,
-                     int rows) {
-  if (length < 0 || length > LINE_MAX_LENGTH) return 0;
-  if (b->used + LINE_HEADER_SIZE + length > POOL_EDIT_LIMIT) return 0;
-  LineRecord *r = PoolEndRecord(b);
-  RecSetFlags(r, flags);
-  RecSetLength(r, (uint16_t)length);
-  RecSetRows(r, (uint16_t)rows);
-  if (length) std::memcpy(RecText(r), text, (size_t)length);
-  b->used = (uint16_t)(b->used + LINE_HEADER_SIZE + length);
-  return 1;
 }
 
 // ---- the escape -------------------------------------------------------------
@@ -321,43 +316,48 @@ static inline uint64_t mixWord(uint64_t h, uint64_t w) {
   return h ^ (h >> 29);
 }
 
-// Four lanes over 32-byte steps, so the multiplies overlap.
-static uint64_t mixBytes(uint64_t h, const uint8_t *p, size_t n) {
-  if (n >= 32) {
-    uint64_t l1 = h, l2 = h ^ 1, l3 = h ^ 2, l4 = h ^ 3;
-    for (; n >= 32; p += 32, n -= 32) {
-      uint64_t w[4];
-      std::memcpy(w, p, 32);
-      l1 = mixWord(l1, w[0]);
-      l2 = mixWord(l2, w[1]);
-      l3 = mixWord(l3, w[2]);
-      l4 = mixWord(l4, w[3]);
-    }
-    h = mixWord(mixWord(l1, l2), mixWord(l3, l4));
-  }
-  for (; n >= 8; p += 8, n -= 8) {
-    uint64_t w;
-    std::memcpy(&w, p, 8);
-    h = mixWord(h, w);
-  }
-  uint64_t w = 0;
-  std::memcpy(&w, p, n);
-  return mixWord(h, w ^ ((uint64_t)n << 56));
+static inline uint64_t loadWord(const uint8_t *p) {
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
 }
 
 uint64_t RecordsHash(PoolBuffer *b, int records) {
-  uint64_t h = 1469598103934665603ull;
+  // The records as one run of bytes, hashed a word at a time in four lanes
+  // so the multiplies overlap: their line ends, lengths and texts.  The
+  // marks are kept beside a forgotten block and rows follow the fold rules
+  // of the day, so neither counts: while the run is hashed each header
+  // holds its line end alone and no rows, and is put back afterwards.
+  static uint16_t saved[2 * (POOL_ROOM / LINE_HEADER_SIZE + 1)];
   const uint8_t *end = b->text + b->used;
   LineRecord *r = PoolFirstRecord(b);
-  for (int i = 0; i < records && RecBytes(r) + LINE_HEADER_SIZE <= end; i++, r = RecNext(r)) {
-    // The line end and the text; the marks are kept beside a forgotten
-    // block, and rows follow the fold rules of the day.
-    int n = RecLength(r);
-    if (RecText(r) + n > end) break;
-    h = mixWord(h, (uint64_t)RecEndKind(r) << 32 | (uint64_t)n);
-    h = mixBytes(h, RecText(r), (size_t)n);
+  int n = 0;
+  for (; n < records && RecBytes(r) + LINE_HEADER_SIZE <= end && RecText(r) + RecLength(r) <= end;
+       n++, r = RecNext(r)) {
+    saved[2 * n] = RecFlags(r);
+    saved[2 * n + 1] = RecRows(r);
+    RecSetFlags(r, (uint16_t)RecEndKind(r));
+    RecSetRows(r, 0);
   }
-  return mixWord(h, (uint64_t)records);
+  const uint8_t *p = b->text;
+  size_t left = (size_t)(RecBytes(r) - p);
+  uint64_t l0 = 1469598103934665603ull, l1 = 1, l2 = 2, l3 = 3;
+  for (; left >= 32; p += 32, left -= 32) {
+    l0 = mixWord(l0, loadWord(p));
+    l1 = mixWord(l1, loadWord(p + 8));
+    l2 = mixWord(l2, loadWord(p + 16));
+    l3 = mixWord(l3, loadWord(p + 24));
+  }
+  for (; left >= 8; p += 8, left -= 8) l0 = mixWord(l0, loadWord(p));
+  uint64_t w = 0;
+  std::memcpy(&w, p, left);
+  l1 = mixWord(l1, w ^ (uint64_t)left << 56);
+  r = PoolFirstRecord(b);
+  for (int i = 0; i < n; i++, r = RecNext(r)) {
+    RecSetFlags(r, saved[2 * i]);
+    RecSetRows(r, saved[2 * i + 1]);
+  }
+  return mixWord(mixWord(mixWord(l0, l1), mixWord(l2, l3)), (uint64_t)records << 32 | (uint64_t)n);
 }
 
 static bool fileReadable(const Document *doc) {
@@ -365,34 +365,15 @@ static bool fileReadable(const Document *doc) {
          doc->path[0];
 }
 
-// 1 while no other program can change the document's file: it is held open
-// and the sharing setting denies others' writes.  Only then is the file the
-// first place for an unchanged block; otherwise another program may rewrite
-// the file under the editor, so the block goes to the swap file and the file
-// serves only when the swap write fails (better than losing the text).
-static bool fileLocked(const Document *doc) {
-  return doc->fileHandle != BV_NO_FILE &&
-         (ShareMode == WOPEN_DENYALL || ShareMode == WOPEN_DENYWRITE);
-}
-
 // 1 when block `index` may be forgotten and read back from the file later:
 // its records are still those read there (6).  A block found changed loses
 // its extent for good.
 static bool fileHolds(Document *doc, int index, PoolBuffer *b, int slot) {
   BlockFileInfo *fi = infoOf(doc, index);
-  if (!fi || (fi->state != FILE_KNOWN && fi->state != FILE_FRESH) || !fileReadable(doc))
-    return false;
+  if (!fi || fi->state != FILE_KNOWN || !fileReadable(doc)) return false;
   BlockDescriptor *d = &doc->blocks[index];
   bool untouched = touched && !touched[slot];
-  if (fi->state == FILE_FRESH) {
-    // Left by the loader: unchanged only while nobody has locked it since.
-    if (!untouched) {
-      fi->state = FILE_NONE;
-      return false;
-    }
-    fi->hash = RecordsHash(b, d->records);
-    fi->state = FILE_KNOWN;
-  } else if (!untouched && RecordsHash(b, d->records) != fi->hash) {
+  if (!untouched && RecordsHash(b, d->records) != fi->hash) {
     fi->state = FILE_NONE;
     return false;
   }
@@ -416,7 +397,8 @@ void BlockFileRecord(Document *doc, int index, uint32_t offset, uint32_t bytes) 
   if (!TextPoolState.slots[s] || !touched) return;
   fi->offset = offset;
   fi->bytes = bytes;
-  fi->state = FILE_FRESH;  // hashed when first evicted (fileHolds)
+  fi->hash = RecordsHash(TextPoolState.slots[s], d->records);
+  fi->state = FILE_KNOWN;
   touched[s] = 0;
 }
 
@@ -426,13 +408,20 @@ int BlockInFileOnly(Document *doc, int index) {
 }
 
 // Reads block d of doc back from its file into b: 1 with the records, the
-// block's rows and the document's total as the fold rules give them now.
+// block's rows and the document's total as the fold rules give them now;
+// 0 when the file no longer holds the block as it was; READ_FAILED when the
+// file could not be read (another try may get it).
+enum { READ_FAILED = -1 };
 static int readFromFile(Document *doc, BlockDescriptor *d, PoolBuffer *b) {
   BlockFileInfo *fi = infoOf(doc, indexOf(doc, d));
   if (!fi || !StoreReadsFileLines()) return 0;
-  uint32_t consumed = 0;
+  uint32_t consumed = fi->bytes;
   b->used = 0;
   int got = StoreHook.readFileLines(doc, BV_NO_FILE, fi->offset, d->records, b, &consumed);
+  if (got < 0) {
+    TRACE("block %d: %s not read", indexOf(doc, d), doc->path);
+    return READ_FAILED;
+  }
   if (got != d->records || consumed != fi->bytes || RecordsHash(b, d->records) != fi->hash) {
     TRACE("block %d not in %s any more (%d %u)", indexOf(doc, d), doc->path, got,
           (unsigned)consumed);
@@ -500,7 +489,14 @@ static void dropMarks(BlockFileInfo *fi) {
 // Forgets a resident block its file holds: 1, or 0 (nothing changed).
 static int forgetToFile(Document *owner, BlockDescriptor *d, PoolBuffer *b) {
   BlockFileInfo *fi = infoOf(owner, indexOf(owner, d));
-  if (!keepMarks(fi, b, d->records)) return 0;
+  // Not locked since it was read: its flags are the line ends alone.
+  bool asRead = touched && !touched[d->slot & BLOCK_SLOT_MASK];
+  if (asRead) {
+    fi->kept = 0;
+    fi->marks = nullptr;
+  } else if (!keepMarks(fi, b, d->records)) {
+    return 0;
+  }
   fi->state = FILE_ONLY;
   d->slot = (uint16_t)((d->slot & BLOCK_MARK_ON_SWAP_IN) | BLOCK_SWAPPED | BLOCK_NO_SLOT);
   return 1;
@@ -548,10 +544,10 @@ static int evict(int mode) {
     internalError = true;
     return -1;
   }
-  // Asked first in every case: it also records the hash that lets a swapped
-  // copy be checked against the file later (bringIn).
+  // A block its file still holds is forgotten, never written (6); asked
+  // first in every case, so a changed one loses its extent here.
   bool held = fileHolds(owner, indexOf(owner, d), b, oldest);
-  if (held && fileLocked(owner) && forgetToFile(owner, d, b)) return oldest;
+  if (held && forgetToFile(owner, d, b)) return oldest;
   if (mode == EVICT_TRY) {
     int swapSlot = swapWrite(b);
     if (swapSlot >= 0 && swapSlot < SWAP_NO_SLOT) {
@@ -561,7 +557,6 @@ static int evict(int mode) {
     if (swapSlot >= 0) swapFree(swapSlot);
     swapFailed = true;
   }
-  if (held && forgetToFile(owner, d, b)) return oldest;
   int other = oldestInFile();
   if (other >= 0) {
     PoolBuffer *ob = TextPoolState.slots[other];
@@ -591,6 +586,22 @@ static int askRetry() {
   return again;
 }
 
+// The question after a failed read of a block's file, with the pool whole
+// and the windows kept from painting, as for the swap file's question.
+static int askFileRetry(Document *doc) {
+  asking = true;
+  DiskBusyFlag = true;
+  int again = AskFileReadRetry(doc);
+  DiskBusyFlag = false;
+  asking = false;
+  return again;
+}
+
+// A document whose file lost lines read back from it, told once the pool
+// is whole; toldChanged keeps it to one notice a document.
+static Document *changedBehind = nullptr;
+static bool toldChanged[DOC_SLOTS];
+
 // What an operation held back, shown once the pool is whole (5).  In debug
 // mode the pool and every block table are checked after each eviction.
 static void afterOperation() {
@@ -602,6 +613,13 @@ static void afterOperation() {
     MessageBoxPrintf(nullptr, 0, "内部エラー");
   }
   swapAfterOperation();
+  if (Document *doc = changedBehind) {
+    changedBehind = nullptr;
+    toldChanged[DocSlot(doc)] = true;
+    DiskBusyFlag = true;
+    TellFileChangedBehind(doc);
+    DiskBusyFlag = false;
+  }
   asking = false;
 }
 
@@ -659,7 +677,11 @@ int BlockTableCreate(Document *doc) {
   }
   doc->blocksUsed = 0;
   int slot = DocSlot(doc);
-  if (slot >= 0 && slot < DOC_SLOTS) freeFileInfo(slot);  // made by the first BlockFileRecord
+  if (slot >= 0 && slot < DOC_SLOTS) {
+    freeFileInfo(slot);
+    toldChanged[slot] = false;
+    if (changedBehind == doc) changedBehind = nullptr;
+  }  // made by the first BlockFileRecord
   return 1;
 }
 
@@ -818,15 +840,26 @@ static void markBufferSaved(PoolBuffer *b) {
 }
 
 // Brings a swapped (or file-only) block into slot `slot`: 1, or 0 when the
-// swap read failed (nothing changed: the buffer is given back, so the pool
-// is whole while the caller asks).
+// swap read (or, with fileReadFailed set, the file read) failed; nothing
+// changed then: the buffer is given back, so the pool is whole while the
+// caller asks.
+static bool fileReadFailed = false;
 static int bringIn(Document *doc, BlockDescriptor *d, int slot) {
   PoolBuffer *b = TextPoolState.slots[slot];
   BlockFileInfo *fi = infoOf(doc, indexOf(doc, d));
+  fileReadFailed = false;
   if (fi && fi->state == FILE_ONLY) {
-    if (!readFromFile(doc, d, b)) {
+    int got = readFromFile(doc, d, b);
+    if (got == READ_FAILED) {  // the question comes once the pool is whole
+      fileReadFailed = true;
+      PoolBufferFree(slot);
+      return 0;
+    }
+    if (!got) {
       fi->state = FILE_NONE;
       fillLostBlock(doc, d, b);
+      int ds = DocSlot(doc);
+      if (ds >= 0 && ds < DOC_SLOTS && !toldChanged[ds]) changedBehind = doc;
     } else {
       fi->state = FILE_KNOWN;
       for (int k = 0; k < fi->kept; k++) {
@@ -841,7 +874,7 @@ static int bringIn(Document *doc, BlockDescriptor *d, int slot) {
     // still holds comes from the file instead.
     bool fromFile = false;
     if (swapSlot == BLOCK_NO_SLOT || !swapRead(b, swapSlot)) {
-      fromFile = fi && fi->state == FILE_KNOWN && readFromFile(doc, d, b);
+      fromFile = fi && fi->state == FILE_KNOWN && readFromFile(doc, d, b) == 1;
       if (!fromFile && swapSlot != BLOCK_NO_SLOT) {
         PoolBufferFree(slot);
         return 0;
@@ -877,10 +910,14 @@ PoolBuffer *BlockLock(Document *doc, BlockDescriptor *d) {
         b = TextPoolState.slots[slot];
         break;
       }
-      if (askRetry()) continue;
+      if (fileReadFailed ? askFileRetry(doc) : askRetry()) continue;
       // Given up: the block reads as "?" lines, its swap slot is free.
       int swapSlot = d->slot & BLOCK_SLOT_MASK;
-      TRACE("swap read of block %d failed", indexOf(doc, d));
+      TRACE("%s read of block %d failed", fileReadFailed ? "file" : "swap", indexOf(doc, d));
+      if (BlockFileInfo *fi = fileReadFailed ? infoOf(doc, indexOf(doc, d)) : nullptr) {
+        fi->state = FILE_NONE;
+        dropMarks(fi);
+      }
       swapFree(swapSlot);
       d->slot = (uint16_t)((d->slot & BLOCK_MARK_ON_SWAP_IN) | BLOCK_SWAPPED | BLOCK_NO_SLOT);
     }
@@ -1098,6 +1135,20 @@ int BlockTableCheck(Document *doc, int callerLine) {
       ok = 0;
     } else if (rows != d->rows) {
       TRACE("[l=%d lcr=%d]", (int)d->rows, (int)d->records);
+      ok = 0;
+    }
+  }
+  // (8): the file states agree with the descriptors.
+  int ds = DocSlot(doc);
+  for (int i = 0; ds >= 0 && ds < DOC_SLOTS && fileInfo[ds] && i < doc->blocksUsed; i++) {
+    const BlockFileInfo &fi = fileInfo[ds][i];
+    const BlockDescriptor &d = doc->blocks[i];
+    bool fileOnly = (d.slot & BLOCK_SWAPPED) && (d.slot & BLOCK_SLOT_MASK) == BLOCK_NO_SLOT;
+    if ((fi.state == FILE_ONLY && !fileOnly) ||
+        (fi.state != FILE_ONLY && (fi.kept || fi.marks)) || fi.state > FILE_ONLY ||
+        (fi.kept > KEPT_MARKS_MAX)) {
+      TRACE("[%d file state %d slot %x line=%u]", i, (int)fi.state, (unsigned)d.slot,
+            (unsigned)callerLine);
       ok = 0;
     }
   }

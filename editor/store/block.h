@@ -120,8 +120,25 @@ inline LineRecord *PoolEndRecord(PoolBuffer *b) { return RecAt(b->text + b->used
 LineRecord *PoolRecordAt(PoolBuffer *b, int index);
 // Appends a record at the end of the buffer; 0 when it does not fit in the
 // edit limit (nothing written).  The caller keeps the descriptor's counts.
-int PoolAppendRecord(PoolBuffer *b, uint16_t flags, const void *text, int length,
-                     int rows);
+// `readable` (0: length) is the bytes that may be read from text on: with
+// 15 to spare the text is copied in 16-byte steps (the loader's lines).
+inline int PoolAppendRecord(PoolBuffer *b, uint16_t flags, const void *text, int length,
+                            int rows, int readable = 0) {
+  if (length < 0 || length > LINE_MAX_LENGTH) return 0;
+  if (b->used + LINE_HEADER_SIZE + length > POOL_EDIT_LIMIT) return 0;
+  uint8_t *r = b->text + b->used;
+  uint16_t head[3] = {flags, (uint16_t)length, (uint16_t)rows};
+  std::memcpy(r, head, LINE_HEADER_SIZE);
+  uint8_t *to = r + LINE_HEADER_SIZE;
+  const uint8_t *from = static_cast<const uint8_t *>(text);
+  if (readable >= length + 15 && b->used + LINE_HEADER_SIZE + length + 15 <= POOL_ROOM) {
+    for (int i = 0; i < length; i += 16) std::memcpy(to + i, from + i, 16);
+  } else if (length) {
+    std::memcpy(to, from, (size_t)length);
+  }
+  b->used = (uint16_t)(b->used + LINE_HEADER_SIZE + length);
+  return 1;
+}
 
 // ---- the 0xFF escape of Japanese mode -------------------------------------
 // Stores raw file bytes as line text: 0x80, 0xFD-0xFF and a lead byte without

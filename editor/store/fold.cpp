@@ -26,7 +26,7 @@
 #include "lib/modid.h"
 #include "lib/wstr.h"
 
-MODULE_ID("fold", 2);
+MODULE_ID("fold", 3);
 
 char TopKinsokuText[KINSOKU_TEXT_SIZE];
 char BottomKinsokuText[KINSOKU_TEXT_SIZE];
@@ -265,17 +265,27 @@ static bool rulesOff(const Document *doc) {
          !(doc->bottomKinsoku && doc->cntBottomKinsoku > 0 && bottomSet);
 }
 
+// Fixed cells and no tab: every byte is one column (a double-byte character
+// or an escape pair is two bytes and two columns), so a line shorter than
+// the fold width is one row, and without rules the rows follow from bytes.
+static int tablessRows(Document *doc, const uint8_t *text, int length) {
+  if (length < doc->foldWidth) return 1;
+  if (rulesOff(doc))
+    return plainRows(text, length, doc->foldWidth > 0 ? doc->foldWidth : 1, IsJapaneseMode(),
+                     !doc->returnKinsoku);
+  return breakRows(doc, text, length, false);
+}
+
 int RowsOfLine(Document *doc, const uint8_t *text, int length) {
   if (length <= 0) return 1;
-  // Common case: with fixed cells and no tab every byte is one column (a
-  // double-byte character or an escape pair is two bytes and two columns),
-  // so a line shorter than the fold width is one row.
-  if (doc->fixedCells && !std::memchr(text, '\t', (size_t)length)) {
-    if (length < doc->foldWidth) return 1;
-    if (rulesOff(doc))
-      return plainRows(text, length, doc->foldWidth > 0 ? doc->foldWidth : 1, IsJapaneseMode(),
-                       !doc->returnKinsoku);
-  }
+  if (doc->fixedCells && !std::memchr(text, '\t', (size_t)length))
+    return tablessRows(doc, text, length);
+  return breakRows(doc, text, length, false);
+}
+
+int RowsOfTablessLongLine(Document *doc, const uint8_t *text, int length) {
+  if (length <= 0) return 1;
+  if (doc->fixedCells) return tablessRows(doc, text, length);
   return breakRows(doc, text, length, false);
 }
 

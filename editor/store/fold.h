@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-struct Document;
+#include "editor/store/document.h"
 
 enum { KINSOKU_TEXT_SIZE = 161 };  // a set: up to 160 bytes and the zero
 
@@ -28,6 +28,14 @@ extern FoldWidthFn FoldTextWidth;
 
 // Display rows of a line of text (at least 1).
 int RowsOfLine(Document *doc, const uint8_t *text, int length);
+// The same for a text the caller has seen to hold no tab (the loader's
+// scan).  With fixed cells every byte is then one column, so a line shorter
+// than the fold width is one row without a look at its text.
+int RowsOfTablessLongLine(Document *doc, const uint8_t *text, int length);
+inline int RowsOfTablessLine(Document *doc, const uint8_t *text, int length) {
+  if (doc->fixedCells && length < doc->foldWidth) return 1;
+  return RowsOfTablessLongLine(doc, text, length);
+}
 // Bytes of the first display row of the text (all of it when it fits one
 // row); at least one character when the text is not empty, and never a cut
 // through a double-byte character.

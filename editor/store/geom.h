@@ -76,10 +76,10 @@ struct GeomHooks {
   X(setCaretPos, nullptr) \
   X(showCaret, nullptr) \
   X(hideCaret, nullptr) \
-  X(cursorUnderline, WaitsCursorUnderline) \
+  X(cursorUnderline, nullptr) \
   X(textWidth, nullptr) \
   X(xToColumn, nullptr) \
-  X(moveImeWindow, WaitsImeWindow) \
+  X(moveImeWindow, nullptr) \
   X(paintBand, nullptr) \
   X(dragging, HookServedByDefault) \
   X(setRedraw, nullptr) \

@@ -81,9 +81,13 @@ struct StoreHooks {
   // Loader: decodes `records` lines of a file from `offset` into `out` (its
   // used bytes from 0) as the loader stores them, the final empty line
   // included at the end of the file; *consumed gets the raw bytes taken.
-  // `file` BV_NO_FILE: the document's own file, only while its size and
-  // time are still those of the document (the handle's position is kept).
-  // Returns the lines stored, or -1.  Default (NoFileLines): -1, and blocks
+  // On entry *consumed is the raw bytes the lines took when they were read
+  // (0: not known): once they are taken with one line left, that line is
+  // the final empty one, as at the end of the file (text appended to the
+  // file since is not read).  `file` BV_NO_FILE: the document's own file
+  // (the handle's position is kept); the caller checks what it gives.
+  // Returns the lines stored (fewer when they do not fit a block), or -1
+  // when the file could not be read.  Default (NoFileLines): -1, and blocks
   // never go back to a file (StoreReadsFileLines is 0).
   int (*readFileLines)(Document *doc, FileHandle file, uint32_t offset, int records,
                        PoolBuffer *out, uint32_t *consumed) = NoFileLines;

@@ -61,7 +61,7 @@ struct OpenFileHooks {
 #define OPEN_FILE_HOOK_ROWS(X) \
   X(markResidentListStale, nullptr) \
   X(raiseWindow, nullptr) \
-  X(recreateFont, WaitsFormatFonts) \
+  X(recreateFont, nullptr) \
   X(createWindow, nullptr) \
   X(windowOpened, nullptr) \
   X(beforeRestore, nullptr) \

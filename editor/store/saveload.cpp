@@ -21,7 +21,11 @@
 //       (BlockFileRecord) as the raw bytes from the bytes-read offset at its
 //       first line to the one after its last; ReadFileLines decodes such a
 //       span again with a reader of its own, so the pool can read a block
-//       back from the file at any moment, also in the middle of a read.
+//       back from the file at any moment, also in the middle of a read;
+//   (6) a line is stored the same whichever way it was found (LoadScanMode):
+//       the quick scans take only lines whose stored text needs no decoder's
+//       care, wholly inside the file buffer, and leave every other line, and
+//       any line while the reader carries or holds bytes, to the decoders.
 // Document states:
 //   opened --ReadLinesIntoBlocks--> partly read --(end of file)--> fully read
 //                    |                   |
@@ -51,7 +55,7 @@
 #include "lib/wstr.h"
 #include "lib/yerror.h"
 
-MODULE_ID("saveload", 2);
+MODULE_ID("saveload", 3);
 
 // ---- settings (section Mode) ------------------------------------------------
 int32_t OpenReadSize = 0;
@@ -92,7 +96,10 @@ static struct {
   const uint8_t *mem;              // memory source: memSize bytes, or up to a zero
   uint32_t memSize, memPos;
   bool failed;                     // a read failed: what was collected is not a line
-} rd = {{0}, 0, 0, nullptr, nullptr, nullptr, 0, NO_HELD, nullptr, 0, 0, false};
+  uint32_t fill;                   // which filling of file[] it holds (fillCounter)
+} rd = {{0}, 0, 0, nullptr, nullptr, nullptr, 0, NO_HELD, nullptr, 0, 0, false, 0};
+
+static uint32_t fillCounter;  // fillings of the file buffer by any reader
 
 int AllocReadBuffers() {
   rd.raw = (uint8_t *)AllocZero(READ_LINE_BUFFER);
@@ -137,6 +144,7 @@ void SetReadMemory(const char *text, uint32_t size) {
 static int refill(FileHandle h) {
   rd.filePos = 0;
   rd.fileCount = 0;
+  rd.fill = ++fillCounter;
   if (h == READ_MEMORY) {
     if (!rd.mem) return 0;
     uint32_t left = rd.memSize - rd.memPos;
@@ -275,17 +283,21 @@ static int sjisStep(const uint8_t *raw, int i, int n, bool full, uint8_t *out, i
   return 2;
 }
 
-// JisToSjis for every row and cell 0x21-0x7E, computed once: the EUC
-// reader converts every pair of a file through it.
-static uint16_t jisToSjisCached(int row, int cell) {
-  static uint16_t table[94][94];
-  static bool filled = false;
-  if (!filled) {
-    for (int r = 0; r < 94; r++)
-      for (int k = 0; k < 94; k++) table[r][k] = JisToSjis(r + 0x21, k + 0x21);
-    filled = true;
-  }
-  return table[row - 0x21][cell - 0x21];
+// JisToSjis for every pair of EUC bytes 0xA1-0xFE, computed once (sjisPairs):
+// the lead and the trail byte in order, so one copy stores both.  The EUC
+// readers convert every pair of a file through it.
+static uint8_t sjisPairs[94][94][2];
+static bool sjisPairsMade = false;
+
+static void makeSjisPairs() {
+  if (sjisPairsMade) return;
+  for (int r = 0; r < 94; r++)
+    for (int k = 0; k < 94; k++) {
+      uint16_t s = JisToSjis(r + 0x21, k + 0x21);
+      sjisPairs[r][k][0] = (uint8_t)(s >> 8);
+      sjisPairs[r][k][1] = (uint8_t)s;
+    }
+  sjisPairsMade = true;
 }
 
 static int eucStep(const uint8_t *raw, int i, int n, bool full, uint8_t *out, int *k) {
@@ -298,9 +310,9 @@ static int eucStep(const uint8_t *raw, int i, int n, bool full, uint8_t *out, in
     return 2;
   }
   if (isEucByte(c) && isEucByte(next)) {
-    uint16_t sjis = jisToSjisCached(c & 0x7F, next & 0x7F);
-    out[(*k)++] = (uint8_t)(sjis >> 8);
-    out[(*k)++] = (uint8_t)sjis;
+    makeSjisPairs();
+    std::memcpy(out + *k, sjisPairs[c - 0xA1][next - 0xA1], 2);
+    *k += 2;
     return 2;
   }
   return escapeByte(c, out, k);  // not a code of EUC-JP: kept as the byte itself
@@ -335,6 +347,246 @@ static int decodeLine(FileHandle h, int *rawLength) {
 
 int DecodeSjisLine(FileHandle h, int *rawLength) { return decodeLine<sjisStep>(h, rawLength); }
 int DecodeEucLine(FileHandle h, int *rawLength) { return decodeLine<eucStep>(h, rawLength); }
+
+// ---- the quick line scan -----------------------------------------------------------
+// Most lines of a file need none of the decoders' care: the file buffer
+// holds them whole up to their LF, they are shorter than a raw read, and no
+// byte of them is escaped.  The loader takes such a line straight from the
+// file buffer (Shift-JIS: its stored text is its raw bytes) or converts it
+// in one pass (EUC-JP); any other line goes through the decoders above,
+// which give the same text for a clean line.  A word at a time passes over
+// ASCII without LF or tab; the word is the machine's (4 bytes in the
+// 32-bit product), so the scan needs no vector unit.
+
+typedef uintptr_t ScanWord;
+static const ScanWord WORD_ONES = (ScanWord)-1 / 0xFF;  // 0x01 in every byte
+static const ScanWord WORD_HIGHS = WORD_ONES * 0x80;
+
+// Nonzero when some byte of w equals c.
+static inline ScanWord wordHas(ScanWord w, uint8_t c) {
+  ScanWord x = w ^ (WORD_ONES * c);
+  return (x - WORD_ONES) & ~x & WORD_HIGHS;
+}
+
+// Nonzero when the word holds a byte of 0x80 or more, an LF or a tab.
+static inline ScanWord wordStops(const uint8_t *p) {
+  ScanWord w;
+  std::memcpy(&w, p, sizeof w);
+  return (w & WORD_HIGHS) | wordHas(w, '\n') | wordHas(w, '\t');
+}
+
+struct QuickLine {
+  const uint8_t *text;  // the stored text with its line end
+  int length;           // its bytes
+  int raw;              // the file bytes it took
+  bool tab;             // a tab occurs in it
+  int readable;         // bytes that may be read from text on
+};
+
+// A clean Shift-JIS line at p (avail bytes in the buffer): 1 with q set.
+static int quickSjisLine(const uint8_t *p, int avail, bool japanese, QuickLine *q) {
+  int limit = avail < READ_RAW_LIMIT ? avail : READ_RAW_LIMIT;
+  bool tab = false;
+  int i = 0;
+  for (;;) {
+    while (i + (int)sizeof(ScanWord) <= limit && !wordStops(p + i)) i += (int)sizeof(ScanWord);
+    if (i >= limit) return 0;  // no LF within reach: the decoder reads it
+    uint8_t c = p[i];
+    if (c < 0x80) {
+      i++;
+      if (c == '\n') break;
+      tab |= c == '\t';
+      continue;
+    }
+    // A run of double-byte and single-byte kana characters.
+    do {
+      if (IsSjisLead(c)) {
+        if (i + 1 >= limit || !IsSjisTrail(p[i + 1])) return 0;
+        i += 2;
+      } else {
+        if (japanese && (c == 0x80 || c >= 0xFD)) return 0;
+        i++;
+      }
+      if (i >= limit) return 0;
+      c = p[i];
+    } while (c >= 0x80);
+  }
+  q->text = p;
+  q->length = q->raw = i;
+  q->tab = tab;
+  return 1;
+}
+
+// A clean EUC-JP line at p: 1 with its Shift-JIS form in out (at least as
+// many bytes as the line's raw ones) and q set.
+static int quickEucLine(const uint8_t *p, int avail, uint8_t *out, QuickLine *q) {
+  makeSjisPairs();
+  int limit = avail < READ_RAW_LIMIT ? avail : READ_RAW_LIMIT;
+  bool tab = false;
+  int i = 0, k = 0;
+  for (;;) {
+    while (i + (int)sizeof(ScanWord) <= limit && !wordStops(p + i)) {
+      std::memcpy(out + k, p + i, sizeof(ScanWord));
+      i += (int)sizeof(ScanWord);
+      k += (int)sizeof(ScanWord);
+    }
+    if (i >= limit) return 0;
+    uint8_t c = p[i];
+    if (c < 0x80) {
+      out[k++] = c;
+      i++;
+      if (c == '\n') break;
+      tab |= c == '\t';
+      continue;
+    }
+    do {
+      if (i + 1 >= limit) return 0;
+      uint8_t next = p[i + 1];
+      unsigned row = c - 0xA1u, cell = next - 0xA1u;
+      if (row < 94 && cell < 94) {
+        std::memcpy(out + k, sjisPairs[row][cell], 2);
+        k += 2;
+      } else if (c == 0x8E && isEucKana(next)) {
+        out[k++] = next;
+      } else {
+        return 0;  // escaped by the decoder
+      }
+      i += 2;
+      if (i >= limit) return 0;
+      c = p[i];
+    } while (c >= 0x80);
+  }
+  q->text = out;
+  q->length = k;
+  q->raw = i;
+  q->tab = tab;
+  return 1;
+}
+
+int LoadScanMode = LOAD_SCAN_BEST;
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+
+// The vector scan of Shift-JIS: the whole file buffer is classified 64
+// bytes at a time into bit masks (bit i of word w stands for byte 64w + i):
+// LF bytes, tab bytes, and bytes that make their line unclean.  Which bytes
+// are trail bytes follows from the runs of lead-capable bytes: a byte that
+// cannot lead always ends a character, so each run starts at a character
+// and pairs up from there (lead, trail, lead, ...).  Runs never cross an
+// LF, so the masks are right for every line that starts after an LF of the
+// buffer (or at its start after a filling); the line that began in the
+// buffer before is read by the decoder.
+enum { MASK_WORDS = READ_FILE_BUFFER / 64 };
+static struct {
+  uint64_t lf[MASK_WORDS], tab[MASK_WORDS], dirty[MASK_WORDS];
+  uint32_t fill;   // the filling of rd.file they describe; 0 none
+  bool japanese;   // the mode they were made in
+} masks;
+
+// Bits of the 16 bytes at p whose value lies in lo..hi (unsigned).
+static inline __m128i inRange(__m128i x, int lo, int hi) {
+  // x holds the bytes with bit 7 flipped, so signed compares order them.
+  __m128i above = _mm_cmpgt_epi8(x, _mm_set1_epi8((char)((lo ^ 0x80) - 1)));
+  if (hi == 0xFF) return above;  // no byte lies above
+  return _mm_and_si128(above, _mm_cmpgt_epi8(_mm_set1_epi8((char)((hi ^ 0x80) + 1)), x));
+}
+
+static void classify16(const uint8_t *p, uint64_t *lf, uint64_t *tab, uint64_t *lead,
+                       uint64_t *trail, uint64_t *bad, bool japanese, int shift) {
+  __m128i v = _mm_loadu_si128((const __m128i *)p);
+  __m128i x = _mm_xor_si128(v, _mm_set1_epi8((char)0x80));
+  __m128i l = _mm_or_si128(inRange(x, 0x81, 0x9F), inRange(x, 0xE0, 0xFC));
+  __m128i t = _mm_or_si128(inRange(x, 0x40, 0x7E), inRange(x, 0x80, 0xFC));
+  __m128i b = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8((char)0x80)), inRange(x, 0xFD, 0xFF));
+  *lf |= (uint64_t)(uint16_t)_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))) << shift;
+  *tab |= (uint64_t)(uint16_t)_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))) << shift;
+  *lead |= (uint64_t)(uint16_t)_mm_movemask_epi8(l) << shift;
+  *trail |= (uint64_t)(uint16_t)_mm_movemask_epi8(t) << shift;
+  if (japanese) *bad |= (uint64_t)(uint16_t)_mm_movemask_epi8(b) << shift;
+}
+
+static void makeMasks(bool japanese) {
+  const uint64_t even = 0x5555555555555555ull, odd = ~even;
+  int words = (rd.filePos + rd.fileCount + 63) / 64;
+  uint64_t carry = 0;  // byte 0 of this word is the trail of the last one's lead
+  for (int w = 0; w < words; w++) {
+    uint64_t lf = 0, tab = 0, lead = 0, trail = 0, bad = 0;
+    for (int k = 0; k < 4; k++)
+      classify16(rd.file + 64 * w + 16 * k, &lf, &tab, &lead, &trail, &bad, japanese, 16 * k);
+    lead &= ~carry;
+    uint64_t starts = lead & ~(lead << 1);
+    uint64_t evenRuns = lead & ~(lead + (starts & even));  // runs that start at an even bit
+    uint64_t leads = (evenRuns & even) | (lead & ~evenRuns & odd);
+    uint64_t trails = (leads << 1) | carry;
+    masks.lf[w] = lf;
+    masks.tab[w] = tab;
+    masks.dirty[w] = (trails & ~trail) | (bad & ~trails);
+    carry = leads >> 63;
+  }
+  masks.fill = rd.fill;
+  masks.japanese = japanese;
+}
+
+// A clean line at the reader's position by the masks: 1 with q set.
+static int maskedSjisLine(bool japanese, QuickLine *q) {
+  unsigned start = (unsigned)rd.filePos, end = start + (unsigned)rd.fileCount;
+  if (start > 0 && rd.file[start - 1] != '\n') return 0;  // not after an LF: see above
+  if (masks.fill != rd.fill || masks.japanese != japanese) makeMasks(japanese);
+  unsigned limit = end - start < READ_RAW_LIMIT ? end : start + READ_RAW_LIMIT;
+  unsigned w = start / 64;
+  uint64_t in = ~0ull << (start % 64);  // the bits of the line in word w
+  uint64_t lf = masks.lf[w] & in, dirty = 0, tab = 0;
+  while (!lf) {
+    dirty |= masks.dirty[w] & in;
+    tab |= masks.tab[w] & in;
+    in = ~0ull;
+    if (++w * 64 >= limit) return 0;  // no LF within reach: the decoder reads it
+    lf = masks.lf[w];
+  }
+  in &= lf ^ (lf - 1);  // up to the LF
+  dirty |= masks.dirty[w] & in;
+  tab |= masks.tab[w] & in;
+  unsigned at = w * 64 + (unsigned)__builtin_ctzll(lf);
+  if (at >= limit || dirty) return 0;
+  q->text = rd.file + start;
+  q->length = q->raw = (int)(at + 1 - start);
+  q->tab = tab != 0;
+  return 1;
+}
+#endif
+
+// The quick scan of a Shift-JIS line by the mode in force.
+static int quickSjis(bool japanese, QuickLine *q) {
+#if defined(__SSE2__)
+  if (LoadScanMode >= LOAD_SCAN_VECTOR && IsSjisLead(0x81)) return maskedSjisLine(japanese, q);
+#endif
+  return quickSjisLine(rd.file + rd.filePos, rd.fileCount, japanese, q);
+}
+
+// The next line for the loader: the quick scan where it applies (the
+// reader holds nothing carried or held), else the decoder.  0 at the end or
+// on a read error, as the decoders.
+static int nextLoadLine(FileHandle h, bool euc, bool japanese, QuickLine *q) {
+  if (LoadScanMode != LOAD_SCAN_DECODERS && rd.carryCount == 0 && rd.held == NO_HELD &&
+      !rd.failed && rd.raw && rd.decoded) {
+    if (rd.fileCount == 0) refill(h);
+    const uint8_t *p = rd.file + rd.filePos;
+    if (rd.fileCount > 0 &&
+        (euc ? quickEucLine(p, rd.fileCount, rd.decoded, q) : quickSjis(japanese, q))) {
+      rd.filePos += q->raw;
+      rd.fileCount -= q->raw;
+      q->readable = euc ? READ_LINE_BUFFER : (int)(rd.file + READ_FILE_BUFFER - q->text);
+      return q->length;
+    }
+  }
+  int n = euc ? DecodeEucLine(h, &q->raw) : DecodeSjisLine(h, &q->raw);
+  q->text = rd.decoded;
+  q->length = n;
+  q->tab = true;  // not looked at
+  q->readable = READ_LINE_BUFFER;
+  return n;
+}
 
 // ---- code detection and the data-file check ------------------------------------
 
@@ -718,11 +970,26 @@ static int reopenForReading(Document *doc) {
 
 // Puts the file at bytes read, asking for a retry while that fails (also
 // after a read error); 0 when the user gave reading up.
+int AskFileReadRetry(const Document *doc) {
+  int a = MessageDialogPrintf(TITLE_READ, MD_YES | MD_NO, 420,
+                              "%s\nこのファイルを読み込めません\nリトライしますか？",
+                              doc->path ? doc->path : "");
+  return a == ANSWER_YES;
+}
+
+// Says that the file no longer holds lines the document left unchanged
+// and read back from it, so those lines now show as "?" (modified, so
+// the document is not taken for the file).
+void TellFileChangedBehind(const Document *doc) {
+  MessageDialogPrintf(TITLE_READ, MD_OK, 420,
+                      "%s\nこのファイルは他から変更されています\n"
+                      "ファイルから読み戻せなかった行は ? で表示します",
+                      doc->path ? doc->path : "");
+}
+
 static int seekForReading(Document *doc, bool afterError) {
   while (afterError || WSeek(doc->fileHandle, (int32_t)doc->bytesRead, 0) != doc->bytesRead) {
-    int a = MessageDialogPrintf(TITLE_READ, MD_YES | MD_NO, 420,
-                                "%s\nこのファイルを読み込めません\nリトライしますか？", doc->path);
-    if (a != ANSWER_YES) {
+    if (!AskFileReadRetry(doc)) {
       TRACE("%s %u", doc->path, (unsigned)doc->bytesRead);
       setStopped(doc, 1);
       return 0;
@@ -829,12 +1096,6 @@ static void closeSource(LineSource *src) {
   SetReadMemory(nullptr, 0);
 }
 
-// Bytes used in block index (a block that cannot be locked counts as full).
-static int blockUsed(Document *doc, int index) {
-  PoolBuffer *b = index >= 0 ? BlockLock(doc, &doc->blocks[index]) : nullptr;
-  return b ? (int)b->used : (int)BLOCK_FILL;
-}
-
 // The line end of a decoded line: its kind and the length without it.
 static uint16_t lineEnd(const uint8_t *text, int n, int *length) {
   if (n > 0 && text[n - 1] == '\n') {
@@ -866,19 +1127,22 @@ int ReadLinesIntoBlocks(Document *doc, uint32_t target) {
   return rc;
 }
 
-// Step 3: the lines, until the end, a stop or enough for target.
+// Step 3: the lines, until the end, a stop or enough for target.  The block
+// being filled is locked once, when it is made: nothing between two lines
+// locks or inserts, so its buffer stays put until the next block is made.
 static int readLines(Document *doc, uint32_t target, LineSource *src) {
   ReadLineReset();
-  bool euc = doc->code == DOC_CODE_EUC;
+  bool euc = doc->code == DOC_CODE_EUC, japanese = IsJapaneseMode();
   bool first = true, shown = false;
   int index = -1;  // the block this call fills
+  PoolBuffer *cur = nullptr;  // its buffer
   uint32_t blockStart = 0;  // its first line's offset, see (5)
   bool recorded = !src->memory && src->handle != BV_NO_FILE && readsFromFile(doc);
   int rc = 1;
   uint8_t kept[READ_LINE_BUFFER];
   for (;;) {
-    int rawLength;
-    int n = euc ? DecodeEucLine(src->handle, &rawLength) : DecodeSjisLine(src->handle, &rawLength);
+    QuickLine q;
+    int n = nextLoadLine(src->handle, euc, japanese, &q);
     if (ReadLineFailed()) {  // a read error is not the end of the file
       ReadLineReset();
       if (src->memory || !seekForReading(doc, true)) {
@@ -902,11 +1166,13 @@ static int readLines(Document *doc, uint32_t target, LineSource *src) {
       TRACE("%d %d", n, READ_LINE_BUFFER);
       n = READ_LINE_BUFFER;
     }
-    const uint8_t *line = rd.decoded;
-    if (first || blockUsed(doc, index) + n > BLOCK_FILL) {
+    const uint8_t *line = q.text;
+    if (first || !cur || cur->used + n > BLOCK_FILL) {
       // Painting borrows the line buffers as scratch (progress, Escape).
-      std::memcpy(kept, rd.decoded, (size_t)n);
+      std::memcpy(kept, line, (size_t)n);
       line = kept;
+      q.readable = (int)sizeof kept;
+      cur = nullptr;
       if ((DiskFullFlag || SwapErrorFlag) && doc->totalRows) {
         rc = 0;
         break;
@@ -934,18 +1200,25 @@ static int readLines(Document *doc, uint32_t target, LineSource *src) {
         break;
       }
       index = doc->blocksUsed - 1;
+      cur = BlockLock(doc, &doc->blocks[index]);
       blockStart = doc->bytesRead;
       first = false;
     }
     int length;
     uint16_t kind = lineEnd(line, n, &length);
-    if (!storeLine(doc, index, kind, line, length)) {
+    int rows = q.tab ? RowsOfLine(doc, line, length) : RowsOfTablessLine(doc, line, length);
+    if (!cur || !PoolAppendRecord(cur, kind, line, length, rows, q.readable)) {
+      TRACE("%d %d", index, length);
       setStopped(doc, 1);
       rc = 0;
       break;
     }
-    doc->bytesInMemory += (uint32_t)rawLength;
-    doc->bytesRead += (uint32_t)rawLength;
+    BlockDescriptor *d = &doc->blocks[index];
+    d->records++;
+    d->rows = (uint16_t)(d->rows + rows);
+    doc->totalRows += (uint32_t)rows;
+    doc->bytesInMemory += (uint32_t)q.raw;
+    doc->bytesRead += (uint32_t)q.raw;
   }
   if (recorded && index >= 0) BlockFileRecord(doc, index, blockStart, doc->bytesRead - blockStart);
   closeSource(src);
@@ -960,9 +1233,11 @@ static int readLines(Document *doc, uint32_t target, LineSource *src) {
 static uint8_t againRaw[READ_LINE_BUFFER], againDecoded[READ_LINE_BUFFER],
     againCarry[READ_LINE_BUFFER];
 
-// The document's own file, unchanged since it was read: its handle (or one
-// opened for the call, *opened set), or BV_NO_FILE.
-static FileHandle ownFileUnchanged(Document *doc, bool *opened) {
+// The document's own file: its handle, or one opened for the call (*opened
+// set), or BV_NO_FILE.  The file may have changed since it was read (an
+// append, a touch, a rewrite): the pool compares what this gives with the
+// block it stands for (block.cpp, readFromFile), so no size or time test.
+static FileHandle ownFile(Document *doc, bool *opened) {
   FileHandle h = doc->fileHandle;
   *opened = false;
   if (h == BV_NO_FILE) {
@@ -970,19 +1245,12 @@ static FileHandle ownFileUnchanged(Document *doc, bool *opened) {
     if (h == BV_NO_FILE) return BV_NO_FILE;
     *opened = true;
   }
-  uint32_t size = WSeek(h, 0, 2), time = 0;
-  bool same = size == doc->fileSize &&
-              (!doc->fileTime || (WGetFileTime(h, &time) == 0 && time == doc->fileTime));
-  if (!same) {
-    TRACE("%s %u %u", doc->path, (unsigned)size, (unsigned)doc->fileSize);
-    if (*opened) WClose(h);
-    return BV_NO_FILE;
-  }
   return h;
 }
 
 int ReadFileLines(Document *doc, FileHandle file, uint32_t offset, int records, PoolBuffer *out,
                   uint32_t *consumed) {
+  uint32_t took = *consumed;  // the bytes the lines took when read; 0 unknown
   *consumed = 0;
   out->used = 0;
   bool own = file == BV_NO_FILE, opened = false;
@@ -990,7 +1258,7 @@ int ReadFileLines(Document *doc, FileHandle file, uint32_t offset, int records, 
   FileHandle h = file;
   if (own) {
     if (doc->fileHandle != BV_NO_FILE) keep = WTell(doc->fileHandle);
-    h = ownFileUnchanged(doc, &opened);
+    h = ownFile(doc, &opened);
     if (h == BV_NO_FILE) {
       if (doc->fileHandle != BV_NO_FILE) WSeek(doc->fileHandle, (int32_t)keep, 0);
       return -1;
@@ -1004,12 +1272,13 @@ int ReadFileLines(Document *doc, FileHandle file, uint32_t offset, int records, 
   rd.mem = nullptr;
   rd.memSize = rd.memPos = 0;
   ReadLineReset();
-  bool euc = doc->code == DOC_CODE_EUC;
+  bool euc = doc->code == DOC_CODE_EUC, japanese = IsJapaneseMode();
   int got = WSeek(h, (int32_t)offset, 0) == offset ? 0 : -1;
   uint16_t lastKind = LINE_END_NONE;
   while (got >= 0 && got < records) {
-    int rawLength;
-    int n = euc ? DecodeEucLine(h, &rawLength) : DecodeSjisLine(h, &rawLength);
+    QuickLine q;
+    bool taken = took && *consumed == took && got == records - 1;
+    int n = taken ? 0 : nextLoadLine(h, euc, japanese, &q);
     if (ReadLineFailed()) {
       got = -1;
       break;
@@ -1023,12 +1292,11 @@ int ReadFileLines(Document *doc, FileHandle file, uint32_t offset, int records, 
     }
     if (n > READ_LINE_BUFFER) n = READ_LINE_BUFFER;
     int length;
-    lastKind = lineEnd(rd.decoded, n, &length);
-    if (!PoolAppendRecord(out, lastKind, rd.decoded, length, RowsOfLine(doc, rd.decoded, length))) {
-      got = -1;
-      break;
-    }
-    *consumed += (uint32_t)rawLength;
+    lastKind = lineEnd(q.text, n, &length);
+    int rows = q.tab ? RowsOfLine(doc, q.text, length) : RowsOfTablessLine(doc, q.text, length);
+    if (!PoolAppendRecord(out, lastKind, q.text, length, rows, q.readable))
+      break;  // more than a block: the file does not hold these lines as they were
+    *consumed += (uint32_t)q.raw;
     got++;
   }
   rd = aside;

@@ -93,7 +93,7 @@ struct LoadHooks {
   X(escapePressed, nullptr) \
   X(busyBegin, nullptr) \
   X(busyEnd, nullptr) \
-  X(recreateFont, WaitsFormatFonts) \
+  X(recreateFont, nullptr) \
   X(updateWindow, nullptr) \
   X(clipboardMode, nullptr) \
   X(lockClipboard, nullptr) \
@@ -116,6 +116,12 @@ int ReadLineFailed();
 // the first zero byte or at size, whichever comes first.
 void SetReadMemory(const char *text, uint32_t size);
 int DecodeSjisLine(FileHandle h, int *rawLength);
+// How the loader finds its lines: every line through the decoders, a word
+// at a time where a line needs no decoding, or (where the build has a
+// vector unit) by bit masks over the whole read buffer.  The stored lines
+// are the same in every mode; tests compare them.
+enum { LOAD_SCAN_DECODERS, LOAD_SCAN_WORDS, LOAD_SCAN_VECTOR, LOAD_SCAN_BEST = LOAD_SCAN_VECTOR };
+extern int LoadScanMode;
 int DecodeEucLine(FileHandle h, int *rawLength);
 
 // ---- documents ---------------------------------------------------------------
@@ -127,6 +133,11 @@ int EnsureLinesLoaded(Document *doc, int32_t target);
 int ReadFileLines(Document *doc, FileHandle file, uint32_t offset, int records, PoolBuffer *out,
                   uint32_t *consumed);
 int ReadLinesIntoBlocks(Document *doc, uint32_t target);
+// The question after a failed read of the document's file ("...
+// このファイルを読み込めません ..."): 1 when the user wants another try.
+int AskFileReadRetry(const Document *doc);
+// Tells the user that lines read back from the file were lost: it changed.
+void TellFileChangedBehind(const Document *doc);
 int DetectCode(const char *path, FileHandle h, int requested);
 int QueryBinaryFile(Document *doc);
 void CanonicalPathCase(char *path);

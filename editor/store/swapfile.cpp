@@ -1,6 +1,7 @@
 // swapfile -- the one swap file: a flat array of 16384-byte slots that takes
-// the pool buffers the text pool evicts, the bitmap of slots in use, and the
-// watch over the free space of its drive.
+// the pool buffers the text pool evicts whose text no file holds (edited
+// blocks, new documents, buffers), the bitmap of slots in use, and the watch
+// over the free space of its drive.
 //
 // Owns the SwapFile record below and the three flags' swap-side moves.
 // Invariants:

@@ -1,12 +1,14 @@
-// swapfile -- where the text pool puts the blocks it evicts.
+// swapfile -- where the text pool puts the blocks it evicts whose text no
+// file holds (an unedited block of a file goes back to that file).
 //
 // The swap file is a flat array of 16384-byte slots; one slot holds one
 // whole PoolBuffer image.  The pool (block.cpp) reaches it only through the
 // SwapLayer below, so tests can put a double in its place that fails on
 // demand.  The swap file module installs its own layer when it opens the file
 // (and removes it when it closes); with no layer installed there is nowhere
-// to evict to, and an eviction behaves as a failed write (the text of that
-// block is lost and reads back as "?" lines).
+// to evict to, and an eviction behaves as a failed write (a block its file
+// holds is forgotten; the text of any other is lost and reads back as "?"
+// lines).
 #ifndef BV_STORE_SWAPFILE_H
 #define BV_STORE_SWAPFILE_H
 

@@ -5,9 +5,6 @@
 #define BV_STORE_WAITS_H
 
 inline constexpr const char WaitsHelp[] = "help not built";
-inline constexpr const char WaitsFormatFonts[] = "format-setting fonts re-made on reload, for cut-buffer windows and from the Font section: not wired";
-inline constexpr const char WaitsCursorUnderline[] = "cursor-line underline not built";
-inline constexpr const char WaitsImeWindow[] = "input-method window placement not built";
 inline constexpr const char WaitsMouse[] = "mouse handling in document windows not built";
 
 #endif

@@ -15,6 +15,7 @@
 #include "editor/commands/commands.h"
 #include "editor/commands/mode.h"
 #include "editor/search/find/find.h"
+#include "editor/search/keyword.h"
 #include "editor/store/document.h"
 #include "editor/store/paths.h"
 #include "editor/view/extcmd.h"
@@ -262,7 +263,55 @@ static void UserHelpN(Document *doc) {
   }
 }
 
+int KeywordHelpFind(int (*next)(void *ctx, char *line, int size), void *ctx, const char *word,
+                    char *out) {
+  out[0] = 0;
+  size_t n = std::strlen(word);
+  if (!n) return 0;
+  char line[USER_HELP_LINE];
+  while (next(ctx, line, sizeof line)) {
+    line[sizeof line - 1] = 0;
+    if (std::strncmp(line, word, n) != 0 || line[n] != '\t') continue;
+    const char *rest = line + n;
+    while (*rest == ' ' || *rest == '\t') rest++;
+    cutText(rest, KEYWORD_HELP_TEXT_MAX, out);
+    return 1;
+  }
+  return 0;
+}
+
+// HelpKeywordFile: the word at the cursor looked up in the keyword file of
+// the document's keyword row; the answer goes to the status message.
+const char *KeywordHelpFile(const Document *doc) {
+  const char *const files[KEYWORD_ROWS] = {KeyWordFile, KeyWordFile2, KeyWordFile3};
+  return doc && doc->keywordSet < KEYWORD_ROWS ? files[doc->keywordSet] : "";
+}
+
+static void HelpKeywordFile(Document *doc) {
+  if (!doc) return;
+  const char *file = KeywordHelpFile(doc);
+  char word[USER_HELP_KEY_MAX + 1] = "";
+  int32_t count = 0;
+  if (!GetWordAtCursor(doc, &count, word, USER_HELP_KEY_MAX, WORD_FOR_HELP) || !word[0]) return;
+  word[USER_HELP_KEY_MAX] = 0;
+  char message[WPATH_BUF + USER_HELP_KEY_MAX + KEYWORD_HELP_TEXT_MAX + 32];
+  std::FILE *f = file[0] ? std::fopen(file, "rb") : nullptr;
+  if (!f) {
+    Host.beep();
+    std::snprintf(message, sizeof message, "%s を使用できません", file);
+    statusText(message);
+    return;
+  }
+  char text[KEYWORD_HELP_TEXT_MAX + 1];
+  int found = KeywordHelpFind(nextFileLine, f, word, text);
+  std::fclose(f);
+  if (found) std::snprintf(message, sizeof message, "%s = %s", word, text);
+  else std::snprintf(message, sizeof message, "%s が見つかりません", word);
+  statusText(message);
+}
+
 void UserHelpBind() {
+  CommandBind(CMD_HelpKeywordFile, HelpKeywordFile);
   CommandBind(CMD_HelpUser1, UserHelpN<0>);
   CommandBind(CMD_HelpUser2, UserHelpN<1>);
   CommandBind(CMD_HelpUser3, UserHelpN<2>);

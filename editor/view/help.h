@@ -54,7 +54,7 @@ void DialogF1Help(WindowRef control, int dialogId);
 void DialogContextMenuHelp(WindowRef dialog, int x, int y, int dialogId);
 
 // Binds Help, HelpIndex, HelpKeyWord, Help1..5, HelpOnCursor1..5, HelpAll1..5,
-// HelpUser1..3.
+// HelpUser1..3, HelpKeywordFile.
 void HelpBind();
 
 // The platform's side: the frame (the owner of the viewer's calls), the
@@ -86,5 +86,14 @@ enum {
 // is "[" word "]".  out holds USER_HELP_TEXT_SIZE bytes.
 int UserHelpFind(int (*next)(void *ctx, char *line, int size), void *ctx, const char *key,
                  char *out);
+// Walks a keyword file for the line that begins with word followed directly
+// by a tab: 1 with out (KEYWORD_HELP_TEXT_MAX + 1 bytes) holding the text
+// after the blanks and tabs behind it (cut at its first control character,
+// never inside a double-byte character), 0 when no line has the word.
+enum { KEYWORD_HELP_TEXT_MAX = 150 };
+// The keyword file of the document's keyword row ("" none).
+const char *KeywordHelpFile(const Document *doc);
+int KeywordHelpFind(int (*next)(void *ctx, char *line, int size), void *ctx, const char *word,
+                    char *out);
 // The user help dialog (280): the key and the text.
 void PlatformUserHelpDialog(const char *key, const char *text);

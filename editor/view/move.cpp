@@ -28,6 +28,7 @@
 #include "editor/store/saveload.h"
 #include "editor/store/selection.h"
 #include "editor/store/sub.h"
+#include "editor/view/display.h"
 #include "editor/view/font.h"
 #include "editor/view/frame.h"
 #include "lib/modid.h"
@@ -986,4 +987,22 @@ void RepaintChangedRows(Document *doc, const Document *before) {
   caret(doc, 0);
   invalidateBand(doc, doc->cursorRow - doc->topRow - d, 2 * d + 2);
   caret(doc, 1);
+}
+
+// ---- the cursor-line underline ----------------------------------------------------------
+
+int CursorUnderlineSpot(Document *doc, UnderlineSpot *spot) {
+  RowLayout l;
+  ComputeRowLayout(doc, &l);
+  int rowY = l.top + (doc->cursorRow - doc->topRow) * l.pitch;
+  spot->gap = doc->lineSpacingPixels > 0;
+  if (!doc->vertical) {
+    spot->y = rowY + doc->charHeight - (spot->gap ? 0 : 1);
+  } else {
+    if (spot->gap && doc->cursorRow == doc->topRow) return 0;
+    spot->y = rowY - (spot->gap ? 1 : 0);
+  }
+  spot->x0 = l.x0;
+  spot->endX = l.x0 + (doc->foldWidth - doc->leftColumn) * l.cell;
+  return spot->endX > spot->x0;
 }

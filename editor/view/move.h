@@ -76,6 +76,17 @@ enum { WORDKIND_SELECT = 0, WORDKIND_MOVE = 1 };
 void ClassifyWordChars(Document *doc, const uint8_t *text, int length, uint8_t *out, int mode);
 void SelectWord(Document *doc);
 
+// The cursor-line underline's place in the document's window: the row
+// coordinate y (in vertical writing counted from the right edge), the text
+// origin x0 and the end x at the fold column, and whether a line gap holds
+// it (then it is drawn in colours, else inverted).  0 when it is not drawn:
+// vertical writing with a line gap on the top row, or the fold column
+// scrolled out to the left.
+struct UnderlineSpot {
+  int y, x0, endX, gap;
+};
+int CursorUnderlineSpot(Document *doc, UnderlineSpot *spot);
+
 // Fast scrolling of a held vertical key.
 int IsFastScrolled();
 void FastScrollKeyUp();

@@ -16,12 +16,14 @@
 #include "editor/commands/bmacvar.h"
 #include "editor/commands/cmdhost.h"
 #include "editor/commands/commands.h"
+#include "editor/commands/dialog.h"
 #include "editor/commands/mode.h"
 #include "editor/search/keyword.h"
 #include "editor/search/tagchar.h"
 #include "editor/store/save.h"
 #include "editor/store/saveload.h"
 #include "editor/store/document.h"
+#include "editor/view/reslist.h"
 #include "macro/lang.h"
 #include "tests/store/editmodel.h"
 #include "tests/support/testutil.h"
@@ -490,6 +492,75 @@ TEST_F(MacroHost, FontItemsKeepThePartLeftOut) {
     else EXPECT_EQ(Status, "") << r.statement;
   }
   MacroViewHook = MacroViewHooks();
+}
+
+// The resident list, the resident mode and the last dialog's button: each
+// row a statement and what the owner then holds, with the window layer's
+// calls; a number outside 1..4 changes nothing.
+std::string ViewCalls;
+TEST_F(MacroHost, ResidentListResidentModeAndTheLastDialog) {
+  Document *d = &DocumentTable[0];
+  BlockTableFree(d);
+  ASSERT_TRUE(StoreTestFill(d, {"ab", "cd", ""}));
+  d->firstWindow = WIN;
+  ViewCalls.clear();
+  MacroViewHook.residentListType = [](int t) {
+    ViewCalls += "type" + std::to_string(t) + ";";
+    AlwaysWin = t;
+  };
+  MacroViewHook.residentListEdge = [](int e) {
+    ViewCalls += "edge" + std::to_string(e) + ";";
+    AlwaysWinPos = e;
+  };
+  MacroViewHook.taskBarIcon = [](int on) { ViewCalls += "icon" + std::to_string(on) + ";"; };
+  AlwaysWin = RLIST_DOCUMENTS;
+  AlwaysWinPos = RLIST_LEFT;
+  ResidentBV = 0;
+  auto both = [] { return std::to_string(AlwaysWin) + "," + std::to_string(AlwaysWinPos) + "," +
+                          std::to_string(ResidentBV); };
+  const struct {
+    const char *statement, *owner, *calls, *error;
+  } rows[] = {
+      {"@ToolListType = 3", "4,101,0", "type4;", ""},  // the current directory
+      {"@ToolListType = 4", "3,101,0", "type3;", ""},  // the last list
+      {"@ToolListType = 5", "3,101,0", "", "(16)"},
+      {"@ToolListPos = 1", "3,102,0", "edge102;", ""},
+      {"@ToolListPos = 4", "3,103,0", "edge103;", ""},
+      {"@ToolListPos = 0", "3,103,0", "", "(16)"},
+      {"@ResidentBV = 7", "3,103,1", "icon1;", ""},
+      {"@ResidentBV = 1", "3,103,1", "", ""},  // unchanged: no second icon
+      {"@ResidentBV = 0", "3,103,0", "icon0;", ""},
+  };
+  for (const auto &r : rows) {
+    ViewCalls.clear();
+    Status.clear();
+    Run(std::string("proc main\n") + r.statement + "\nendproc\n");
+    EXPECT_EQ(both(), r.owner) << r.statement;
+    EXPECT_EQ(ViewCalls, r.calls) << r.statement;
+    if (*r.error) EXPECT_NE(Status.find(r.error), std::string::npos) << r.statement << ": " << Status;
+    else EXPECT_EQ(Status, "") << r.statement;
+  }
+  // Reading maps back; values the panel does not know read as what it shows.
+  // @DialogCancel is -1 after a Cancel until a command runs for the macro.
+  AlwaysWin = RLIST_FILES;
+  AlwaysWinPos = RLIST_BOTTOM;
+  ResidentBV = 1;
+  LastDialogButton = 2;
+  ViewCalls.clear();
+  Run("proc main\nLine = 3\n"
+      "a$ = Str$(@ToolListType) + Str$(@ToolListPos) + Str$(@ResidentBV) + Str$(@DialogCancel)\n"
+      "MoveDownChar\nInsert a$ + \",\" + Str$(@DialogCancel)\nendproc\n");
+  EXPECT_EQ(Status, "");
+  AlwaysWin = 9;
+  AlwaysWinPos = 0;
+  LastDialogButton = 1;
+  Run("proc main\nLine = 1\nInsert Str$(@ToolListType) + Str$(@ToolListPos) + Str$(@DialogCancel)\nendproc\n");
+  EXPECT_EQ(Line(0), "230ab");
+  EXPECT_EQ(Line(2), "32-1-1,0");
+  EXPECT_EQ(LastDialogButton, 1);
+  EXPECT_EQ(ViewCalls, "");
+  MacroViewHook = MacroViewHooks();
+  AlwaysWin = AlwaysWinPos = ResidentBV = 0;
 }
 
 }  // namespace

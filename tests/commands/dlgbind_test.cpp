@@ -147,6 +147,30 @@ TEST(DialogBinding, ModeRowsTakeTheirRangeFromTheModeTable) {
   Backupn = saved;
 }
 
+// OpenWidth's default 0 (no width of its own) lies below its range 20..999:
+// the default is stored, other numbers outside the range are refused.
+TEST(DialogBinding, AModeDefaultOutsideTheRangeIsStored) {
+  int32_t saved = OpenWidth;
+  const DialogBinding table[] = {{6, &OpenWidth, 3, nullptr}, {0, nullptr, 0, nullptr}};
+  struct {
+    const char *typed;
+    int stored;  // -1: refused
+  } cases[] = {{"0", 0}, {"20", 20}, {"999", 999}, {"19", -1}, {"1", -1}, {"", -1}};
+  for (const auto &k : cases) {
+    SCOPED_TRACE(k.typed);
+    OpenWidth = 80;
+    PageControls p;
+    p.text[6] = k.typed;
+    BindingRefusal why = {};
+    EXPECT_EQ(DlgStoreItems(table, &p, &why), k.stored >= 0 ? 1 : 0);
+    EXPECT_EQ(OpenWidth, k.stored >= 0 ? k.stored : 80);
+    if (k.stored < 0) {
+      EXPECT_STREQ(why.text, "20～999 の数値を入力してください");
+    }
+  }
+  OpenWidth = saved;
+}
+
 TEST(DialogBinding, HelpTextOfAControl) {
   EXPECT_STREQ(BindingHelp(WideTable, 12), "choice two");
   EXPECT_STREQ(BindingHelp(WideTable, 16), "a button");  // a row without a variable

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <imm.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@ namespace {
 
 const char kFrame[] = "BVWclassframe32";
 const char kChild[] = "BVWclasschild32";
+enum { IDM_MODE_PRINT_UNDERLINE = 2241, IDM_FILE_ORIGINAL = 1015, IDM_HELP_KEYWORD_FILE = 2481 };
 
 std::string Exe() { return E2eBuildPath("editor/view/bvw32.exe"); }
 
@@ -561,21 +563,17 @@ TEST(DocumentWindows, FontOfTheFormatSetting) {
   ASSERT_TRUE(E2eWriteFile(dir + "/BIG.INI", "[MODE1]\r\nFile=*.txt\r\nComment=big\r\n"
                                           "Fontname=IPAGothic\r\nFontsize=40\r\n"));
   ASSERT_TRUE(E2eWriteFile(dir + "/NONE.INI", ""));
+  // A format setting without a Fontname takes the text-window font of
+  // section Font.
+  ASSERT_TRUE(E2eWriteFile(dir + "/PLAIN.INI", "[MODE1]\r\nFile=*.txt\r\nComment=plain\r\n"));
+  ASSERT_TRUE(E2eWriteFile(dir + "/FONT.INI", "[Color]\r\nText=0 0 0\r\nTextBack=255 255 255\r\n"
+                                           "[Font]\r\nTextName=IPAGothic\r\nTextHeight=40\r\n"));
   // Pixel rows of the top of the window that hold black text pixels.
-  auto textRows = [&](const char *format, const char *shot) {
-    E2eApp app;
-    E2eAppGuard guard{&app};
-    if (!E2eStart(&app, Exe(), ProfileArgs(dir) + " -F" + dir + "/" + format + " " + dir + "/f.txt",
-                  kFrame, 30000))
-      return -1;
-    std::vector<HWND> docs = WaitDocumentWindows(app.frame, 1, 15000);
-    if (docs.size() != 1) return -2;
-    Settle(app);
-    E2eScreenshotPng((dir.substr(2) + "/" + shot).c_str());  // for a look by eye
+  auto blackRows = [](HWND w) {
     RECT r;
-    GetClientRect(docs[0], &r);
+    GetClientRect(w, &r);
     int height = r.bottom < 300 ? r.bottom : 300;
-    std::vector<unsigned char> px = Capture(docs[0], 0, height);
+    std::vector<unsigned char> px = Capture(w, 0, height);
     int rows = 0;
     for (int y = 0; y < height; y++) {
       int black = 0;
@@ -585,6 +583,36 @@ TEST(DocumentWindows, FontOfTheFormatSetting) {
       }
       rows += black > 0;
     }
+    return rows;
+  };
+  // reloaded: the rows again after an edit was thrown away by reading the
+  // file anew (FileOriginal, answered Yes).
+  auto textRows = [&](const char *format, const char *shot, const char *profile = "BVW.INI",
+                      int *reloaded = nullptr) {
+    E2eApp app;
+    E2eAppGuard guard{&app};
+    if (!E2eStart(&app, Exe(), "-P" + dir + "/" + profile + " -K -F" + dir + "/" + format + " " + dir +
+                                   "/f.txt",
+                  kFrame, 30000))
+      return -1;
+    std::vector<HWND> docs = WaitDocumentWindows(app.frame, 1, 15000);
+    if (docs.size() != 1) return -2;
+    Settle(app);
+    E2eScreenshotPng((dir.substr(2) + "/" + shot).c_str());  // for a look by eye
+    int rows = blackRows(docs[0]);
+    if (reloaded) {
+      *reloaded = -1;
+      E2ePostChars(docs[0], "x");
+      Settle(app);
+      PostMessageA(app.frame, WM_COMMAND, IDM_FILE_ORIGINAL, 0);
+      HWND ask = E2eWaitDialog(app.pi.dwProcessId, "", 15000);
+      if (ask) {
+        PostMessageA(ask, WM_COMMAND, IDYES, (LPARAM)GetDlgItem(ask, IDYES));
+        for (int i = 0; i < 150 && IsWindow(ask); i++) Sleep(100);
+        Settle(app);
+        *reloaded = blackRows(docs[0]);
+      }
+    }
     DWORD code = 99;
     E2eClose(&app, 20000, &code);
     return rows;
@@ -593,6 +621,200 @@ TEST(DocumentWindows, FontOfTheFormatSetting) {
   int big = textRows("BIG.INI", "font-40.png");
   ASSERT_GT(normal, 0);
   EXPECT_GT(big, normal * 3 / 2) << "default " << normal << " rows, Fontsize 40 " << big;
+  int reloaded = 0;
+  int section = textRows("PLAIN.INI", "font-section.png", "FONT.INI", &reloaded);
+  EXPECT_GT(section, normal * 3 / 2) << "default " << normal << " rows, section Font's 40 " << section;
+  EXPECT_EQ(reloaded, section) << "read anew";
+}
+
+// The client rows of band 0..height whose pixels x0..x1 are all dark: on a
+// white background only the cursor-line underline draws such a row.
+std::vector<int> DarkRows(HWND w, int height, int x0, int x1) {
+  RECT r;
+  GetClientRect(w, &r);
+  std::vector<unsigned char> px = E2eCaptureRows(w, 0, height);
+  std::vector<int> rows;
+  for (int y = 0; y < height; y++) {
+    bool dark = true;
+    for (int x = x0; x < x1 && dark; x++) {
+      const unsigned char *p = &px[((size_t)y * r.right + x) * 4];
+      dark = p[0] < 60 && p[1] < 60 && p[2] < 60;
+    }
+    if (dark) rows.push_back(y);
+  }
+  return rows;
+}
+
+std::vector<int> WaitDarkRows(HWND w, int height, int x0, int x1, size_t n, int notAt) {
+  std::vector<int> rows;
+  for (int i = 0; i < 150; i++) {
+    rows = DarkRows(w, height, x0, x1);
+    if (rows.size() == n && (n == 0 || rows[0] != notAt)) break;
+    Sleep(100);
+  }
+  return rows;
+}
+
+// CursorUnderline: one line under the cursor row across the text area, which
+// follows the cursor down a row and goes when ModePrintUnderline switches
+// the setting off.
+TEST(DocumentWindows, CursorLineUnderlineFollowsTheCursor) {
+  std::string dir = TestDir("underline");
+  ASSERT_TRUE(E2eWriteFile(dir + "/BVW.INI", "[Mode]\r\nCursorUnderline=TRUE\r\n"
+                                          "[Color]\r\nText=0 0 0\r\nTextBack=255 255 255\r\n"));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  HWND w = StartOnOneFile(&app, dir, "u.txt", "ab\r\ncd\r\nef\r\n");
+  ASSERT_NE(nullptr, w);
+  SetForegroundWindow(app.frame);
+  int h = FixedFontHeight(), cw = FixedFontWidth();
+  int x0 = 20 * cw, x1 = 40 * cw, band = 8 * h;
+  std::vector<int> first = WaitDarkRows(w, band, x0, x1, 1, -1);
+  ASSERT_EQ(first.size(), 1u) << "dark rows: " << first.size();
+  E2eScreenshotPng((dir.substr(2) + "/underline.png").c_str());  // for a look by eye
+
+  E2ePostKey(w, VK_DOWN);
+  std::vector<int> second = WaitDarkRows(w, band, x0, x1, 1, first[0]);
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_GT(second[0], first[0]);  // one row down, the old place clean
+  EXPECT_LE(second[0] - first[0], 2 * h);
+  E2eScreenshotPng((dir.substr(2) + "/underline-down.png").c_str());
+
+  PostMessageA(app.frame, WM_COMMAND, IDM_MODE_PRINT_UNDERLINE, 0);
+  EXPECT_TRUE(WaitDarkRows(w, band, x0, x1, 0, -1).empty());
+  DWORD code = 99;
+  EXPECT_TRUE(E2eClose(&app, 20000, &code));
+}
+
+// A stand-in debug viewer on a thread of its own: the editor started with
+// -D sends it each trace line (WM_COPYDATA) and waits until it is taken.
+struct TraceViewer {
+  CRITICAL_SECTION lock;
+  std::string lines;
+  HANDLE thread = nullptr, ready = nullptr;
+  HWND window = nullptr;
+  static LRESULT CALLBACK Proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_COPYDATA) {
+      TraceViewer *v = (TraceViewer *)GetWindowLongPtrA(w, GWLP_USERDATA);
+      const COPYDATASTRUCT *cd = (const COPYDATASTRUCT *)lp;
+      if (v && cd && cd->lpData && cd->cbData) {
+        EnterCriticalSection(&v->lock);
+        v->lines.append((const char *)cd->lpData, strnlen((const char *)cd->lpData, cd->cbData));
+        LeaveCriticalSection(&v->lock);
+      }
+      return 1;
+    }
+    return DefWindowProcA(w, msg, wp, lp);
+  }
+  static DWORD WINAPI Run(void *p) {
+    TraceViewer *v = (TraceViewer *)p;
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = Proc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "PemoDebugWClass";
+    RegisterClassA(&wc);
+    v->window = CreateWindowA("PemoDebugWClass", "trace", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                              wc.hInstance, nullptr);
+    if (v->window) SetWindowLongPtrA(v->window, GWLP_USERDATA, (LONG_PTR)v);
+    SetEvent(v->ready);
+    MSG m;
+    while (v->window && GetMessageA(&m, nullptr, 0, 0) > 0) DispatchMessageA(&m);
+    return 0;
+  }
+  TraceViewer() {
+    InitializeCriticalSection(&lock);
+    ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    thread = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+    WaitForSingleObject(ready, 10000);
+  }
+  ~TraceViewer() {
+    if (window) PostMessageA(window, WM_QUIT, 0, 0);
+    WaitForSingleObject(thread, 10000);
+    CloseHandle(thread);
+    CloseHandle(ready);
+    DeleteCriticalSection(&lock);
+  }
+  std::string Text() {
+    EnterCriticalSection(&lock);
+    std::string t = lines;
+    LeaveCriticalSection(&lock);
+    return t;
+  }
+};
+
+// The last "ime style x y" trace line: the composition window the input
+// method holds after the editor placed it; false when none came.
+bool LastImePlace(const std::string &trace, long *style, long *x, long *y) {
+  size_t at = trace.rfind("ime ");
+  return at != std::string::npos && std::sscanf(trace.c_str() + at, "ime %ld %ld %ld", style, x, y) == 3;
+}
+
+// The input method's composition window follows the cursor: after End on
+// the first line and Down to the next one, IMM32 holds a point (CFS_POINT)
+// at the caret's column and the top of its row.
+TEST(DocumentWindows, CompositionWindowStandsAtTheCursor) {
+  TraceViewer viewer;
+  ASSERT_NE(viewer.window, nullptr);
+  std::string dir = TestDir("ime");
+  ASSERT_TRUE(E2eWriteFile(dir + "/i.txt", "abcdef\r\nxy\r\n"));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, Exe(), ProfileArgs(dir) + " -D " + dir + "/i.txt", kFrame, 30000));
+  std::vector<HWND> docs = WaitDocumentWindows(app.frame, 1, 15000);
+  ASSERT_EQ(docs.size(), 1u);
+  HWND w = docs[0];
+  SetForegroundWindow(app.frame);
+  Settle(app);
+  int h = FixedFontHeight();
+  const struct {
+    UINT key;
+    int row;
+  } steps[] = {{VK_END, 0}, {VK_DOWN, 1}};
+  for (const auto &step : steps) {
+    E2ePostKey(w, step.key);
+    RECT caret = {};
+    HWND owner = nullptr;
+    long style = 0, x = -1, y = -1;
+    bool placed = false;
+    for (int i = 0; i < 150 && !placed; i++) {
+      Sleep(100);
+      placed = E2eCaret(w, &caret, &owner) && owner == w && LastImePlace(viewer.Text(), &style, &x, &y) &&
+               x == caret.left && y <= caret.top && y > caret.top - h;
+    }
+    EXPECT_TRUE(placed) << "row " << step.row << ": caret " << caret.left << "," << caret.top << ", ime " << x
+                        << "," << y;
+    EXPECT_EQ(style, (long)CFS_POINT);
+  }
+  DWORD code = 99;
+  EXPECT_TRUE(E2eClose(&app, 20000, &code));
+}
+
+// HelpKeywordFile with the cursor on a word of the keyword file: the status
+// bar's message area shows the word's text (the look-up itself is the host
+// tests'); the screenshot shows "printf = formatted output".
+TEST(DocumentWindows, KeywordFileHelpShowsTheWordsText) {
+  std::string dir = TestDir("kwhelp");
+  ASSERT_TRUE(E2eWriteFile(dir + "/kw.txt", "print\tnot this\r\nprintf\tformatted output\r\n"));
+  ASSERT_TRUE(E2eWriteFile(dir + "/BVW.INI", "[Mode]\r\nKeyWordFile=" + dir + "/kw.txt\r\n"));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  HWND w = StartOnOneFile(&app, dir, "k.c", "printf(x);\r\n");
+  ASSERT_NE(nullptr, w);
+  RECT c;
+  GetClientRect(app.frame, &c);
+  int bar = FixedFontHeight() + 8;
+  std::vector<unsigned char> before = E2eCaptureRows(app.frame, c.bottom - bar, c.bottom);
+  PostMessageA(app.frame, WM_COMMAND, IDM_HELP_KEYWORD_FILE, 0);
+  bool changed = false;
+  for (int i = 0; i < 150 && !changed; i++) {
+    Sleep(100);
+    changed = E2eCaptureRows(app.frame, c.bottom - bar, c.bottom) != before;
+  }
+  EXPECT_TRUE(changed);
+  Settle(app);
+  E2eScreenshotPng((dir.substr(2) + "/keyword-help.png").c_str());  // for a look by eye
+  DWORD code = 99;
+  EXPECT_TRUE(E2eClose(&app, 20000, &code));
 }
 
 }  // namespace

@@ -21,6 +21,9 @@ enum {
   IDM_MACRO_LIST = 2607,
   IDC_MACLIST_LIST = 26600,
   IDC_MACPROC_LIST = 26700,
+  IDC_GOTO_TEXT = 20699,
+  WMU_GETTRAYICON = 3040,
+  IDM_END_RESIDENT = 1033,
 };
 
 std::string Exe() { return E2eBuildPath("editor/view/bvw32.exe"); }
@@ -190,9 +193,10 @@ TEST(Macro, MacroListRunsTheChosenProcedure) {
   EXPECT_EQ(Finish(&app), 0u);
 }
 
-// Without BVWMAC32.DLL the editor starts, and a key bound to a macro and a
-// macro command (the id the key file's text was given) say the kit is
-// missing.
+// Without BVWMAC32.DLL beside it the editor starts, and a key bound to a
+// macro and a macro command (the id the key file's text was given) say the
+// kit is missing -- also when the current directory holds the library (it
+// is loaded from the program's folder, never through the search path).
 TEST(Macro, WithoutTheLibraryMacroCommandsSayTheKitIsMissing) {
   std::string dir = TestDir("nokit");
   std::string copy = dir + "/bvw32.exe";
@@ -203,8 +207,10 @@ TEST(Macro, WithoutTheLibraryMacroCommandsSayTheKitIsMissing) {
   ASSERT_TRUE(E2eWriteFile(dir + "/t.txt", "text\r\n"));
   E2eApp app = {};
   E2eAppGuard guard{&app};
+  std::string builtDir = Exe().substr(0, Exe().find_last_of("/\\"));
+  ASSERT_NE(GetFileAttributesA((builtDir + "/BVWMAC32.DLL").c_str()), INVALID_FILE_ATTRIBUTES);
   ASSERT_TRUE(E2eStart(&app, copy, "-P" + dir + "/BVW.INI -K" + dir + "/KEYS.INI " + dir + "/t.txt",
-                       kFrame, 30000));
+                       kFrame, 30000, builtDir.c_str()));
   std::vector<HWND> docs = E2eWaitDocumentWindows(app.frame, 1, 15000);
   ASSERT_EQ(docs.size(), 1u);
   E2eSettle(app);
@@ -302,6 +308,80 @@ TEST(Macro, AutoOpenTabWidthIsTheOneTheDocumentOpensWith) {
   EXPECT_LT(first - caret.left, 6 * cw);
   E2eScreenshotPng((dir.substr(2) + "/autotab.png").c_str());  // for a look by eye
   EXPECT_EQ(Finish(&app), 0u);
+}
+
+// Ends the dialog as a click on one of its buttons does.
+void PressButton(HWND dialog, int id) {
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(dialog, id));
+}
+
+bool WaitGone(HWND w) {
+  for (int i = 0; i < 300 && IsWindow(w); i++) Sleep(100);
+  return !IsWindow(w);
+}
+
+// @DialogCancel reads the button that ended the macro's last dialog (Cancel,
+// then OK of the go-to-line dialog); @ToolListType = 3 shows the directory
+// in the resident list and @ToolListPos = 1 docks it at the top; @ResidentBV
+// adds the notification-area icon, and the frame's "常駐解除" ends it.
+TEST(Macro, DialogButtonResidentListAndResidentModeFromAMacro) {
+  std::string dir = E2eTestDir("e2e_macro", "resident",
+                               "[Mode]\r\nAlwaysWinPrint=TRUE\r\nAlwaysWin=1\r\nAlwaysWinPos=101\r\n"
+                               "AlwaysWinyDot=120\r\n");
+  ASSERT_TRUE(E2eWriteFile(dir + "/a.txt", "one\r\ntwo\r\n"));
+  E2eApp app = {};
+  E2eAppGuard guard{&app};
+  // The -M macro runs before the frame shows: the start waits for its dialog.
+  ASSERT_TRUE(E2eWriteFile(dir + "/run.mac",
+                         "proc main\r\n"
+                         "  w = @OpenFile(\"" + dir + "/a.txt\")\r\n"
+                         "  if w = 0 then end\r\n"
+                         "  MoveLine\r\n"
+                         "  c = @DialogCancel\r\n"
+                         "  MoveLine\r\n"
+                         "  k = @DialogCancel\r\n"
+                         "  @ToolListType = 3\r\n"
+                         "  @ToolListPos = 1\r\n"
+                         "  @ResidentBV = 1\r\n"
+                         "  Line = 1: BytePos = 1\r\n"
+                         "  Insert Str$(c) + Str$(k) + Str$(@ToolListType) + Str$(@ToolListPos) + "
+                         "Str$(@ResidentBV) + \":\"\r\n"
+                         "  FileSave\r\n"
+                         "endproc\r\n"));
+  ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI -K -M" + dir + "/run.mac", "#32770", 30000,
+                       dir.c_str()));
+  HWND first = app.frame;
+  app.frame = E2eWaitWindow(app.pi.dwProcessId, kFrame, 30000);
+  ASSERT_NE(app.frame, nullptr);
+  PressButton(first, IDCANCEL);
+  ASSERT_TRUE(WaitGone(first));
+  HWND second = E2eWaitDialog(app.pi.dwProcessId, "", 30000);
+  ASSERT_NE(second, nullptr) << E2eDescribeWindows(app.pi.dwProcessId);
+  SendMessageA(GetDlgItem(second, IDC_GOTO_TEXT), WM_SETTEXT, 0, (LPARAM)"2");
+  PressButton(second, IDOK);
+  ASSERT_TRUE(WaitGone(second));
+  EXPECT_TRUE(WaitContent(dir + "/a.txt", "-1031-1:one\r\ntwo\r\n", 30000)) << E2eReadFile(dir + "/a.txt");
+
+  HWND panel = E2eFindChild(app.frame, "BVWclassListP");
+  ASSERT_NE(panel, nullptr);
+  HWND list = E2eFindChild(panel, "ListBox");
+  E2eSettle(app);
+  RECT p = {}, frame = {}, client = {};
+  GetWindowRect(panel, &p);
+  GetWindowRect(E2eFindChild(app.frame, "MDIClient"), &client);
+  GetClientRect(app.frame, &frame);
+  EXPECT_EQ(p.right - p.left, frame.right);  // across the top, the client below it
+  EXPECT_EQ(p.bottom - p.top, 120);
+  EXPECT_LE(p.bottom, client.top);
+  // The files of the current directory (the test's folder) follow its heading.
+  // The documents list held one line; now the heading and a.txt, BVW.INI
+  // and run.mac at least.
+  EXPECT_GE(SendMessageA(list, LB_GETCOUNT, 0, 0), 4);
+  E2eScreenshotPng((dir.substr(2) + "/resident.png").c_str());
+  EXPECT_NE(SendMessageA(app.frame, WMU_GETTRAYICON, 0, 0), 0);
+  PostMessageA(app.frame, WM_COMMAND, IDM_END_RESIDENT, 0);  // "常駐解除": ends for real
+  DWORD code = 99;
+  EXPECT_TRUE(E2eClose(&app, 30000, &code));
 }
 
 }  // namespace

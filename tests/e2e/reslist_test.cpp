@@ -211,4 +211,144 @@ TEST(ResidentList, PreviewDeletesIntoTheRecycleBinWithoutAQuestionWhenAskedNot) 
   EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((docs + "/kept.txt").c_str()));
 }
 
+// The lines of the list box as the editor holds them (cross-process the
+// list box hands its text over in UTF-16).
+std::vector<std::wstring> Lines(HWND list) {
+  std::vector<std::wstring> out;
+  int n = (int)SendMessageW(list, LB_GETCOUNT, 0, 0);
+  for (int i = 0; i < n; i++) {
+    wchar_t text[400] = L"";
+    if (SendMessageW(list, LB_GETTEXTLEN, i, 0) < 300) SendMessageW(list, LB_GETTEXT, i, (LPARAM)text);
+    out.push_back(text);
+  }
+  return out;
+}
+
+int LineOf(HWND list, const wchar_t *name) {
+  std::vector<std::wstring> lines = Lines(list);
+  for (size_t i = 0; i < lines.size(); i++)
+    if (lines[i].find(name) != std::wstring::npos) return (int)i;
+  return -1;
+}
+
+bool WaitNoLine(HWND list, const wchar_t *name) {
+  for (int i = 0; i < 150 && LineOf(list, name) >= 0; i++) Sleep(100);
+  return LineOf(list, name) < 0;
+}
+
+// Answers the recent list's question with Yes.
+bool AnswerYes(const E2eApp &app) {
+  HWND ask = E2eWaitDialog(app.pi.dwProcessId, "項目の削除", 20000);
+  if (!ask) return false;
+  PostMessageA(ask, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), (LPARAM)GetDlgItem(ask, IDYES));
+  for (int i = 0; i < 150 && IsWindow(ask); i++) Sleep(100);
+  return !IsWindow(ask);
+}
+
+// Delete in the recent files list takes the selected entry off the list
+// (the file stays) after a Yes, and Ctrl+Shift+Delete every entry whose file
+// is gone ("*" lines); the files that exist stay listed.
+TEST(ResidentList, DeleteTakesRecentEntriesOffTheList) {
+  std::string dir = E2eTestDir("e2e_reslist", "recent",
+                               "[Mode]\r\nAlwaysWinPrint=TRUE\r\nAlwaysWin=2\r\nAlwaysWinxDot=300\r\n"
+                               "AutoPreView=FALSE\r\nFileClose=TRUE\r\n");
+  for (const char *name : {"alpha.txt", "bb.txt", "gone.txt"})
+    ASSERT_TRUE(E2eWriteFile(dir + "/" + name, std::string(name) + "\r\n"));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI " + dir + "/alpha.txt " + dir + "/bb.txt " + dir +
+                                        "/gone.txt",
+                       kFrame, 30000));
+  std::vector<HWND> windows = E2eWaitDocumentWindows(app.frame, 3, 15000);
+  ASSERT_EQ(3u, windows.size());
+  HWND panel = E2eFindChild(app.frame, kPanel);
+  ASSERT_NE(nullptr, panel);
+  HWND list = E2eFindChild(panel, "ListBox");
+  // bb.txt and gone.txt closed, gone.txt deleted: the list marks it missing.
+  ASSERT_TRUE(DeleteFileA((dir + "/gone.txt").c_str()));
+  for (HWND w : windows)
+    if (Title(w).find("alpha") == std::string::npos) PostMessageA(w, WM_CLOSE, 0, 0);
+  ASSERT_EQ(1u, E2eWaitDocumentWindows(app.frame, 1, 15000).size());
+  for (int i = 0; i < 150 && !(LineOf(list, L"*gone.txt") >= 0 && LineOf(list, L"bb.txt") >= 0); i++) Sleep(100);
+  ASSERT_GE(LineOf(list, L"*gone.txt"), 0) << Lines(list).size();
+  ASSERT_GE(LineOf(list, L"bb.txt"), 0);
+  E2eSettle(app);
+  Photo(dir, "recent");
+
+  int bb = LineOf(list, L"bb.txt");
+  SendMessageA(list, LB_SETCURSEL, (WPARAM)bb, 0);
+  E2ePostKey(list, VK_DELETE);
+  ASSERT_TRUE(AnswerYes(app));
+  EXPECT_TRUE(WaitNoLine(list, L"bb.txt"));
+  EXPECT_GE(LineOf(list, L"alpha.txt"), 0);
+  EXPECT_GE(LineOf(list, L"*gone.txt"), 0);
+  EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((dir + "/bb.txt").c_str()));
+  EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), bb < (int)Lines(list).size() ? bb : (int)Lines(list).size() - 1);
+
+  // Ctrl+Shift+Delete with the real keyboard, the list focused by a click.
+  SetForegroundWindow(app.frame);
+  E2eSettle(app);
+  ClickLine(list, LineOf(list, L"alpha.txt"), false);
+  E2eSettle(app);
+  ASSERT_TRUE(E2eXKeys("ctrl+shift+Delete"));
+  ASSERT_TRUE(AnswerYes(app));
+  EXPECT_TRUE(WaitNoLine(list, L"gone.txt"));
+  EXPECT_GE(LineOf(list, L"alpha.txt"), 0);
+  Photo(dir, "recent-deleted");
+}
+
+// Ctrl+Down and Ctrl+Up in the outline list scroll its document by a line
+// and back, the list keeping the focus.
+TEST(ResidentList, CtrlUpDownBesideAnOutlineListScrollTheDocument) {
+  std::string dir = E2eTestDir("e2e_reslist", "outline",
+                               "[Mode]\r\nAlwaysWinPrint=TRUE\r\nAlwaysWin=3\r\nAlwaysWinxDot=200\r\n");
+  std::string source;
+  for (int i = 1; i <= 3; i++)
+    source += "int f" + std::to_string(i) + "(void)\r\n{\r\n  return " + std::to_string(i) + ";\r\n}\r\n";
+  for (int i = 0; i < 80; i++) source += "/* line " + std::to_string(i) + " */\r\n";
+  ASSERT_TRUE(E2eWriteFile(dir + "/f.c", source));
+  ASSERT_TRUE(E2eWriteFile(dir + "/C.INI", "[MODE1]\r\nFile=*.c\r\nLanguage=1\r\n"));
+  // @ListAutoClose sends the next list to the panel: F11 (ListFunction in
+  // the default key file) once the start is over.
+  ASSERT_TRUE(E2eWriteFile(dir + "/run.mac", "proc main\r\n  w = @OpenFile(\"" + dir +
+                                                 "/f.c\")\r\n  @ListAutoClose = 1\r\nendproc\r\n"));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI -F" + dir + "/C.INI -M" + dir + "/run.mac", kFrame,
+                       30000));
+  ASSERT_EQ(1u, E2eWaitDocumentWindows(app.frame, 1, 15000).size());
+  HWND panel = E2eFindChild(app.frame, kPanel);
+  ASSERT_NE(nullptr, panel);
+  HWND list = E2eFindChild(panel, "ListBox");
+  HWND doc = ActiveDoc(app.frame);
+  E2eSettle(app);
+  E2ePostKey(doc, VK_F11);
+  ASSERT_TRUE(WaitLines(list, 4)) << SendMessageA(list, LB_GETCOUNT, 0, 0);  // the heading, f1..f3
+  E2eSettle(app);
+  Photo(dir, "outline");
+  SetForegroundWindow(app.frame);
+  E2eSettle(app);
+  ClickLine(list, 0, false);  // the heading: focus, no jump
+  E2eSettle(app);
+  RECT r;
+  GetClientRect(doc, &r);
+  auto top = [&] { return E2eCaptureRows(doc, 0, r.bottom / 2); };
+  std::vector<unsigned char> before = top();
+  ASSERT_TRUE(E2eXKeys("ctrl+Down"));
+  bool moved = false;
+  for (int i = 0; i < 150 && !moved; i++) {
+    Sleep(100);
+    moved = top() != before;
+  }
+  EXPECT_TRUE(moved);
+  Photo(dir, "scrolled");
+  ASSERT_TRUE(E2eXKeys("ctrl+Up"));
+  bool back = false;
+  for (int i = 0; i < 150 && !back; i++) {
+    Sleep(100);
+    back = top() == before;
+  }
+  EXPECT_TRUE(back);
+}
+
 }  // namespace

@@ -16,15 +16,16 @@
 #include <vector>
 
 #include "tests/e2e/driver.h"
+#include "tests/e2e/settingshost.h"
 
 namespace {
+
+using namespace settingshost;
 
 const char kFrame[] = "BVWclassframe32";
 enum {
   IDM_MODE_SET_ALL = 2701,
   IDM_MODE_SET_FORMAT = 2703,
-  LIST = 20801,
-  STATUS = 500,
   EDIT_TAB4 = 24106,
   EDIT_TAB8 = 24107,
   EDIT_WIDTH = 24150,
@@ -35,6 +36,7 @@ enum {
   PAGE_EDIT = 1,
   PAGE_SAVE = 9,
   FORMAT_PAGE_COUNT = 10,
+  EDITOR_WIDE_PAGES_BUILT = 8,  // the first seven and the colour page
 };
 
 std::string UnixDir(const char *name) {
@@ -44,72 +46,6 @@ std::string UnixDir(const char *name) {
 
 std::string Args(const std::string &dir, const std::string &keys) {
   return "-P" + dir + "/BVW.INI -F" + dir + "/BVWMODE.INI -K" + keys + " " + dir + "/t.txt";
-}
-
-std::string Text(HWND w) {
-  char text[300] = "";
-  GetWindowTextA(w, text, sizeof text);
-  return text;
-}
-
-// The page shown in the host: its dialog child.
-HWND PageOf(HWND host) {
-  for (HWND c = GetWindow(host, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-    char cls[32] = "";
-    GetClassNameA(c, cls, sizeof cls);
-    if (!lstrcmpA(cls, "#32770") && IsWindowVisible(c)) return c;
-  }
-  return nullptr;
-}
-
-// Selects page i in the host's list as a click would, and waits for it.
-HWND ShowPage(HWND host, int i) {
-  HWND list = GetDlgItem(host, LIST);
-  SendMessageA(list, LB_SETCURSEL, (WPARAM)i, 0);
-  SendMessageA(host, WM_COMMAND, MAKEWPARAM(LIST, LBN_SELCHANGE), (LPARAM)list);
-  for (int k = 0; k < 100; k++) {
-    HWND page = PageOf(host);
-    if (page && SendMessageA(list, LB_GETCURSEL, 0, 0) == i) return page;
-    Sleep(100);
-  }
-  return nullptr;
-}
-
-// Every visible control lies inside the page, the page inside the host; the
-// count of visible controls.
-int CheckInside(HWND host, HWND page, const std::string &what) {
-  RECT hostClient, pageRect, pageClient;
-  GetClientRect(host, &hostClient);
-  MapWindowPoints(host, nullptr, (POINT *)&hostClient, 2);
-  GetWindowRect(page, &pageRect);
-  EXPECT_TRUE(pageRect.left >= hostClient.left && pageRect.top >= hostClient.top &&
-              pageRect.right <= hostClient.right && pageRect.bottom <= hostClient.bottom)
-      << what << ": the page leaves the host";
-  GetClientRect(page, &pageClient);
-  MapWindowPoints(page, nullptr, (POINT *)&pageClient, 2);
-  int shown = 0;
-  for (HWND c = GetWindow(page, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-    if (!IsWindowVisible(c)) continue;
-    shown++;
-    RECT r;
-    GetWindowRect(c, &r);
-    EXPECT_TRUE(r.left >= pageClient.left && r.top >= pageClient.top &&
-                r.right <= pageClient.right && r.bottom <= pageClient.bottom)
-        << what << ": control " << GetDlgCtrlID(c) << " \"" << Text(c) << "\" is clipped";
-  }
-  return shown;
-}
-
-HWND FocusOf(HWND w) {
-  GUITHREADINFO info = {};
-  info.cbSize = sizeof info;
-  GetGUIThreadInfo(GetWindowThreadProcessId(w, nullptr), &info);
-  return info.hwndFocus;
-}
-
-bool Closed(HWND d) {
-  for (int i = 0; i < 100 && IsWindow(d); i++) Sleep(100);
-  return !IsWindow(d);
 }
 
 class Settings : public ::testing::Test {
@@ -166,13 +102,18 @@ TEST_F(Settings, EveryPageOpensInsideItsHost) {
   struct {
     int command;
     const char *title;
-    int pages;
-  } hosts[] = {{IDM_MODE_SET_FORMAT, "書式設定", FORMAT_PAGE_COUNT}, {IDM_MODE_SET_ALL, "共通設定", 1}};
+    int pages;  // the pages listed; the editor-wide list holds at least these
+  } hosts[] = {{IDM_MODE_SET_FORMAT, "書式設定", FORMAT_PAGE_COUNT},
+               {IDM_MODE_SET_ALL, "共通設定", EDITOR_WIDE_PAGES_BUILT}};
   for (const auto &h : hosts) {
     HWND host = Open(h.command, h.title);
     ASSERT_NE(host, nullptr) << E2eDescribeWindows(app.pi.dwProcessId);
-    EXPECT_EQ(SendDlgItemMessageA(host, LIST, LB_GETCOUNT, 0, 0), h.pages);
-    for (int i = 0; i < h.pages; i++) {
+    int listed = (int)SendDlgItemMessageA(host, LIST, LB_GETCOUNT, 0, 0);
+    if (h.command == IDM_MODE_SET_FORMAT)
+      EXPECT_EQ(listed, h.pages);
+    else
+      EXPECT_GE(listed, h.pages);
+    for (int i = 0; i < listed; i++) {
       char label[64] = "";
       SendDlgItemMessageA(host, LIST, LB_GETTEXT, (WPARAM)i, (LPARAM)label);
       SCOPED_TRACE(label);

@@ -111,6 +111,19 @@ struct SmallDrive {
   }
 };
 
+// Starts the editor in debug mode on dir/big.txt with the settings of
+// dir/BVW.INI, its error log emptied first; the document window, or null.
+HWND StartOnBigFile(E2eApp *app, const std::string &dir, const std::string &log) {
+  E2eRunUnix(("/bin/rm -f " + log).c_str(), 10000);
+  if (!E2eStart(app, Exe(), "-D -P" + dir + "/BVW.INI -K " + dir + "/big.txt", kFrame, 30000))
+    return nullptr;
+  HWND client = E2eFindChild(app->frame, "MDIClient");
+  HWND w = nullptr;
+  for (int i = 0; i < 150 && !w; i++, Sleep(100))
+    w = client ? FindWindowExA(client, nullptr, kChild, nullptr) : nullptr;
+  return w;
+}
+
 TEST(SwapDrive, FullSwapDriveKeepsTheTextWhole) {
   const char *bin = std::getenv("BV_BINARY_DIR");
   std::string unix = std::string(bin ? bin : "/tmp") + "/testtmp/e2e_swapdrive";
@@ -124,15 +137,9 @@ TEST(SwapDrive, FullSwapDriveKeepsTheTextWhole) {
   ASSERT_TRUE(E2eWriteFile(dir + "/big.txt", original));
 
   std::string log = std::string(bin ? bin : ".") + "/editor/view/BVWERROR.LOG";
-  E2eRunUnix(("/bin/rm -f " + log).c_str(), 10000);
   E2eApp app;
   E2eAppGuard guard{&app};
-  ASSERT_TRUE(E2eStart(&app, Exe(), "-D -P" + dir + "/BVW.INI -K " + dir + "/big.txt", kFrame,
-                       30000));
-  HWND client = E2eFindChild(app.frame, "MDIClient");
-  HWND w = nullptr;
-  for (int i = 0; i < 150 && !w; i++, Sleep(100))
-    w = client ? FindWindowExA(client, nullptr, kChild, nullptr) : nullptr;
+  HWND w = StartOnBigFile(&app, dir, log);
   ASSERT_NE(w, nullptr);
   std::vector<std::string> texts;
   // A character typed while a disk message is on screen is dropped, as it
@@ -163,6 +170,69 @@ TEST(SwapDrive, FullSwapDriveKeepsTheTextWhole) {
   EXPECT_TRUE(saved == want) << "the saved file differs from byte " << at << ": \""
                              << saved.substr(at > 20 ? at - 20 : 0, 60) << "\" against \""
                              << want.substr(at > 20 ? at - 20 : 0, 60) << "\"";
+  E2eKill(&app);
+  std::string trace = E2eReadFile("Z:" + log);
+  size_t bad = trace.find("\n[");
+  EXPECT_EQ(bad, std::string::npos)
+      << "a check failed: " << trace.substr(bad == std::string::npos ? 0 : bad, 200);
+}
+
+// The bytes of the editor's swap file in dir (0 when there is none).
+unsigned long SwapFileBytes(const std::string &dir) {
+  WIN32_FIND_DATAA f;
+  HANDLE h = FindFirstFileA((dir + "/~~BVW*.$$$").c_str(), &f);
+  if (h == INVALID_HANDLE_VALUE) return 0;
+  unsigned long n = f.nFileSizeLow;
+  FindClose(h);
+  return n;
+}
+
+// A document three times the smallest pool, with the default sharing (other
+// programs may write the file): reading it to the end and back, its unedited
+// blocks go back to the file, not to the swap file, and come back from it
+// whole; after one character is typed and the file saved, the file holds
+// exactly the text.  Debug mode checks the pool and the block tables after
+// each eviction.
+TEST(SwapDrive, UneditedBlocksComeBackFromTheFileNotTheSwapFile) {
+  const char *bin = std::getenv("BV_BINARY_DIR");
+  std::string unix = std::string(bin ? bin : "/tmp") + "/testtmp/e2e_fileblocks";
+  E2eRunUnix(("/bin/rm -rf " + unix + "; /bin/mkdir -p " + unix + "/swap").c_str(), 10000);
+  std::string dir = "Z:" + unix;
+  ASSERT_TRUE(E2eWriteFile(dir + "/BVW.INI", "[Mode]\r\nSwapDir=" + dir +
+                                                 "/swap/\r\nTextBuffer=160\r\n"));
+  const std::string original = DocumentText();
+  ASSERT_TRUE(E2eWriteFile(dir + "/big.txt", original));
+  std::string log = std::string(bin ? bin : ".") + "/editor/view/BVWERROR.LOG";
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  HWND w = StartOnBigFile(&app, dir, log);
+  ASSERT_NE(w, nullptr);
+  E2eSettle(app);
+  std::vector<std::string> texts;
+  AnswerUntilQuiet(app, &texts, 2000, 30000);
+
+  const UINT kMoveFileTop = 1501;
+  PostMessageA(app.frame, WM_COMMAND, kMoveFileBottom, 0);
+  PostMessageA(app.frame, WM_COMMAND, kMoveFileTop, 0);
+  E2ePostChars(w, "Q");
+  E2eSettle(app);
+  AnswerUntilQuiet(app, &texts, 2000, 60000);
+  unsigned long swapBytes = SwapFileBytes(dir + "/swap");
+  PostMessageA(app.frame, WM_COMMAND, kFileSave, 0);
+  const std::string want = "Q" + original;
+  std::string saved;
+  for (int i = 0; i < 300 && (saved = E2eReadFile(dir + "/big.txt")) != want; i++) Sleep(100);
+  AnswerUntilQuiet(app, &texts, 1000, 10000);
+  E2eScreenshotPng((unix + "/saved.png").c_str());  // for a look by eye
+  for (const std::string &t : texts) std::printf("asked: %s\n", t.c_str());
+  EXPECT_TRUE(texts.empty());
+  size_t at = 0;
+  while (at < saved.size() && at < want.size() && saved[at] == want[at]) at++;
+  EXPECT_EQ(saved.size(), want.size());
+  EXPECT_TRUE(saved == want) << "the saved file differs from byte " << at;
+  // Only the block with the typed character may have gone to the swap file
+  // (the whole document would be 190 of its 16 KB slots).
+  EXPECT_LE(swapBytes, 4ul * 16384) << "unedited blocks were written to the swap file";
   E2eKill(&app);
   std::string trace = E2eReadFile("Z:" + log);
   size_t bad = trace.find("\n[");

@@ -57,17 +57,21 @@ Ids ReadHeader() {
   std::regex def(R"(#define (\w+) (\d+))");
   for (std::sregex_iterator i(h.begin(), h.end(), def), end; i != end; ++i)
     ids.value[(*i)[1]] = std::stoi((*i)[2]);
-  size_t at = h.find("#define DIALOG_IDS(X)");
-  std::string list = h.substr(at, h.find("\n\n", at) - at);
-  std::regex entry(R"(X\((DLG_\w+),([^)]*)\))");
-  for (std::sregex_iterator i(list.begin(), list.end(), entry), end; i != end; ++i) {
-    std::vector<std::string> controls;
-    std::string rest = (*i)[2];
-    std::regex word(R"(\w+)");
-    // A number is an offset from the control before it ("IDC_X + 3").
-    for (std::sregex_iterator w(rest.begin(), rest.end(), word); w != end; ++w)
-      if (!std::isdigit((unsigned char)(*w)[0].str()[0])) controls.push_back((*w)[0]);
-    ids.lists[(*i)[1]] = controls;
+  // DIALOG_IDS and the lists it takes in (MODEALL_DIALOG_IDS ...).
+  std::regex head(R"(#define \w*DIALOG_IDS\(X\))");
+  for (std::sregex_iterator d(h.begin(), h.end(), head), end; d != end; ++d) {
+    size_t at = (size_t)d->position();
+    std::string list = h.substr(at, h.find("\n\n", at) - at);
+    std::regex entry(R"(X\((DLG_\w+),([^)]*)\))");
+    for (std::sregex_iterator i(list.begin(), list.end(), entry); i != end; ++i) {
+      std::vector<std::string> controls;
+      std::string rest = (*i)[2];
+      std::regex word(R"(\w+)");
+      // A number is an offset from the control before it ("IDC_X + 3").
+      for (std::sregex_iterator w(rest.begin(), rest.end(), word); w != end; ++w)
+        if (!std::isdigit((unsigned char)(*w)[0].str()[0])) controls.push_back((*w)[0]);
+      ids.lists[(*i)[1]] = controls;
+    }
   }
   return ids;
 }

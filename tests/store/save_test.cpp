@@ -406,8 +406,9 @@ TEST_F(SaveTest, StoppedAtEveryMomentTheNameHoldsOldOrNew) {
         ASSERT_EQ(rc, SAVE_OK);
         ASSERT_EQ(ReadWholeFile(path("f.txt")), newVersion);
         ASSERT_EQ(ReadWholeFile(path("f.BAK")), sc.backups.empty() || sc.backupn ? original : "");
-        if (sc.noLinks)  // a copy, not the old file under a second name
+        if (sc.noLinks) {  // a copy, not the old file under a second name
           EXPECT_NE(fs::hard_link_count(path("f.BAK")), 2u);
+        }
         total = calls;
         n = -1;
         continue;

@@ -225,6 +225,88 @@ TEST_F(LoadTest, LineShapes) {
   }
 }
 
+// Every way of finding lines stores the same records.  The files mix clean
+// lines with every shape the decoders must see to (lone and doubled lead
+// bytes, a lead before the line end or a CR, 0x80 alone and as a trail,
+// 0xFD-0xFF, lines around the 4000-byte cut, tabs, no end at the end) at
+// every offset of the scan's words and across the read buffer's fillings;
+// the pool is small, so blocks also come back from the file.
+TEST_F(LoadTest, ScanModesStoreTheSameLines) {
+  struct Case {
+    const char *id;
+    int code;
+    std::vector<std::string> pieces;
+  };
+  const Case cases[] = {
+      {"shift-jis", DOC_CODE_SJIS,
+       {"word ", "x", "\t", "\x82\xa0", "\x81\x80", "\x83\x5c", "\x88\xfc", "\xb1", "\xa0",
+        "\x81\x81\x81", "\x81\x81", "\xe0\x40", "\x82", "\x80", "\xfd", "\xfe", "\xff", "\r",
+        std::string(1, '\0'), "\x82\r"}},
+      {"euc-jp", DOC_CODE_EUC,
+       {"word ", "x", "\t", "\xa4\xa2", "\xb0\xa1", "\x8e\xb1", "\x8e\xa0", "\x8f\xb0\xa1",
+        "\xa4", "\x8e\x41", "\x80", "\xff", "\r", "\xfe\xfe"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.id);
+    uint32_t r = 12345;
+    auto next = [&r](uint32_t n) {
+      r = r * 1103515245u + 12345u;
+      return (r >> 8) % n;
+    };
+    std::string bytes;
+    size_t clean = c.code == DOC_CODE_SJIS ? 9 : 6;  // pieces before these need no escape
+    while (bytes.size() < 300000) {
+      uint32_t kind = next(100);
+      std::string line;
+      if (kind < 3) {
+        line = rep("y", 3990 + next(20)) + (next(2) ? "\x82\xa0" : "") + "z";
+      } else {
+        size_t pieces = next(40);
+        bool dirty = kind < 25;
+        for (size_t k = 0; k < pieces; k++)
+          line += c.pieces[dirty ? next((uint32_t)c.pieces.size()) : next((uint32_t)clean)];
+      }
+      bytes += line + (next(3) ? "\r\n" : "\n");
+    }
+    bytes += "last \x82";
+    std::string path = put("modes.txt", bytes);
+    std::vector<StoreTestLine> want;
+    std::vector<int> wantBlocks;
+    uint32_t wantRows = 0;
+    for (int mode : {LOAD_SCAN_DECODERS, LOAD_SCAN_WORDS, LOAD_SCAN_VECTOR}) {
+      SCOPED_TRACE(mode);
+      // The mode holds for the blocks read back from the file too.
+      struct ModeGuard {
+        ~ModeGuard() { LoadScanMode = LOAD_SCAN_BEST; }
+      } guard;
+      LoadScanMode = mode;
+      ASSERT_TRUE(loadAll(path, c.code));
+      std::vector<StoreTestLine> got = StoreTestLines(doc);
+      std::vector<int> blocks;
+      for (int i = 0; i < doc->blocksUsed; i++) blocks.push_back(doc->blocks[i].records);
+      if (mode == LOAD_SCAN_DECODERS) {
+        want = got;
+        wantBlocks = blocks;
+        wantRows = doc->totalRows;
+        ASSERT_EQ(writeBack(got, c.code == DOC_CODE_EUC), bytes);
+      } else {
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t i = 0; i < got.size(); i++) {
+          ASSERT_EQ(got[i].text, want[i].text) << "line " << i;
+          ASSERT_EQ(got[i].flags, want[i].flags) << "line " << i;
+          ASSERT_EQ(got[i].rows, want[i].rows) << "line " << i;
+        }
+        EXPECT_EQ(blocks, wantBlocks);
+        EXPECT_EQ(doc->totalRows, wantRows);
+      }
+      EXPECT_EQ(TextPoolCheckAll(), 1);
+      BlockTableFree(doc);
+      WClose(doc->fileHandle);
+      doc->fileHandle = BV_NO_FILE;
+    }
+  }
+}
+
 // ---- the line reader -------------------------------------------------------------
 
 TEST_F(LoadTest, ReadLinePieces) {

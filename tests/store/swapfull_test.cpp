@@ -10,6 +10,8 @@
 // never lost, and the saved file is the text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -38,6 +40,7 @@ Document *doc = nullptr;
 std::vector<int> answers;
 size_t nextAnswer = 0;
 int questions = 0, nestedReads = 0;
+std::string lastText;  // of the last question or notice
 
 // What a window does from a message loop: read a few rows somewhere else.
 void windowsReadRows() {
@@ -48,8 +51,9 @@ void windowsReadRows() {
   GetRows(doc, row, 4, rows, nullptr);
 }
 
-int scriptedSink(void *, const char *, const char *, unsigned) {
+int scriptedSink(void *, const char *, const char *text, unsigned) {
   questions++;
+  lastText = text ? text : "";
   windowsReadRows();
   return nextAnswer < answers.size() ? answers[nextAnswer++] : ANSWER_NO;
 }
@@ -334,35 +338,135 @@ TEST_F(SwapFullTest, UneditedBlocksComeBackFromTheFile) {
   EXPECT_EQ(questions, 0);
 }
 
-// While other programs may write the file (the default sharing), an unedited
-// block still goes to the swap file: rewriting the file under the editor must
-// not take text away.  With the file locked against other writers the file
-// itself holds the unedited blocks and the swap file is not written at all.
-TEST_F(SwapFullTest, TheFileServesFirstOnlyWhileLockedAgainstWriters) {
+// An unedited block goes to its file, never to the swap file, whatever the
+// sharing: the swap file is not written at all.  With the default sharing
+// another program may rewrite the file under the editor; a block read back
+// is checked against what it held, so the other program's text never
+// appears in the document: where the file changed, the block reads as "?"
+// lines with the modified mark (as a lost swap block), everywhere else as
+// it was.  Appending to the file takes nothing away.
+TEST_F(SwapFullTest, UneditedBlocksGoToTheFileAndAreCheckedWhenReadBack) {
   int32_t share = ShareMode;
-  ref = original;
-  edited.assign(ref.size(), false);
-  ShareMode = 0;
+  for (int32_t mode : {0, (int32_t)WOPEN_DENYWRITE}) {
+    SCOPED_TRACE(mode ? "locked against writers" : "default sharing");
+    ShareMode = mode;
+    WriteWholeFile(file, originalFile());
+    ref = original;
+    edited.assign(ref.size(), false);
+    load();
+    ASSERT_GT(doc->blocksUsed, 10);
+    FaultStart();
+    check("first reading");
+    check("again");
+    int32_t writes = FaultCount(FAULT_WRITE);
+    FaultReset();
+    EXPECT_EQ(writes, 0) << "unedited blocks were written to the swap file";
+  }
+  ShareMode = 0;  // from here on other programs may write the file
   load();
-  ASSERT_GT(doc->blocksUsed, 10);
-  check("first reading");
-  std::string bytes = ReadWholeFile(file);
-  for (char &c : bytes)
-    if (c == 'a') c = 'b';
-  WriteWholeFile(file, bytes);  // another program rewrites it, same size
-  check("after another program rewrote the file");
+  check("loaded again, others may write");
+  std::string bytes = originalFile();
+  WriteWholeFile(file, bytes + "appended by another program\r\n");
+  ASSERT_EQ(ReadWholeFile(file).size(), bytes.size() + 29) << "the file was not appended to";
+  check("after another program appended to the file");
 
-  WriteWholeFile(file, originalFile());
-  ShareMode = WOPEN_DENYWRITE;
-  load();
-  FaultStart();
-  check("reading a locked file");
-  check("again");
-  int32_t writes = FaultCount(FAULT_WRITE);
-  FaultReset();
+  // The other program rewrites the middle of the file, same size.
+  size_t from = bytes.size() / 3, to = 2 * bytes.size() / 3, changed = 0;
+  for (size_t i = from; i < to; i++)
+    if (bytes[i] == 'a') bytes[i] = 'b', changed++;
+  ASSERT_GT(changed, 0u);
+  WriteWholeFile(file, bytes);
+  std::vector<StoreTestLine> got = StoreTestLines(doc);
+  ASSERT_EQ(got.size(), ref.size());
+  size_t lost = 0;
+  for (size_t k = 0; k < got.size(); k++) {
+    if (got[k].text == ref[k]) continue;
+    ASSERT_TRUE(got[k].text == "?" || got[k].text.empty())
+        << "line " << k << " reads \"" << got[k].text.substr(0, 40) << "\"";
+    EXPECT_TRUE(got[k].flags & LINE_MODIFIED) << "line " << k;
+    lost++;
+  }
+  EXPECT_GT(lost, 0u) << "the rewritten part cannot have come back from the file";
+  EXPECT_LT(lost, ref.size() / 2) << "blocks the rewrite left alone were lost";
+  ASSERT_EQ(TextPoolCheckAll(), 1);
+  // The user is told, once for the document however many blocks it lost.
+  EXPECT_EQ(questions, 1);
+  EXPECT_NE(lastText.find("\x91\xbc\x82\xa9\x82\xe7\x95\xcf\x8d\x58"), std::string::npos)
+      << lastText;  // "他から変更"
+  StoreTestLines(doc);
+  EXPECT_EQ(questions, 1) << "told again";
   ShareMode = share;
-  EXPECT_EQ(writes, 0) << "unedited blocks of a locked file were written to the swap file";
-  EXPECT_EQ(questions, 0);
+}
+
+// A block that comes back from its file when that read fails (an open, a
+// seek or a read of the file) asks the loader's read question, with the
+// windows still painting from the question's message loop: Yes reads it
+// again and nothing is lost; No gives up that block alone, which then reads
+// as "?" lines with the modified mark.  Every failing operation of a whole
+// reading, each answer.
+TEST_F(SwapFullTest, AFailedReadBackFromTheFileAsksAndLosesOnlyOnNo) {
+  const struct {
+    const char *id;
+    int kind;
+    int32_t fileClose;  // 1: the file is opened for each read back
+    bool allAsk;        // every failing operation asks (a seek may be the one
+                        // that only puts the handle back: nothing is read then)
+  } kinds[] = {
+      {"read", FAULT_READ, 0, true},
+      {"seek", FAULT_SEEK, 0, false},
+      {"open", FAULT_OPEN, 1, true},
+  };
+  int32_t keepClose = FileClose;
+  for (const auto &kind : kinds) {
+    SCOPED_TRACE(kind.id);
+    FileClose = kind.fileClose;
+    load();
+    ASSERT_GT(doc->blocksUsed, 10);
+    FaultStart();
+    std::vector<StoreTestLine> all = StoreTestLines(doc);
+    int32_t ops = FaultCount(kind.kind);
+    FaultReset();
+    ASSERT_GT(ops, 0);
+    size_t blockLines = 0;  // the most lines of one block
+    for (int i = 0; i < doc->blocksUsed; i++)
+      blockLines = std::max(blockLines, (size_t)doc->blocks[i].records);
+    for (int answer : {ANSWER_YES, ANSWER_NO}) {
+      int32_t asked = 0;
+      for (int32_t k = 1; k <= ops; k++) {
+        SCOPED_TRACE(std::string(answer == ANSWER_YES ? "yes" : "no") + ", operation " +
+                     std::to_string(k) + " of " + std::to_string(ops) + " fails");
+        load();
+        answers = {answer};
+        nextAnswer = 0;
+        questions = 0;
+        FaultInject(kind.kind, k, BVERR_ACCESS_DENIED);
+        std::vector<StoreTestLine> got = StoreTestLines(doc);
+        FaultReset();
+        ASSERT_EQ(got.size(), original.size());
+        size_t lost = 0;
+        for (size_t i = 0; i < got.size(); i++) {
+          if (got[i].text == original[i]) continue;
+          ASSERT_EQ(answer, ANSWER_NO) << "line " << i << " lost after Yes";
+          ASSERT_TRUE(got[i].text == "?" || got[i].text.empty()) << "line " << i;
+          ASSERT_TRUE(got[i].flags & LINE_MODIFIED) << "line " << i;
+          lost++;
+        }
+        EXPECT_LE(lost, blockLines) << "more than the one block was given up";
+        EXPECT_LE(questions, 1);
+        if (kind.allAsk) {
+          EXPECT_EQ(questions, 1);
+        }
+        if (answer == ANSWER_NO && questions) {
+          EXPECT_GT(lost, 0u);
+        }
+        asked += questions;
+        ASSERT_EQ(TextPoolCheckAll(), 1);
+        if (HasFatalFailure()) return;
+      }
+      EXPECT_GE(asked, ops / 3);
+    }
+  }
+  FileClose = keepClose;
 }
 
 // A save over a locked file with edited blocks, blocks in swap and blocks

@@ -176,4 +176,36 @@ TEST(UserHelp, LongTextsStopAtTheirLimit) {
   EXPECT_EQ(std::string(79, 'x'), std::string(out));
 }
 
+// A keyword file's line is the word, a tab and its text: a word that only
+// begins another word, or is followed by a blank, is no match; the text is
+// cut at a control character and to 150 bytes at a whole character.
+TEST(KeywordHelp, LineOfTheWordAndATab) {
+  std::string longText = std::string(149, 'y') + "\x82\xa0" + "z";
+  const std::vector<std::string> file = {
+      "printfx\tnot this one",
+      "printf text",
+      "printf\t \tformatted output\x01rest",
+      "long\t" + longText,
+      "\x95\\\tkanji word",  // a trail byte 0x5C in the word
+  };
+  static char out[KEYWORD_HELP_TEXT_MAX + 1];
+  const struct {
+    const char *word;
+    int found;
+    std::string text;
+  } cases[] = {
+      {"printf", 1, "formatted output"},
+      {"print", 0, ""},
+      {"long", 1, std::string(149, 'y')},
+      {"\x95\\", 1, "kanji word"},
+      {"none", 0, ""},
+      {"", 0, ""},
+  };
+  for (const auto &c : cases) {
+    Lines l{file};
+    EXPECT_EQ(c.found, KeywordHelpFind(NextLine, &l, c.word, out)) << c.word;
+    EXPECT_EQ(c.text, std::string(out)) << c.word;
+  }
+}
+
 }  // namespace

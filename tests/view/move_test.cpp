@@ -449,4 +449,48 @@ TEST_F(MoveTest, ClampAfterTheTextShrank) {
   EXPECT_GT(Invalidated, 0);
 }
 
+// The cursor-line underline: the last pixel row of the cursor row's text
+// (in the gap below it when there is one), from the text origin to the fold
+// column; vertical writing takes the row's edge and leaves out the top row
+// when there is a gap; a fold column scrolled out draws nothing.
+TEST(CursorUnderline, PlaceOfTheLine) {
+  const struct {
+    int gap, vertical, cursorRow, topRow, leftColumn, numbers;
+    int drawn, y, x0, endX;
+  } cases[] = {
+      {0, 0, 3, 1, 0, 0, 1, 47, 10, 650},
+      {4, 0, 3, 1, 0, 0, 1, 60, 10, 650},
+      {0, 0, 3, 1, 10, 0, 1, 47, 10, 570},
+      {0, 0, 3, 1, 80, 0, 0, 0, 0, 0},
+      {0, 0, 1, 1, 0, 6, 1, 15, 54, 694},  // six digits of line numbers
+      {0, 1, 3, 1, 0, 0, 1, 32, 10, 650},
+      {4, 1, 3, 1, 0, 0, 1, 43, 10, 650},
+      {4, 1, 1, 1, 0, 0, 0, 0, 0, 0},
+  };
+  for (const auto &c : cases) {
+    Document doc{};
+    doc.cellWidth = 8;
+    doc.charHeight = 16;
+    doc.lineSpacingPixels = (uint8_t)c.gap;
+    doc.rowHeight = (uint8_t)(16 + c.gap);
+    doc.fixedCells = 1;
+    doc.foldWidth = 80;
+    doc.vertical = (uint8_t)c.vertical;
+    doc.cursorRow = c.cursorRow;
+    doc.topRow = c.topRow;
+    doc.leftColumn = (uint16_t)c.leftColumn;
+    doc.lineNumberWidth = (uint8_t)c.numbers;
+    UnderlineSpot spot{};
+    int drawn = CursorUnderlineSpot(&doc, &spot);
+    SCOPED_TRACE(std::to_string(c.gap) + " " + std::to_string(c.vertical) + " " + std::to_string(c.cursorRow) +
+                 " " + std::to_string(c.leftColumn));
+    EXPECT_EQ(drawn, c.drawn);
+    if (!drawn) continue;
+    EXPECT_EQ(spot.y, c.y);
+    EXPECT_EQ(spot.x0, c.x0);
+    EXPECT_EQ(spot.endX, c.endX);
+    EXPECT_EQ(spot.gap, c.gap ? 1 : 0);
+  }
+}
+
 }  // namespace

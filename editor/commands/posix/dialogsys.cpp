@@ -5,7 +5,7 @@
 
 MODULE_ID("dialogsys", 1);
 
-intptr_t PlatformDialogRun(const void *, int, WindowRef, intptr_t, int) { return -1; }
+intptr_t PlatformDialogRun(const void *, int, WindowRef, intptr_t, int, int *) { return -1; }
 intptr_t ListDialogSizing(WindowRef, unsigned, uintptr_t, intptr_t, int, DialogRect *) {
   return 0;
 }

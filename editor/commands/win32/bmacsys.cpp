@@ -5,8 +5,9 @@
 
 #include "editor/commands/bmac.h"
 #include "lib/modid.h"
+#include "lib/win32/wlibrary.h"
 
-MODULE_ID("bmacsys", 1);
+MODULE_ID("bmacsys", 2);
 
 namespace {
 HMODULE Library;
@@ -14,7 +15,7 @@ HMODULE Library;
 
 int MacroLibraryLoad(MacroLibraryEntries *out) {
   *out = {};
-  HMODULE lib = LoadLibraryA("BVWMAC32.DLL");
+  HMODULE lib = LoadProgramLibrary("BVWMAC32.DLL");
   if (!lib) return 0;
   MacroLibraryEntries e;
   e.exec1 = (ExecMacro1Fn)(void *)GetProcAddress(lib, "ExecMacro1");

@@ -3,6 +3,7 @@
 // older IME message interface (SendIMEMessageExA, WM_IME_REPORT).
 #include <windows.h>
 #include <ime.h>
+#include <imm.h>
 
 #include <cstring>
 
@@ -11,17 +12,34 @@
 #include "editor/resources/dlgids.h"
 #include "editor/store/document.h"
 #include "editor/store/sub.h"
+#include "lib/debug.h"
 #include "lib/modid.h"
 #include "lib/wstr.h"
 #include "lib/yime.h"
 
-MODULE_ID("dialogsys", 1);
+MODULE_ID("dialogsys", 2);
 
 // DLG_ABOUT keeps its own context menu and style.
 
 // ---- the wrapper ------------------------------------------------------------------
 
 static DLGPROC WrappedProc;  // the running wrapped dialog's own procedure
+// The button that ended the wrapped dialog: the command during which it was
+// hidden by EndDialog (0 not yet), else the last command it had.
+static int EndingButton, LastCommand;
+
+// Runs the wrapped procedure and notes the message that ended the dialog.
+static INT_PTR RunWrapped(HWND d, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!WrappedProc) return FALSE;
+  if (message == WM_COMMAND) LastCommand = LOWORD(wParam);
+  bool shown = IsWindowVisible(d);
+  INT_PTR r = WrappedProc(d, message, wParam, lParam);
+  if (!EndingButton && shown && !IsWindowVisible(d)) {
+    if (message == WM_COMMAND) EndingButton = LOWORD(wParam);
+    else if (message == WM_CLOSE || message == WM_SYSCOMMAND) EndingButton = IDCANCEL;
+  }
+  return r;
+}
 
 static INT_PTR CALLBACK WrapperProc(HWND d, UINT message, WPARAM wParam, LPARAM lParam) {
   int id = RunningDialogId();
@@ -46,20 +64,22 @@ static INT_PTR CALLBACK WrapperProc(HWND d, UINT message, WPARAM wParam, LPARAM 
       }
       break;
   }
-  return WrappedProc ? WrappedProc(d, message, wParam, lParam) : FALSE;
+  return RunWrapped(d, message, wParam, lParam);
 }
 
 intptr_t PlatformDialogRun(const void *proc, int dialogId, WindowRef owner, intptr_t param,
-                           int wrapped) {
+                           int wrapped, int *button) {
   HINSTANCE self = GetModuleHandleA(nullptr);
   if (!wrapped)
     return DialogBoxParamA(self, MAKEINTRESOURCEA(dialogId), (HWND)owner, (DLGPROC)proc,
                            (LPARAM)param);
   DLGPROC before = WrappedProc;
   WrappedProc = (DLGPROC)proc;
+  EndingButton = LastCommand = 0;
   INT_PTR r = DialogBoxParamA(self, MAKEINTRESOURCEA(dialogId), (HWND)owner, WrapperProc,
                               (LPARAM)param);
   WrappedProc = before;
+  if (button && r != -1) *button = EndingButton ? EndingButton : LastCommand ? LastCommand : IDCANCEL;
   return r;
 }
 
@@ -179,6 +199,42 @@ static void sendImeCall(HWND target, UINT function, WPARAM wParam, LPARAM lParam
   GlobalFree(block);
 }
 
+// The composition window of IMM32 (the library the editor loaded from the
+// system folder at start; not loaded: nothing): at (x, y) of the window in
+// mode 1, else where the input method puts it by default; the font when given.
+static void placeComposition(HWND w, int mode, int x, int y, const LOGFONTA *font) {
+  HMODULE imm = GetModuleHandleA("IMM32.DLL");
+  if (!imm) return;
+  typedef HIMC(WINAPI * GetContextFn)(HWND);
+  typedef BOOL(WINAPI * ReleaseContextFn)(HWND, HIMC);
+  typedef BOOL(WINAPI * SetWindowFn)(HIMC, LPCOMPOSITIONFORM);
+  typedef BOOL(WINAPI * SetFontFn)(HIMC, LPLOGFONTA);
+  typedef BOOL(WINAPI * GetWindowFn)(HIMC, LPCOMPOSITIONFORM);
+  auto get = (GetContextFn)(void *)GetProcAddress(imm, "ImmGetContext");
+  auto release = (ReleaseContextFn)(void *)GetProcAddress(imm, "ImmReleaseContext");
+  auto setWindow = (SetWindowFn)(void *)GetProcAddress(imm, "ImmSetCompositionWindow");
+  auto setFont = (SetFontFn)(void *)GetProcAddress(imm, "ImmSetCompositionFontA");
+  auto getWindow = (GetWindowFn)(void *)GetProcAddress(imm, "ImmGetCompositionWindow");
+  if (!get || !release || !setWindow) return;
+  HIMC context = get(w);
+  if (!context) return;
+  COMPOSITIONFORM form = {};
+  form.dwStyle = mode == 1 ? CFS_POINT : CFS_DEFAULT;
+  form.ptCurrentPos.x = x;
+  form.ptCurrentPos.y = y;
+  setWindow(context, &form);
+  if (DebugFlag(-1) && getWindow) {  // what the input method now holds
+    COMPOSITIONFORM now = {};
+    if (getWindow(context, &now))
+      DebugPrint("ime %u %ld %ld\n", (unsigned)now.dwStyle, (long)now.ptCurrentPos.x, (long)now.ptCurrentPos.y);
+  }
+  if (font && setFont) {
+    LOGFONTA copy = *font;
+    setFont(context, &copy);
+  }
+  release(w, context);
+}
+
 void PlatformImeConversionWindow(WindowRef target, int mode, int vertical, int x, int y,
                                  const Document *fontOf, const char *face) {
   // Without a document window: the frame, the MDI client's parent.
@@ -186,13 +242,14 @@ void PlatformImeConversionWindow(WindowRef target, int mode, int vertical, int x
   if (!w) return;
   WPARAM how = (mode == 1 ? MCW_WINDOW : MCW_DEFAULT) | (vertical ? MCW_VERTICAL : 0);
   sendImeCall(w, IME_SETCONVERSIONWINDOW, how, MAKELONG(x, y));
-  if (mode != 1 || !fontOf || !fontOf->font) return;
   LOGFONTA lf;
-  if (!GetObjectA((HFONT)fontOf->font, sizeof lf, &lf)) return;
-  if (face && *face) {
+  bool withFont = mode == 1 && fontOf && fontOf->font && GetObjectA((HFONT)fontOf->font, sizeof lf, &lf);
+  if (withFont && face && *face) {
     std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
     lf.lfFaceName[LF_FACESIZE - 1] = 0;
   }
+  placeComposition(w, mode, x, y, withFont ? &lf : nullptr);
+  if (!withFont) return;
   HGLOBAL font = GlobalAlloc(GMEM_MOVEABLE | GMEM_SHARE, sizeof lf);
   if (!font) return;
   void *p = GlobalLock(font);

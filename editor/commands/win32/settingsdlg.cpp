@@ -5,11 +5,13 @@
 //
 // State: at most one host (Dlg.window) with its current page; per kind the
 // page shown last (kept for the run, the dialog reopens on it).  While a
-// host is open the frame is disabled.
+// host is open the frame is disabled.  The host's list holds the pages that
+// are built, in table order (Dlg.listed: the table index of each line).
 // Invariants:
 //   (1) Dlg.page, when set, is a child of Dlg.window and shows page
 //       Dlg.current of the table of Dlg.kind;
-//   (2) the frame is enabled again whenever the host goes.
+//   (2) the frame is enabled again whenever the host goes;
+//   (3) Dlg.current and Dlg.last are table indices of built pages.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -32,12 +34,12 @@
 #include "lib/modid.h"
 #include "lib/wstr.h"
 
-MODULE_ID("settingsdlg", 1);
+MODULE_ID("settingsdlg", 2);
 
 enum {
   SPIN_STYLE = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_GROUP | UDS_SETBUDDYINT | UDS_ALIGNRIGHT |
                UDS_ARROWKEYS | UDS_NOTHOUSANDS,
-  PAGE_X = 86,  // the page's place in the host, dialog units
+  PAGE_X = 96,  // the page's place in the host, dialog units
   PAGE_Y = 22,
   WMU_IDLE = 3024,
 };
@@ -53,6 +55,8 @@ static struct {
   int current;
   HWND lastFocus;
   int last[2];
+  int listed[(int)EDITOR_WIDE_PAGES > (int)FORMAT_PAGES ? (int)EDITOR_WIDE_PAGES : (int)FORMAT_PAGES];
+  int lines;
 } Dlg;
 
 static HWND frameWindow() {
@@ -72,6 +76,28 @@ static const SettingsPage *pageRow(int kind, int page) {
 }
 
 WindowRef SettingsHostWindow() { return (WindowRef)Dlg.window; }
+
+// A page built by another module runs its own procedure (the colour page,
+// the format save page); the others run the common one over their tables.
+static DLGPROC ownProc(int dialogId) {
+  if (dialogId == DLG_FORMAT_SAVE_PAGE) return FormatSavePageProc;
+  return (DLGPROC)SettingsHook.pageProc(dialogId);
+}
+
+// 1 when page i of the kind can be shown.
+static int pageBuilt(int kind, int page) {
+  const SettingsPage *row = pageRow(kind, page);
+  if (!row) return 0;
+  if (kind == SETTINGS_FORMAT) return 1;
+  return WidePageHasTable(page) || ownProc(row->dialogId) != nullptr;
+}
+
+// The list line of page i, -1 when it is not listed.
+static int lineOfPage(int page) {
+  for (int k = 0; k < Dlg.lines; k++)
+    if (Dlg.listed[k] == page) return k;
+  return -1;
+}
 
 // ---- the controls of a page for the engines -------------------------------------------
 
@@ -122,11 +148,14 @@ static void ctlAddSpin(void *d, int id, int min, int max) {
   HWND spin = CreateWindowExA(0, UPDOWN_CLASSA, "", SPIN_STYLE, 0, 0, 0, 0, (HWND)d,
                               (HMENU)(INT_PTR)BIND_SPIN_ID, GetModuleHandleA(nullptr), nullptr);
   if (!spin) return;
-  SendMessageA(spin, UDM_SETBUDDY, (WPARAM)edit, 0);
-  SendMessageA(spin, UDM_SETRANGE, 0, MAKELPARAM(max, min));
+  // The spin button writes its position into the edit; a value outside the
+  // range (OpenWidth's 0, no width of its own) stays shown as it is.
   char text[16];
   GetWindowTextA(edit, text, sizeof text);
+  SendMessageA(spin, UDM_SETBUDDY, (WPARAM)edit, 0);
+  SendMessageA(spin, UDM_SETRANGE, 0, MAKELPARAM(max, min));
   SendMessageA(spin, UDM_SETPOS, 0, MAKELPARAM(std::atoi(text), 0));
+  SetWindowTextA(edit, text);
 }
 
 static DialogControls controlsOf(HWND d) {
@@ -159,13 +188,6 @@ static Document *activeDocument() {
   return Host.viewWindow(w);
 }
 
-// A page built by another module runs its own procedure (the colour page,
-// the format save page); the others are format pages of fmtpages.
-static DLGPROC ownProc(int dialogId) {
-  if (dialogId == DLG_FORMAT_SAVE_PAGE) return FormatSavePageProc;
-  return (DLGPROC)SettingsHook.pageProc(dialogId);
-}
-
 struct PageInfo {
   int kind, page, dialogId;
   DLGPROC own;
@@ -180,9 +202,13 @@ static int storePage(HWND d) {
   }
   DialogControls c = controlsOf(d);
   BindingRefusal why = {};
-  Document *doc = activeDocument();
-  if (!doc) return 0;
-  if (FormatPageStore(Shown.page, doc, &c, &why)) return 1;
+  if (Shown.kind == SETTINGS_EDITOR_WIDE) {
+    if (WidePageStore(Shown.page, &c, &why)) return 1;
+  } else {
+    Document *doc = activeDocument();
+    if (!doc) return 0;
+    if (FormatPageStore(Shown.page, doc, &c, &why)) return 1;
+  }
   MessageBeep(MB_OK);
   HWND control = GetDlgItem(d, (int)why.id);
   if (control) {
@@ -240,7 +266,11 @@ static INT_PTR CALLBACK KinsokuCharsProc(HWND d, UINT message, WPARAM wParam, LP
 }
 
 static void pageButton(HWND d, int id) {
-  if (Shown.kind != SETTINGS_FORMAT) return;
+  if (Shown.kind == SETTINGS_EDITOR_WIDE) {
+    DialogControls c = controlsOf(d);
+    WidePageClick(Shown.page, &c, id);
+    return;
+  }
   if (id == IDC_FMTP_FONT && Shown.page == FMT_PAGE_DISPLAY) chooseFont(d);
   if (id == IDC_FMTK_CHARS && Shown.page == FMT_PAGE_KINSOKU &&
       DoDialog((const void *)KinsokuCharsProc, DLG_KINSOKU_CHARS, (WindowRef)d) == 1) {
@@ -259,7 +289,12 @@ static void pageIdle(HWND d) {
   HWND control = focus;
   if (GetParent(control) != d) control = GetParent(control);  // a combo box's edit
   int id = GetDlgCtrlID(control);
-  const DialogBinding *table = Shown.kind == SETTINGS_FORMAT ? FormatPageTable(Shown.page) : nullptr;
+  if (Shown.kind == SETTINGS_EDITOR_WIDE) {
+    WidePageFocusedId = id;
+    statusText(WidePageHelp(Shown.page, id));
+    return;
+  }
+  const DialogBinding *table = FormatPageTable(Shown.page);
   statusText(table ? BindingHelp(table, (uint32_t)id) : "");
 }
 
@@ -280,7 +315,10 @@ static INT_PTR sampleColors(HWND control, HDC dc) {
 static INT_PTR CALLBACK PageProc(HWND d, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG && !Shown.own) {
     DialogControls c = controlsOf(d);
-    FormatPageLoad(Shown.page, activeDocument(), &c);
+    if (Shown.kind == SETTINGS_EDITOR_WIDE)
+      WidePageLoad(Shown.page, &c);
+    else
+      FormatPageLoad(Shown.page, activeDocument(), &c);
     return TRUE;
   }
   if (message == WM_COMMAND) {
@@ -306,7 +344,8 @@ static INT_PTR CALLBACK PageProc(HWND d, UINT message, WPARAM wParam, LPARAM lPa
     pageIdle(d);
     return TRUE;
   }
-  if (message == WM_CTLCOLORSTATIC && !Shown.own && Shown.page == FMT_PAGE_CAPTION) {
+  if (message == WM_CTLCOLORSTATIC && !Shown.own && Shown.kind == SETTINGS_FORMAT &&
+      Shown.page == FMT_PAGE_CAPTION) {
     INT_PTR brush = sampleColors((HWND)lParam, (HDC)wParam);
     if (brush) return brush;
   }
@@ -353,7 +392,7 @@ static HWND createPage(HWND host, int dialogId) {
 // shown page refused to be left.
 static int switchPage(int i) {
   const SettingsPage *row = pageRow(Dlg.kind, i);
-  if (!row) return 0;
+  if (!row || !pageBuilt(Dlg.kind, i)) return 0;
   if (Dlg.page) {
     SendMessageA(Dlg.page, WM_COMMAND, WMU_PAGE_STORE, 0);
     if (!GetWindowLongPtrA(Dlg.page, DWLP_USER)) return 0;
@@ -363,6 +402,7 @@ static int switchPage(int i) {
   Shown = {Dlg.kind, i, row->dialogId, ownProc(row->dialogId)};
   Dlg.current = i;
   Dlg.last[Dlg.kind] = i;
+  WidePageFocusedId = 0;
   Dlg.page = createPage(Dlg.window, row->dialogId);
   Dlg.lastFocus = nullptr;
   return Dlg.page != nullptr;
@@ -387,9 +427,14 @@ static void initHost(HWND d) {
   const SettingsPage *t = pageTable(Dlg.kind, &n);
   HWND list = GetDlgItem(d, IDC_SETTINGS_LIST);
   SetFixedFont((WindowRef)d, IDC_SETTINGS_LIST);
-  for (int i = 0; i < n; i++) SendMessageA(list, LB_ADDSTRING, 0, (LPARAM)t[i].label);
-  int start = Dlg.last[Dlg.kind] >= 0 && Dlg.last[Dlg.kind] < n ? Dlg.last[Dlg.kind] : 0;
-  SendMessageA(list, LB_SETCURSEL, (WPARAM)start, 0);
+  Dlg.lines = 0;
+  for (int i = 0; i < n; i++) {
+    if (!pageBuilt(Dlg.kind, i)) continue;
+    SendMessageA(list, LB_ADDSTRING, 0, (LPARAM)t[i].label);
+    Dlg.listed[Dlg.lines++] = i;
+  }
+  int start = lineOfPage(Dlg.last[Dlg.kind]) >= 0 ? Dlg.last[Dlg.kind] : Dlg.listed[0];
+  SendMessageA(list, LB_SETCURSEL, (WPARAM)lineOfPage(start), 0);
   if (Dlg.kind == SETTINGS_FORMAT) showFormatName(d);
   SubclassImeOff((WindowRef)list);
   switchPage(start);
@@ -408,9 +453,11 @@ static INT_PTR hostCommand(HWND d, int id, int code) {
   switch (id) {
     case IDC_SETTINGS_LIST:
       if (code == LBN_SELCHANGE) {
-        int i = (int)SendDlgItemMessageA(d, IDC_SETTINGS_LIST, LB_GETCURSEL, 0, 0);
+        int line = (int)SendDlgItemMessageA(d, IDC_SETTINGS_LIST, LB_GETCURSEL, 0, 0);
+        int i = line >= 0 && line < Dlg.lines ? Dlg.listed[line] : Dlg.current;
         if (i != Dlg.current && !switchPage(i))
-          SendDlgItemMessageA(d, IDC_SETTINGS_LIST, LB_SETCURSEL, (WPARAM)Dlg.current, 0);
+          SendDlgItemMessageA(d, IDC_SETTINGS_LIST, LB_SETCURSEL,
+                              (WPARAM)lineOfPage(Dlg.current), 0);
       }
       return TRUE;
     case IDOK:
@@ -503,7 +550,7 @@ int SettingsDialogMessage(void *m) {
 
 void OpenSettingsPage(const char *name) {
   int kind, page;
-  if (!SettingsPageOfName(name, &kind, &page)) return;
+  if (!SettingsPageOfName(name, &kind, &page) || !pageBuilt(kind, page)) return;
   HWND frame = frameWindow();
   if (!frame) return;
   if (!Dlg.window) {

@@ -31,6 +31,7 @@
 #include "editor/view/win32/view.h"
 #include "lib/debug.h"
 #include "lib/modid.h"
+#include "lib/win32/wlibrary.h"
 
 MODULE_ID("dictw", 1);
 
@@ -65,13 +66,7 @@ static struct {
 // ---- loading ----------------------------------------------------------------------------
 
 void DicLoad() {
-  char path[MAX_PATH + 16];
-  int n = std::snprintf(path, sizeof path, "%s/%s", ProgramDirectory, LibraryName);
-  if (n <= 0 || n >= (int)sizeof path || !ProgramDirectory[0]) return;
-  for (char *p = path; *p; p++)
-    if (*p == '/') *p = '\\';
-  if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) return;  // not installed
-  D.library = LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  D.library = LoadProgramLibrary(LibraryName);  // none: not installed
   if (!D.library) return;
   D.init = (InitFn)(void *)GetProcAddress(D.library, "InitDictionary");
   D.end = (EndFn)(void *)GetProcAddress(D.library, "EndDictionary");

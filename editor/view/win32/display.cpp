@@ -24,6 +24,7 @@
 #include "editor/store/block.h"
 #include "editor/store/document.h"
 #include "editor/store/error.h"
+#include "editor/store/geom.h"
 #include "editor/store/letter.h"
 #include "editor/store/rows.h"
 #include "editor/store/selection.h"
@@ -641,8 +642,6 @@ static void DrawBand(Document *doc) {
   if (!FormatStatusText(doc, text, sizeof text)) text[0] = 0;
   DrawStatusAndRuler(Pt.dc, doc, text, 1);
 }
-static void HideDocCaret(Document *) {}
-static void ShowDocCaret(Document *) {}
 
 // ---- one row ---------------------------------------------------------------------------
 
@@ -894,10 +893,11 @@ void PaintDocumentWindow(HWND window, HDC dc, const RECT *paint) {
   if (!doc || !doc->blocks) return;
   int last = doc->topRow + doc->partialWindowRows + 1;
   if (UpdateCommentState(doc, doc->topRow, last)) return;  // the window is painted anew
-  bool focus = GetFocus() == window;
-  if (focus) HideDocCaret(doc);
+  // The inverted underline goes before the rows are drawn over it and comes
+  // back afterwards in the window with the focus.
+  GeomHook.cursorUnderline(doc, 0);
   PaintDocument(doc, dc, paint);
-  if (focus) ShowDocCaret(doc);
+  if (GetFocus() == window) GeomHook.cursorUnderline(doc, 1);
 }
 
 void PaintDocumentForTest(Document *doc, HDC dc, const RECT *paint) { PaintDocument(doc, dc, paint); }

@@ -24,6 +24,7 @@
 #include "editor/view/win32/view.h"
 #include "lib/debug.h"
 #include "lib/modid.h"
+#include "lib/win32/wlibrary.h"
 #include "shell/drag/bvdrag.h"
 
 MODULE_ID("drag", 1);
@@ -56,7 +57,7 @@ int DragAndDropPresent() { return Drag.call != nullptr; }
 static int __cdecl DragCallback(HWND w, int code, LPARAM data);
 
 int DragAndDropLoad() {
-  Drag.library = LoadLibraryA("BVDRAG.DLL");
+  Drag.library = LoadProgramLibrary("BVDRAG.DLL");
   if (!Drag.library) return 0;
   Drag.call = (DragAndDropFn)(void *)GetProcAddress(Drag.library, "DragAndDrop");
   if (!Drag.call || !Drag.call(DRAG_OP_INIT, (LPARAM)DragCallback, 0, 0, 0)) {

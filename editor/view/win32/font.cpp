@@ -25,6 +25,7 @@
 #include "editor/store/sub.h"
 #include "lib/debug.h"
 #include "lib/modid.h"
+#include "lib/wstr.h"
 
 MODULE_ID("font", 2);
 
@@ -245,6 +246,20 @@ void ViewFontRecreate(Document *doc) {
   char name[DOC_FONT_NAME_SIZE];
   std::snprintf(name, sizeof name, "%s", doc->fontName ? doc->fontName : "");
   ViewFontSet(doc, name, doc->fontSize);
+}
+
+void FormatFontRecreate(Document *doc) {
+  if (!doc || doc->formatIndex < 0 || !doc->fontName || !doc->fontName[0]) return;
+  DocumentFontReset(doc);
+  DocumentFontCreate(doc, nullptr, doc->fontName, ClampFontHeight(doc->fontSize));
+}
+
+void FormatTextFont(char *face, int size, uint8_t *height) {
+  int h = 0;
+  const char *name = FontTextSetting(&h);
+  std::snprintf(face, (size_t)size, "%s", name ? name : "");
+  SjisTruncate(face, (int)std::strlen(face));
+  *height = (uint8_t)ClampFontHeight(h);
 }
 
 void DefaultFontMetrics() {

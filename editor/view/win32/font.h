@@ -43,6 +43,13 @@ void DocumentFontReset(Document *doc);
 // A new font for the document's window, with refolding and a new layout.
 void ViewFontSet(Document *doc, const char *face, int height);
 void ViewFontRecreate(Document *doc);
+// The font of the document's format setting made anew from its face and
+// height before its text is read or its window opens (nothing for a
+// document that no format setting chose: it keeps the system fixed font).
+void FormatFontRecreate(Document *doc);
+// The text-window font setting (TextName, TextHeight) as a format's font:
+// face into face (size bytes), the height held to 10..99.
+void FormatTextFont(char *face, int size, uint8_t *height);
 
 // The default text font (TextName, TextHeight) gives new documents their
 // font size (DefaultFontHeight: TextHeight held to 10..99) and cell width

@@ -34,6 +34,7 @@
 #include "editor/search/keyword.h"
 #include "editor/view/extcmd.h"
 #include "editor/view/win32/shellib.h"
+#include "lib/win32/wlibrary.h"
 #include "editor/view/font.h"
 #include "editor/view/frame.h"
 #include "editor/view/medit.h"
@@ -217,7 +218,7 @@ int EditorInit(int showMode) {
 
   // 5. Icons.
   HCURSOR arrow = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
-  Start.iconLibrary = LoadLibraryA("bvicon.dll");
+  Start.iconLibrary = LoadProgramLibrary("bvicon.dll");
   ToolBarSetIconLibrary(Start.iconLibrary);
 
   // 6. Settings, key file, format settings.

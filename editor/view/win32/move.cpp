@@ -9,11 +9,13 @@
 
 #include "editor/commands/cmdhost.h"
 #include "editor/store/document.h"
+#include "editor/commands/mode.h"
+#include "editor/view/color.h"
 #include "editor/view/move.h"
 #include "editor/view/win32/view.h"
 #include "lib/modid.h"
 
-MODULE_ID("move", 1);
+MODULE_ID("move", 2);
 
 // The window of the pane the Document describes, null when none.
 static HWND paneWindow(const Document *doc) {
@@ -57,9 +59,79 @@ static void winUpdate(Document *doc) {
   if (HWND w = paneWindow(doc)) UpdateWindow(w);
 }
 
+// ---- the cursor-line underline ----------------------------------------------------------
+
+// Where the underline stands while shown (the window null: not shown).
+static struct {
+  HWND window;
+  UnderlineSpot spot;
+  int vertical;
+} Underline;
+
+// Without a line gap the line is inverted (drawn twice it is gone), with one
+// it lies in the gap in Underline (show) or TextBack (remove).
+static void drawUnderline(HWND w, const UnderlineSpot &s, int vertical, bool show) {
+  HDC dc = GetDC(w);
+  if (!dc) return;
+  COLORREF colour = !s.gap ? RGB(255, 255, 255) : show ? UnderlineColor() : TextBackColor();
+  HPEN pen = CreatePen(PS_SOLID, 1, colour);
+  HGDIOBJ before = SelectObject(dc, pen);
+  int mode = SetROP2(dc, s.gap ? R2_COPYPEN : R2_XORPEN);
+  if (vertical) {
+    RECT c;
+    GetClientRect(w, &c);
+    int x = c.right - s.y - 1;
+    MoveToEx(dc, x, s.x0, nullptr);
+    LineTo(dc, x, s.endX);
+  } else {
+    MoveToEx(dc, s.x0, s.y, nullptr);
+    LineTo(dc, s.endX, s.y);
+  }
+  SetROP2(dc, mode);
+  SelectObject(dc, before);
+  DeleteObject(pen);
+  ReleaseDC(w, dc);
+}
+
+static bool sameSpot(const UnderlineSpot &a, const UnderlineSpot &b) {
+  return a.y == b.y && a.x0 == b.x0 && a.endX == b.endX && a.gap == b.gap;
+}
+
+static void removeUnderline() {
+  if (Underline.window && IsWindow(Underline.window))
+    drawUnderline(Underline.window, Underline.spot, Underline.vertical, false);
+  Underline.window = nullptr;
+}
+
+void CursorUnderlineShow(Document *doc) {
+  HWND w = paneWindow(doc);
+  UnderlineSpot spot;
+  if (!w || !CursorUnderline || doc->selectionState || IsFastScrolled() ||
+      !CursorUnderlineSpot(doc, &spot)) {
+    if (Underline.window == w) removeUnderline();
+    return;
+  }
+  if (Underline.window == w && Underline.vertical == doc->vertical && sameSpot(Underline.spot, spot))
+    return;  // already there
+  removeUnderline();
+  drawUnderline(w, spot, doc->vertical, true);
+  Underline.window = w;
+  Underline.spot = spot;
+  Underline.vertical = doc->vertical;
+}
+
+void CursorUnderlineHide(Document *doc, int keep) {
+  HWND w = paneWindow(doc);
+  if (!w || Underline.window != w) return;
+  UnderlineSpot spot;
+  if (keep && CursorUnderlineSpot(doc, &spot) && sameSpot(Underline.spot, spot)) return;
+  removeUnderline();
+}
+
 static void winScroll(Document *doc, int32_t rows, int32_t shortBy) {
   HWND w = paneWindow(doc);
   if (!w) return;
+  CursorUnderlineHide(doc, 0);  // ScrollWindow would carry it along
   int32_t n = rows > 0 ? rows : -rows;
   int32_t whole = doc->partialWindowRows > 0 ? doc->partialWindowRows : doc->windowRows;
   RECT area = rowsRect(w, doc, 0, whole - shortBy);

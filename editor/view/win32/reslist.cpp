@@ -44,13 +44,14 @@
 #include "editor/view/win32/font.h"
 #include "editor/view/win32/mouse.h"
 #include "editor/view/win32/view.h"
+#include "lib/ask.h"
 #include "lib/modid.h"
 #include "lib/wfile.h"
 #include "lib/wopen.h"
 #include "lib/wstr.h"
 #include "lib/wsys.h"
 
-MODULE_ID("reslistw", 1);
+MODULE_ID("reslistw", 2);
 
 static const char PanelClass[] = "BVWclassListP";
 static const char DeleteTitle[] = "ファイルの削除";
@@ -62,7 +63,7 @@ enum {
   MENU_HIDE = 2801, MENU_DOCUMENTS = 2803, MENU_RECENT = 2805, MENU_OTHER = 2807,
   MENU_FILES = 2809, MENU_TOP = 2811, MENU_BOTTOM = 2813, MENU_LEFT = 2815, MENU_RIGHT = 2817,
   MENU_AUTO_MOVE = 2819, MENU_AUTO_NEW = 2821, MENU_HELP = 2823, MENU_AUTO_PREVIEW = 2831,
-  HELP_PREVIEW = 295, HELP_DELETE_ASK = 425, HELP_DELETE_FAILED = 426,
+  HELP_PREVIEW = 295, HELP_DELETE_ASK = 425, HELP_DELETE_FAILED = 426, HELP_DELETE_MISSING = 434,
 };
 
 static struct {
@@ -377,6 +378,13 @@ void ResidentListRefresh(int code) {
 
 void ResidentListMarkStale() { R.stale = 1; }
 
+void ResidentListFontChanged() {
+  if (!R.list) return;
+  SendMessageA(R.list, WM_SETFONT,
+               (WPARAM)(ListFont ? ListFont : (HFONT)GetStockObject(SYSTEM_FIXED_FONT)), TRUE);
+  ResidentListRefresh(0);
+}
+
 void ResidentListSetType(int t) {
   if (t == AlwaysWin) return;
   SendMessageA(R.list, LB_SETCURSEL, (WPARAM)-1, 0);
@@ -434,6 +442,38 @@ static void lineChosen(int doubleClick) {
   }
 }
 
+// Delete in the recent list: the selected entry (asked by the list's
+// owner), or with Ctrl+Shift every entry whose file is missing (the lines
+// marked "*"); then the line at the same place is selected.
+static void deleteRecent(bool missing) {
+  int line = selection();
+  int done = 0;
+  if (missing) {
+    uint8_t flags[RECENT_FILES] = {};
+    int indices[RECENT_FILES];
+    int n = 0;
+    for (int i = 0; i < R.lines.count && n < RECENT_FILES; i++)
+      if (R.lines.text[i][0] == '*' && recentPath(i)) {
+        flags[n] = 1;
+        indices[n++] = (int)R.lines.tag[i];
+      }
+    if (!n) return;
+    int answer = MessageDialogPrintf("項目の削除", MD_YES | MD_NO | MD_ESCAPE | MD_ICON, HELP_DELETE_MISSING,
+                                     "存在しない項目(%d個)を一覧から削除します\n"
+                                     "ファイルを削除するわけではありません\nよろしいですか？",
+                                     n);
+    done = answer == ANSWER_YES && DeleteRecentEntries(flags, indices);
+  } else if (recentPath(line)) {
+    done = DeleteRecentEntry((int)R.lines.tag[line]);
+  }
+  if (!done) return;
+  rebuildRecent(1);
+  if (line >= R.lines.count) line = R.lines.count - 1;
+  SendMessageA(R.list, LB_SETCURSEL, (WPARAM)line, 0);
+}
+
+static bool held(int vk) { return GetKeyState(vk) < 0; }
+
 static LRESULT CALLBACK ListKeys(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_GETDLGCODE) return DLGC_WANTALLKEYS;
   if (msg == WM_KEYDOWN) {
@@ -441,6 +481,18 @@ static LRESULT CALLBACK ListKeys(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       case VK_TAB:
       case VK_ESCAPE: focusFrame(); return 0;
       case VK_RETURN: lineChosen(1); return 0;
+      case VK_UP:
+      case VK_DOWN:
+        // Ctrl+Up, Ctrl+Down beside an outline list scroll its document.
+        if (type() != RLIST_OUTLINE || !held(VK_CONTROL)) break;
+        if (ActiveDocumentWindow)
+          DispatchInput((WindowRef)ActiveDocumentWindow, wp == VK_UP ? IDM_ScrollUpLine : IDM_ScrollDownLine,
+                        INPUT_COMMAND);
+        return 0;
+      case VK_DELETE:
+        if (type() != RLIST_RECENT) break;
+        deleteRecent(held(VK_CONTROL) && held(VK_SHIFT));
+        return 0;
     }
   }
   if (msg == WM_CHAR && (wp == '\t' || wp == 27 || wp == '\r')) return 0;

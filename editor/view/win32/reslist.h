@@ -18,6 +18,8 @@ void ResidentListDock(RECT *area);
 void ResidentListRefresh(int code);
 // The next code-1 refresh runs even while key input waits.
 void ResidentListMarkStale();
+// The list takes the list font made last (ListFontSet) and is filled again.
+void ResidentListFontChanged();
 void ResidentListSetType(int type);
 void ResidentListSetPosition(int edge);  // -1 re-applies the current edge
 // Shows path in the preview (null hides it).

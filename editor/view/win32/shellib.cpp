@@ -22,6 +22,7 @@
 #include "editor/view/frame.h"
 #include "editor/view/medit.h"
 #include "lib/modid.h"
+#include "lib/win32/wlibrary.h"
 #include "lib/wwindow.h"
 #include "shell/bvlib95/bvlib95.h"
 
@@ -62,10 +63,7 @@ HMODULE LoadSystemLibrary(const char *name) {
 void LoadShellLibrary() {
   if (Shell || !IsWindows4()) return;
   // From the program folder only: the search path never decides what runs.
-  char path[WPATH_BUF + 16];
-  std::snprintf(path, sizeof path, "%s/BVLIB95.DLL", ProgramDirectory);
-  ToBackslashes(path);
-  Shell = LoadLibraryA(path);
+  Shell = LoadProgramLibrary("BVLIB95.DLL");
   if (!Shell) return;
   GetShortCut = (GetShortCutNameFn)(void *)GetProcAddress(Shell, "GetShortCutName");
   Recycle = (DeleteFileToRecycleBinFn)(void *)GetProcAddress(Shell, "DeleteFileToRecycleBin");

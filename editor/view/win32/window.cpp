@@ -193,8 +193,7 @@ static void OnPaint(HWND w) {
 // into it by InitDocument); one without a format setting keeps the system
 // fixed font until the Font command gives it another.
 static void CreateDocumentFont(Document *doc) {
-  if (doc->formatIndex < 0 || doc->font || !doc->fontName || !doc->fontName[0]) return;
-  DocumentFontCreate(doc, nullptr, doc->fontName, ClampFontHeight(doc->fontSize));
+  if (!doc->font) FormatFontRecreate(doc);
 }
 static void FreeDocumentFonts(Document *doc) { DocumentFontReset(doc); }
 

@@ -34,6 +34,7 @@
 #include "editor/commands/mode.h"
 #include "editor/commands/opendlg.h"
 #include "editor/commands/setdlg.h"
+#include "editor/commands/widepages.h"
 #include "editor/commands/toggle.h"
 #include "editor/search/find/find.h"
 #include "editor/search/list.h"
@@ -107,7 +108,7 @@ static int BufferHoldsText(int slot) {
 
 static int ClipboardHoldsText() { return IsClipboardFormatAvailable(CF_TEXT) ? 1 : 0; }
 
-static int Query(int what, const Document *) {
+static int Query(int what, const Document *doc) {
   switch (what) {
     case Q_FREE_DOC_SLOT: return CountFreeDocSlots(nullptr) > 0;
     case Q_RECENT_FILE: {
@@ -130,6 +131,7 @@ static int Query(int what, const Document *) {
     case Q_SHORT_FILE + 1:
     case Q_SHORT_FILE + 2: return ShortFile[what - Q_SHORT_FILE][0] != 0;
     case Q_CAPTURE_FILE: return CapturedOutputName()[0] != 0;
+    case Q_KEYWORD_FILE: return KeywordHelpFile(doc)[0] != 0;
     default:
       if (what >= Q_EXT_COMMAND && what < Q_EXT_COMMAND + EXEC_COMMANDS)
         return IsExecCommandSet(what - Q_EXT_COMMAND);
@@ -381,6 +383,10 @@ static void FontResizeCaret(Document *doc) {
   if (w && GetFocus() == w) MakeCursorVisible(doc, nullptr);
 }
 static void FormatRecalcWindowSize(Document *doc) { RecalcWindowSize(doc); }
+static void CursorUnderlineOn(Document *doc, int on) {
+  if (on) CursorUnderlineShow(doc);
+  else CursorUnderlineHide(doc, 0);
+}
 
 // The top band: the status line and the ruler.
 static int FrameMaximised() { return FrameWindow && IsZoomed(FrameWindow); }
@@ -406,6 +412,11 @@ static void WireView() {
   FormatHook.recalcWindowSize = FormatRecalcWindowSize;
   FormatHook.rescanCommentState = RescanCommentState;
   FormatHook.viewFontSet = ViewFontRecreate;  // a format setting loaded onto a document
+  FormatHook.textFont = FormatTextFont;          // an empty Fontname: section Font's
+  LoadHook.recreateFont = FormatFontRecreate;     // before the text is read
+  OpenFileHook.recreateFont = FormatFontRecreate; // a cut buffer's window opens again
+  GeomHook.moveImeWindow = UpdateImePosition;
+  GeomHook.cursorUnderline = CursorUnderlineOn;
   GeomInstallSystem();  // caret, scroll bars, repainting of the document windows
   WireBand();
 }
@@ -593,6 +604,11 @@ static int WordAtCursor(Document *doc, char *out, int size) {
   return GetWordAtCursor(doc, &count, out, size - 1, WORD_FOR_MACRO);
 }
 
+static void TaskBarIcon(int on) {
+  if (on) AddTaskBarIcon(FrameWindow);
+  else DeleteTaskBarIcon(FrameWindow);
+}
+
 static void WireMacroVariables() {
   MacroViewHook.retitleAll = RetitleAll;
   MacroViewHook.fontSet = ViewFontSet;
@@ -612,6 +628,79 @@ static void WireMacroVariables() {
   MacroViewHook.replaceCount = ReplaceCountOf;
   MacroViewHook.wordAtCursor = WordAtCursor;
   MacroViewHook.filePrint = MacroFilePrint;
+  MacroViewHook.residentListType = ResidentListSetType;
+  MacroViewHook.residentListEdge = ResidentListSetPosition;
+  MacroViewHook.taskBarIcon = TaskBarIcon;
+}
+
+// ---- the editor-wide settings pages -----------------------------------------------
+
+static_assert((int)WIDE_FONT_TOOLBAR == (int)FONT_KIND_TOOLBAR && (int)WIDE_FONT_LIST == (int)FONT_KIND_LIST,
+              "the pages' font kinds are the font dialog's");
+static_assert((int)WIDE_FACE_SIZE == (int)FACE_NAME_SIZE, "the pages' faces are the font dialog's");
+
+// Every document window again; withStatus: their status lines as after an edit.
+static void RepaintAllWindows(int withStatus) {
+  for (int slot = 0; slot < DOC_FILE_SLOTS; slot++) {
+    Document &d = DocumentTable[slot];
+    if (!d.firstWindow || d.firstWindow == DOC_BUFFER_NO_WINDOW) continue;
+    if (withStatus) {
+      DispatchInput(d.firstWindow, 0, INPUT_BEFORE_EDIT);
+      DispatchInput(d.firstWindow, 0, INPUT_AFTER_EDIT);
+    }
+    InvalidateDoc(&d);
+  }
+}
+static void WideFontSetting(int kind, char *face, int *height) {
+  const char *f = kind == WIDE_FONT_LIST ? FontListSetting(height) : FontToolBarSetting(height);
+  std::snprintf(face, WIDE_FACE_SIZE, "%s", f ? f : "");
+}
+static int WideFontDialog(int kind, WindowRef owner, char *face, int *height) {
+  return FontDialog(nullptr, (HWND)owner, face, height, kind);
+}
+// The tool-bar page's changes, in the order they build on each other.
+static void WideBars(int what, const char *face, int height, const char *listFace,
+                     int listHeight) {
+  if (what & BARS_FONT) ToolBarFontSet(face, height);
+  if (what & BARS_REBUILD) {
+    int h = 0;
+    const char *f = FontToolBarSetting(&h);
+    RecreateBars(f, h);
+  }
+  if (what & BARS_SWAP) {  // the page stored the order it wants; the panes still stand as before
+    int want = StatusPosNormal;
+    StatusPosNormal = !want;
+    SwapStatusPanes(want ? 0 : 1);
+  }
+  if (what & BARS_PANES) RelayStatusPanes();
+  if (what & BARS_STYLE) BarStyle(ToolBarCheck ? 0 : 1);
+  if (what & BARS_FRAME) {
+    if (!AlwaysWinPrint) ShowFilePreview(nullptr);
+    LayoutFrameClient(1);
+  }
+  if (what & BARS_LIST_FONT) {
+    ListFontSet(listFace, listHeight);
+    ResidentListFontChanged();
+  }
+  if ((what & BARS_RESIDENT) && AlwaysWinPrint) {
+    ResidentListSetPosition(-1);
+    ResidentListRefresh(0);
+  }
+}
+static void WideOpenHelp(WindowRef owner, const char *file) {
+  PlatformWinHelp(owner, file, HELPCMD_CONTENTS, 0);
+}
+
+static void WireWidePages() {
+  WidePageHook.fileManager = PlatformExecFileManager;
+  WidePageHook.retitleAll = RetitleAll;
+  WidePageHook.repaintAll = RepaintAllWindows;
+  WidePageHook.wallPaper = SetBackgroundBitmap;
+  WidePageHook.relayoutMaximised = RelayoutMaximised;
+  WidePageHook.fontSetting = WideFontSetting;
+  WidePageHook.fontDialog = WideFontDialog;
+  WidePageHook.bars = WideBars;
+  WidePageHook.openHelp = WideOpenHelp;
 }
 
 void WireConnect() {
@@ -630,6 +719,7 @@ void WireConnect() {
   DictionaryBind();
   WireMacroVariables();
   PrintBind();
+  WireWidePages();
 }
 
 // ---- the report -------------------------------------------------------------------
@@ -642,7 +732,7 @@ static const RowLister Records[] = {
     ColorHooksRows,     ColorPageHooksRows,      JumpHooksRows,        FontHooksRows,
     FormatSettingHooksRows, KeyMacroDialogHooksRows, SearchHooksRows,  StatusHooksRows,
     ToggleHooksRows,    FindDialogsRows, FileDialogHooksRows,
-    ToolbarHooksRows,   SettingsDialogHooksRows, MacroViewHooksRows,
+    ToolbarHooksRows,   SettingsDialogHooksRows, WidePageHooksRows, MacroViewHooksRows,
 };
 
 int WireRows(WireRow *out, int max) {

@@ -25,6 +25,7 @@ PrintPreviewPlace PrintPreview = {0, 400, 300, 0, 0};
 PrinterState Printer = {};
 
 static const char FirstFormatName[] = "標準フォーマット";
+const char PrintNoPrinterNotice[] = "プリンタを開けないため印刷できません";
 
 // ---- the key tables ----------------------------------------------------------------
 

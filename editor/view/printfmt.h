@@ -106,6 +106,9 @@ struct PrinterState {
 };
 extern PrinterState Printer;
 
+// What the user reads when the printer cannot be opened (nothing prints).
+extern const char PrintNoPrinterNotice[];
+
 // A format with every key at its default (format name and printer empty).
 void PrintFormatDefaults(PrintFormat *f);
 // The point size of a format: point, or point mod 10000 for a device size.

@@ -180,7 +180,9 @@ TEST(Wiring, ReportListsTheEntriesThatWait) {
     EXPECT_TRUE(waiting.count(e)) << e << " is wired now: take it off kWaiting";
   for (const std::string &e : waiting)
     EXPECT_TRUE(expected.count(e)) << e << " waits for a module: add it to kWaiting or wire it";
-  EXPECT_FALSE(unbound.empty());
+  // Every command of the table has its handler.
+  EXPECT_TRUE(unbound.empty()) << unbound.size() << " commands without a handler, the first "
+                               << (unbound.empty() ? "" : unbound[0]);
 
   CheckDocument("README.md", "the wiring report", ReadmePart(reasons, unbound.size()));
   CheckDocument("ARCHITECTURE.md", "the command table", ArchitecturePart(unbound));

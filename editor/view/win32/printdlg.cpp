@@ -489,11 +489,11 @@ static int Relayout(HWND d, int newFont) {
 // A layout error: the focus on the control and a beep (a printer that gives
 // no page says so in the status bar).
 static void ReportLayout(HWND d, int rc) {
-  if (rc == PRINT_LAYOUT_NO_PRINTER) {  // the layout has beeped
-    StatusText(d, PrintJobFailure());
+  Beep();
+  if (rc == PRINT_LAYOUT_NO_PRINTER) {
+    StatusText(d, PrintNoPrinterNotice);
     return;
   }
-  Beep();
   if (HWND control = GetDlgItem(d, rc)) {
     SetFocus(control);
     SendMessageA(control, EM_SETSEL, 0, -1);

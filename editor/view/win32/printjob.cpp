@@ -30,7 +30,7 @@ MODULE_ID("printjob-w", 1);
 
 static const char kDefaultFace[] = "明朝";
 static const char kStartFailed[] = "印刷を開始できませんでした";
-static const char kNoPrinter[] = "プリンタを開けないため印刷できません";
+static const char *const kNoPrinter = PrintNoPrinterNotice;
 static const char kCancelled[] = "印刷を中止しました";
 static const char kEndFailed[] = "印刷できませんでした";
 

@@ -119,11 +119,11 @@ int ComputePrintLayoutFor(const PrintFormat *f, HDC dc, HWND dialog, int newFont
   int rc = LayoutPrintPage(f, &caps, fontWidth, fontHeight, &PrintJob, &notes);
   PrintJob.pageCount = Printer.pageCount;
   showNotes(dialog, &notes);
-  // A beep and the reason (PrintJobFailure, which the print dialog shows);
-  // the job refuses such a state (3).
+  // The reason is kept (PrintJobFailure); the print dialog beeps and shows
+  // it, and the job refuses such a state (3).
   if (rc == PRINT_LAYOUT_NO_PRINTER) {
     DebugPrint("layout: no printer size ");
-    reportFailure(kNoPrinter);
+    std::snprintf(failure, sizeof failure, "%s", kNoPrinter);
   }
   return rc;
 }

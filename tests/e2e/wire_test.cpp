@@ -112,14 +112,17 @@ bool GeneratedPart(const std::string &doc, const char *what, size_t *from, size_
 std::string ReadmePart(const std::vector<std::string> &reasons, size_t unbound) {
   std::string out;
   for (const std::string &r : reasons) out += "- " + r + ";\n";
-  out += "- " + std::to_string(unbound) +
-         " commands have no handler yet (`ARCHITECTURE.md` lists them): they beep and set "
-         "the error flag.\n";
+  if (unbound)
+    out += "- " + std::to_string(unbound) +
+           " commands have no handler yet (`ARCHITECTURE.md` lists them): they beep and set "
+           "the error flag.\n";
+  if (out.empty()) out = "- nothing: every command has its handler and no entry waits.\n";
   return out;
 }
 
 // ARCHITECTURE: the commands without a handler, in table order, wrapped.
 std::string ArchitecturePart(const std::vector<std::string> &commands) {
+  if (commands.empty()) return "none.\n";
   std::string out, line;
   for (size_t i = 0; i < commands.size(); i++) {
     std::string item = "`" + commands[i] + "`" + (i + 1 < commands.size() ? "," : ".");

@@ -33,11 +33,7 @@ MODULE_ID("fmtpages", 1);
 int FormatPageFontChanged;
 
 #define V(field) (void *)&FormatTemplate.field
-#define CHECK(id, field, help) {id, V(field), BIND_CHECK, help}
-#define RADIO(id, field, value, help) {id, V(field), (uint16_t)(BIND_RADIO + (value)), help}
-#define NUMBER(id, field, digits, help) {id, V(field), digits, help}
-#define PAGE(id, help) {id, nullptr, 0, help}
-#define END {0, nullptr, 0, nullptr}
+#include "editor/commands/bindrows.h"
 
 static const DialogBinding DisplayTable[] = {
     CHECK(24000, showTabs, "タブ(コード 09) を >････ と表示"),
@@ -167,6 +163,7 @@ static const DialogBinding SaveTable[] = {
 #undef CHECK
 #undef RADIO
 #undef NUMBER
+#undef TEXT
 #undef PAGE
 #undef END
 

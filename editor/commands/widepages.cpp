@@ -30,12 +30,7 @@ MODULE_ID("widepages", 1);
 HOST_RECORD_DEFINE(WidePageHooks, WidePageHook, WIDE_PAGE_HOOK_ROWS)
 
 #define V(var) (void *)&(var)
-#define CHECK(id, var, help) {id, V(var), BIND_CHECK, help}
-#define RADIO(id, var, value, help) {id, V(var), (uint16_t)(BIND_RADIO + (value)), help}
-#define NUMBER(id, var, digits, help) {id, V(var), digits, help}
-#define TEXT(id, buf, size, help) {id, (void *)(buf), (uint16_t)(BIND_TEXT + (size)), help}
-#define PAGE(id, help) {id, nullptr, 0, help}
-#define END {0, nullptr, 0, nullptr}
+#include "editor/commands/bindrows.h"
 
 static const DialogBinding DisplayTable[] = {
     CHECK(23002, TitlePath, "タイトルバーに表示するファイル名はディレクトリも表示"),

@@ -44,12 +44,7 @@ HOST_RECORD_DEFINE(WidePage2Hooks, WidePage2Hook, WIDE_PAGE2_HOOK_ROWS)
 static int32_t SaveAtExit, SaveRegistry;
 
 #define V(var) (void *)&(var)
-#define CHECK(id, var, help) {id, V(var), BIND_CHECK, help}
-#define RADIO(id, var, value, help) {id, V(var), (uint16_t)(BIND_RADIO + (value)), help}
-#define NUMBER(id, var, digits, help) {id, V(var), digits, help}
-#define TEXT(id, buf, size, help) {id, (void *)(buf), (uint16_t)(BIND_TEXT + (size)), help}
-#define PAGE(id, help) {id, nullptr, 0, help}
-#define END {0, nullptr, 0, nullptr}
+#include "editor/commands/bindrows.h"
 
 static const DialogBinding DevTable[] = {
     TEXT(IDC_MALLD_KEYWORD1, KeyWordFile, 128, "キーワードを定義するファイル名１(ドラッグ＆ドロップが可能)"),

@@ -35,6 +35,9 @@
 //       guards the file; with the default sharing the check is the guard,
 //       and a block the file no longer holds reads back as "?" lines with
 //       the modified mark, as a lost swap block does.
+//   (9) a slot that takes another block (takeSlot, PoolBufferFree) forgets
+//       the signposts rows.cpp keeps for it; BlockTableCheck also checks
+//       those and the block index against walks of the blocks.
 //   (8) BlockFileInfo runs beside the table: state FILE_KNOWN or FILE_ONLY
 //       has a hash; FILE_ONLY exactly when the descriptor is swapped with
 //       no swap slot and its text is in the file; its kept marks belong to
@@ -60,7 +63,7 @@
 #include "lib/wopen.h"
 #include "lib/wstr.h"
 
-MODULE_ID("block", 3);
+MODULE_ID("block", 4);
 
 TextPool TextPoolState;            // the one pool; slotCount 0 until created
 bool BlockChecksAlways = false;    // tests: check without debug mode
@@ -262,6 +265,7 @@ void TextPoolFree() {
   lruHead = lruTail = -1;
   buffersUsed = 0;
   TextPoolState.slotCount = 0;
+  BlockIndexFree();
   FreeDocumentBuffers();
 }
 
@@ -296,6 +300,7 @@ void PoolBufferFree(int slot) {
   TextPoolState.slots[slot] = nullptr;
   buffersUsed--;
   lruUnlink(slot);
+  SignpostsForget(slot);
 }
 
 // ---- the file behind a block ------------------------------------------------------
@@ -647,6 +652,7 @@ int PoolEvictOldest() {
   if (refusedWhileAsking(__LINE__)) return -1;
   int s = evict(EVICT_TRY);
   if (s < 0 && swapFailed) s = evict(EVICT_LOSE);
+  SignpostsForget(s);
   afterOperation();
   return s;
 }
@@ -654,7 +660,7 @@ int PoolEvictOldest() {
 // A slot for a new or returning block: an empty one, else an eviction; a
 // failing swap drive asks for a retry once nothing is half done, and No
 // gives up the oldest block as the question says.
-static int takeSlot() {
+static int findSlot() {
   for (int s = 0; buffersUsed < TextPoolState.slotCount && s < TextPoolState.slotCount; s++)
     if (!TextPoolState.slots[s]) return PoolBufferAlloc(s) ? s : -1;
   for (;;) {
@@ -663,6 +669,13 @@ static int takeSlot() {
     if (s >= 0 || !swapFailed) return s;
     if (!askRetry()) return evict(EVICT_LOSE);
   }
+}
+
+// The slot is to take another block: the signposts of the last one go.
+static int takeSlot() {
+  int s = findSlot();
+  SignpostsForget(s);
+  return s;
 }
 
 int PoolTakeSlot() {
@@ -1220,7 +1233,14 @@ int BlockTableCheck(Document *doc, int callerLine) {
     } else if (rows != d->rows) {
       TRACE("[l=%d lcr=%d]", (int)d->rows, (int)d->records);
       ok = 0;
+    } else if (!SignpostsCheck(doc, d, b)) {
+      TRACE("[%d signposts line=%u]", i, (unsigned)callerLine);
+      ok = 0;
     }
+  }
+  if (!BlockIndexCheck(doc)) {
+    TRACE("[index line=%u]", (unsigned)callerLine);
+    ok = 0;
   }
   // (8): the file states agree with the descriptors.
   int ds = DocSlot(doc);

@@ -22,7 +22,9 @@
 //       and each names the index of its descriptor in its owner's table
 //       (`slotIndex`): an eviction takes the list's head and finds its
 //       descriptor without a scan.  Every restamp moves the slot to the
-//       tail; a table's insert or remove shifts the indexes after it.
+//       tail; a table's insert or remove shifts the indexes after it (none
+//       at the table's end).  Every slot below `firstEmpty` has a buffer, so
+//       the lowest empty slot is found without scanning the full ones.
 //   (6) a block whose records still equal what the loader read from the
 //       document's file (same hash of line ends, lengths and texts, made by
 //       BlockFileRecord as the loader leaves the block) is evicted by
@@ -100,6 +102,7 @@ static uint8_t *touched;
 static int32_t *lruPrev, *lruNext, *slotIndex;
 static int32_t lruHead = -1, lruTail = -1;
 static int32_t buffersUsed;  // slots with a buffer
+static int32_t firstEmpty;   // every slot below it has a buffer
 
 static void lruUnlink(int s) {
   int32_t p = lruPrev[s], n = lruNext[s];
@@ -244,6 +247,7 @@ int TextPoolCreate(int32_t kilobytes) {
   for (int32_t s = 0; s < count; s++) lruPrev[s] = lruNext[s] = -1;
   lruHead = lruTail = -1;
   buffersUsed = 0;
+  firstEmpty = 0;
   TextPoolState.slotCount = count;
   TextPoolState.lruCounter = 0;
   std::free(touched);
@@ -299,6 +303,7 @@ void PoolBufferFree(int slot) {
   GlobalUnlockFree(TextPoolState.slots[slot]);
   TextPoolState.slots[slot] = nullptr;
   buffersUsed--;
+  if (slot < firstEmpty) firstEmpty = slot;
   lruUnlink(slot);
   SignpostsForget(slot);
 }
@@ -661,8 +666,12 @@ int PoolEvictOldest() {
 // failing swap drive asks for a retry once nothing is half done, and No
 // gives up the oldest block as the question says.
 static int findSlot() {
-  for (int s = 0; buffersUsed < TextPoolState.slotCount && s < TextPoolState.slotCount; s++)
-    if (!TextPoolState.slots[s]) return PoolBufferAlloc(s) ? s : -1;
+  for (int s = firstEmpty; buffersUsed < TextPoolState.slotCount && s < TextPoolState.slotCount;
+       s++) {
+    if (TextPoolState.slots[s]) continue;
+    firstEmpty = s;
+    return PoolBufferAlloc(s) ? s : -1;
+  }
   for (;;) {
     swapFailed = false;
     int s = evict(EVICT_TRY);
@@ -769,6 +778,7 @@ static void shiftFileInfo(Document *doc, int index, int by) {
 // The slot indexes of doc's resident blocks at `index` and after follow
 // their descriptors one place on (by 1) or back (by -1) (7).
 static void shiftSlotIndexes(Document *doc, int index, int by) {
+  if (index >= doc->blocksUsed) return;  // at the end (a load's new block): none after it
   uint16_t owner = (uint16_t)DocSlot(doc);
   for (int s = 0; s < TextPoolState.slotCount; s++) {
     PoolBuffer *b = TextPoolState.slots[s];
@@ -1301,6 +1311,12 @@ static int poolCheck() {
     TRACE("[age list %d of %ld]", listed, (long)buffersUsed);
     ok = 0;
   }
+  for (int32_t s = 0; s < firstEmpty && s < TextPoolState.slotCount; s++)
+    if (!TextPoolState.slots[s]) {
+      TRACE("[slot %ld empty below %ld]", (long)s, (long)firstEmpty);
+      ok = 0;
+      break;
+    }
   return ok;
 }
 

@@ -411,6 +411,10 @@ int FormatPageStore(int page, Document *doc, const DialogControls *c, BindingRef
       StoreHook.computeBandHeight(doc);
       if (font) FormatHook.viewFontSet(doc);
       FormatHook.recalcWindowSize(doc);
+      if (t.showVScroll != before.showVScroll || t.showHScroll != before.showHScroll) {
+        SetScrollRanges(doc);  // a scroll bar switched on or off shows or goes at once
+        UpdateScrollPos(doc);
+      }
       repaint = true;
       break;
     }

@@ -9,6 +9,8 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "editor/commands/cmdhost.h"
 #include "editor/commands/fmtpages.h"
@@ -20,6 +22,7 @@
 #include "editor/resources/dlgids.h"
 #include "editor/store/document.h"
 #include "editor/store/fold.h"
+#include "editor/store/geom.h"
 #include "editor/store/hooks.h"
 #include "tests/support/pagecontrols.h"
 #include "tests/support/storetest.h"
@@ -131,6 +134,33 @@ TEST_F(FormatPagesTest, DisplayPageLineNumbersAndFont) {
 
 // Choosing the help-file language disables every colouring option without
 // changing the stored flags.
+// A scroll bar switched on the display page shows or goes at once: the
+// window's ranges are set again (a range of 0 hides the bar); a store that
+// leaves both alone does not touch them.
+TEST_F(FormatPagesTest, DisplayPageScrollBarsFollowAtOnce) {
+  static std::vector<std::pair<int, int>> ranges;
+  GeomHook = GeomHooks();
+  GeomHook.setScrollRange = [](WindowRef, int bar, int, int max) { ranges.push_back({bar, max}); };
+  WindowRef saved = doc->firstWindow;
+  doc->firstWindow = (WindowRef)(intptr_t)0x300;
+  doc->vertical = 0;
+  doc->showVScroll = 1;
+  doc->showHScroll = 0;
+  PageControls p;
+  ASSERT_EQ(FormatPageLoad(FMT_PAGE_DISPLAY, doc, &p), 1);
+  ranges.clear();
+  ASSERT_EQ(FormatPageStore(FMT_PAGE_DISPLAY, doc, &p, nullptr), 1);
+  EXPECT_TRUE(ranges.empty());  // nothing switched
+  p.checked[IDC_FMTP_VSCROLL] = 0;
+  p.checked[IDC_FMTP_HSCROLL] = 1;
+  ASSERT_EQ(FormatPageStore(FMT_PAGE_DISPLAY, doc, &p, nullptr), 1);
+  EXPECT_EQ(doc->showVScroll, 0);
+  std::vector<std::pair<int, int>> want = {{GEOM_BAR_VERT, 0}, {GEOM_BAR_HORZ, 1000}};
+  EXPECT_EQ(ranges, want);
+  doc->firstWindow = saved;
+  GeomHook = GeomHooks();
+}
+
 TEST_F(FormatPagesTest, LanguagePageEnablesByKind) {
   doc->colorKeywords = doc->colorStrings = 1;
   PageControls p;

@@ -7,7 +7,8 @@
 // setting on the save page puts it into BVWMODE.INI, which holds it after
 // the editor has ended; with the dictionary library the format dictionary
 // page offers the boxes of the named dictionaries, and the colour page shows
-// its controls' help texts.
+// its controls' help texts; a scroll bar switched on the display page shows
+// or goes at once.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -35,8 +36,10 @@ enum {
   SAVE_STORE = 24401,
   STORE_COMMENT = 24501,
   STORE_PATTERNS = 24570,
+  PAGE_DISPLAY = 0,
   PAGE_EDIT = 1,
   PAGE_DICTIONARY = 8,
+  DISPLAY_VSCROLL = 24011,
   PAGE_SAVE = 9,
   WIDE_PAGE_COLOR = 7,
   DIC_USE = 24200,
@@ -219,6 +222,30 @@ TEST_F(Settings, TabWidthFromTheEditPageRepaintsAndIsStored) {
   std::string section = mode.substr(at, mode.find("\n[", at) - at);
   EXPECT_NE(section.find("File=*.txt"), std::string::npos) << section;
   EXPECT_NE(section.find("TabStop=4"), std::string::npos) << section;
+}
+
+// The vertical scroll bar switched off on the display page goes at once,
+// and comes back when it is switched on again.
+TEST_F(Settings, TheDisplayPageShowsAndHidesTheScrollBarAtOnce) {
+  Start("scrollbar", "abc\r\n");
+  HWND doc = E2eDocumentWindows(app.frame)[0];
+  auto hasBar = [&] { return (GetWindowLongA(doc, GWL_STYLE) & WS_VSCROLL) != 0; };
+  for (bool on : {false, true}) {
+    SCOPED_TRACE(on);
+    EXPECT_EQ(hasBar(), !on);
+    HWND host = Open(IDM_MODE_SET_FORMAT, "書式設定");
+    ASSERT_NE(host, nullptr);
+    HWND page = ShowPage(host, PAGE_DISPLAY);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(IsDlgButtonChecked(page, DISPLAY_VSCROLL), on ? BST_UNCHECKED : BST_CHECKED);
+    SendDlgItemMessageA(page, DISPLAY_VSCROLL, BM_CLICK, 0, 0);
+    PostMessageA(page, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(Closed(host));
+    for (int i = 0; i < 100 && hasBar() != on; i++) Sleep(100);
+    EXPECT_EQ(hasBar(), on);
+    Photo(on ? "bar-on" : "bar-off");
+  }
+  End();
 }
 
 // With the dictionary library beside the editor (the test library) the

@@ -673,10 +673,17 @@ struct ScanState {
   bool firstWord, lastWord;  // the pattern's first and last codes are word characters
 };
 
+// The scan's pattern is a literal without 0xFF: where its bytes stand from
+// a character boundary to one, they are the match, without converting the
+// line (the codes of those bytes are the pattern's, and nothing before them
+// matched).
+static bool plainLiteral;
+
 // Compiles the find string and prepares the scan; false when it cannot run.
 static bool beginScan(Document *doc, int kind, ScanState *st) {
   if (!CompileFindPattern(LastFind, &PatternFlags, &EquivalenceUsed)) return false;
   LiteralPrepare(SearchOptions.caseSensitive);
+  plainLiteral = LiteralIsPattern() && LiteralInFileBytes();
   st->firstWord = wordChar(doc, FirstPatternCode());
   st->lastWord = wordChar(doc, LastPatternCode());
   LastSearchKind = kind;
@@ -738,7 +745,18 @@ static bool rejectMatch(Document *doc, const ScanState *st, const uint8_t *text,
 static bool matchFrom(const uint8_t *text, int len, int from, int *at, int *n) {
   int count = len - from;
   if (count > LINE_CODES - 1) count = LINE_CODES - 1;  // a stored line is shorter
-  if (SearchFastPath && !LiteralMayMatch(text + from, count)) return false;
+  if (SearchFastPath && plainLiteral) {
+    const uint8_t *hit = LiteralFind(text + from, text + from + count);
+    if (!hit) return false;
+    int a = (int)(hit - text), e = a + LiteralLength();
+    if (CharKindAt(text, a) != 2 && (e == len || CharKindAt(text, e) != 2)) {
+      *at = a;
+      *n = LiteralLength();
+      return true;
+    }  // else inside characters: the codes decide
+  } else if (SearchFastPath && !LiteralMayMatch(text + from, count)) {
+    return false;
+  }
   LineToCodes(LineCodes, text + from, count, SearchOptions.caseSensitive);
   int s;
   if (!MatchLine(LineCodes, &s, n)) return false;

@@ -252,6 +252,41 @@ TEST_F(SearchTest, StartColumn) {
   EXPECT_EQ(doc->cursorOffsetInRow, 1);
 }
 
+// A find, downward or upward, leaves the cursor's place in line terms (the
+// match's line, its byte, the line's first row and rows); it stands for
+// that cursor of that document only: another document, a moved cursor, a
+// changed row count or a scan that finds nothing end it.
+TEST_F(SearchTest, TheCursorPlaceOfAFind) {
+  doc->foldWidth = 10;
+  lines({"short", "a longer line with a match", "match"});  // rows 0, 1-3, 4
+  find("match");
+  struct Case {
+    bool down;
+    int32_t row, offset;
+    int32_t line, index, lineRow, rows;
+  } cases[] = {{true, 0, 0, 1, 21, 1, 3}, {false, 4, 0, 1, 21, 1, 3}, {true, 3, 6, 2, 0, 4, 1}};
+  for (const Case &c : cases) {
+    cursor(c.row, c.offset);
+    ASSERT_EQ(c.down ? SearchDown(doc, nullptr, 1) : SearchUp(doc, 1), SEARCH_FOUND);
+    ASSERT_TRUE(CursorPlaceHolds(doc));
+    EXPECT_EQ(CursorPlace.line, c.line);
+    EXPECT_EQ(CursorPlace.index, c.index);
+    EXPECT_EQ(CursorPlace.lineRow, c.lineRow);
+    EXPECT_EQ(CursorPlace.rows, c.rows);
+  }
+  EXPECT_FALSE(CursorPlaceHolds(&DocumentTable[1]));
+  doc->cursorOffsetInRow++;
+  EXPECT_FALSE(CursorPlaceHolds(doc));
+  doc->cursorOffsetInRow--;
+  doc->totalRows++;
+  EXPECT_FALSE(CursorPlaceHolds(doc));
+  doc->totalRows--;
+  ASSERT_TRUE(CursorPlaceHolds(doc));
+  find("nowhere");
+  EXPECT_EQ(SearchDown(doc, nullptr, 1), SEARCH_NOT_FOUND);
+  EXPECT_FALSE(CursorPlaceHolds(doc));
+}
+
 // ^ from the middle of a line skips its rest; $ finds line ends both ways.
 TEST_F(SearchTest, Anchors) {
   lines({"xabc abc", "zabc", "abc", "de"});

@@ -55,6 +55,7 @@ char LastRFind[SEARCH_TEXT_SIZE];
 char LastRReplace[SEARCH_TEXT_SIZE];
 char *FindHistory[SEARCH_HISTORY];
 char *ReplaceHistory[SEARCH_HISTORY];
+const char MarkStopText[] = "マーク行で停止";
 int SearchFound;
 int32_t LastSearchLine;
 int LastSearchKind;
@@ -1175,7 +1176,7 @@ int SearchAndReport(Document *doc, int down, int delta) {
       statusSet(msg);
       break;
     case SEARCH_MARK_STOP:
-      statusSet("マーク行で停止");
+      statusSet(MarkStopText);
       break;
   }
   return rc;

@@ -53,6 +53,8 @@ extern char *FindHistory[SEARCH_HISTORY];
 extern char *ReplaceHistory[SEARCH_HISTORY];
 
 extern int SearchFound;          // the last search found its text
+// The status text of a search stopped at a marked line.
+extern const char MarkStopText[];
 extern int32_t LastSearchLine;   // line of the last find, or where Escape stopped
 extern int LastSearchKind;       // SEARCH_KIND_*
 extern int ReplaceAllRunning;    // a replace-all runs the downward scan

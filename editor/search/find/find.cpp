@@ -69,7 +69,6 @@ enum {
 
 static const char NotFoundText[] = "文字列が見つかりません";
 static const char ReplacedText[] = "%lu 個置換しました ";
-static const char MarkStopText[] = "マーク行で停止";
 
 // The options that restore-next-time saves.
 struct OptionBackup {

@@ -179,11 +179,20 @@ static void hookPathSwitch(HWND dialog) {
   }
 }
 
+void CommonDialogHelp() {
+  int topic = CurrentHelpContext();
+  if (topic > 0) ShowHelpContext(topic);
+}
+
 static UINT_PTR CALLBACK CommonHook(HWND hook, UINT msg, WPARAM wp, LPARAM lp) {
   HWND dialog = GetParent(hook);
   switch (msg) {
     case WM_NOTIFY: {
       const NMHDR *n = (const NMHDR *)lp;
+      if (n->code == CDN_HELP) {
+        CommonDialogHelp();
+        return 0;
+      }
       if (n->code == CDN_INITDONE && Common.upperCase) {
         HWND field = nameField(dialog);
         char text[WPATH_BUF] = "";
@@ -279,7 +288,7 @@ int CommonFileDialog(char *path, const char *initial, int type) {
     ofn.lpfnHook = CommonHook;
     ofn.lpTemplateName = OPEN_PATH_TEMPLATE;
   }
-  // The dialog's help button asks the frame ("commdlg_help") for this topic.
+  // The topic of the dialog's help button (CommonDialogHelp).
   int helpWas = SetHelpContext(CommonDialogTopics[type]);
   BOOL ok = type == FDLG_OPEN ? GetOpenFileNameA(&ofn) : GetSaveFileNameA(&ofn);
   SetHelpContext(helpWas);

@@ -540,9 +540,8 @@ static LRESULT CALLBACK MessageFilterHook(int code, WPARAM wp, LPARAM lp) {
 static LRESULT OnRegisteredMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool *handled) {
   *handled = true;
   if (msg == Frame.msgToolbarCommand) return ToolBarFrameMessage(hwnd, wp, lp);
-  if (msg == Frame.msgCommdlgHelp) {  // the help button of a common file dialog
-    int topic = CurrentHelpContext();
-    if (topic > 0) ShowHelpContext(topic);
+  if (msg == Frame.msgCommdlgHelp) {  // the help button of an older common dialog
+    CommonDialogHelp();
     return 0;
   }
   // "MSWHEEL_ROLLMSG" (mouse) joins with its module.

@@ -1,7 +1,9 @@
 // The layers reach only downwards: the document store includes nothing of
 // the command, window or search layers, and the command layer nothing of
 // the window layer (what it needs from windows comes through its host
-// records).  A scan of the sources' includes.
+// records).  A scan of the sources' includes.  The same scan checks that
+// the own message dialog is given its own flags, never a message box's
+// style constants (ASK_ICONEXCLAMATION there means Help and Escape).
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -56,6 +58,20 @@ TEST(LayersTest, EachLayerIncludesOnlyTheLayersBelowIt) {
       std::smatch m;
       EXPECT_FALSE(std::regex_search(s, m, refused)) << path << " reaches up: " << m.str();
     }
+  }
+}
+
+TEST(LayersTest, TheMessageDialogTakesItsOwnFlags) {
+  std::vector<std::string> files;
+  Walk(Root() + "/editor", &files);
+  std::regex wrong(R"(MessageDialogPrintf(Owner)?\([^;]*\bASK_[A-Z0-9]+)");
+  for (const std::string &path : files) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string s = text.str();
+    std::smatch m;
+    EXPECT_FALSE(std::regex_search(s, m, wrong)) << path << ": " << m.str();
   }
 }
 

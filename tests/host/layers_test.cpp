@@ -37,6 +37,13 @@ void Walk(const std::string &dir, std::vector<std::string> *out) {
   closedir(d);
 }
 
+std::string Slurp(const std::string &path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 TEST(LayersTest, EachLayerIncludesOnlyTheLayersBelowIt) {
   const struct {
     const char *layer;
@@ -51,10 +58,7 @@ TEST(LayersTest, EachLayerIncludesOnlyTheLayersBelowIt) {
     EXPECT_GT(files.size(), 10u) << rule.layer;
     std::regex refused(rule.refused);
     for (const std::string &path : files) {
-      std::ifstream in(path);
-      std::stringstream text;
-      text << in.rdbuf();
-      std::string s = text.str();
+      std::string s = Slurp(path);
       std::smatch m;
       EXPECT_FALSE(std::regex_search(s, m, refused)) << path << " reaches up: " << m.str();
     }
@@ -66,10 +70,7 @@ TEST(LayersTest, TheMessageDialogTakesItsOwnFlags) {
   Walk(Root() + "/editor", &files);
   std::regex wrong(R"(MessageDialogPrintf(Owner)?\([^;]*\bASK_[A-Z0-9]+)");
   for (const std::string &path : files) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string s = text.str();
+    std::string s = Slurp(path);
     std::smatch m;
     EXPECT_FALSE(std::regex_search(s, m, wrong)) << path << ": " << m.str();
   }

@@ -39,6 +39,12 @@
 //       has a hash; FILE_ONLY exactly when the descriptor is swapped with
 //       no swap slot and its text is in the file; its kept marks belong to
 //       FILE_ONLY alone.
+//   (9) rawKnown counts only while the state is FILE_KNOWN or FILE_ONLY:
+//       `raw` is then the RawHash of the extent's bytes as the loader read
+//       them (or as a save copied them into the file now named).  Nothing
+//       is taken on trust from it: a save copying those bytes checks them
+//       by it as they come in, and a block whose bytes differ is written
+//       from its records, read back by the hash of (6).
 // A block moves between pool and swap (or file) only in PoolEvictOldest
 // (out) and BlockLock (in).  Rows and editing inside blocks belong to other
 // modules.
@@ -60,7 +66,7 @@
 #include "lib/wopen.h"
 #include "lib/wstr.h"
 
-MODULE_ID("block", 3);
+MODULE_ID("block", 4);
 
 TextPool TextPoolState;            // the one pool; slotCount 0 until created
 bool BlockChecksAlways = false;    // tests: check without debug mode
@@ -81,6 +87,8 @@ struct BlockFileInfo {
   uint8_t state;    // FILE_NONE; FILE_KNOWN resident or swapped; FILE_ONLY
   uint16_t kept;    // FILE_ONLY: records with marks, pairs in `marks`
   uint16_t *marks;  // record index, flags: the marks the file does not hold
+  uint64_t raw;     // of the extent's raw bytes (RawHash), when rawKnown
+  uint8_t rawKnown; // the loader (or a save copying the bytes) gave raw
 };
 enum { KEPT_MARKS_MAX = 256 };  // a block with more marked lines goes to swap
 static BlockFileInfo *fileInfo[DOC_SLOTS];
@@ -360,6 +368,57 @@ uint64_t RecordsHash(PoolBuffer *b, int records) {
   return mixWord(mixWord(mixWord(l0, l1), mixWord(l2, l3)), (uint64_t)records << 32 | (uint64_t)n);
 }
 
+void RawHashStart(RawHash *h) {
+  h->lane[0] = 1469598103934665603ull;
+  h->lane[1] = 1;
+  h->lane[2] = 2;
+  h->lane[3] = 3;
+  h->total = 0;
+}
+
+static inline void rawStep(uint64_t *l, const uint8_t *p) {
+  l[0] = mixWord(l[0], loadWord(p));
+  l[1] = mixWord(l[1], loadWord(p + 8));
+  l[2] = mixWord(l[2], loadWord(p + 16));
+  l[3] = mixWord(l[3], loadWord(p + 24));
+}
+
+void RawHashAdd(RawHash *h, const void *bytes, size_t n) {
+  const uint8_t *p = static_cast<const uint8_t *>(bytes);
+  size_t have = (size_t)(h->total & 31);
+  h->total += n;
+  if (have) {  // the tail first makes up a whole step
+    size_t k = 32 - have < n ? 32 - have : n;
+    std::memcpy(h->tail + have, p, k);
+    p += k;
+    n -= k;
+    if (have + k < 32) return;
+    rawStep(h->lane, h->tail);
+  }
+  uint64_t l[4] = {h->lane[0], h->lane[1], h->lane[2], h->lane[3]};
+  for (; n >= 32; p += 32, n -= 32) rawStep(l, p);
+  std::memcpy(h->lane, l, sizeof l);
+  if (n) std::memcpy(h->tail, p, n);
+}
+
+uint64_t RawHashEnd(const RawHash *h) {
+  uint64_t l[4] = {h->lane[0], h->lane[1], h->lane[2], h->lane[3]};
+  size_t left = (size_t)(h->total & 31);
+  const uint8_t *p = h->tail;
+  for (; left >= 8; p += 8, left -= 8) l[0] = mixWord(l[0], loadWord(p));
+  uint64_t w = 0;
+  std::memcpy(&w, p, left);
+  l[1] = mixWord(l[1], w ^ (uint64_t)left << 56);
+  return mixWord(mixWord(mixWord(l[0], l[1]), mixWord(l[2], l[3])), h->total);
+}
+
+uint64_t RawHashOf(const void *bytes, size_t n) {
+  RawHash h;
+  RawHashStart(&h);
+  RawHashAdd(&h, bytes, n);
+  return RawHashEnd(&h);
+}
+
 static bool fileReadable(const Document *doc) {
   return StoreReadsFileLines() && doc->kind == DOC_KIND_FILE && !doc->newFile && doc->path &&
          doc->path[0];
@@ -399,7 +458,24 @@ void BlockFileRecord(Document *doc, int index, uint32_t offset, uint32_t bytes) 
   fi->bytes = bytes;
   fi->hash = RecordsHash(TextPoolState.slots[s], d->records);
   fi->state = FILE_KNOWN;
+  fi->rawKnown = 0;
   touched[s] = 0;
+}
+
+void BlockFileRawHash(Document *doc, int index, uint64_t hash) {
+  BlockFileInfo *fi = infoOf(doc, index);
+  if (!fi || fi->state != FILE_KNOWN) return;
+  fi->raw = hash;
+  fi->rawKnown = 1;
+}
+
+int BlockFileRaw(Document *doc, int index, uint32_t *offset, uint32_t *bytes, uint64_t *hash) {
+  BlockFileInfo *fi = infoOf(doc, index);
+  if (!fi || !fi->rawKnown || !(doc->blocks[index].slot & BLOCK_SWAPPED) ||
+      !BlockFileExtent(doc, index, offset, bytes))
+    return 0;
+  *hash = fi->raw;
+  return 1;
 }
 
 int BlockInFileOnly(Document *doc, int index) {
@@ -1047,7 +1123,7 @@ int BlockFilePrepare(Document *doc, const char *newPath, const uint32_t *starts,
     uint32_t from, bytes;
     if (starts && asRead && asRead[i] && BlockFileExtent(doc, i, &from, &bytes) &&
         at + bytes == starts[i + 1]) {
-      pend[i] = {at, bytes, fi[i].hash, FILE_KNOWN, 0, nullptr};
+      pend[i] = {at, bytes, fi[i].hash, FILE_KNOWN, 0, nullptr, fi[i].raw, fi[i].rawKnown};
       continue;
     }
     uint32_t consumed = 0;
@@ -1070,7 +1146,7 @@ int BlockFilePrepare(Document *doc, const char *newPath, const uint32_t *starts,
       same = false;
     else
       same = RecordsHash(TextPoolState.slots[d->slot & BLOCK_SLOT_MASK], d->records) == hash;
-    if (same) pend[i] = {at, consumed, hash, FILE_KNOWN, 0, nullptr};
+    if (same) pend[i] = {at, consumed, hash, FILE_KNOWN, 0, nullptr, 0, 0};
     at += consumed;
   }
   if (h != BV_NO_FILE) WClose(h);
@@ -1107,6 +1183,8 @@ void BlockFileCommit(Document *doc) {
       fi[i].offset = pend[i].offset;
       fi[i].bytes = pend[i].bytes;
       fi[i].hash = pend[i].hash;
+      fi[i].raw = pend[i].raw;
+      fi[i].rawKnown = pend[i].rawKnown;
       if (fi[i].state != FILE_ONLY) fi[i].state = FILE_KNOWN;
     } else if (fi[i].state == FILE_ONLY) {
       // Only when the table changed shape since prepare: its old place is
@@ -1230,7 +1308,8 @@ int BlockTableCheck(Document *doc, int callerLine) {
     bool fileOnly = (d.slot & BLOCK_SWAPPED) && (d.slot & BLOCK_SLOT_MASK) == BLOCK_NO_SLOT;
     if ((fi.state == FILE_ONLY && !fileOnly) ||
         (fi.state != FILE_ONLY && (fi.kept || fi.marks)) || fi.state > FILE_ONLY ||
-        (fi.kept > KEPT_MARKS_MAX)) {
+        (fi.kept > KEPT_MARKS_MAX) || fi.rawKnown > 1 ||
+        (fi.rawKnown && fi.state != FILE_NONE && !fi.bytes && d.records > 1)) {
       TRACE("[%d file state %d slot %x line=%u]", i, (int)fi.state, (unsigned)d.slot,
             (unsigned)callerLine);
       ok = 0;

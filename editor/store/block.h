@@ -219,6 +219,26 @@ void BlockFileAbort(Document *doc);
 // A 64-bit hash over the line ends, lengths and texts of the first `records`
 // records (their rows are left out: they follow the fold rules of the moment).
 uint64_t RecordsHash(PoolBuffer *b, int records);
+// The hash of a block's raw file bytes, fed in pieces as they pass (the same
+// result however the bytes are cut): the loader makes it for each block it
+// fills, and a save copying the block's bytes from the file checks them by
+// it instead of decoding them.
+struct RawHash {
+  uint64_t lane[4];
+  uint64_t total;     // bytes fed
+  uint8_t tail[32];   // the bytes short of a whole step
+};
+void RawHashStart(RawHash *h);
+void RawHashAdd(RawHash *h, const void *bytes, size_t n);
+uint64_t RawHashEnd(const RawHash *h);
+uint64_t RawHashOf(const void *bytes, size_t n);
+// The hash of block `index`'s raw bytes as the loader read them: the loader
+// calls this just after BlockFileRecord (which forgets any earlier one).
+void BlockFileRawHash(Document *doc, int index, uint64_t hash);
+// 1 when block `index` is out of the pool (in the file alone, or swapped
+// unchanged) with its extent's raw bytes and their hash known: a save may
+// copy *bytes bytes from *offset of the file, and must check them by *hash.
+int BlockFileRaw(Document *doc, int index, uint32_t *offset, uint32_t *bytes, uint64_t *hash);
 
 // Consistency checks (debug mode, and always when `always` is set by tests).
 int BlockTableCheck(Document *doc, int callerLine);

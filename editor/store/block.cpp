@@ -92,6 +92,11 @@ struct BlockFileInfo {
 };
 enum { KEPT_MARKS_MAX = 256 };  // a block with more marked lines goes to swap
 static BlockFileInfo *fileInfo[DOC_SLOTS];
+// The code (DOC_CODE_*) the document's file holds its blocks' lines in: the
+// document's code when the loader read them or a save wrote them.  The
+// code may change after that (a document read whole is saved in another);
+// the file's bytes still decode, and copy, only in their own.
+static uint8_t fileCode[DOC_SLOTS];
 // A save's new extents, between BlockFilePrepare and commit or abort.
 static BlockFileInfo *pendingInfo[DOC_SLOTS];
 
@@ -451,6 +456,7 @@ void BlockFileRecord(Document *doc, int index, uint32_t offset, uint32_t bytes) 
   if (!fi || index >= doc->blocksUsed) return;
   BlockDescriptor *d = &doc->blocks[index];
   fi->state = FILE_NONE;
+  fileCode[slot] = doc->code;
   if ((d->slot & BLOCK_SWAPPED) || !fileReadable(doc) || pendingInfo[DocSlot(doc)]) return;
   int s = d->slot & BLOCK_SLOT_MASK;
   if (!TextPoolState.slots[s] || !touched) return;
@@ -476,6 +482,11 @@ int BlockFileRaw(Document *doc, int index, uint32_t *offset, uint32_t *bytes, ui
     return 0;
   *hash = fi->raw;
   return 1;
+}
+
+int BlockFileCode(const Document *doc) {
+  int slot = DocSlot(doc);
+  return slot >= 0 && slot < DOC_SLOTS ? fileCode[slot] : doc->code;
 }
 
 int BlockInFileOnly(Document *doc, int index) {
@@ -1178,6 +1189,9 @@ void BlockFileCommit(Document *doc) {
   int slot = DocSlot(doc);
   if (slot < 0 || slot >= DOC_SLOTS || !fileInfo[slot]) return;
   BlockFileInfo *fi = fileInfo[slot], *pend = pendingInfo[slot];
+  // the new file is in the code it was written in; blocks left in the old
+  // one (the table changed shape since prepare) keep nothing else
+  if (pend) fileCode[slot] = doc->code;
   for (int i = 0; i < doc->blocksUsed; i++) {
     if (pend && pend[i].state == FILE_KNOWN) {
       fi[i].offset = pend[i].offset;

@@ -191,6 +191,9 @@ int EnsureRowsLoaded(Document *doc, int32_t row);
 // it never needs the swap file.  A block that changes is written to the swap
 // file as before.
 void BlockFileRecord(Document *doc, int index, uint32_t offset, uint32_t bytes);
+// The code (DOC_CODE_*) of the bytes the document's file holds for its
+// blocks: a block reads back, and its bytes may be copied, in this code.
+int BlockFileCode(const Document *doc);
 // 1 when block `index` is out of the pool with its text in the file alone.
 int BlockInFileOnly(Document *doc, int index);
 // 1 when block `index`'s records are still exactly the lines the loader

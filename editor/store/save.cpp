@@ -318,8 +318,8 @@ static int outLine(OutBuffer *o, const Document *doc, const uint8_t *t, int n, i
 // The document's file when its bytes may stand for unchanged blocks, else
 // BV_NO_FILE.
 static FileHandle unchangedSource(Document *doc, bool strips, bool retabs) {
-  if (strips || retabs || doc->code != DOC_CODE_SJIS || doc->kind != DOC_KIND_FILE ||
-      doc->fileHandle == BV_NO_FILE || !(ShareMode == WOPEN_DENYALL || ShareMode == WOPEN_DENYWRITE))
+  if (strips || retabs || doc->code != DOC_CODE_SJIS || BlockFileCode(doc) != DOC_CODE_SJIS ||
+      doc->kind != DOC_KIND_FILE || doc->fileHandle == BV_NO_FILE || !(ShareMode == WOPEN_DENYALL || ShareMode == WOPEN_DENYWRITE))
     return BV_NO_FILE;
   uint32_t time = 0;
   if (WSeek(doc->fileHandle, 0, 2) != doc->fileSize ||
@@ -355,8 +355,8 @@ static int unchangedRun(Document *doc, int bi, uint32_t room, uint32_t *offset, 
 // a handle of the save's own, to be closed).
 static FileHandle checkedSource(Document *doc, bool strips, bool retabs, bool *opened) {
   *opened = false;
-  if (strips || retabs || doc->code != DOC_CODE_SJIS || doc->kind != DOC_KIND_FILE ||
-      !doc->path || !doc->path[0])
+  if (strips || retabs || doc->code != DOC_CODE_SJIS || BlockFileCode(doc) != DOC_CODE_SJIS ||
+      doc->kind != DOC_KIND_FILE || !doc->path || !doc->path[0])
     return BV_NO_FILE;
   if (doc->fileHandle != BV_NO_FILE) return doc->fileHandle;
   FileHandle h = WOpen(doc->path, WOPEN_READ | (unsigned)ShareMode);
@@ -558,7 +558,7 @@ int WriteDocText(Document *doc, FileHandle h, const char *name, int32_t *marks,
       // as the old one did, at its new place.
       uint32_t from, len;
       if (rc && copied && !strips && !(tabs && doc->tabToSpace) &&
-          BlockFileExtent(doc, bi, &from, &len) && o.written + (uint32_t)o.n - before == len)
+          BlockFileCode(doc) == doc->code && BlockFileExtent(doc, bi, &from, &len) && o.written + (uint32_t)o.n - before == len)
         copied[bi] = SAVE_BLOCK_AS_READ;
     }
     if (!rc) break;

@@ -1325,7 +1325,9 @@ int ReadFileLines(Document *doc, FileHandle file, uint32_t offset, int records, 
   rd.mem = nullptr;
   rd.memSize = rd.memPos = 0;
   ReadLineReset();
-  bool euc = doc->code == DOC_CODE_EUC, japanese = IsJapaneseMode();
+  // the document's own file in the code its blocks were read in; a file
+  // a save just wrote in the document's code
+  bool euc = (own ? BlockFileCode(doc) : doc->code) == DOC_CODE_EUC, japanese = IsJapaneseMode();
   int got = WSeek(h, (int32_t)offset, 0) == offset ? 0 : -1;
   uint16_t lastKind = LINE_END_NONE;
   while (got >= 0 && got < records) {

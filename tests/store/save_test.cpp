@@ -966,6 +966,38 @@ TEST_F(SaveTest, UnchangedBlocksAreCopiedFromTheFileWhereNothingConverts) {
   }
 }
 
+// A document read whole from an EUC-JP file and then set to Shift-JIS (as
+// the EUC macro variable does) reads its blocks back from the file in the
+// file's code, and saves them converted: the file's bytes are never copied
+// into a save in the other code.
+TEST_F(SaveTest, BlocksOfAFileReadInOneCodeSaveInAnother) {
+  const std::string sjis = numberedLines(20000);
+  std::vector<uint8_t> e(2 * sjis.size());
+  int en = EucEncode(e.data(), (const uint8_t *)sjis.data(), (int)sjis.size());
+  const std::string euc((const char *)e.data(), (size_t)en);
+  for (int32_t share : {0, (int32_t)WOPEN_DENYWRITE}) {
+    SCOPED_TRACE(share);
+    std::string p = put(("e" + std::to_string(share) + ".txt").c_str(), euc);
+    ShareMode = share;
+    ASSERT_TRUE(load(p, LOAD_ALL, DOC_CODE_EUC));
+    ASSERT_GT(doc->blocksUsed, 20);
+    doc->code = DOC_CODE_SJIS;
+    ASSERT_TRUE(editFirstByte("X"));
+    ClearAskScript();
+    ScriptAnswers({});
+    std::string out = path("out.txt");
+    FileHandle h = WOpen(out.c_str(), WOPEN_WRITE | WOPEN_CREATE);
+    ASSERT_NE(h, BV_NO_FILE);
+    std::vector<uint8_t> copied((size_t)doc->blocksUsed, 9);
+    ASSERT_EQ(WriteDocText(doc, h, out.c_str(), nullptr, nullptr, copied.data()), 1);
+    WClose(h);
+    ShareMode = 0;
+    EXPECT_EQ(ReadWholeFile(out) == "X" + sjis, true);
+    EXPECT_EQ(AskedCount("他から変更されています"), 0);
+    for (uint8_t k : copied) EXPECT_EQ(k, SAVE_BLOCK_CONVERTED);
+  }
+}
+
 // A fully read file that others changed behind the editor: a copied block
 // whose bytes no longer match their hash is never written as it stands
 // now; it reads back from its records' side as the store always does, as

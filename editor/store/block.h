@@ -190,7 +190,10 @@ int EnsureRowsLoaded(Document *doc, int32_t row);
 // evicting it only forgets it, and locking it reads it from the file again;
 // it never needs the swap file.  A block that changes is written to the swap
 // file as before.
-void BlockFileRecord(Document *doc, int index, uint32_t offset, uint32_t bytes);
+// `raw` (null: none) is the RawHash of those bytes: with it the records'
+// own hash is made only if the block is locked again.
+void BlockFileRecord(Document *doc, int index, uint32_t offset, uint32_t bytes,
+                     const uint64_t *raw = nullptr);
 // The code (DOC_CODE_*) of the bytes the document's file holds for its
 // blocks: a block reads back, and its bytes may be copied, in this code.
 int BlockFileCode(const Document *doc);
@@ -235,9 +238,6 @@ void RawHashStart(RawHash *h);
 void RawHashAdd(RawHash *h, const void *bytes, size_t n);
 uint64_t RawHashEnd(const RawHash *h);
 uint64_t RawHashOf(const void *bytes, size_t n);
-// The hash of block `index`'s raw bytes as the loader read them: the loader
-// calls this just after BlockFileRecord (which forgets any earlier one).
-void BlockFileRawHash(Document *doc, int index, uint64_t hash);
 // 1 when block `index` is out of the pool (in the file alone, or swapped
 // unchanged) with its extent's raw bytes and their hash known: a save may
 // copy *bytes bytes from *offset of the file, and must check them by *hash.

@@ -1184,8 +1184,8 @@ static int readLines(Document *doc, uint32_t target, LineSource *src) {
   rawRun.into = recorded ? &blockHash : nullptr;
   auto recordBlock = [&] {
     flushRawRun();
-    BlockFileRecord(doc, index, blockStart, doc->bytesRead - blockStart);
-    BlockFileRawHash(doc, index, RawHashEnd(&blockHash));
+    uint64_t raw = RawHashEnd(&blockHash);
+    BlockFileRecord(doc, index, blockStart, doc->bytesRead - blockStart, &raw);
     RawHashStart(&blockHash);
   };
   for (;;) {
@@ -1301,6 +1301,10 @@ static FileHandle ownFile(Document *doc, bool *opened) {
   return h;
 }
 
+static uint64_t linesRaw;  // the last ReadFileLines's RawHash
+
+uint64_t FileLinesRawHash() { return linesRaw; }
+
 int ReadFileLines(Document *doc, FileHandle file, uint32_t offset, int records, PoolBuffer *out,
                   uint32_t *consumed) {
   uint32_t took = *consumed;  // the bytes the lines took when read; 0 unknown
@@ -1318,6 +1322,11 @@ int ReadFileLines(Document *doc, FileHandle file, uint32_t offset, int records, 
     }
   }
   static decltype(rd) aside;
+  flushRawRun();  // the loader's (painting may read a block back while it reads)
+  auto loaderRun = rawRun;
+  RawHash linesHash;
+  RawHashStart(&linesHash);
+  rawRun.into = &linesHash;
   aside = rd;
   rd.raw = againRaw;
   rd.decoded = againDecoded;
@@ -1352,8 +1361,12 @@ int ReadFileLines(Document *doc, FileHandle file, uint32_t offset, int records, 
     if (!PoolAppendRecord(out, lastKind, q.text, length, rows, q.readable))
       break;  // more than a block: the file does not hold these lines as they were
     *consumed += (uint32_t)q.raw;
+    hashRawLine(q.rawAt, q.raw);
     got++;
   }
+  flushRawRun();
+  linesRaw = RawHashEnd(&linesHash);
+  rawRun = loaderRun;
   rd = aside;
   if (opened) WClose(h);
   else if (own) WSeek(h, (int32_t)keep, 0);

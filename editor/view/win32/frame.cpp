@@ -87,7 +87,6 @@ static void HideDictionaryPopup() { DicHoverHide(DIC_PARKED); }
 static void CloseSearchComboList() { CloseComboDropdown(); }
 static void UpdateMenuStates() { MenuInitPopup(GetMenu(FrameWindow)); }
 static void ShowMousePointer() { ShowMousePointer(1); }
-static void ShowMenuHelpLine(int id) { ShowHelpLine(id); }
 static void RestoreIme() {}                            // IME helpers
 static void InstallKeyFileMenuBar() {
   MenusBuild();
@@ -565,7 +564,7 @@ static LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_INITMENU: OnInitMenu(hwnd); return 0;
     case WM_MENUSELECT:
-      ShowMenuHelpLine(HIWORD(wp) == 0xFFFF && !lp ? -1 : (HIWORD(wp) & MF_POPUP) ? 0 : LOWORD(wp));
+      ShowMenuSelectHelp(wp, lp);
       return 0;
     case WM_ENTERIDLE: OnEnterIdle(wp, lp); return 0;
     case WM_DROPFILES: OnDropFiles(hwnd, (HDROP)wp); return 0;

@@ -543,11 +543,19 @@ TEST(Bars, ButtonDialogChoosesTheFunction) {
   std::string dir = E2eTestDir("e2e_bars", "button");
   ASSERT_TRUE(E2eWriteFile(dir + "/doc.txt", Lines(5)));
   const std::string before = "[Key]\r\n\t\tF2\t= FileList\r\n";
-  ASSERT_TRUE(E2eWriteFile(dir + "/KEY.INI", before + "[ToolBar]\r\n\"A\"\tUndo\r\n\"B\"\tUndoUndo\r\n"));
+  ASSERT_TRUE(E2eWriteFile(dir + "/KEY.INI", before + "[ToolBar]\r\n\"A\"\tUndo\r\n\"B\"\tUndoUndo\r\n"
+                                                     "*\tFileClose\r\n"));
   E2eApp app;
   E2eAppGuard guard{&app};
   HWND d = nullptr;
   ASSERT_NO_FATAL_FAILURE(OpenToolBarSettings(&app, dir, &d));
+
+  // A line is as high as its text, or 33 pixels with an icon.
+  HWND lines = GetDlgItem(d, 22600);
+  int textLine = (int)SendMessageA(lines, LB_GETITEMHEIGHT, 1, 0);
+  EXPECT_GT(textLine, 8);
+  EXPECT_LT(textLine, 33);
+  EXPECT_EQ(33, SendMessageA(lines, LB_GETITEMHEIGHT, 3, 0));
 
   // "A": its command is the one chosen; made function key 3.
   HWND b = OpenButtonDialog(app, d, 1, "機能変更...", "ツールバー設定（機能変更）");
@@ -587,7 +595,7 @@ TEST(Bars, ButtonDialogChoosesTheFunction) {
   ClickIn(app, "ツールバーの設定", "はい(Y)", d);
   ClickIn(app, "ツールバーの設定", "OK", d);  // "ツールバー定義を保存しました"
   const std::string want = before + "[ToolBar]\r\n\"F3\"\t\t3\r\n\"B\"\t\r\n"
-                                    "\"M\"\t\t$TEST.MAC,main\r\n";
+                                    "\"M\"\t\t$TEST.MAC,main\r\n*\t\tFileClose\r\n";
   std::string text;
   for (int i = 0; i < 50 && (text = E2eReadFile(dir + "/KEY.INI")) != want; i++) Sleep(200);
   EXPECT_EQ(want, text);

@@ -99,6 +99,22 @@ static void DrawLine(const DRAWITEMSTRUCT *d) {
 
 static HWND List(HWND d) { return GetDlgItem(d, IDC_TBSET_LIST); }
 
+// A line is the text's height and one pixel, or 33 pixels with an icon.
+static void MeasureLine(HWND d, MEASUREITEMSTRUCT *m) {
+  int i = (int)m->itemData;
+  if (i >= 0 && i < Work.n && Work.list[i].icon) {
+    m->itemHeight = 33;
+    return;
+  }
+  HDC dc = GetDC(d);
+  HGDIOBJ old = SelectObject(dc, (HGDIOBJ)SendMessageA(d, WM_GETFONT, 0, 0));
+  TEXTMETRICA tm;
+  GetTextMetricsA(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(d, dc);
+  m->itemHeight = (UINT)tm.tmHeight + 1;
+}
+
 static int Selected(HWND d) { return (int)SendMessageA(List(d), LB_GETCURSEL, 0, 0); }
 
 static void Refill(HWND d, int select) {
@@ -498,11 +514,9 @@ static INT_PTR CALLBACK SetProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
       Refill(d, 0);
       EnableButtons(d);
       return TRUE;
-    case WM_MEASUREITEM: {
-      MEASUREITEMSTRUCT *m = (MEASUREITEMSTRUCT *)lp;
-      m->itemHeight = 24;
+    case WM_MEASUREITEM:
+      MeasureLine(d, (MEASUREITEMSTRUCT *)lp);
       return TRUE;
-    }
     case WM_DRAWITEM:
       DrawLine((const DRAWITEMSTRUCT *)lp);
       return TRUE;

@@ -193,8 +193,8 @@ static INT_PTR CALLBACK KeyKeysProc(HWND d, UINT message, WPARAM wParam, LPARAM)
         case IDOK:
           if (code == BN_CLICKED) keysOk(d);
           return TRUE;
-        case IDCANCEL:
-          EndDialog(d, 0);
+        case IDCANCEL:  // the buttons tell their focus too
+          if (code == BN_CLICKED) EndDialog(d, 0);
           return TRUE;
       }
       break;

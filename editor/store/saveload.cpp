@@ -1030,6 +1030,7 @@ static int seekForReading(Document *doc, bool afterError) {
     if (!AskFileReadRetry(doc)) {
       TRACE("%s %u", doc->path, (unsigned)doc->bytesRead);
       setStopped(doc, 1);
+      MessageDialogPrintf(TITLE_READ, MD_OK, 421, "ファイルの読み込めない部分を捨てました");
       return 0;
     }
     afterError = false;

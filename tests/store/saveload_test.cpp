@@ -732,7 +732,8 @@ TEST_F(LoadTest, ReadErrorsRetryOrStop) {
       int rc = EnsureLinesLoaded(doc, LOAD_ALL);
       EXPECT_EQ(1, FaultFired());
       EXPECT_EQ(1, BlockTableCheck(doc, __LINE__));
-      ASSERT_EQ(1u, AskedQuestions().size());
+      // No is followed by the notice that the rest was given up.
+      ASSERT_EQ(answer == ANSWER_YES ? 1u : 2u, AskedQuestions().size());
       EXPECT_NE(std::string::npos, AskedQuestions()[0].find("このファイルを読み込めません"));
       if (answer == ANSWER_YES) {
         EXPECT_EQ(1, rc);
@@ -764,11 +765,14 @@ TEST_F(LoadTest, SeekFailureAsks) {
   EXPECT_EQ(1u, AskedQuestions().size());
   FaultReset();
   FaultInject(FAULT_SEEK, 1, BVERR_GEN_FAILURE);
-  ScriptAnswers({ANSWER_NO});
+  ScriptAnswers({ANSWER_NO, ANSWER_OK});
   EXPECT_EQ(0, EnsureLinesLoaded(doc, LOAD_ALL));
   EXPECT_FALSE(doc->fullyRead);
   EXPECT_TRUE(DocReadStopped(doc));
   EXPECT_EQ(bytes.substr(0, doc->bytesRead), stored());
+  // After No the user is told that the rest was given up.
+  ASSERT_EQ(2u, AskedQuestions().size());
+  EXPECT_EQ(1, AskedCount("ファイルの読み込めない部分を捨てました"));
 }
 
 // A block that cannot be added stops reading without calling the file whole.

@@ -39,7 +39,6 @@
 #include "editor/store/rows.h"
 #include "editor/store/save.h"
 #include "editor/store/selection.h"
-#include "editor/view/reslist.h"
 #include "lib/modid.h"
 #include "lib/wfile.h"
 #include "lib/wstr.h"

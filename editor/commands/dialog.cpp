@@ -36,12 +36,14 @@ int LastDialogButton;
 int RunningDialogId() { return RunningId; }
 
 intptr_t DoDialogParam(const void *proc, int dialogId, WindowRef owner, intptr_t param) {
-  if (RunningId != -1) {
+  int button = 2;
+  if (RunningId != -1) {  // runs without the wrapper, and still tells its button
     TRACE("id=%d %d", dialogId, RunningId);
-    return PlatformDialogRun(proc, dialogId, owner, param, 0, nullptr);
+    intptr_t result = PlatformDialogRun(proc, dialogId, owner, param, 0, &button);
+    LastDialogButton = button;
+    return result;
   }
   RunningId = dialogId;
-  int button = 2;
   intptr_t result = PlatformDialogRun(proc, dialogId, owner, param, 1, &button);
   RunningId = -1;
   LastDialogButton = button;

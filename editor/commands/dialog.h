@@ -133,8 +133,8 @@ void ImeConversionPoint(const Document *doc, int insertMode, int x, int y, int c
 void ImeConversionFace(const char *face, char *out, int size);
 
 // The platform's side (win32/ or posix/).
-// *button: the control that ended a wrapped dialog (left as it is for an
-// unwrapped one).
+// *button: the control that ended the dialog, wrapped or not (left as it
+// is when the dialog could not be made).
 intptr_t PlatformDialogRun(const void *proc, int dialogId, WindowRef owner, intptr_t param,
                            int wrapped, int *button);
 int PlatformImeOpen(WindowRef w, int open);

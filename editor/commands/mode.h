@@ -172,6 +172,17 @@ extern char FileManName[MODE_FILE_NAME_SIZE];
 // Resident list.
 extern int32_t AlwaysWinAutoMove, AlwaysWinPrint, AutoPreView, AlwaysWinAutoNew;
 extern int32_t AlwaysWin, AlwaysWinxDot, AlwaysWinyDot, AlwaysWinPos;
+enum {
+  RLIST_DOCUMENTS = 1,  // AlwaysWin: the documents being edited
+  RLIST_RECENT = 2,     // the recently edited files
+  RLIST_OUTLINE = 3,    // the result of the last outline list
+  RLIST_FILES = 4,      // the files of a directory
+
+  RLIST_LEFT = 101,     // AlwaysWinPos: the edge the panel docks at
+  RLIST_TOP = 102,
+  RLIST_RIGHT = 103,
+  RLIST_BOTTOM = 104,
+};
 extern int32_t APVleft, APVtop, APVright, APVbottom;
 // Menus, fonts, the input method.
 extern int32_t TrackPopup, PulldownMenuKey, FontListTate, FontListPro, ATOK10, IMEOffExit;

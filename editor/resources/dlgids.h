@@ -100,6 +100,13 @@
 #define DLG_CONTROL_CODE 220
 #define IDC_CONTROL_LIST 22000
 
+/* 262: the own message dialog (msgbox.rc); its buttons are the system's
+ * IDYES, IDNO, IDOK, IDCANCEL and the help button. */
+#define DLG_MESSAGE 262
+#define IDC_MSG_ICON 26200
+#define IDC_MSG_TEXT 26201     /* an ExStatic control */
+#define IDC_MSG_ROW 26202      /* marks where the button row starts */
+
 /* 218, 219, 263: key macros (keymacro.rc). */
 #define DLG_KEYMACRO_LOAD 218
 #define IDC_KMLOAD_LIST 21800
@@ -767,6 +774,8 @@
     IDC_KMLOAD_DELETE)                                                              \
   X(DLG_KEYMACRO_SAVE, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_KMSAVE_NAME,                   \
     IDC_KMSAVE_COMMENT, IDC_KMSAVE_LIST, IDC_DLG_STATUS)                            \
+  X(DLG_MESSAGE, IDOK, IDCANCEL, IDYES, IDNO, IDC_DLG_HELP, IDC_MSG_ICON, IDC_MSG_TEXT,     \
+    IDC_MSG_ROW)                                                                    \
   X(DLG_KEYMACRO_COUNT, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_KMCOUNT_TEXT)                 \
   X(DLG_COLOR_PAGE, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_COLOR_ROWS, IDC_COLOR_FORE,       \
     IDC_COLOR_BACK, IDC_COLOR_SAMPLE, IDC_COLOR_BACK_LABEL, IDC_COLOR_RESET,        \

@@ -21,14 +21,6 @@ enum {
   MD_ICON = 0x40,       // exclamation icon
 };
 
-enum {
-  MESSAGE_DIALOG_ID = 262,
-  IDC_MSG_ICON = 26200,
-  IDC_MSG_TEXT = 26201,
-  IDC_MSG_ROW = 26202,   // marks where the button row starts
-  IDC_HELP_BUTTON = 7501,
-};
-
 // "%s : %s" of the product caption and the title (empty when null); out
 // needs room for the title + 9 bytes.  Returns out.
 char *MessageCaption(const char *title, char *out);

@@ -428,11 +428,11 @@ static int runCommand(int index) {
   char unsafe = 0;
   int r = ExpandExecPlaceholders(line, &names, e.shell, expanded, sizeof expanded, &unsafe);
   if (r == EXPAND_UNTITLED) {
-    MessageDialogPrintf(RunTitle, ASK_ICONEXCLAMATION, 406, "コマンドを実行できません");
+    MessageDialogPrintf(RunTitle, MD_ICON | MD_OK, 406, "コマンドを実行できません");
     return EXEC_REFUSED;
   }
   if (r == EXPAND_UNSAFE) {
-    MessageDialogPrintf(RunTitle, ASK_ICONEXCLAMATION, 406, "%s\n%s\nコマンドを実行できません",
+    MessageDialogPrintf(RunTitle, MD_ICON | MD_OK, 406, "%s\n%s\nコマンドを実行できません",
                         doc->path, UnsafeReason(unsafe));
     return EXEC_REFUSED;
   }

@@ -9,22 +9,15 @@
 
 #include <cstdint>
 
+#include "editor/commands/mode.h"
 #include "lib/bvcore.h"
 
 struct Document;
 struct FileListing;
 
+// The list types (RLIST_DOCUMENTS ..) and edges (RLIST_LEFT ..) are the
+// values of the settings AlwaysWin and AlwaysWinPos (mode.h).
 enum {
-  RLIST_DOCUMENTS = 1,   // AlwaysWin: the documents being edited
-  RLIST_RECENT = 2,      // the recently edited files
-  RLIST_OUTLINE = 3,     // the result of the last outline list
-  RLIST_FILES = 4,       // the files of a directory
-
-  RLIST_LEFT = 101,      // AlwaysWinPos
-  RLIST_TOP = 102,
-  RLIST_RIGHT = 103,
-  RLIST_BOTTOM = 104,
-
   RLIST_WINDOWS = 86,    // windows listed in the documents list at most
   RLIST_LINE_SIZE = 300, // one line and its terminator
   RLIST_RECENT_PATH_BEFORE = 200,  // the path follows only a line shorter than this

@@ -28,7 +28,6 @@
 #include "editor/store/save.h"
 #include "editor/store/saveload.h"
 #include "editor/store/document.h"
-#include "editor/view/reslist.h"
 #include "macro/lang.h"
 #include "tests/store/editmodel.h"
 #include "tests/support/testutil.h"

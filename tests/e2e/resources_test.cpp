@@ -55,6 +55,12 @@ class ResourcesTest : public ::testing::Test {
   static void SetUpTestSuite() {
     RegisterDlgStatusBarClass(GetModuleHandleA(nullptr), 0);
     RegisterExListBoxClass(GetModuleHandleA(nullptr));  // the list dialogs' lists
+    WNDCLASSA text;  // the message dialog's text: an edit control of its own class
+    if (GetClassInfoA(nullptr, "EDIT", &text)) {
+      text.hInstance = GetModuleHandleA(nullptr);
+      text.lpszClassName = "ExStatic";
+      RegisterClassA(&text);
+    }
     std::string path = E2eBuildPath("editor/view/bvw32.exe");
     exe = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   }

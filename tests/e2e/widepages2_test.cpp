@@ -230,4 +230,50 @@ TEST_F(WidePages, TheSettingsStorePageTakesEffectAtOnce) {
   EXPECT_EQ(E2eReadFile(dir + "/BVW.INI"), profile);  // nothing was written at exit
 }
 
+// A second start after the page moved the running editor to another set:
+// asked with 3039 it names the new set, and there it is found and handed
+// the file; no second editor comes up.
+TEST_F(WidePages, ASecondStartFindsTheEditorUnderItsNewSet) {
+  Start("newset", "[Mode]\r\n");
+  HWND host = OpenHost();
+  ASSERT_NE(host, nullptr) << E2eDescribeWindows(app.pi.dwProcessId);
+  HWND page = ShowPage(host, "S|設定保存情報");
+  ASSERT_NE(page, nullptr);
+  SetDlgItemTextA(page, SAVE_REGISTRY, "8");
+  SendDlgItemMessageA(page, SAVE_AT_EXIT, BM_CLICK, 0, 0);  // nothing written at exit
+  PostMessageA(page, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(Closed(host));
+  ASSERT_EQ(SendMessageA(app.frame, WMU_GETREGNUMBER, 0, 0), 8);
+  struct Round {
+    const char *set, *file;
+  } rounds[] = {{"", "second.txt"}, {"-8 ", "third.txt"}};  // the running set, the set named
+  size_t open = 1;
+  for (const Round &r : rounds) {
+    SCOPED_TRACE(r.file);
+    ASSERT_TRUE(E2eWriteFile(dir + "/" + r.file, "2\r\n"));
+    std::string line = "\"" + E2eBuildPath("editor/view/bvw32.exe") + "\" " + r.set + "-K " + dir +
+                       "/" + r.file;
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    ASSERT_TRUE(CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &si, &pi));
+    CloseHandle(pi.hThread);
+    DWORD code = 99;
+    if (WaitForSingleObject(pi.hProcess, 30000) == WAIT_OBJECT_0) {
+      GetExitCodeProcess(pi.hProcess, &code);
+    } else {
+      TerminateProcess(pi.hProcess, 99);
+    }
+    CloseHandle(pi.hProcess);
+    EXPECT_EQ(code, 0u) << "the second start did not hand over and end";
+    std::vector<HWND> docs = E2eWaitDocumentWindows(app.frame, ++open, 20000);
+    ASSERT_EQ(docs.size(), open);
+    bool found = false;
+    for (HWND w : docs) found = found || E2eDocTitle(w).find(r.file) != std::string::npos;
+    EXPECT_TRUE(found) << "the running editor did not open the file";
+  }
+  End();
+}
+
 }  // namespace

@@ -102,6 +102,35 @@ TEST(DialogIdsTest, EveryDialogTheCodeOpensIsListed) {
   EXPECT_GE(calls, 8);
 }
 
+// The dialogs that do not go through DoDialog (the message dialog, the
+// modeless ones) name their template by a listed DLG_ id too: none is
+// built in memory out of the resource test's sight.
+TEST(DialogIdsTest, DialogsOpenedDirectlyNameAListedTemplate) {
+  Ids ids = ReadHeader();
+  std::vector<std::string> sources;
+  Walk(Root() + "/editor", ".cpp", &sources);
+  std::regex call(R"(\b(DialogBox|CreateDialog)(Indirect)?ParamA?\()");
+  std::regex named(R"(\bDLG_\w+)");
+  int calls = 0;
+  for (const std::string &path : sources) {
+    if (path.find("/editor/commands/win32/dialogsys.cpp") != std::string::npos) continue;  // DoDialog's own
+    std::string text = Read(path);
+    for (std::sregex_iterator i(text.begin(), text.end(), call), end; i != end; ++i) {
+      std::string rest = text.substr((size_t)(i->position() + i->length()), 200);
+      std::smatch m;
+      bool indirect = (*i)[2].matched;
+      bool found = std::regex_search(rest, m, named) && rest.find(';') > (size_t)m.position();
+      // A modeless page copied from its loaded template is the one indirect use.
+      if (indirect && (*i)[1] == "CreateDialog") continue;
+      EXPECT_TRUE(found && !indirect) << path << ": a dialog without a listed template: "
+                                      << rest.substr(0, rest.find(';'));
+      if (found) EXPECT_TRUE(ids.lists.count(m[0])) << path << ": " << m[0] << " is not listed";
+      calls++;
+    }
+  }
+  EXPECT_GE(calls, 3);
+}
+
 TEST(DialogIdsTest, EveryListedDialogHasOneTemplateInTheProgram) {
   Ids ids = ReadHeader();
   std::string main = Read(Root() + "/editor/resources/bvw32.rc");
@@ -136,7 +165,8 @@ TEST(DialogIdsTest, ControlIdsFollowTheRule) {
   // file-manager button; the format text page: the format help page's).
   std::map<int, int> shares = {{207, 205}, {209, 208}, {251, 236},
                                {252, 236}, {253, 236}, {243, 246}};
-  std::set<std::string> shared = {"IDOK", "IDCANCEL", "IDC_DLG_HELP", "IDC_DLG_STATUS"};
+  std::set<std::string> shared = {"IDOK", "IDCANCEL", "IDYES", "IDNO", "IDC_DLG_HELP",
+                                  "IDC_DLG_STATUS"};
   EXPECT_EQ(7501, ids.value["IDC_DLG_HELP"]);
   EXPECT_EQ(500, ids.value["IDC_DLG_STATUS"]);
   for (const auto &d : ids.lists) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/resources/dlgids.h"
 #include "editor/store/error.h"
 #include "editor/store/hooks.h"
 #include "editor/store/sub.h"
@@ -42,7 +43,7 @@ void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
   if (!script.seen) {
     script.seen = true;
     std::vector<std::pair<LONG, int>> row;
-    for (int id : {IDYES, IDNO, IDOK, IDCANCEL, (int)IDC_HELP_BUTTON}) {
+    for (int id : {IDYES, IDNO, IDOK, IDCANCEL, IDC_DLG_HELP}) {
       HWND b = GetDlgItem(dlg, id);
       if (b && IsWindowVisible(b)) {
         RECT r;
@@ -101,8 +102,8 @@ TEST_F(MessageDialogTest, EscapeNeedsCancelOrTheEscapeFlag) {
 }
 
 TEST_F(MessageDialogTest, HelpButtonKeepsTheDialogOpen) {
-  EXPECT_EQ(show(97, 432, {IDC_HELP_BUTTON, IDOK}), IDOK);
-  EXPECT_EQ(script.shown, (std::vector<int>{IDOK, (int)IDC_HELP_BUTTON}));
+  EXPECT_EQ(show(97, 432, {IDC_DLG_HELP, IDOK}), IDOK);
+  EXPECT_EQ(script.shown, (std::vector<int>{IDOK, IDC_DLG_HELP}));
   EXPECT_EQ(helpShown, (std::vector<int>{432}));
   EXPECT_EQ(MessageDialogLastAnswer, IDOK);
 }

@@ -14,7 +14,9 @@ namespace fs = std::filesystem;
 
 std::string TestTempDir(const char *name) {
   const char *bin = std::getenv("BV_BINARY_DIR");
-  fs::path dir = fs::path(bin ? bin : ".") / "testtmp" / name;
+  // Absolute also outside ctest, where the folder is the current one: tests
+  // build drive and root paths from it.
+  fs::path dir = (bin ? fs::path(bin) : fs::current_path()) / "testtmp" / name;
   std::error_code ec;
   fs::remove_all(dir, ec);
   fs::create_directories(dir);

@@ -17,28 +17,53 @@
 #include "lib/wstr.h"
 #include "lib/yime.h"
 
-MODULE_ID("dialogsys", 2);
+MODULE_ID("dialogsys", 3);
 
 // DLG_ABOUT keeps its own context menu and style.
 
 // ---- the wrapper ------------------------------------------------------------------
 
-static DLGPROC WrappedProc;  // the running wrapped dialog's own procedure
-// The button that ended the wrapped dialog: the command during which it was
-// hidden by EndDialog (0 not yet), else the last command it had.
-static int EndingButton, LastCommand;
+// One running modal dialog, wrapped or not: its own procedure and the
+// button that ended it (the command during which EndDialog hid it, 0 not
+// yet; else the last button command it had).  Each dialog window finds its run
+// through a window property, so a nested dialog and the one under it keep
+// apart.
+struct DialogRun {
+  DLGPROC proc;
+  int endingButton, lastCommand;
+};
+static const char RUN_PROP[] = "BVDialogRun";
+static DialogRun *Creating;  // the run whose window is being made
 
-// Runs the wrapped procedure and notes the message that ended the dialog.
-static INT_PTR RunWrapped(HWND d, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (!WrappedProc) return FALSE;
-  if (message == WM_COMMAND) LastCommand = LOWORD(wParam);
+static DialogRun *RunOf(HWND d) {
+  DialogRun *run = (DialogRun *)GetPropA(d, RUN_PROP);
+  if (!run && Creating) {  // the first message of the new dialog
+    run = Creating;
+    Creating = nullptr;
+    SetPropA(d, RUN_PROP, (HANDLE)run);
+  }
+  return run;
+}
+
+// Runs the dialog's own procedure and notes the message that ended it.
+static INT_PTR RunOwn(HWND d, UINT message, WPARAM wParam, LPARAM lParam) {
+  DialogRun *run = RunOf(d);
+  if (message == WM_NCDESTROY) RemovePropA(d, RUN_PROP);
+  if (!run || !run->proc) return FALSE;
+  // A click or a key's command, not a control's notice (a field's change).
+  if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) run->lastCommand = LOWORD(wParam);
   bool shown = IsWindowVisible(d);
-  INT_PTR r = WrappedProc(d, message, wParam, lParam);
-  if (!EndingButton && shown && !IsWindowVisible(d)) {
-    if (message == WM_COMMAND) EndingButton = LOWORD(wParam);
-    else if (message == WM_CLOSE || message == WM_SYSCOMMAND) EndingButton = IDCANCEL;
+  INT_PTR r = run->proc(d, message, wParam, lParam);
+  if (!run->endingButton && shown && !IsWindowVisible(d)) {
+    if (message == WM_COMMAND) run->endingButton = LOWORD(wParam);
+    else if (message == WM_CLOSE || message == WM_SYSCOMMAND) run->endingButton = IDCANCEL;
   }
   return r;
+}
+
+// A nested dialog: its own procedure alone, with the ending button noted.
+static INT_PTR CALLBACK PlainProc(HWND d, UINT message, WPARAM wParam, LPARAM lParam) {
+  return RunOwn(d, message, wParam, lParam);
 }
 
 static INT_PTR CALLBACK WrapperProc(HWND d, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -64,22 +89,19 @@ static INT_PTR CALLBACK WrapperProc(HWND d, UINT message, WPARAM wParam, LPARAM 
       }
       break;
   }
-  return RunWrapped(d, message, wParam, lParam);
+  return RunOwn(d, message, wParam, lParam);
 }
 
 intptr_t PlatformDialogRun(const void *proc, int dialogId, WindowRef owner, intptr_t param,
                            int wrapped, int *button) {
-  HINSTANCE self = GetModuleHandleA(nullptr);
-  if (!wrapped)
-    return DialogBoxParamA(self, MAKEINTRESOURCEA(dialogId), (HWND)owner, (DLGPROC)proc,
-                           (LPARAM)param);
-  DLGPROC before = WrappedProc;
-  WrappedProc = (DLGPROC)proc;
-  EndingButton = LastCommand = 0;
-  INT_PTR r = DialogBoxParamA(self, MAKEINTRESOURCEA(dialogId), (HWND)owner, WrapperProc,
-                              (LPARAM)param);
-  WrappedProc = before;
-  if (button && r != -1) *button = EndingButton ? EndingButton : LastCommand ? LastCommand : IDCANCEL;
+  DialogRun run = {(DLGPROC)proc, 0, 0};
+  DialogRun *before = Creating;
+  Creating = &run;
+  INT_PTR r = DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(dialogId), (HWND)owner,
+                              wrapped ? WrapperProc : PlainProc, (LPARAM)param);
+  Creating = before;
+  if (button && r != -1)
+    *button = run.endingButton ? run.endingButton : run.lastCommand ? run.lastCommand : IDCANCEL;
   return r;
 }
 

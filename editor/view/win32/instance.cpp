@@ -1,5 +1,6 @@
 // instance (window side) -- owns the instance mutex "MUTEXBV32#<set>" (made
-// by the editor that starts for real, kept until the process ends), the
+// by the editor that starts for real, kept until the process ends or the
+// set it saves to changes, which takes the new set's mutex), the
 // sending of a second start's command line, and the frame's handling of the
 // hand-over messages.  Texts from other processes are checked by
 // ../instance.cpp.
@@ -43,7 +44,7 @@
 #include "editor/view/win32/view.h"
 #include "lib/modid.h"
 
-MODULE_ID("instance", 2);
+MODULE_ID("instance", 3);
 
 enum {
   FIND_PASSES = 31,        // about 3.1 seconds
@@ -108,6 +109,22 @@ HWND FindRunningInstance(int n) {
     }
   }
   return ClaimMutex(name);
+}
+
+// The set this editor saves to changed while it runs (the settings page of
+// the settings store, the macro variable): it answers 3039 with the new set
+// from now on, so it holds that set's mutex, where a second start of that
+// set looks first, and lets the old one go (a start with the old set then
+// starts at once instead of searching for a frame that no longer answers).
+// A mutex that cannot be made leaves the old claim.
+void InstanceSetChanged(int n) {
+  if (!Inst.mutex) return;  // this editor made no claim
+  char name[32];
+  MutexName(n, name, sizeof name);
+  HANDLE m = CreateMutexA(nullptr, FALSE, name);
+  if (!m) return;
+  CloseHandle(Inst.mutex);
+  Inst.mutex = m;
 }
 
 // ---- sending ------------------------------------------------------------------------

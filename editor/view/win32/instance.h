@@ -13,6 +13,9 @@
 // "MUTEXBV32#<n>" (also when the other editor is ending, or none answers
 // within about 3.1 seconds).
 HWND FindRunningInstance(int n);
+// This editor now saves to set n: it holds that set's mutex in place of the
+// one it had (none made: nothing).
+void InstanceSetChanged(int n);
 // Hands the command line over to frame: 1 done (this editor ends), 0 this
 // editor starts anyway (-Q, or no memory: then it writes no settings).
 int HandOverCommandLine(HWND frame);

@@ -120,7 +120,7 @@ int SystemDefaultPrinter(char *device, char *driver, char *port) {
 }
 
 static void ShowDialogError(DWORD code) {
-  if (code) MessageDialogPrintf(PrintTitle, 0x30, DLG_PRINT, "プリンタの設定に失敗しました (エラー %lu)",
+  if (code) MessageDialogPrintf(PrintTitle, MD_ICON | MD_OK, DLG_PRINT, "プリンタの設定に失敗しました (エラー %lu)",
                                 (unsigned long)code);
 }
 

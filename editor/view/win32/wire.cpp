@@ -75,6 +75,7 @@
 #include "editor/view/win32/color.h"
 #include "editor/view/win32/display.h"
 #include "editor/view/win32/filedlg.h"
+#include "editor/view/win32/instance.h"
 #include "editor/view/wincmd.h"
 #include "editor/view/win32/font.h"
 #include "editor/view/win32/mouse.h"
@@ -579,6 +580,7 @@ static void BarStyle(int style) {
 }
 static int RegistrySet(int which, int set, int value) {
   int &n = which ? RegistrySaveNum : RegistryLoadNum;
+  if (set && which == 1 && value != n) InstanceSetChanged(value);  // found under the new set
   if (set) n = value;
   return n;
 }

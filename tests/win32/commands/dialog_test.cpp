@@ -106,6 +106,34 @@ TEST_F(DialogTest, HelpGoesToTheSeamAndANestedDialogRunsUnwrapped) {
   EXPECT_EQ(1, S.nestedSawHelpButton);      // no wrapper around the nested one
 }
 
+// A dialog opened inside another tells the button that closed it, as the
+// wrapped one under it does when it closes in turn.
+const UINT OPEN_NESTED = WM_APP + 1;
+int NestedButton;
+INT_PTR CALLBACK CancelledProc(HWND d, UINT m, WPARAM wp, LPARAM) {
+  if (m == WM_INITDIALOG) PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
+  if (m == WM_COMMAND && (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL)) EndDialog(d, 9);
+  return m == WM_INITDIALOG;
+}
+INT_PTR CALLBACK OuterOkProc(HWND d, UINT m, WPARAM wp, LPARAM) {
+  if (m == WM_INITDIALOG) PostMessageA(d, OPEN_NESTED, 0, 0);
+  if (m == OPEN_NESTED) {
+    LastDialogButton = 0;
+    EXPECT_EQ(9, DoDialog((const void *)CancelledProc, DLG_FORMAT_STORE, (WindowRef)d));
+    NestedButton = LastDialogButton;
+    PostMessageA(d, WM_COMMAND, IDOK, 0);
+  }
+  if (m == WM_COMMAND && LOWORD(wp) == IDOK) EndDialog(d, 3);
+  return m == WM_INITDIALOG;
+}
+
+TEST_F(DialogTest, ANestedDialogSetsTheLastButtonToo) {
+  NestedButton = -1;
+  EXPECT_EQ(3, DoDialog((const void *)OuterOkProc, DLG_ZENHAN, nullptr));
+  EXPECT_EQ(IDCANCEL, NestedButton);
+  EXPECT_EQ(IDOK, LastDialogButton);
+}
+
 // Acts on the dialog that the modal loop of this thread shows, once.
 struct Act {
   static void (*step)(HWND dialog);

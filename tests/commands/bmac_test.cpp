@@ -2,9 +2,14 @@
 // the command table, macros run from files on a document (whole long lines
 // through TextCr$ and @Global$, the cursor moved, text put in), the errors
 // a refused item raises, argument strings given back on refused calls, and
-// the one range of macro command ids.
+// the one range of macro command ids; the sample macros that ship with the
+// editor compile against the real symbol table and do what their tool-bar
+// buttons say.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -573,3 +578,117 @@ TEST_F(MacroHost, ResidentListResidentModeAndTheLastDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sample macros of setup/defaults/macros, by file name.
+std::vector<std::string> SampleMacros() {
+  std::vector<std::string> names;
+  DIR *d = opendir(SourcePath("setup/defaults/macros").c_str());
+  if (!d) return names;
+  while (dirent *e = readdir(d)) {
+    std::string n = e->d_name;
+    if (n.size() > 4 && n.compare(n.size() - 4, 4, ".MAC") == 0) names.push_back(n);
+  }
+  closedir(d);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The "$NAME.MAC" specifications of a definition text, in their order.
+std::vector<std::string> MacroSpecs(const std::string &text) {
+  std::vector<std::string> specs;
+  for (size_t at = text.find('$'); at != std::string::npos; at = text.find('$', at + 1)) {
+    size_t end = text.find_first_of("\r\n\t ", at);
+    specs.push_back(text.substr(at + 1, end - at - 1));
+  }
+  return specs;
+}
+
+}  // namespace
+
+// Every sample compiles in the macro library against the editor's own
+// symbol table (an unknown name or a wrong type fails it) and has a main;
+// the tool bar's second row and the macro menu of every key layout name
+// each sample once, and nothing else.
+TEST_F(MacroHost, SampleMacrosCompileAndTheDefaultsNameEachOnce) {
+  std::vector<std::string> samples = SampleMacros();
+  ASSERT_EQ(samples.size(), 11u);
+  for (const std::string &name : samples) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(name[0], 'B');
+    std::string text = ReadWholeFile(SourcePath(("setup/defaults/macros/" + name).c_str()));
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.compare(0, 2, "' "), 0) << "a first comment line describes it in the macro list";
+    Status.clear();
+    MacroContext context;
+    EXPECT_EQ(MacroCompileSource(name.c_str(), text.data(), text.size(), "main", &context), 1) << Status;
+    EXPECT_NE(*MacroExecPointer(&context), 0u) << "no main";
+    MacroExec(MACRO_RELEASE, &context);
+  }
+  for (const char *file : {"toolbar-icon.ini", "toolbar-text.ini", "layout-dos.ini", "layout-windows.ini",
+                           "layout-author-555.ini", "layout-author-444.ini"}) {
+    SCOPED_TRACE(file);
+    std::vector<std::string> specs = MacroSpecs(ReadWholeFile(SourcePath((std::string("setup/defaults/") + file).c_str())));
+    std::sort(specs.begin(), specs.end());
+    EXPECT_EQ(specs, samples);
+  }
+}
+
+// The samples that work on the text run on a small document: each case
+// puts the cursor (and a selection) and names the lines it leaves.
+TEST_F(MacroHost, SampleMacrosDoWhatTheirButtonsSay) {
+  struct Case {
+    const char *file;
+    std::vector<std::string> before;
+    int anchorRow, anchorOffset;  // -1: no selection
+    int cursorRow, cursorOffset;
+    std::vector<std::string> after;
+  };
+  const std::string zen = "\x81\x40";  // a full-width blank
+  const Case cases[] = {
+      // The selected lines; a selection that ends at the start of a line leaves that line out.
+      {"BNUMBER.MAC", {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"}, 0, 1, 11, 0,
+       {" 1: a", " 2: b", " 3: c", " 4: d", " 5: e", " 6: f", " 7: g", " 8: h", " 9: i", "10: j", "11: k", "l"}},
+      {"BNUMBER.MAC", {"a", "b"}, -1, 0, 1, 0, {"a", "1: b"}},
+      {"BQUOTE.MAC", {"one", "two", "three"}, 1, 2, 0, 0, {"> one", "> two", "three"}},
+      {"BUNQUOTE.MAC", {"> one", ">two", "three", "> four"}, 0, 0, 3, 1, {"one", "two", "three", "four"}},
+      // Comments go on when a line lacks one, and come off when all have one.
+      {"BCOMMENT.MAC", {"// a", "b"}, 0, 0, 1, 1, {"// // a", "// b"}},
+      {"BCOMMENT.MAC", {"// a", "//b", "c"}, 0, 0, 2, 0, {"a", "b", "c"}},
+      // Blanks, tabs and full-width blanks at line ends; a double-byte
+      // character whose trail byte is '@' is not taken for a blank.
+      {"BTRIM.MAC", {"a \t", "b" + zen + " " + zen, " c", "\x88\x81@", "\x88\x81@ ", "  "}, -1, 0, 0, 0,
+       {"a", "b", " c", "\x88\x81@", "\x88\x81@", ""}},
+      // The cursor line twice, the cursor on the lower copy.
+      {"BDUP.MAC", {"ab", "c"}, -1, 0, 0, 1, {"ab", "ab", "c"}},
+      // The first selected character decides the way.
+      {"BZENHAN.MAC", {"ab1"}, 0, 0, 0, 2, {"\x82\x81\x82\x82" "1"}},
+      {"BZENHAN.MAC", {"\x82\x81\x82\x82" "1"}, 0, 0, 0, 5, {"ab1"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.file);
+    WriteWholeFile(dir + "/" + c.file, ReadWholeFile(SourcePath((std::string("setup/defaults/macros/") + c.file).c_str())));
+    Document *d = &DocumentTable[0];
+    BlockTableFree(d);
+    std::vector<std::string> lines = c.before;
+    lines.push_back("");
+    ASSERT_TRUE(StoreTestFill(d, lines));
+    d->firstWindow = WIN;
+    d->selectionState = c.anchorRow >= 0 ? 1 : 0;
+    d->anchorRow = c.anchorRow;
+    d->anchorOffset = c.anchorOffset;
+    d->cursorRow = c.cursorRow;
+    d->cursorOffsetInRow = c.cursorOffset;
+    Status.clear();
+    RunMacroSpec(c.file);
+    EXPECT_EQ(Status, "");
+    std::vector<std::string> want = c.after;
+    want.push_back("");
+    MDoc m = ReadModel(d);
+    std::vector<std::string> got;
+    for (const auto &l : m) got.push_back(l.text);
+    EXPECT_EQ(got, want);
+  }
+  EXPECT_EQ(MacroStringsLeaked(), 0);
+}

@@ -7,7 +7,9 @@
 // extension loaded the way the shell loads it opens two files in the
 // installed editor, and setup -U removes it all again, giving ".txt" and
 // ".xyz" (whose type has no open command) back to their former owners and
-// leaving alone the folder that an unescaped '%' would have named.
+// leaving alone the folder that an unescaped '%' would have named; the
+// sample macros come with the macro library and go with it, except one the
+// user changed.
 #undef _WIN32_WINNT
 #define _WIN32_WINNT 0x0600  // QueryFullProcessImageNameA
 #include <windows.h>
@@ -419,8 +421,15 @@ TEST_F(Setup, InstallsThroughItsPagesAndUninstallsAgain) {
 
   // The files.
   for (const char *f : {"SETUP.EXE", "BVW32.EXE", "BVDRAG.DLL", "BVHELP.DLL", "BVICON.DLL",
-                        "BVMENU.DLL", "SYMINDEX.EXE", "BVW.INI", "BVWMODE.INI", "BVWKEY.INI"})
+                        "BVMENU.DLL", "SYMINDEX.EXE", "BVW.INI", "BVWMODE.INI", "BVWKEY.INI",
+                        "BVWMAC32.DLL", "BTATE.MAC", "BQUOTE.MAC", "BKUTEN.MAC"})
     EXPECT_TRUE(Exists(target + "\\" + f)) << f;
+  // The sample macros are on the second tool bar and in the macro menu.
+  {
+    std::string keys = E2eReadFile(target + "\\BVWKEY.INI");
+    for (const char *line : {"[ToolBar2]\r\n", "\t$BTATE.MAC\r\n", "\t$BKUTEN.MAC\r\n", "menubar \"ﾏｸﾛ(&C)\"\r\n"})
+      EXPECT_NE(keys.find(line), std::string::npos) << line;
+  }
   char color[64];
   GetPrivateProfileStringA("Color", "TextBack", "", color, sizeof color, (target + "\\BVW.INI").c_str());
   EXPECT_STREQ(color, "0 0 0");
@@ -711,6 +720,26 @@ TEST_F(Setup, InstallsThroughItsPagesAndUninstallsAgain) {
     ASSERT_TRUE(MoveFileA(aside.c_str(), setup.c_str()));
   }
 
+  // A sample macro the user changed stays; the others go with the library.
+  {
+    std::string mine = target + "\\BQUOTE.MAC";
+    std::string text = E2eReadFile(mine);
+    ASSERT_FALSE(text.empty());
+    ASSERT_TRUE(E2eWriteFile(mine, text + "' mine\r\n"));
+    HANDLE f = CreateFileA(mine.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    FILETIME t;
+    GetSystemTimeAsFileTime(&t);
+    ULARGE_INTEGER later;
+    later.LowPart = t.dwLowDateTime;
+    later.HighPart = t.dwHighDateTime;
+    later.QuadPart += 10ull * 60 * 10000000;  // ten minutes on: another stamp
+    t.dwLowDateTime = later.LowPart;
+    t.dwHighDateTime = later.HighPart;
+    SetFileTime(f, nullptr, nullptr, &t);
+    CloseHandle(f);
+  }
+
   // Uninstall.
   E2eApp un = {};
   E2eAppGuard unGuard{&un};
@@ -740,8 +769,10 @@ TEST_F(Setup, InstallsThroughItsPagesAndUninstallsAgain) {
   CloseGroupWindows();
   EXPECT_TRUE(WaitGone(target + "\\SETUP.EXE", 20000));
   EXPECT_TRUE(WaitGone(target + "\\$UNINST$.BAT", 20000));
-  for (const char *f : {"BVW32.EXE", "BVDRAG.DLL", "BVMENU.DLL", "BVW.INI", "BVWKEY.INI", "BVW.BAK"})
+  for (const char *f : {"BVW32.EXE", "BVDRAG.DLL", "BVMENU.DLL", "BVW.INI", "BVWKEY.INI", "BVW.BAK",
+                        "BVWMAC32.DLL", "BTATE.MAC", "BKUTEN.MAC", "BNUMBER.MAC"})
     EXPECT_FALSE(Exists(target + "\\" + f)) << f;
+  EXPECT_TRUE(Exists(target + "\\BQUOTE.MAC"));  // changed by the user
   EXPECT_TRUE(Exists(twin + "\\SETUP.EXE"));  // the twin folder without '%' is untouched
   // Every entry is gone and ".txt" has its former owner again.
   EXPECT_EQ(RegQuery(hklm + AppPathKey, nullptr), "<none>");

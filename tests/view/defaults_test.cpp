@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/commands/bmac.h"
 #include "editor/commands/cmdhost.h"
 #include "editor/commands/commands.h"
 #include "editor/commands/formatset.h"
@@ -40,12 +41,14 @@ class Defaults : public ::testing::Test {
     Logged.clear();
     CommandHost h = {};
     h.iniErrorLog = LogLine;
+    h.registerMacroCommand = RegisterMacroCommand;  // the sample macros' entries and buttons
     SetCommandHost(&h);
     dir_ = TestTempDir("defaults");
   }
   void TearDown() override {
     MenuDefinitionsFree();
     KeyTablesDestroy();
+    FreeMacroTables();
     SetCommandHost(nullptr);
   }
   // Reads a key file of this text as the editor does at start: its menus,
@@ -95,9 +98,10 @@ TEST_F(Defaults, KeyFileReadsWithoutALogLine) {
   EXPECT_EQ(std::vector<std::string>{}, Logged);
   EXPECT_EQ(2, ToolBarCount);
   EXPECT_EQ(2, StatusRows);
-  int buttons = 0;
-  while (ToolButtons[buttons].id) buttons++;
+  int buttons = 0, macros = 0;
+  for (; ToolButtons[buttons].id; buttons++) macros += ToolButtons[buttons].id >= 6001 && ToolButtons[buttons].id <= 7000;
   EXPECT_GE(buttons, 20);
+  EXPECT_EQ(macros, 11) << "the second row's sample macros";
   FreeToolBarData();
 
   const MenuDefinition &bar = MenuDefinitions[MENU_BAR];

@@ -215,9 +215,12 @@ TEST_F(TagTest, JumpFailures) {
   EXPECT_EQ(TAGJUMP_FAILED, TagJumpTo(doc, "no number", 0));
   ASSERT_FALSE(StatusTexts.empty());
   EXPECT_EQ("「ファイルネーム 行番号」の形式ではありません", StatusTexts.back());
-  std::string missing = dir + "/missing.c(3) : e";
+  // A tag line's name ends at a blank: the missing file's folder has none,
+  // wherever the build tree is.
+  std::string elsewhere = ShortTempDir("tagchar");
+  std::string missing = elsewhere + "/missing.c(3) : e";
   EXPECT_EQ(TAGJUMP_FAILED, TagJumpTo(doc, missing.c_str(), 0));
-  EXPECT_EQ("ファイルが見つかりません " + dir + "/missing.c", StatusTexts.back());
+  EXPECT_EQ("ファイルが見つかりません " + elsewhere + "/missing.c", StatusTexts.back());
   EXPECT_FALSE(HasJumpHistory());
 }
 

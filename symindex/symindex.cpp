@@ -27,7 +27,7 @@
 #include "lib/wstr.h"
 #include "symindex/symio.h"
 
-MODULE_ID("symindex", 2);
+MODULE_ID("symindex", 3);
 
 enum {
   LINE_PIECE = 511,    // longest piece of a line read at once
@@ -519,8 +519,10 @@ static int ScanFile(const std::string &dir, const char *name) {
   fclose(fp);
   bool assembler = IsAssemblerFile(name);
   char line[LINE_PIECE + 1];
+  bool lineStart = true;  // the piece begins a line: a long line's later pieces keep its number
   while (ReadPiece(line, sizeof line)) {
-    Scan.line++;
+    if (lineStart) Scan.line++;
+    lineStart = Scan.text[Scan.at - 1] == '\n';
     if (assembler) ScanAsmLine(line);
     else ScanCLine(line);
   }

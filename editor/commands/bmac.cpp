@@ -1841,10 +1841,21 @@ int RunMacroSpec(const char *text) {
 static bool SameMacroText(const char *a, const char *b) {
   const char *ca = std::strchr(a, ','), *cb = std::strchr(b, ',');
   if (!ca && !cb) return ComparePathNames(a, b) == 0;
-  if (!ca || !cb || ca - a != cb - b) return false;
-  for (const char *p = a, *q = b; p < ca; p++, q++)
-    if ((*p | (*p >= 'A' && *p <= 'Z' ? 0x20 : 0)) != (*q | (*q >= 'A' && *q <= 'Z' ? 0x20 : 0))) return false;
-  return std::strcmp(ca, cb) == 0;
+  if (!ca || !cb || ca - a != cb - b || std::strcmp(ca, cb) != 0) return false;
+  // The file parts as file names: single-byte letters without case, a
+  // double-byte character only with itself (its trail byte may be a letter).
+  const unsigned char *p = (const unsigned char *)a, *q = (const unsigned char *)b;
+  while (p < (const unsigned char *)ca) {
+    if (IsSjisLead(*p) && p + 1 < (const unsigned char *)ca) {
+      if (p[0] != q[0] || p[1] != q[1]) return false;
+      p += 2, q += 2;
+      continue;
+    }
+    unsigned x = *p >= 'a' && *p <= 'z' ? *p - 32u : *p, y = *q >= 'a' && *q <= 'z' ? *q - 32u : *q;
+    if (x != y) return false;
+    p++, q++;
+  }
+  return true;
 }
 
 int RegisterMacroCommand(const char *text) {

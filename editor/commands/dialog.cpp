@@ -5,7 +5,8 @@
 //   (1) RunningId is -1 unless a wrapped dialog runs; then it is that
 //       dialog's id, and every dialog opened meanwhile runs unwrapped;
 //   (2) ImeString is null or a block of IME_STRING_BUFFER bytes holding
-//       ImeStringLength <= IME_STRING_MAX bytes and a zero after them;
+//       ImeStringLength <= IME_STRING_MAX bytes and a zero after them; a
+//       collected character is typed or held, never dropped;
 //   (3) every entry of DialogHelp and ImeServices is non-null.
 #include "editor/commands/dialog.h"
 
@@ -25,7 +26,7 @@
 #include "lib/modid.h"
 #include "lib/wstr.h"
 
-MODULE_ID("dialog", 2);
+MODULE_ID("dialog", 3);
 
 // ---- modal dialogs --------------------------------------------------------------
 
@@ -282,9 +283,10 @@ void ImeStringBegin() {
   ImeString = (char *)AllocZero(IME_STRING_BUFFER);
 }
 
-// A character that would pass IME_STRING_MAX is swallowed and lost whole: a
-// double-byte character arriving as two bytes is kept or dropped as one.
-int ImeStringAddChar(int c) {
+// A character that would pass IME_STRING_MAX is never lost: what is held is
+// typed into the window first and the collecting goes on with that
+// character; a double-byte character arriving as two bytes stays whole.
+int ImeStringAddChar(WindowRef window, int c) {
   if (!ImeString) return 0;
   if (c <= 0xFF && !PendingLead && IsJapaneseMode() && IsSjisLead((unsigned char)c)) {
     PendingLead = c;
@@ -299,7 +301,15 @@ int ImeStringAddChar(int c) {
     PendingLead = 0;
   }
   bytes[n++] = (uint8_t)c;
-  if (ImeStringLength + n > IME_STRING_MAX) return 1;
+  if (ImeStringLength + n > IME_STRING_MAX) {
+    char *held = ImeString;  // inserting may report again: take it first
+    ImeString = nullptr;
+    ImeStringLength = 0;
+    InsertImeString(window, held);
+    std::free(held);
+    ImeStringBegin();  // frees a string the insert may have begun
+    if (!ImeString) return 1;
+  }
   std::memcpy(ImeString + ImeStringLength, bytes, (size_t)n);
   ImeStringLength += n;
   ImeString[ImeStringLength] = 0;

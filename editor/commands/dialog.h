@@ -94,11 +94,12 @@ void DeferredImePosition(WindowRef window);
 
 // A result string between string start and string end: begins collecting
 // (frees an old one), drops it, or adds one character (a byte, or lead * 256
-// + trail).  AddChar returns 1 when the character was taken (swallowed,
-// also when the 1000 bytes are full), 0 when nothing is being collected.
+// + trail).  AddChar returns 1 when the character was taken, 0 when nothing
+// is being collected; when the 1000 bytes are full, what is held is typed
+// into window first and the collecting starts again with the character.
 void ImeStringBegin();
 void ImeStringReset();
-int ImeStringAddChar(int c);
+int ImeStringAddChar(WindowRef window, int c);
 // The text collected so far (null when not collecting) and its length.
 const char *ImeStringText(int *length);
 // WM_IME_REPORT of the document window: the answer of the message.  data is

@@ -18,6 +18,8 @@
 #include "editor/commands/bmac.h"
 #include "editor/commands/formatset.h"
 #include "editor/commands/mode.h"
+#include "editor/commands/widepages.h"
+#include "editor/commands/widepages2.h"
 #include "editor/store/change.h"
 #include "editor/store/document.h"
 #include "editor/store/fold.h"
@@ -28,7 +30,7 @@
 #include "lib/modid.h"
 #include "lib/wstr.h"
 
-MODULE_ID("fmtpages", 1);
+MODULE_ID("fmtpages", 2);
 
 int FormatPageFontChanged;
 
@@ -98,7 +100,7 @@ static const DialogBinding HelpTable[] = {
     PAGE(24672, "ヘルプファイル３のファイル名(ドラッグ＆ドロップが可能)"),
     PAGE(24673, "ヘルプファイル４のファイル名(ドラッグ＆ドロップが可能)"),
     PAGE(24674, "ヘルプファイル５のファイル名(ドラッグ＆ドロップが可能)"),
-    PAGE(24611, "ファイルマネージャを起動"),
+    PAGE(IDC_FMT_FILEMAN, "ファイルマネージャを起動"),
     END,
 };
 
@@ -229,11 +231,28 @@ void FormatPageEnable(int page, const DialogControls *c) {
       enable(c, IDC_FMTK_TOPCOUNT, checked(c, IDC_FMTK_TOP));
       enable(c, IDC_FMTK_BOTTOMCOUNT, checked(c, IDC_FMTK_BOTTOM));
       break;
-    case FMT_PAGE_DICTIONARY:
-      // No dictionary library is loaded by this editor yet: all are off.
-      for (int id = IDC_FMTZ_USE; id <= IDC_FMTZ_DIC5; id++) enable(c, id, false);
+    case FMT_PAGE_DICTIONARY: {
+      // Without the dictionary library all are off; with it a dictionary's
+      // box is on only while its file is named.
+      bool library = WidePage2Hook.dicAvailable() != 0;
+      enable(c, IDC_FMTZ_USE, library);
+      for (int k = 0; k < MODE_DICTIONARIES; k++)
+        enable(c, IDC_FMTZ_DIC1 + k, library && DicFile[k][0] != 0);
       break;
+    }
   }
+}
+
+void FormatPageClick(int page, const DialogControls *c, int id, int focused) {
+  if (id == IDC_FMT_FILEMAN && (page == FMT_PAGE_LANGUAGE || page == FMT_PAGE_HELP)) {
+    WidePageHook.fileManager();
+    return;
+  }
+  if (id != IDC_FMTH_OPENHELP || page != FMT_PAGE_HELP) return;
+  int field = focused >= IDC_FMTH_FILE1 && focused <= IDC_FMTH_FILE5 ? focused : IDC_FMTH_FILE1;
+  char file[FORMAT_HELP_SIZE];
+  c->text(c->dialog, field, file, (int)sizeof file);
+  if (file[0]) WidePageHook.openHelp((WindowRef)c->dialog, file);
 }
 
 // ---- loading ---------------------------------------------------------------------------
@@ -392,6 +411,10 @@ int FormatPageStore(int page, Document *doc, const DialogControls *c, BindingRef
       StoreHook.computeBandHeight(doc);
       if (font) FormatHook.viewFontSet(doc);
       FormatHook.recalcWindowSize(doc);
+      if (t.showVScroll != before.showVScroll || t.showHScroll != before.showHScroll) {
+        SetScrollRanges(doc);  // a scroll bar switched on or off shows or goes at once
+        UpdateScrollPos(doc);
+      }
       repaint = true;
       break;
     }

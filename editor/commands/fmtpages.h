@@ -58,5 +58,9 @@ void FormatPageShowKinsokuChars(const DialogControls *c);
 
 // Enables the controls that depend on others (at load and on every click).
 void FormatPageEnable(int page, const DialogControls *c);
+// A page's own buttons: the file manager (text and help pages) and, on the
+// help page, the help file of the field that had the focus last (focused:
+// that control's id; the first field when it was none of them), as typed.
+void FormatPageClick(int page, const DialogControls *c, int id, int focused);
 
 #endif

@@ -8,10 +8,11 @@
 
 #include <cstring>
 
+#include "editor/commands/widepages.h"
 #include "editor/resources/dlgids.h"
 #include "lib/modid.h"
 
-MODULE_ID("setdlg", 2);
+MODULE_ID("setdlg", 3);
 
 HOST_RECORD_DEFINE(SettingsDialogHooks, SettingsHook, SETTINGS_DIALOG_HOOK_ROWS)
 
@@ -97,6 +98,7 @@ void WidePageClick(int page, const DialogControls *c, int id) {
 }
 
 const char *WidePageHelp(int page, int id) {
+  if (page == WIDE_PAGE_COLOR) return BindingHelp(WideColorHelp, (uint32_t)id);
   const WidePageOps *ops = WidePageOpsOf(page);
   return ops && ops->table ? BindingHelp(ops->table, (uint32_t)id) : "";
 }

@@ -44,6 +44,8 @@ struct WidePageOps {
 };
 // The rows of the two files of pages, in list order.
 extern const WidePageOps WidePageRowsFirst[WIDE_PAGES_FIRST];
+// The help texts of the colour page, which runs its own procedure.
+extern const DialogBinding WideColorHelp[];
 extern const WidePageOps WidePageRowsSecond[EDITOR_WIDE_PAGES - WIDE_PAGES_FIRST];
 
 // The operations of page i, null outside the table.

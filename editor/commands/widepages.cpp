@@ -25,7 +25,7 @@
 #include "lib/modid.h"
 #include "lib/wstr.h"
 
-MODULE_ID("widepages", 1);
+MODULE_ID("widepages", 2);
 
 HOST_RECORD_DEFINE(WidePageHooks, WidePageHook, WIDE_PAGE_HOOK_ROWS)
 
@@ -148,6 +148,17 @@ static const DialogBinding HelpTable[] = {
     TEXT(23676, UserHelp[1], 128, "ユーザヘルプファイル２のファイル名(ドラッグ＆ドロップが可能)"),
     TEXT(23677, UserHelp[2], 128, "ユーザヘルプファイル３のファイル名(ドラッグ＆ドロップが可能)"),
     PAGE(23600, "ファイルマネージャを起動"),
+    END,
+};
+
+// The colour page runs its own procedure; its help texts are here.
+const DialogBinding WideColorHelp[] = {
+    PAGE(IDC_COLOR_ROWS, "色を変更したい項目を選んでください"),
+    PAGE(IDC_COLOR_FORE, "文字の色を選んでください"),
+    PAGE(IDC_COLOR_BACK, "背景色を選んでください"),
+    PAGE(IDC_COLOR_RESET, "起動時の状態に戻す"),
+    PAGE(IDC_COLOR_FORE_CUSTOM, "文字の色を基本20色以外の好みの色に設定"),
+    PAGE(IDC_COLOR_BACK_CUSTOM, "背景色を基本20色以外の好みの色に設定"),
     END,
 };
 #undef V

@@ -445,6 +445,8 @@
 #define DLG_FMT_HELP 246
 #define IDC_FMTH_FILE1 24670
 #define IDC_FMTH_FILE5 24674
+#define IDC_FMT_FILEMAN 24611 /* the file-manager button of the text and help pages */
+#define IDC_FMTH_OPENHELP 24620
 #define DLG_FMT_SAVECHANGE 247
 #define IDC_FMTC_QUERY 24700
 #define IDC_FMTC_NONE 24701
@@ -725,8 +727,9 @@
     IDC_FMTZ_DIC5)                                                                  \
   X(DLG_FMT_LANGUAGE, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_FMTT_TEXT, IDC_FMTT_C,          \
     IDC_FMTT_MACRO, IDC_FMTT_KEYWORD, IDC_FMTT_STRING, IDC_FMTT_COMMENT,            \
-    IDC_FMTT_KEYFILES)                                                              \
-  X(DLG_FMT_HELP, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_FMTH_FILE1, IDC_FMTH_FILE5)         \
+    IDC_FMTT_KEYFILES, IDC_FMT_FILEMAN)                                             \
+  X(DLG_FMT_HELP, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_FMTH_FILE1, IDC_FMTH_FILE5,         \
+    IDC_FMT_FILEMAN, IDC_FMTH_OPENHELP)                                             \
   X(DLG_FMT_SAVECHANGE, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_FMTC_QUERY, IDC_FMTC_NONE,    \
     IDC_FMTC_TABTOSP, IDC_FMTC_NOLOAD)                                              \
   X(DLG_FMT_IME, IDOK, IDCANCEL, IDC_DLG_HELP, IDC_FMTI_KEEP, IDC_FMTI_OFF, IDC_FMTI_ON) \

@@ -22,7 +22,7 @@
 #include "setup/win32/setupsys.h"
 #include "shell/menu/bvclsid.h"
 
-MODULE_ID("instreg", 1);
+MODULE_ID("instreg", 2);
 
 static const char AppPathKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\BVW32.EXE";
 static const char UninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\BV";
@@ -86,8 +86,8 @@ int RegisterAssociations(HWND owner, const char *list) {
                          ext[i] + 1, command))
           continue;
       } else {
-        // A former type without an open command has nothing to give back.
-        haveOld = 0;
+        // A former type without an open command is still the extension's
+        // owner: it is kept, so removing the system gives the extension back.
         if (!AskYes(owner, InstallTitle,
                     "すでに [%s] は関連付けされています。\nＢＶで使用するように置き換えますか？",
                     ext[i] + 1))

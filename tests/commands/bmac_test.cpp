@@ -295,6 +295,16 @@ TEST_F(MacroHost, MacroCommandIdsAreOneRangeUpTo7000) {
   EXPECT_EQ(RegisterMacroCommand(nullptr), 1000);
 }
 
+// The file part of a macro text compares as a file name: single-byte
+// letters without case, a double-byte character only with itself, even
+// when its trail byte is a letter.
+TEST_F(MacroHost, MacroFileNamesFoldOnlySingleByteLetters) {
+  int a = RegisterMacroCommand("\x83\x41x.MAC,Run");  // katakana a, trail byte 'A'
+  ASSERT_NE(a, 0);
+  EXPECT_EQ(RegisterMacroCommand("\x83\x41X.mac,Run"), a);
+  EXPECT_NE(RegisterMacroCommand("\x83\x61x.MAC,Run"), a);  // trail byte 'a': another character
+}
+
 TEST_F(MacroHost, AutoMacrosRunTheirProceduresWithTheirEvent) {
   WriteWholeFile(dir + "/auto.mac",
                  "proc AutoKey\nif @Key = 113 then @Key = -1\nif @Key = 97 then @Key = 98\nendproc\n"

@@ -73,7 +73,7 @@ class ImeTest : public ::testing::Test {
   }
   // The characters as the window gets them: one WM_CHAR per byte.
   static void Chars(const std::string &s) {
-    for (unsigned char c : s) EXPECT_EQ(1, ImeStringAddChar(c));
+    for (unsigned char c : s) EXPECT_EQ(1, ImeStringAddChar(WIN, c));
   }
 };
 
@@ -119,7 +119,7 @@ TEST(DoDialogTest, TheReportNamesEveryEntryLeftAtItsDefaultWithAReason) {
 }
 
 TEST_F(ImeTest, NothingIsTakenWhileNoStringIsCollected) {
-  EXPECT_EQ(0, ImeStringAddChar('a'));
+  EXPECT_EQ(0, ImeStringAddChar(WIN, 'a'));
   EXPECT_EQ(nullptr, ImeStringText(nullptr));
 }
 
@@ -138,39 +138,44 @@ TEST_F(ImeTest, StringEndInsertsTheCollectedTextAsTypedText) {
   EXPECT_EQ(nullptr, ImeStringText(nullptr));  // freed
 }
 
-TEST_F(ImeTest, TheFirstThousandBytesAreKeptAndTheRestIsSwallowed) {
+// A full buffer is typed before the next character is held: nothing is
+// lost, the order is kept, and a double-byte character is never split.
+TEST_F(ImeTest, AFullStringIsTypedAndCollectingGoesOn) {
   ImeReport(WIN, IME_REPORT_STRINGSTART, 0);
-  for (int i = 0; i < 1000; i++) EXPECT_EQ(1, ImeStringAddChar('0' + i % 10));
-  EXPECT_EQ(1, ImeStringAddChar('X'));  // the 1001st: swallowed, lost
-  int n = 0;
-  ImeStringText(&n);
-  EXPECT_EQ(1000, n);
+  for (int i = 0; i < 1000; i++) EXPECT_EQ(1, ImeStringAddChar(WIN, '0' + i % 10));
+  EXPECT_EQ("", R.typed);
   AutoMacrosDisabled = 1;
-  ImeReport(WIN, IME_REPORT_STRINGEND, 0);
+  EXPECT_EQ(1, ImeStringAddChar(WIN, 'X'));  // the 1001st: the 1000 go first
   ASSERT_EQ(1000u, R.typed.size());
-  EXPECT_EQ(std::string::npos, R.typed.find('X'));
-  EXPECT_EQ(0, R.zkeys);  // off, and too long for it anyway
+  EXPECT_EQ('9', R.typed.back());
+  int n = 0;
+  EXPECT_STREQ("X", ImeStringText(&n));
+  EXPECT_EQ(1, n);
+  ImeReport(WIN, IME_REPORT_STRINGEND, 0);
+  ASSERT_EQ(1001u, R.typed.size());
+  EXPECT_EQ('X', R.typed.back());
+  EXPECT_EQ(0, R.zkeys);  // off
 }
 
 TEST_F(ImeTest, ADoubleByteCharacterIsNeverSplitAtTheLimit) {
+  AutoMacrosDisabled = 1;
   ImeReport(WIN, IME_REPORT_STRINGSTART, 0);
-  for (int i = 0; i < 999; i++) ImeStringAddChar('a');
-  Chars("あ");  // two bytes would make 1001: both dropped
-  ImeStringAddChar('b');  // one byte still fits
+  for (int i = 0; i < 999; i++) ImeStringAddChar(WIN, 'a');
+  Chars("あ");  // two bytes would make 1001: the 999 go first, the character is held whole
+  EXPECT_EQ(std::string(999, 'a'), R.typed);
   int n = 0;
-  const char *text = ImeStringText(&n);
-  ASSERT_EQ(1000, n);
-  EXPECT_EQ('b', text[999]);
-  ImeStringAddChar(0x82A0);  // a whole character in one value: no room either
-  ImeStringText(&n);
-  EXPECT_EQ(1000, n);
+  EXPECT_STREQ("あ", ImeStringText(&n));
+  for (int i = 0; i < 997; i++) ImeStringAddChar(WIN, 'b');
+  ImeStringAddChar(WIN, 0x82A0);  // a whole character in one value: 1001 again
+  EXPECT_EQ(std::string(999, 'a') + "あ" + std::string(997, 'b'), R.typed);
+  EXPECT_STREQ("あ", ImeStringText(&n));
 }
 
 TEST_F(ImeTest, ResetDropsTheStringWithoutInserting) {
   ImeReport(WIN, IME_REPORT_STRINGSTART, 0);
   Chars("abc");
   ImeStringReset();
-  EXPECT_EQ(0, ImeStringAddChar('d'));
+  EXPECT_EQ(0, ImeStringAddChar(WIN, 'd'));
   ImeReport(WIN, IME_REPORT_STRINGEND, 0);
   EXPECT_EQ("", R.typed);
 }
@@ -178,7 +183,7 @@ TEST_F(ImeTest, ResetDropsTheStringWithoutInserting) {
 TEST_F(ImeTest, NoCollectingUnderBvmode100) {
   ModeBits = BVMODE_IME_NO_COLLECT;
   ImeReport(WIN, IME_REPORT_STRINGSTART, 0);
-  EXPECT_EQ(0, ImeStringAddChar('a'));  // goes on as a plain character
+  EXPECT_EQ(0, ImeStringAddChar(WIN, 'a'));  // goes on as a plain character
 }
 
 TEST_F(ImeTest, AStringTypedWhileAKeyMacroPlaysIsDropped) {

@@ -9,14 +9,20 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "editor/commands/cmdhost.h"
 #include "editor/commands/fmtpages.h"
 #include "editor/commands/formatset.h"
 #include "editor/commands/setdlg.h"
+#include "editor/commands/mode.h"
+#include "editor/commands/widepages.h"
+#include "editor/commands/widepages2.h"
 #include "editor/resources/dlgids.h"
 #include "editor/store/document.h"
 #include "editor/store/fold.h"
+#include "editor/store/geom.h"
 #include "editor/store/hooks.h"
 #include "tests/support/pagecontrols.h"
 #include "tests/support/storetest.h"
@@ -128,6 +134,33 @@ TEST_F(FormatPagesTest, DisplayPageLineNumbersAndFont) {
 
 // Choosing the help-file language disables every colouring option without
 // changing the stored flags.
+// A scroll bar switched on the display page shows or goes at once: the
+// window's ranges are set again (a range of 0 hides the bar); a store that
+// leaves both alone does not touch them.
+TEST_F(FormatPagesTest, DisplayPageScrollBarsFollowAtOnce) {
+  static std::vector<std::pair<int, int>> ranges;
+  GeomHook = GeomHooks();
+  GeomHook.setScrollRange = [](WindowRef, int bar, int, int max) { ranges.push_back({bar, max}); };
+  WindowRef saved = doc->firstWindow;
+  doc->firstWindow = (WindowRef)(intptr_t)0x300;
+  doc->vertical = 0;
+  doc->showVScroll = 1;
+  doc->showHScroll = 0;
+  PageControls p;
+  ASSERT_EQ(FormatPageLoad(FMT_PAGE_DISPLAY, doc, &p), 1);
+  ranges.clear();
+  ASSERT_EQ(FormatPageStore(FMT_PAGE_DISPLAY, doc, &p, nullptr), 1);
+  EXPECT_TRUE(ranges.empty());  // nothing switched
+  p.checked[IDC_FMTP_VSCROLL] = 0;
+  p.checked[IDC_FMTP_HSCROLL] = 1;
+  ASSERT_EQ(FormatPageStore(FMT_PAGE_DISPLAY, doc, &p, nullptr), 1);
+  EXPECT_EQ(doc->showVScroll, 0);
+  std::vector<std::pair<int, int>> want = {{GEOM_BAR_VERT, 0}, {GEOM_BAR_HORZ, 1000}};
+  EXPECT_EQ(ranges, want);
+  doc->firstWindow = saved;
+  GeomHook = GeomHooks();
+}
+
 TEST_F(FormatPagesTest, LanguagePageEnablesByKind) {
   doc->colorKeywords = doc->colorStrings = 1;
   PageControls p;
@@ -158,6 +191,77 @@ TEST_F(FormatPagesTest, LanguagePageEnablesByKind) {
   EXPECT_EQ(doc->colorKeywords, 1);
   EXPECT_EQ(doc->colorStrings, 1);
   EXPECT_EQ(CommentCalls, 1);
+}
+
+// The dictionary boxes: all off without the library; with it the master box
+// is on and each dictionary's box only while its file is named.  What the
+// boxes hold is stored back either way.
+TEST_F(FormatPagesTest, DictionaryPageEnablesWithTheLibrary) {
+  char saved[MODE_DICTIONARIES][MODE_FILE_NAME_SIZE];
+  std::memcpy(saved, DicFile, sizeof saved);
+  for (auto &f : DicFile) f[0] = 0;
+  std::strcpy(DicFile[0], "words.dic");
+  std::strcpy(DicFile[3], "kanji.dic");
+  static int library;
+  struct {
+    int library;
+    int use, dic[MODE_DICTIONARIES];
+  } cases[] = {
+      {0, 0, {0, 0, 0, 0, 0}},
+      {1, 1, {1, 0, 0, 1, 0}},
+  };
+  for (const auto &k : cases) {
+    SCOPED_TRACE(k.library);
+    library = k.library;
+    WidePage2Hook.dicAvailable = [] { return library; };
+    PageControls p;
+    ASSERT_EQ(FormatPageLoad(FMT_PAGE_DICTIONARY, doc, &p), 1);
+    EXPECT_EQ(p.enabled[IDC_FMTZ_USE], k.use);
+    for (int n = 0; n < MODE_DICTIONARIES; n++) EXPECT_EQ(p.enabled[IDC_FMTZ_DIC1 + n], k.dic[n]) << n;
+    EXPECT_EQ(p.text[IDC_FMTZ_DIC1], "(&1)words.dic");
+    p.checked[IDC_FMTZ_USE] = 1;
+    p.checked[IDC_FMTZ_DIC1] = 1;
+    ASSERT_EQ(FormatPageStore(FMT_PAGE_DICTIONARY, doc, &p, nullptr), 1);
+    EXPECT_EQ(doc->useDictionary[0], 1);
+    EXPECT_EQ(doc->useDictionary[1], 1);
+  }
+  WidePage2Hook = WidePage2Hooks();
+  std::memcpy(DicFile, saved, sizeof saved);
+}
+
+// The page buttons: the file manager from the text and help pages, and the
+// help file of the help field that had the focus last (the first when the
+// focus was elsewhere); an empty field opens nothing.
+TEST_F(FormatPagesTest, PageButtonsStartFileManagerAndHelp) {
+  static int fileManagers;
+  static std::string opened;
+  WidePageHook.fileManager = [] { fileManagers++; };
+  WidePageHook.openHelp = [](WindowRef, const char *file) { opened = file; };
+  struct {
+    int page, id, focused;
+    int fileManager;
+    const char *help;
+  } cases[] = {
+      {FMT_PAGE_LANGUAGE, IDC_FMT_FILEMAN, 0, 1, ""},
+      {FMT_PAGE_HELP, IDC_FMT_FILEMAN, 0, 1, ""},
+      {FMT_PAGE_EDIT, IDC_FMT_FILEMAN, 0, 0, ""},
+      {FMT_PAGE_HELP, IDC_FMTH_OPENHELP, IDC_FMTH_FILE1 + 2, 0, "c.hlp"},
+      {FMT_PAGE_HELP, IDC_FMTH_OPENHELP, IDC_FMT_FILEMAN, 0, "a.hlp"},  // focus elsewhere
+      {FMT_PAGE_HELP, IDC_FMTH_OPENHELP, IDC_FMTH_FILE1 + 1, 0, ""},  // empty field
+      {FMT_PAGE_LANGUAGE, IDC_FMTH_OPENHELP, IDC_FMTH_FILE1, 0, ""},
+  };
+  for (const auto &k : cases) {
+    SCOPED_TRACE(k.id);
+    fileManagers = 0;
+    opened.clear();
+    PageControls p;
+    p.text[IDC_FMTH_FILE1] = "a.hlp";
+    p.text[IDC_FMTH_FILE1 + 2] = "c.hlp";
+    FormatPageClick(k.page, &p, k.id, k.focused);
+    EXPECT_EQ(fileManagers, k.fileManager);
+    EXPECT_EQ(opened, k.help);
+  }
+  WidePageHook = WidePageHooks();
 }
 
 TEST_F(FormatPagesTest, SaveChangeSetsTheConvertFlag) {

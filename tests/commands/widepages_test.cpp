@@ -328,4 +328,20 @@ TEST(WidePageRows, TheFirstPagesHaveTables) {
   EXPECT_EQ(EditorWidePages[WIDE_PAGE_TOOLBAR].dialogId, DLG_MODEALL_TOOLBAR);
 }
 
+// The colour page brings its own procedure but its controls still have the
+// status-bar help texts of a page.
+TEST(WidePageRows, TheColourPageHasHelpTexts) {
+  struct {
+    int id;
+    const char *help;
+  } cases[] = {
+      {IDC_COLOR_ROWS, "色を変更したい項目を選んでください"},
+      {IDC_COLOR_BACK, "背景色を選んでください"},
+      {IDC_COLOR_RESET, "起動時の状態に戻す"},
+      {IDC_COLOR_FORE_CUSTOM, "文字の色を基本20色以外の好みの色に設定"},
+      {IDC_COLOR_SAMPLE, ""},
+  };
+  for (const auto &k : cases) EXPECT_STREQ(WidePageHelp(WIDE_PAGE_COLOR, k.id), k.help) << k.id;
+}
+
 }  // namespace

@@ -5,7 +5,10 @@
 // reason in the status bar and the focus on the field; changing the tab
 // width on the edit page moves the caret behind a tab, and storing the
 // setting on the save page puts it into BVWMODE.INI, which holds it after
-// the editor has ended.
+// the editor has ended; with the dictionary library the format dictionary
+// page offers the boxes of the named dictionaries, and the colour page shows
+// its controls' help texts; a scroll bar switched on the display page shows
+// or goes at once.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -33,8 +36,15 @@ enum {
   SAVE_STORE = 24401,
   STORE_COMMENT = 24501,
   STORE_PATTERNS = 24570,
+  PAGE_DISPLAY = 0,
   PAGE_EDIT = 1,
+  PAGE_DICTIONARY = 8,
+  DISPLAY_VSCROLL = 24011,
   PAGE_SAVE = 9,
+  WIDE_PAGE_COLOR = 7,
+  DIC_USE = 24200,
+  DIC_FIRST = 24201,
+  COLOR_FORE_CUSTOM = 23706,
   FORMAT_PAGE_COUNT = 10,
   EDITOR_WIDE_PAGES_BUILT = 16,  // all of them
 };
@@ -54,9 +64,10 @@ class Settings : public ::testing::Test {
   E2eApp app = {};
   E2eAppGuard guard{&app};
   std::string dir, name;
-  void Start(const char *test, const std::string &text, const std::string &keys = "") {
+  void Start(const char *test, const std::string &text, const std::string &keys = "",
+             const std::string &profile = "") {
     name = test;
-    dir = E2eTestDir("e2e_settings", test);
+    dir = E2eTestDir("e2e_settings", test, profile);
     ASSERT_TRUE(E2eWriteFile(dir + "/t.txt", text));
     ASSERT_TRUE(E2eStart(&app, E2eBuildPath("editor/view/bvw32.exe"), Args(dir, keys), kFrame, 30000));
     ASSERT_EQ(E2eWaitDocumentWindows(app.frame, 1, 20000).size(), 1u);
@@ -212,6 +223,64 @@ TEST_F(Settings, TabWidthFromTheEditPageRepaintsAndIsStored) {
   std::string section = mode.substr(at, mode.find("\n[", at) - at);
   EXPECT_NE(section.find("File=*.txt"), std::string::npos) << section;
   EXPECT_NE(section.find("TabStop=4"), std::string::npos) << section;
+}
+
+// The vertical scroll bar switched off on the display page goes at once,
+// and comes back when it is switched on again.
+TEST_F(Settings, TheDisplayPageShowsAndHidesTheScrollBarAtOnce) {
+  Start("scrollbar", "abc\r\n");
+  HWND doc = E2eDocumentWindows(app.frame)[0];
+  auto hasBar = [&] { return (GetWindowLongA(doc, GWL_STYLE) & WS_VSCROLL) != 0; };
+  for (bool on : {false, true}) {
+    SCOPED_TRACE(on);
+    EXPECT_EQ(hasBar(), !on);
+    HWND host = Open(IDM_MODE_SET_FORMAT, "書式設定");
+    ASSERT_NE(host, nullptr);
+    HWND page = ShowPage(host, PAGE_DISPLAY);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(IsDlgButtonChecked(page, DISPLAY_VSCROLL), on ? BST_UNCHECKED : BST_CHECKED);
+    SendDlgItemMessageA(page, DISPLAY_VSCROLL, BM_CLICK, 0, 0);
+    PostMessageA(page, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(Closed(host));
+    for (int i = 0; i < 100 && hasBar() != on; i++) Sleep(100);
+    EXPECT_EQ(hasBar(), on);
+    Photo(on ? "bar-on" : "bar-off");
+  }
+  End();
+}
+
+// With the dictionary library beside the editor (the test library) the
+// format dictionary page offers the master box and the box of each named
+// dictionary only; the colour page of the editor-wide dialog shows the help
+// text of the control that takes the focus.
+TEST_F(Settings, DictionaryBoxesFollowTheNamedFilesAndColourControlsHaveHelp) {
+  Start("dictionary", "abc\r\n", "", "[Mode]\r\nDicFile2=words.dic\r\n");
+  HWND host = Open(IDM_MODE_SET_FORMAT, "書式設定");
+  ASSERT_NE(host, nullptr);
+  HWND page = ShowPage(host, PAGE_DICTIONARY);
+  ASSERT_NE(page, nullptr);
+  E2eSettle(app);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, DIC_USE)));
+  for (int k = 0; k < 5; k++)
+    EXPECT_EQ(IsWindowEnabled(GetDlgItem(page, DIC_FIRST + k)) != 0, k == 1) << k;
+  EXPECT_EQ(Text(GetDlgItem(page, DIC_FIRST + 1)), "(&2)words.dic");
+  Photo("dictionary");
+  PostMessageA(host, WM_COMMAND, IDCANCEL, 0);
+  ASSERT_TRUE(Closed(host));
+
+  host = Open(IDM_MODE_SET_ALL, "共通設定");
+  ASSERT_NE(host, nullptr);
+  page = ShowPage(host, WIDE_PAGE_COLOR);
+  ASSERT_NE(page, nullptr);
+  PostMessageA(page, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(page, COLOR_FORE_CUSTOM), TRUE);
+  std::string status;
+  for (int i = 0; i < 200 && (status = Text(GetDlgItem(host, STATUS))).find("20") == std::string::npos; i++)
+    Sleep(100);
+  EXPECT_EQ(status, "文字の色を基本20色以外の好みの色に設定");
+  Photo("colour");
+  PostMessageA(host, WM_COMMAND, IDCANCEL, 0);
+  ASSERT_TRUE(Closed(host));
+  End();
 }
 
 }  // namespace

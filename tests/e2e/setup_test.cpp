@@ -5,9 +5,9 @@
 // group are looked at, every registry entry is read back with reg.exe in the
 // 32-bit view, the installed editor starts with its menus, the context-menu
 // extension loaded the way the shell loads it opens two files in the
-// installed editor, and setup -U removes it all again, giving ".txt" back to
-// its former owner and leaving alone the folder that an unescaped '%' would
-// have named.
+// installed editor, and setup -U removes it all again, giving ".txt" and
+// ".xyz" (whose type has no open command) back to their former owners and
+// leaving alone the folder that an unescaped '%' would have named.
 #undef _WIN32_WINNT
 #define _WIN32_WINNT 0x0600  // QueryFullProcessImageNameA
 #include <windows.h>
@@ -28,6 +28,7 @@
 namespace {
 
 const char InstallTitle[] = "ＢＶのインストール";
+const char OldXyz[] = "bvtest.xyzdata";
 const char UninstallTitle[] = "ＢＶのアンインストール";
 const char AppPathKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\BVW32.EXE";
 const char UninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\BV";
@@ -326,6 +327,9 @@ class Setup : public ::testing::Test {
     // (a fresh prefix has the type but leaves ".txt" unowned).
     oldTxt = "txtfile";
     SetValue(HKEY_CLASSES_ROOT, ".txt", nullptr, oldTxt);
+    // ".xyz" owned by a type without an open command.
+    SetValue(HKEY_CLASSES_ROOT, OldXyz, nullptr, "xyz data");
+    SetValue(HKEY_CLASSES_ROOT, ".xyz", nullptr, OldXyz);
     CoInitialize(nullptr);
   }
   void TearDown() override {
@@ -406,6 +410,7 @@ TEST_F(Setup, InstallsThroughItsPagesAndUninstallsAgain) {
   Answer(pid, InstallTitle, "インストールを開始します", IDYES);
   Answer(pid, InstallTitle, "はありません", IDYES);
   Answer(pid, InstallTitle, "すでに [TXT] は [", IDYES);
+  Answer(pid, InstallTitle, "すでに [XYZ] は関連付けされています", IDYES);
   // Wine's program manager conversation answers: the group is made.
   std::string closing = Answer(pid, InstallTitle, "", IDOK);
   EXPECT_EQ(closing, "スタートメニューに登録しました");
@@ -438,7 +443,7 @@ TEST_F(Setup, InstallsThroughItsPagesAndUninstallsAgain) {
   EXPECT_EQ(ReadValue(HKEY_CLASSES_ROOT, "ZAROREVO.TXT", nullptr), "テキスト文書(txt)");
   EXPECT_EQ(ReadValue(HKEY_CLASSES_ROOT, "ZAROREVO.XYZ", nullptr), "ＢＶエディタ文書(XYZ)");
   EXPECT_EQ(RegQuery(hkcr + ".xyz", nullptr), "ZAROREVO.XYZ");
-  EXPECT_EQ(RegQuery(hkcr + "ZAROREVO.XYZ", "OldName"), "<none>");  // .xyz had no owner
+  EXPECT_EQ(RegQuery(hkcr + "ZAROREVO.XYZ", "OldName"), OldXyz);  // kept without an open command
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, "ZAROREVO.ABCDEFGHIJK"));
   std::string clsid = std::string("CLSID\\") + SHELL_EXT_CLSID_TEXT;
   std::string handler = std::string("*\\shellex\\ContextMenuHandlers\\") + SHELL_EXT_CLSID_TEXT;
@@ -744,8 +749,9 @@ TEST_F(Setup, InstallsThroughItsPagesAndUninstallsAgain) {
   EXPECT_EQ(RegQuery(hkcr + ".txt", nullptr), oldTxt);
   EXPECT_EQ(RegQuery(hkcr + "ZAROREVO.TXT", nullptr), "<none>");
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, "ZAROREVO.TXT"));
-  for (const char *key : {"ZAROREVO.XYZ", ".XYZ", "ZAROREVO.BVQ"})
+  for (const char *key : {"ZAROREVO.XYZ", "ZAROREVO.BVQ"})
     EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, key)) << key;
+  EXPECT_EQ(RegQuery(hkcr + ".xyz", nullptr), OldXyz);  // its former owner again
   // An extension key holding another program's entry keeps it; only the
   // value that named the system's type is gone.
   EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, ".bvq\\ShellNew"));

@@ -75,7 +75,7 @@ static const struct {
     {"proto", "-; -S src/proto.c", 0},                  // prototype mode
     {"lower_bare", "-P -U src/Sub/DEMO.C", 0},          // bare lower-case name
     {"lower_dir", "-u src/Sub/*.c", 0},                 // directory with '/', case-blind wildcard
-    {"long_line", "src/long.c", 0},                     // a 600-byte line is two lines
+    {"long_line", "src/long.c", 0},                     // a 600-byte line keeps one number
     {"listing", "-L -F src/listing.c", 0},              // echo and colours
     {"echo_err", "-E src/same_line.c", 0},              // tag lines also on standard error
     {"kana", "src/kana.c", 0},                          // trail byte 0x7B is no '{'
@@ -105,14 +105,13 @@ TEST(SymIndexFixtures, OnlyFiftyOptionsAreRead) {
   EXPECT_EQ(Got[SYM_STDOUT], ReadWholeFile(DataDir() + "/expect/same_line.out"));
 }
 
-// The i-th line (1-based) of a file as the scanner counts lines: pieces of at
-// most 511 bytes.
+// The i-th line (1-based) of a file; a line longer than the scanner's pieces
+// is still one line, as the editor counts it.
 static std::string Piece(const std::string &text, int n) {
   size_t at = 0;
   for (int i = 1;; i++) {
     size_t nl = text.find('\n', at);
     size_t end = nl == std::string::npos ? text.size() : nl + 1;
-    if (end - at > 511) end = at + 511;
     if (i == n) return text.substr(at, end - at);
     if (end >= text.size()) return std::string();
     at = end;

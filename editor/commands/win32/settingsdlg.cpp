@@ -34,7 +34,7 @@
 #include "lib/modid.h"
 #include "lib/wstr.h"
 
-MODULE_ID("settingsdlg", 2);
+MODULE_ID("settingsdlg", 3);
 
 enum {
   SPIN_STYLE = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_GROUP | UDS_SETBUDDYINT | UDS_ALIGNRIGHT |
@@ -272,6 +272,10 @@ static void pageButton(HWND d, int id) {
     return;
   }
   if (id == IDC_FMTP_FONT && Shown.page == FMT_PAGE_DISPLAY) chooseFont(d);
+  {
+    DialogControls c = controlsOf(d);
+    FormatPageClick(Shown.page, &c, id, WidePageFocusedId);
+  }
   if (id == IDC_FMTK_CHARS && Shown.page == FMT_PAGE_KINSOKU &&
       DoDialog((const void *)KinsokuCharsProc, DLG_KINSOKU_CHARS, (WindowRef)d) == 1) {
     DialogControls c = controlsOf(d);
@@ -289,8 +293,8 @@ static void pageIdle(HWND d) {
   HWND control = focus;
   if (GetParent(control) != d) control = GetParent(control);  // a combo box's edit
   int id = GetDlgCtrlID(control);
+  WidePageFocusedId = id;
   if (Shown.kind == SETTINGS_EDITOR_WIDE) {
-    WidePageFocusedId = id;
     statusText(WidePageHelp(Shown.page, id));
     return;
   }

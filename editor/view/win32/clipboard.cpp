@@ -184,7 +184,7 @@ static void CharControl(Document *doc) {
 // ---- the IME -----------------------------------------------------------------------------
 
 void ImeCharInput(WindowRef window, int code) {
-  if (ImeStringAddChar(code)) return;  // the string collector took it
+  if (ImeStringAddChar(window, code)) return;  // the string collector took it
   char text[3] = {0, 0, 0};
   if (code > 0xFF && IsSjisLead((uint8_t)(code >> 8))) {
     text[0] = (char)(code >> 8);

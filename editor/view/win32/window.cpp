@@ -109,7 +109,7 @@ static void PlaceImeWindow(HWND w) { UpdateImePosition(ViewWindow(w)); }
 static void MoveImeWindowAway() { SetImeConversionWindow(nullptr, 0); }
 static void DropImeString(HWND) { ImeStringReset(); }
 // While a result string is collected every character goes into it.
-static int ImeTakesChar(HWND, int c) { return ImeStringAddChar(c); }
+static int ImeTakesChar(HWND w, int c) { return ImeStringAddChar(AsWindowRef(w), c); }
 
 // ---- the document of a window ---------------------------------------------------------
 

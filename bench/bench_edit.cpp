@@ -9,7 +9,10 @@
 // Beside each store figure stands the same work on a plain vector of
 // strings (the simplest line store) in the same run, and the ratio.  The
 // pool is the largest (4000 blocks); evicted blocks go to a swap layer in
-// memory.
+// memory.  Over 10,000 blocks most calls swap a block out and another in:
+// the runs there also print the blocks moved a call, the cost of one such
+// 16 KB move between buffers out of the cache in the same run, and the
+// store's cost a call beyond those moves.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -95,6 +98,37 @@ void print(const char *name, double store, double plain, const char *unit) {
   std::printf("%s_ratio: %.1f x\n", name, plain > 0 ? store / plain : 0.0);
 }
 
+// The time of one 16 KB move between the swap layer's slots and pool-sized
+// buffers at random, as the swap layer makes them (cold in the cache).
+double swapMoveMicros() {
+  const size_t slots = memSwapSlots.size();
+  if (slots < 2) return 0;
+  std::vector<std::unique_ptr<uint8_t[]>> pool(POOL_MAX_SLOTS);
+  for (auto &p : pool) {
+    p.reset(new uint8_t[SWAP_SLOT_SIZE]);
+    std::memset(p.get(), 1, SWAP_SLOT_SIZE);
+  }
+  std::mt19937 rng(3);
+  const int N = 20000;
+  long sum = 0;
+  double t = BenchNow();
+  for (int i = 0; i < N; i++) {
+    uint8_t *to = pool[rng() % pool.size()].get();
+    std::memcpy(to, memSwapSlots[rng() % slots].get(), SWAP_SLOT_SIZE);
+    sum += to[i % SWAP_SLOT_SIZE];
+  }
+  double us = (BenchNow() - t) / N * 1e6;
+  if (sum == -1) std::printf("\n");
+  return us;
+}
+
+// The blocks moved a call and the store's cost beyond those moves.
+void printMoves(const char *name, double store, long transfers, int calls, double moveUs) {
+  double perCall = (double)transfers / calls;
+  std::printf("%s_moves: %.2f blocks/op\n", name, perCall);
+  std::printf("%s_beyond_moves: %.3f us/op\n", name, store - perCall * moveUs);
+}
+
 // ---- the runs -----------------------------------------------------------------------
 
 void replaceAndRead() {
@@ -110,6 +144,7 @@ void replaceAndRead() {
     rows[(size_t)i] = (int32_t)(rng() % doc->totalRows);
     offsets[(size_t)i] = (int32_t)(rng() % 60);
   }
+  long moved = memSwapTransfers;
   double t = BenchNow();
   int failed = 0;
   for (int i = 0; i < N; i++) {
@@ -117,6 +152,8 @@ void replaceAndRead() {
     failed += !ReplaceInLine(doc, rows[(size_t)i], offsets[(size_t)i], 1, &c, 1, LINE_FLAGS_KEEP);
   }
   double store = (BenchNow() - t) / N * 1e6;
+  long replaceMoves = memSwapTransfers - moved;
+  double replaceStore = store;
   if (failed) fail("a ReplaceInLine failed");
   t = BenchNow();
   for (int i = 0; i < N; i++)
@@ -127,15 +164,21 @@ void replaceAndRead() {
 
   RowInfo ri;
   long sum = 0, plainSum = 0;
+  moved = memSwapTransfers;
   t = BenchNow();
   for (int i = 0; i < N; i++)
     if (GetRows(doc, rows[(size_t)(N - 1 - i)], 1, &ri, nullptr)) sum += ri.length;
   store = (BenchNow() - t) / N * 1e6;
+  long readMoves = memSwapTransfers - moved;
   t = BenchNow();
   for (int i = 0; i < N; i++) plainSum += (long)plain[(size_t)rows[(size_t)(N - 1 - i)]].size();
   vec = (BenchNow() - t) / N * 1e6;
   print("get_rows_10000_blocks", store, vec, "us/op");
   if (sum != plainSum) fail("GetRows read other lengths than the copies hold");
+  double moveUs = swapMoveMicros();
+  std::printf("swap_block_move_16k: %.3f us\n", moveUs);
+  printMoves("replace_in_line_10000_blocks", replaceStore, replaceMoves, N, moveUs);
+  printMoves("get_rows_10000_blocks", store, readMoves, N, moveUs);
   UndoReset(doc);
   BlockTableFree(doc);
 }

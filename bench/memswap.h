@@ -13,6 +13,7 @@
 
 inline std::vector<std::unique_ptr<uint8_t[]>> memSwapSlots;
 inline std::vector<int> memSwapFree;
+inline long memSwapTransfers;  // blocks written and read, for the cost beyond the copies
 
 inline int MemSwapWrite(const void *buffer) {
   int slot;
@@ -25,6 +26,7 @@ inline int MemSwapWrite(const void *buffer) {
     memSwapSlots.emplace_back(new uint8_t[SWAP_SLOT_SIZE]);
   }
   std::memcpy(memSwapSlots[(size_t)slot].get(), buffer, SWAP_SLOT_SIZE);
+  memSwapTransfers++;
   return slot;
 }
 
@@ -32,6 +34,7 @@ inline int MemSwapRead(void *buffer, int slot) {
   if (slot < 0 || (size_t)slot >= memSwapSlots.size()) return 0;
   std::memcpy(buffer, memSwapSlots[(size_t)slot].get(), SWAP_SLOT_SIZE);
   memSwapFree.push_back(slot);
+  memSwapTransfers++;
   return 1;
 }
 

@@ -318,6 +318,7 @@ enum { LIT_MAX = 2 * PATTERN_CODES };
 struct LiteralState {
   int m;                   // bytes of the literal; 0 none
   int anchored;            // the literal is the pattern's start after ^
+  int whole;               // the literal is the whole pattern
   int r1, r2;              // its two rarest positions (r1 == r2 for one byte)
   uint8_t one[LIT_MAX];    // the byte at each position ...
   uint8_t two[LIT_MAX];    // ... and a second one that folds alike (or the same)
@@ -402,6 +403,7 @@ int LiteralPrepare(int caseSensitive) {
   }
   Lit.m = 0;
   Lit.anchored = best >= 0 && bestStart == 1 && PatternCodes[0] == PC_START;
+  Lit.whole = best >= 0 && bestStart == 0 && PatternCodes[bestEnd] == 0;
   for (int k = bestStart; best >= 0 && k < bestEnd; k++) {
     uint8_t b[2][2];
     int n = codeBytes(PatternCodes[k], caseSensitive, equiv, b);
@@ -526,6 +528,8 @@ const uint8_t *LiteralFind(const uint8_t *p, const uint8_t *end) {
 int LiteralLength() { return Lit.m; }
 
 int LiteralAnchored() { return Lit.anchored; }
+
+int LiteralIsPattern() { return Lit.m > 0 && Lit.whole; }
 
 int LiteralInFileBytes() {
   if (Lit.m == 0) return 0;

@@ -87,6 +87,10 @@ int LiteralInFileBytes();
 // 1 when the prepared literal is the pattern's start after ^: it can only
 // match at the start of a line.
 int LiteralAnchored();
+// 1 when the prepared literal is the whole pattern (no anchor, no ? or *):
+// wherever its bytes stand at a character start of a line, the pattern
+// matches there.
+int LiteralIsPattern();
 // The first or last code of PatternCodes when below 256, else 255 (the last
 // of an empty pattern is 0): for the whole-word test.
 int FirstPatternCode();

@@ -17,8 +17,9 @@
 //       pass over a line unconverted only when it lacks the pattern's
 //       literal and is no stopping mark, count it for the progress report,
 //       and look their block up again after every report;
-//   (6) the walks take no block into the pool: they read through BlockPeek,
-//       and the copies they hold are dropped at the start of every scan and
+//   (6) the walks take no block into the pool but the one they are about
+//       to find their text in (takeIn): they read through BlockPeek, and
+//       the copies they hold are dropped at the start of every scan and
 //       whenever a partly read document reads on.
 // The cursor, the selection display, the status bar, the pointer, the input
 // method and the settings store belong to other modules: they are reached
@@ -46,7 +47,7 @@
 #include "lib/wopen.h"
 #include "lib/wstr.h"
 
-MODULE_ID("search", 3);
+MODULE_ID("search", 4);
 
 SearchOptionSet SearchOptions = {1, 0, 0, 0, 0, 0, 0};
 char LastFind[SEARCH_TEXT_SIZE];
@@ -54,12 +55,15 @@ char LastRFind[SEARCH_TEXT_SIZE];
 char LastRReplace[SEARCH_TEXT_SIZE];
 char *FindHistory[SEARCH_HISTORY];
 char *ReplaceHistory[SEARCH_HISTORY];
+const char MarkStopText[] = "マーク行で停止";
 int SearchFound;
 int32_t LastSearchLine;
 int LastSearchKind;
 int ReplaceAllRunning;
 int SearchSettingsChanged;
 int SearchFastPath = 1;
+int SearchMarksMatch = 1;
+SearchPlace CursorPlace;
 uint16_t *EquivalenceTable;
 HOST_RECORD_DEFINE(SearchHooks, SearchHook, SEARCH_HOOK_ROWS)
 
@@ -391,12 +395,30 @@ static bool wordChar(Document *doc, int c) { return IsWordChar(doc, c > 255 ? 25
 
 // ---- cursor and rows -------------------------------------------------------------------
 
+bool CursorPlaceHolds(const Document *doc) {
+  const SearchPlace &p = CursorPlace;
+  return p.doc && p.doc == doc && p.row == doc->cursorRow && p.offset == doc->cursorOffsetInRow &&
+         p.totalRows == doc->totalRows;
+}
+
 // The cursor's row and line, and the line index where the row starts.
 static bool cursorLine(Document *doc, int32_t *line, int32_t *rowStart, RowInfo *cur) {
   if (!GetRows(doc, doc->cursorRow, 1, cur, nullptr) || !cur->text) return false;
   *line = cur->line;
   *rowStart = OffsetToIndex(0, cur);
   return true;
+}
+
+// The same for a downward scan, from CursorPlace while a replace-all pass
+// runs (its row is then not needed).
+static bool cursorLineDown(Document *doc, int32_t *line, int32_t *rowStart) {
+  if (!SearchMarksMatch && CursorPlaceHolds(doc)) {
+    *line = CursorPlace.line;
+    *rowStart = CursorPlace.index - CursorPlace.offset;
+    return true;
+  }
+  RowInfo cur;
+  return cursorLine(doc, line, rowStart, &cur);
 }
 
 static bool lastRowOfLine(const RowInfo &x) { return x.rowInLine + 1 >= RecRows(x.record); }
@@ -439,11 +461,16 @@ static void selectMatch(Document *doc, int32_t n) {
   SearchHook.showMatch(doc, n == 0);
 }
 
-// The cursor to the match at byte `index` of `line` and the match shown.
-static int showFound(Document *doc, int32_t line, int32_t index, int32_t n, unsigned flags) {
+// The cursor to the match at byte `index` of line `line` (record rec) and
+// the match shown.
+static int showFound(Document *doc, int32_t line, const LineRecord *rec, int32_t index, int32_t n,
+                     unsigned flags) {
   LastSearchLine = line;
-  int32_t k, first = LineToRow(doc, line);
-  int32_t offset = first < 0 ? -1 : IndexToRowOffset(doc, index, first, &k);
+  int32_t rows = RecRows(rec);
+  unsigned lineFlags = RecFlags(rec);  // rec may move with the look-ups below
+  int32_t k = 0, first = LineToRow(doc, line);
+  // a line of one row: the offset in the row is the index in the line
+  int32_t offset = first < 0 ? -1 : rows == 1 ? index : IndexToRowOffset(doc, index, first, &k);
   if (offset < 0) return SEARCH_ERROR;
   int32_t row = first + k;
   doc->cursorOffsetInRow = 0;
@@ -454,7 +481,10 @@ static int showFound(Document *doc, int32_t line, int32_t index, int32_t n, unsi
   gotoRow(doc, row, flags);
   doc->cursorOffsetInRow = offset;
   doc->wantedColumn = -1;
-  selectMatch(doc, n);
+  CursorPlace.doc = nullptr;
+  if (doc->cursorRow == row)
+    CursorPlace = {doc, row, offset, doc->totalRows, line, index, first, rows, lineFlags};
+  if (SearchMarksMatch) selectMatch(doc, n);
   return SEARCH_FOUND;
 }
 
@@ -504,6 +534,11 @@ static PoolBuffer *peekFrom(Document *doc, int32_t bi, int32_t from) {
 // Downward: block bi and those after it.
 static PoolBuffer *viewBlock(Document *doc, int32_t bi) { return peekFrom(doc, bi, bi); }
 
+// Block bi taken into the pool: for a block the scan will find its text in,
+// where the cursor goes (and a replace-all edits), which takes it in anyway,
+// so that it is read once, not as a copy first and then again.
+static PoolBuffer *lockBlock(Document *doc, int32_t bi) { return BlockLock(doc, &doc->blocks[bi]); }
+
 // Upward: block bi and the swapped ones before it whose swap copies lie
 // just before its own, so that one read serves the next blocks up.
 static PoolBuffer *viewBlockUp(Document *doc, int32_t bi) {
@@ -527,7 +562,9 @@ static PoolBuffer *viewBlockUp(Document *doc, int32_t bi) {
 // bytes of the block first (LiteralInFileBytes): a block where it does not
 // stand there passes without being read.  Marks of such blocks are kept
 // apart from the file, so not with StopMark; not for EUC-JP files either.
-enum { RAW_BUFFER = 0x40000, RAW_NONE = 0, RAW_NO_HIT, RAW_HIT };
+// A scan reads the file in pieces that double from RAW_FIRST bytes up to
+// RAW_BUFFER: a repeated search that finds its text soon reads little.
+enum { RAW_BUFFER = 0x40000, RAW_FIRST = 0x8000, RAW_NONE = 0, RAW_NO_HIT, RAW_HIT };
 static struct {
   Document *doc;        // the scan's document; null: not usable in this scan
   FileHandle h;         // its file (BV_NO_FILE until needed)
@@ -535,6 +572,7 @@ static struct {
   uint32_t keep;        // the file pointer of the document's own handle
   uint8_t *buf;         // RAW_BUFFER bytes: file bytes at .. at + len - 1
   uint32_t at, len;
+  uint32_t piece;       // bytes the next read asks for
 } raw;
 
 static void rawFree() {
@@ -550,6 +588,7 @@ static void rawBegin(Document *doc) {
   raw.h = BV_NO_FILE;
   raw.opened = false;
   raw.len = 0;
+  raw.piece = RAW_FIRST;
 }
 
 static void rawEnd() {
@@ -592,8 +631,10 @@ static int rawVerdict(Document *doc, int32_t bi, int step) {
       len > RAW_BUFFER || !rawFile())
     return RAW_NONE;
   if (off < raw.at || off + len > raw.at + raw.len) {
-    uint32_t from = step > 0 || off + len < RAW_BUFFER ? off : off + len - RAW_BUFFER;
-    int32_t got = WSeek(raw.h, (int32_t)from, 0) == from ? WRead(raw.h, raw.buf, RAW_BUFFER) : -1;
+    uint32_t piece = raw.piece > len ? raw.piece : len;
+    if (raw.piece < RAW_BUFFER) raw.piece *= 2;
+    uint32_t from = step > 0 ? off : off + len > piece ? off + len - piece : 0;
+    int32_t got = WSeek(raw.h, (int32_t)from, 0) == from ? WRead(raw.h, raw.buf, piece) : -1;
     if (got < 0 || from + (uint32_t)got < off + len) {
       raw.len = 0;
       return RAW_NONE;  // the block reads as it would have
@@ -615,6 +656,13 @@ static int rawVerdict(Document *doc, int32_t bi, int step) {
   return RAW_NO_HIT;
 }
 
+// Whether a block whose file bytes hold the literal (RAW_HIT) goes straight
+// into the pool: in a replace-all, which edits it, and where the literal is
+// the whole pattern, so the scan all but surely finds it there.
+static bool takeIn(int verdict) {
+  return verdict == RAW_HIT && (ReplaceAllRunning || (LiteralIsPattern() && !SearchOptions.word));
+}
+
 // ---- one scan ---------------------------------------------------------------------------
 
 struct ScanState {
@@ -626,10 +674,17 @@ struct ScanState {
   bool firstWord, lastWord;  // the pattern's first and last codes are word characters
 };
 
+// The scan's pattern is a literal without 0xFF: where its bytes stand from
+// a character boundary to one, they are the match, without converting the
+// line (the codes of those bytes are the pattern's, and nothing before them
+// matched).
+static bool plainLiteral;
+
 // Compiles the find string and prepares the scan; false when it cannot run.
 static bool beginScan(Document *doc, int kind, ScanState *st) {
   if (!CompileFindPattern(LastFind, &PatternFlags, &EquivalenceUsed)) return false;
   LiteralPrepare(SearchOptions.caseSensitive);
+  plainLiteral = LiteralIsPattern() && LiteralInFileBytes();
   st->firstWord = wordChar(doc, FirstPatternCode());
   st->lastWord = wordChar(doc, LastPatternCode());
   LastSearchKind = kind;
@@ -691,7 +746,18 @@ static bool rejectMatch(Document *doc, const ScanState *st, const uint8_t *text,
 static bool matchFrom(const uint8_t *text, int len, int from, int *at, int *n) {
   int count = len - from;
   if (count > LINE_CODES - 1) count = LINE_CODES - 1;  // a stored line is shorter
-  if (SearchFastPath && !LiteralMayMatch(text + from, count)) return false;
+  if (SearchFastPath && plainLiteral) {
+    const uint8_t *hit = LiteralFind(text + from, text + from + count);
+    if (!hit) return false;
+    int a = (int)(hit - text), e = a + LiteralLength();
+    if (CharKindAt(text, a) != 2 && (e == len || CharKindAt(text, e) != 2)) {
+      *at = a;
+      *n = LiteralLength();
+      return true;
+    }  // else inside characters: the codes decide
+  } else if (SearchFastPath && !LiteralMayMatch(text + from, count)) {
+    return false;
+  }
   LineToCodes(LineCodes, text + from, count, SearchOptions.caseSensitive);
   int s;
   if (!MatchLine(LineCodes, &s, n)) return false;
@@ -799,14 +865,15 @@ static int walkDown(Document *doc, ScanState *st, BlockWalk w, unsigned flags,
   bool wait = !ReplaceAllRunning;
   for (;;) {
     if (w.left == 0 && !nextBlock(doc, &w)) return swapFailed() ? SEARCH_ERROR : SEARCH_NOT_FOUND;
-    if (w.offset == 0 && rawVerdict(doc, w.bi, 1) == RAW_NO_HIT) {
+    int verdict = w.offset == 0 ? rawVerdict(doc, w.bi, 1) : RAW_NONE;
+    if (verdict == RAW_NO_HIT) {
       bool reported = false;
       if (passLines(doc, st, w.line, w.left, 1, wait, &reported)) return SEARCH_ESCAPE;
       w.line += w.left;
       w.left = 0;
       continue;
     }
-    PoolBuffer *b = viewBlock(doc, w.bi);
+    PoolBuffer *b = takeIn(verdict) ? lockBlock(doc, w.bi) : viewBlock(doc, w.bi);
     if (swapFailed()) return SEARCH_ERROR;
     if (!b) return SEARCH_NOT_FOUND;
     int32_t from = w.offset;  // where the literal is looked for
@@ -848,7 +915,7 @@ static int walkDown(Document *doc, ScanState *st, BlockWalk w, unsigned flags,
       switch (scanLineDown(doc, st, rec, 0, false, &at, &n)) {
         case LINE_MATCH:
           *matchLength = n;
-          return showFound(doc, w.line, at, n, flags);
+          return showFound(doc, w.line, rec, at, n, flags);
         case LINE_MARK_STOP:
           stopAtMark(doc, w.line, flags);
           return SEARCH_MARK_STOP;
@@ -865,9 +932,8 @@ static int walkDown(Document *doc, ScanState *st, BlockWalk w, unsigned flags,
 
 static int scanDown(Document *doc, int delta, ScanState *st, int32_t *matchLength) {
   if (!beginScan(doc, SEARCH_KIND_DOWN, st)) return SEARCH_ERROR;
-  RowInfo cur;
   int32_t line, rowStart;
-  if (!cursorLine(doc, &line, &rowStart, &cur)) return SEARCH_ERROR;
+  if (!cursorLineDown(doc, &line, &rowStart)) return SEARCH_ERROR;
   bool exempt = delta < 0;
   int32_t c = rowStart + doc->cursorOffsetInRow + (delta > 0 ? delta : 0);
   LineIterator it;
@@ -889,7 +955,7 @@ static int scanDown(Document *doc, int delta, ScanState *st, int32_t *matchLengt
       switch (scanLineDown(doc, st, rec, c, exempt, &at, &n)) {
         case LINE_MATCH:
           *matchLength = n;
-          return showFound(doc, line, at, n, flags);
+          return showFound(doc, line, rec, at, n, flags);
         case LINE_MARK_STOP:
           stopAtMark(doc, line, flags);
           return SEARCH_MARK_STOP;
@@ -943,14 +1009,15 @@ static int walkUp(Document *doc, ScanState *st, int32_t bi, int32_t index, int32
       if (--bi < 0) return SEARCH_NOT_FOUND;
       index = doc->blocks[bi].records;
     }
-    if (index == doc->blocks[bi].records && rawVerdict(doc, bi, -1) == RAW_NO_HIT) {
+    int verdict = index == doc->blocks[bi].records ? rawVerdict(doc, bi, -1) : RAW_NONE;
+    if (verdict == RAW_NO_HIT) {
       bool reported = false;
       if (passLines(doc, st, next, index, -1, true, &reported)) return SEARCH_ESCAPE;
       next -= index;
       index = 0;
       continue;
     }
-    PoolBuffer *b = viewBlockUp(doc, bi);
+    PoolBuffer *b = takeIn(verdict) ? lockBlock(doc, bi) : viewBlockUp(doc, bi);
     if (swapFailed()) return SEARCH_ERROR;
     if (!b) return SEARCH_NOT_FOUND;
     int32_t base = next - (index - 1);  // the line of the block's first record
@@ -992,7 +1059,7 @@ static int walkUp(Document *doc, ScanState *st, int32_t bi, int32_t index, int32
       int at, n;
       if (scanLineUp(doc, st, r, RecLength(r), true, &at, &n)) {
         *matchLength = n;
-        return showFound(doc, cl, at, n, GOTO_FLAGS);
+        return showFound(doc, cl, r, at, n, GOTO_FLAGS);
       }
       if (cl == 0) return SEARCH_NOT_FOUND;
       if (stopsAt(r)) {
@@ -1034,7 +1101,7 @@ static int scanUp(Document *doc, int delta, ScanState *st, int32_t *matchLength)
     int at, n;
     if (scanLineUp(doc, st, rec, end, whole, &at, &n)) {
       *matchLength = n;
-      return showFound(doc, line, at, n, GOTO_FLAGS);
+      return showFound(doc, line, rec, at, n, GOTO_FLAGS);
     }
     if (line == 0) return SEARCH_NOT_FOUND;
     if (SearchOptions.stopMark && subject && (RecFlags(rec) & LINE_MARKED)) {
@@ -1057,6 +1124,7 @@ static int runScan(ScanFn scan, Document *doc, int delta, int32_t *matchLength) 
   ScanState st = {};
   int32_t n = 0;
   int rc = scan(doc, delta, &st, &n);
+  if (rc != SEARCH_FOUND) CursorPlace.doc = nullptr;  // (a find has set it anew)
   rawEnd();
   if (matchLength) *matchLength = rc == SEARCH_FOUND ? n : 0;
   endScan(doc, &st, rc);
@@ -1108,7 +1176,7 @@ int SearchAndReport(Document *doc, int down, int delta) {
       statusSet(msg);
       break;
     case SEARCH_MARK_STOP:
-      statusSet("マーク行で停止");
+      statusSet(MarkStopText);
       break;
   }
   return rc;

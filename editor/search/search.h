@@ -53,6 +53,8 @@ extern char *FindHistory[SEARCH_HISTORY];
 extern char *ReplaceHistory[SEARCH_HISTORY];
 
 extern int SearchFound;          // the last search found its text
+// The status text of a search stopped at a marked line.
+extern const char MarkStopText[];
 extern int32_t LastSearchLine;   // line of the last find, or where Escape stopped
 extern int LastSearchKind;       // SEARCH_KIND_*
 extern int ReplaceAllRunning;    // a replace-all runs the downward scan
@@ -61,6 +63,30 @@ extern int SearchSettingsChanged;
 // without converting them, and the downward scan looks for it in whole
 // blocks; 0: every line is converted and matched (the tests compare the two).
 extern int SearchFastPath;
+// 1 (the default): a scan that finds its text marks the match (the anchor
+// at its end, matchShown, the host's showMatch); a replace-all pass, which
+// replaces each match at once, sets 0 for its scans.
+extern int SearchMarksMatch;
+
+// The cursor's place in line terms, as the last scan that found its text
+// left it (or a replace-all pass after its replacement): good only while
+// the cursor stays at row, offset and the document is not edited.  A pass
+// edits only through its own replacements, so its scans start from it
+// instead of looking the cursor's line up again, and its replacements take
+// the match's line from it.
+struct SearchPlace {
+  Document *doc;           // null: nothing known
+  int32_t row, offset;     // the cursor it stands for
+  uint32_t totalRows;      // the document's rows then
+  int32_t line, index;     // the cursor's line and its byte in the line
+  int32_t lineRow;         // the line's first row
+  int32_t rows;            // the line's rows; -1 unknown
+  unsigned flags;          // the line's flags (with rows)
+};
+extern SearchPlace CursorPlace;
+// 1 when CursorPlace stands for doc's cursor.
+bool CursorPlaceHolds(const Document *doc);
+
 // 0x3000 representatives indexed by EquivalenceIndex; null when absent.
 extern uint16_t *EquivalenceTable;
 

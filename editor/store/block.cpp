@@ -22,7 +22,9 @@
 //       and each names the index of its descriptor in its owner's table
 //       (`slotIndex`): an eviction takes the list's head and finds its
 //       descriptor without a scan.  Every restamp moves the slot to the
-//       tail; a table's insert or remove shifts the indexes after it.
+//       tail; a table's insert or remove shifts the indexes after it (none
+//       at the table's end).  Every slot below `firstEmpty` has a buffer, so
+//       the lowest empty slot is found without scanning the full ones.
 //   (6) a block whose records still equal what the loader read from the
 //       document's file (same hash of line ends, lengths and texts, made by
 //       BlockFileRecord as the loader leaves the block) is evicted by
@@ -35,6 +37,9 @@
 //       guards the file; with the default sharing the check is the guard,
 //       and a block the file no longer holds reads back as "?" lines with
 //       the modified mark, as a lost swap block does.
+//   (9) a slot that takes another block (takeSlot, PoolBufferFree) forgets
+//       the signposts rows.cpp keeps for it; BlockTableCheck also checks
+//       those and the block index against walks of the blocks.
 //   (8) BlockFileInfo runs beside the table: state FILE_KNOWN or FILE_ONLY
 //       has a hash; FILE_ONLY exactly when the descriptor is swapped with
 //       no swap slot and its text is in the file; its kept marks belong to
@@ -60,7 +65,7 @@
 #include "lib/wopen.h"
 #include "lib/wstr.h"
 
-MODULE_ID("block", 3);
+MODULE_ID("block", 4);
 
 TextPool TextPoolState;            // the one pool; slotCount 0 until created
 bool BlockChecksAlways = false;    // tests: check without debug mode
@@ -97,6 +102,7 @@ static uint8_t *touched;
 static int32_t *lruPrev, *lruNext, *slotIndex;
 static int32_t lruHead = -1, lruTail = -1;
 static int32_t buffersUsed;  // slots with a buffer
+static int32_t firstEmpty;   // every slot below it has a buffer
 
 static void lruUnlink(int s) {
   int32_t p = lruPrev[s], n = lruNext[s];
@@ -241,6 +247,7 @@ int TextPoolCreate(int32_t kilobytes) {
   for (int32_t s = 0; s < count; s++) lruPrev[s] = lruNext[s] = -1;
   lruHead = lruTail = -1;
   buffersUsed = 0;
+  firstEmpty = 0;
   TextPoolState.slotCount = count;
   TextPoolState.lruCounter = 0;
   std::free(touched);
@@ -262,6 +269,7 @@ void TextPoolFree() {
   lruHead = lruTail = -1;
   buffersUsed = 0;
   TextPoolState.slotCount = 0;
+  BlockIndexFree();
   FreeDocumentBuffers();
 }
 
@@ -295,7 +303,9 @@ void PoolBufferFree(int slot) {
   GlobalUnlockFree(TextPoolState.slots[slot]);
   TextPoolState.slots[slot] = nullptr;
   buffersUsed--;
+  if (slot < firstEmpty) firstEmpty = slot;
   lruUnlink(slot);
+  SignpostsForget(slot);
 }
 
 // ---- the file behind a block ------------------------------------------------------
@@ -647,6 +657,7 @@ int PoolEvictOldest() {
   if (refusedWhileAsking(__LINE__)) return -1;
   int s = evict(EVICT_TRY);
   if (s < 0 && swapFailed) s = evict(EVICT_LOSE);
+  SignpostsForget(s);
   afterOperation();
   return s;
 }
@@ -654,15 +665,26 @@ int PoolEvictOldest() {
 // A slot for a new or returning block: an empty one, else an eviction; a
 // failing swap drive asks for a retry once nothing is half done, and No
 // gives up the oldest block as the question says.
-static int takeSlot() {
-  for (int s = 0; buffersUsed < TextPoolState.slotCount && s < TextPoolState.slotCount; s++)
-    if (!TextPoolState.slots[s]) return PoolBufferAlloc(s) ? s : -1;
+static int findSlot() {
+  for (int s = firstEmpty; buffersUsed < TextPoolState.slotCount && s < TextPoolState.slotCount;
+       s++) {
+    if (TextPoolState.slots[s]) continue;
+    firstEmpty = s;
+    return PoolBufferAlloc(s) ? s : -1;
+  }
   for (;;) {
     swapFailed = false;
     int s = evict(EVICT_TRY);
     if (s >= 0 || !swapFailed) return s;
     if (!askRetry()) return evict(EVICT_LOSE);
   }
+}
+
+// The slot is to take another block: the signposts of the last one go.
+static int takeSlot() {
+  int s = findSlot();
+  SignpostsForget(s);
+  return s;
 }
 
 int PoolTakeSlot() {
@@ -756,6 +778,7 @@ static void shiftFileInfo(Document *doc, int index, int by) {
 // The slot indexes of doc's resident blocks at `index` and after follow
 // their descriptors one place on (by 1) or back (by -1) (7).
 static void shiftSlotIndexes(Document *doc, int index, int by) {
+  if (index >= doc->blocksUsed) return;  // at the end (a load's new block): none after it
   uint16_t owner = (uint16_t)DocSlot(doc);
   for (int s = 0; s < TextPoolState.slotCount; s++) {
     PoolBuffer *b = TextPoolState.slots[s];
@@ -1220,7 +1243,14 @@ int BlockTableCheck(Document *doc, int callerLine) {
     } else if (rows != d->rows) {
       TRACE("[l=%d lcr=%d]", (int)d->rows, (int)d->records);
       ok = 0;
+    } else if (!SignpostsCheck(doc, d, b)) {
+      TRACE("[%d signposts line=%u]", i, (unsigned)callerLine);
+      ok = 0;
     }
+  }
+  if (!BlockIndexCheck(doc)) {
+    TRACE("[index line=%u]", (unsigned)callerLine);
+    ok = 0;
   }
   // (8): the file states agree with the descriptors.
   int ds = DocSlot(doc);
@@ -1281,6 +1311,12 @@ static int poolCheck() {
     TRACE("[age list %d of %ld]", listed, (long)buffersUsed);
     ok = 0;
   }
+  for (int32_t s = 0; s < firstEmpty && s < TextPoolState.slotCount; s++)
+    if (!TextPoolState.slots[s]) {
+      TRACE("[slot %ld empty below %ld]", (long)s, (long)firstEmpty);
+      ok = 0;
+      break;
+    }
   return ok;
 }
 

@@ -15,6 +15,9 @@
 //       text changes, so it holds the bytes that the edit removed;
 //   (5) no block is left empty unless it is the document's only block, and
 //       BlockSplit never makes an empty block.
+//   (6) the block index and the edited block's signposts (rows.h) follow
+//       the edit: adjusted or shifted in place where the table kept its
+//       shape, else made stale (BlockIndexInvalidate, SignpostsForget).
 // On failure the text is as it was (a block split already done stays).
 // Owns the cursor lines kept by SaveCursorLine.
 #include "editor/store/change.h"
@@ -30,7 +33,7 @@
 #include "lib/debug.h"
 #include "lib/modid.h"
 
-MODULE_ID("change", 1);
+MODULE_ID("change", 2);
 
 const char LineTooLongMessage[] = "１行の長さは約4000文字までです";
 
@@ -91,7 +94,7 @@ static void updateRows(Document *doc, BlockDescriptor *d, LineRecord *rec, int32
   RecSetRows(rec, (uint16_t)rows);
   d->rows = (uint16_t)(d->rows + delta);
   doc->totalRows += (uint32_t)delta;
-  BlockIndexInvalidate(doc);
+  BlockIndexAdjust(doc, (int)(d - doc->blocks), delta, 0);
   SecondViewShift(doc, row, delta);
 }
 
@@ -208,7 +211,9 @@ int ReplaceInLine(Document *doc, int32_t row, int32_t offset, int32_t d, const u
       addBytes(doc, LineEndSizeDelta(flags, (uint16_t)newFlags));
       RecSetFlags(rec, (uint16_t)(newFlags | LINE_MODIFIED));
     }
+    int rowsBefore = bd->rows;
     updateRows(doc, bd, rec, row);
+    SignpostsShift(doc, bd, b, (int)(RecBytes(rec) - b->text), n - d, bd->rows - rowsBefore);
     finishEdit(doc, __LINE__);
     return 1;
   }
@@ -238,7 +243,8 @@ int DeleteLineAt(Document *doc, int32_t row) {
   bd->rows = (uint16_t)(bd->rows - rows);
   bd->records--;
   doc->totalRows -= (uint32_t)rows;
-  BlockIndexInvalidate(doc);
+  BlockIndexAdjust(doc, (int)(bd - doc->blocks), -rows, -1);
+  SignpostsForget(bd->slot & BLOCK_SLOT_MASK);
   SecondViewShift(doc, doc->cursorRow, -rows);
   if (bd->records == 0 && doc->blocksUsed > 1) BlockRemove(doc, bd);
   finishEdit(doc, __LINE__);
@@ -318,7 +324,8 @@ int InsertLineAt(Document *doc, int32_t row, const uint8_t *text, int32_t n, int
     bd->rows = (uint16_t)(bd->rows + rows);
     bd->records++;
     doc->totalRows += (uint32_t)rows;
-    BlockIndexInvalidate(doc);
+    BlockIndexAdjust(doc, (int)(bd - doc->blocks), rows, 1);
+    SignpostsForget(bd->slot & BLOCK_SLOT_MASK);
     SecondViewShift(doc, doc->cursorRow, rows);
     finishEdit(doc, __LINE__);
     return 1;

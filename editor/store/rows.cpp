@@ -9,7 +9,19 @@
 //   (1) every record has at least one row; a record with 0 rows is a fault
 //       that GetRows traces and stops at;
 //   (2) a block's rows and records are the sums over its records.
-// Owns no state: iterators belong to their callers.
+// Owns two caches, both checked by BlockTableCheck against plain walks
+// (BlockIndexCheck, SignpostsCheck); iterators belong to their callers.
+//   (3) the block index of a document, while valid for its table, its size
+//       and its total rows, gives for every block the sums of the rows and
+//       records of the blocks before it: an edit that changes the counts of
+//       one block adjusts it (BlockIndexAdjust), one that changes the table's
+//       shape or moves counts unseen leaves it to be rebuilt;
+//   (4) a slot's signposts, while their key (owner, the owner's layout
+//       generation, the block's used bytes, rows and records) holds, give
+//       the byte offset and the rows before of each record they name; the
+//       pool forgets them when the slot takes another block, the edits
+//       forget them (or shift them, SignpostsShift) for the block they
+//       change, and BlockIndexInvalidate makes all of the owner's stale.
 #include "editor/store/rows.h"
 
 #include <cstdlib>
@@ -20,28 +32,41 @@
 #include "editor/store/hooks.h"
 #include "lib/modid.h"
 
-MODULE_ID("rows", 1);
+MODULE_ID("rows", 2);
 
 // ---- the block index ---------------------------------------------------------
 
-// Per document: rows[i] and lines[i] count the rows and lines of the blocks
-// before block i; rows[used] and lines[used] are the totals.  Valid while
-// `valid` is set and the table, its size and the total rows are the ones it
-// was built from.
+// Per document: two Fenwick trees over the blocks, of their rows and of their
+// records, so that an edit that changes one block's counts updates the index
+// in O(log blocks) (BlockIndexAdjust) and a lookup descends it in as many
+// steps.  rows[k] (k = 1 .. used) sums the rows of blocks k - (k & -k) .. k - 1;
+// lines likewise.  Valid while `valid` is set and the table, its size and the
+// total rows are the ones it was built for: a table that changed shape, or a
+// total moved by code that did not adjust the index, makes it rebuilt.
 struct BlockIndex {
   bool valid;
   const BlockDescriptor *blocks;
   int32_t used;
   uint32_t totalRows;
+  uint32_t totalLines;
+  int32_t top;       // the highest power of two not above used (0: no blocks)
   int32_t capacity;  // entries of rows and lines
   uint32_t *rows;
   uint32_t *lines;
 };
 static BlockIndex blockIndexes[DOC_SLOTS];
 
+// Changed by every BlockIndexInvalidate of the document: the signposts of
+// its blocks (below) made before are stale.
+static uint32_t layoutGeneration[DOC_SLOTS];
+
+static void freeSignposts();
+
 void BlockIndexInvalidate(Document *doc) {
   int s = DocSlot(doc);
-  if (s >= 0 && s < DOC_SLOTS) blockIndexes[s].valid = false;
+  if (s < 0 || s >= DOC_SLOTS) return;
+  blockIndexes[s].valid = false;
+  layoutGeneration[s]++;
 }
 
 void BlockIndexFree() {
@@ -50,6 +75,7 @@ void BlockIndexFree() {
     std::free(x.lines);
     x = BlockIndex();
   }
+  freeSignposts();
 }
 
 // The document's index, rebuilt when stale; null when it cannot be had (no
@@ -62,65 +88,294 @@ static BlockIndex *blockIndex(Document *doc) {
       x->totalRows == doc->totalRows)
     return x;
   x->valid = false;
-  if (x->capacity < doc->blocksUsed + 1) {
-    int32_t n = doc->blocksUsed + 1 + 64;
-    uint32_t *r = (uint32_t *)std::realloc(x->rows, sizeof(uint32_t) * (size_t)n);
+  int32_t n = doc->blocksUsed;
+  if (x->capacity < n + 1) {
+    int32_t c = n + 1 + 64;
+    uint32_t *r = (uint32_t *)std::realloc(x->rows, sizeof(uint32_t) * (size_t)c);
     if (r) x->rows = r;
-    uint32_t *l = (uint32_t *)std::realloc(x->lines, sizeof(uint32_t) * (size_t)n);
+    uint32_t *l = (uint32_t *)std::realloc(x->lines, sizeof(uint32_t) * (size_t)c);
     if (l) x->lines = l;
     if (!r || !l) return nullptr;
-    x->capacity = n;
+    x->capacity = c;
   }
   uint32_t rows = 0, lines = 0;
-  for (int i = 0; i < doc->blocksUsed; i++) {
-    x->rows[i] = rows;
-    x->lines[i] = lines;
-    rows += doc->blocks[i].rows;
-    lines += doc->blocks[i].records;
+  x->rows[0] = x->lines[0] = 0;
+  for (int32_t k = 1; k <= n; k++) {
+    x->rows[k] = doc->blocks[k - 1].rows;
+    x->lines[k] = doc->blocks[k - 1].records;
+    rows += x->rows[k];
+    lines += x->lines[k];
   }
-  x->rows[doc->blocksUsed] = rows;
-  x->lines[doc->blocksUsed] = lines;
+  for (int32_t k = 1; k <= n; k++) {  // each node passes its sum to its parent
+    int32_t up = k + (k & -k);
+    if (up <= n) {
+      x->rows[up] += x->rows[k];
+      x->lines[up] += x->lines[k];
+    }
+  }
   if (rows != doc->totalRows) return nullptr;
+  x->top = n ? 1 : 0;
+  while (x->top && x->top <= n / 2) x->top <<= 1;
   x->valid = true;
   x->blocks = doc->blocks;
-  x->used = doc->blocksUsed;
-  x->totalRows = doc->totalRows;
+  x->used = n;
+  x->totalRows = rows;
+  x->totalLines = lines;
   return x;
 }
 
-// The last block i with at[i] <= v (blocks of 0 rows or lines are passed
-// over, as the walks pass them); v < at[used].
-static int lastAtOrBelow(const uint32_t *at, int used, uint32_t v) {
-  int lo = 0, hi = used;  // at[lo] <= v < at[hi]
-  while (hi - lo > 1) {
-    int mid = lo + (hi - lo) / 2;
-    if (at[mid] <= v)
-      lo = mid;
-    else
-      hi = mid;
+void BlockIndexAdjust(Document *doc, int block, int32_t rows, int32_t records) {
+  int s = DocSlot(doc);
+  if (s < 0 || s >= DOC_SLOTS) return;
+  BlockIndex *x = &blockIndexes[s];
+  if (!x->valid || x->blocks != doc->blocks || x->used != doc->blocksUsed || block < 0 ||
+      block >= x->used || x->totalRows + (uint32_t)rows != doc->totalRows) {
+    x->valid = false;
+    return;
   }
-  return lo;
+  for (int32_t k = block + 1; k <= x->used; k += k & -k) {
+    x->rows[k] += (uint32_t)rows;
+    x->lines[k] += (uint32_t)records;
+  }
+  x->totalRows += (uint32_t)rows;
+  x->totalLines += (uint32_t)records;
+}
+
+// The sum over blocks 0 .. block - 1 of one tree.
+static uint32_t sumBefore(const uint32_t *tree, int32_t block) {
+  uint32_t sum = 0;
+  for (int32_t k = block; k > 0; k -= k & -k) sum += tree[k];
+  return sum;
+}
+
+// The last block i whose blocks before it sum to at most v in `tree` (blocks
+// of 0 rows or lines are passed over, as the walks pass them), with *v made
+// relative to it; v is below the tree's total.
+static int32_t descend(const BlockIndex *x, const uint32_t *tree, uint32_t *v) {
+  int32_t at = 0;
+  for (int32_t step = x->top; step; step >>= 1)
+    if (at + step <= x->used && tree[at + step] <= *v) {
+      at += step;
+      *v -= tree[at];
+    }
+  return at;
 }
 
 BlockDescriptor *IndexRowToBlock(Document *doc, int32_t *row, int32_t *firstLine) {
   BlockIndex *x = blockIndex(doc);
-  if (!x || *row < 0 || (uint32_t)*row >= x->rows[x->used]) return RowToBlock(doc, row, firstLine);
-  int i = lastAtOrBelow(x->rows, x->used, (uint32_t)*row);
-  *row -= (int32_t)x->rows[i];
-  if (firstLine) *firstLine = (int32_t)x->lines[i];
+  if (!x || *row < 0 || (uint32_t)*row >= x->totalRows) return RowToBlock(doc, row, firstLine);
+  uint32_t v = (uint32_t)*row;
+  int32_t i = descend(x, x->rows, &v);
+  *row = (int32_t)v;
+  if (firstLine) *firstLine = (int32_t)sumBefore(x->lines, i);
   return &doc->blocks[i];
 }
 
 BlockDescriptor *IndexLineToBlock(Document *doc, int32_t *line, int32_t *rowsBefore) {
   BlockIndex *x = blockIndex(doc);
-  if (!x || *line < 0 || (uint32_t)*line >= x->lines[x->used]) {
+  if (!x || *line < 0 || (uint32_t)*line >= x->totalLines) {
     if (!x) return LineToBlock(doc, line);
     return nullptr;  // past the end: the caller decides
   }
-  int i = lastAtOrBelow(x->lines, x->used, (uint32_t)*line);
-  *line -= (int32_t)x->lines[i];
-  if (rowsBefore) *rowsBefore = (int32_t)x->rows[i];
+  uint32_t v = (uint32_t)*line;
+  int32_t i = descend(x, x->lines, &v);
+  *line = (int32_t)v;
+  if (rowsBefore) *rowsBefore = (int32_t)sumBefore(x->rows, i);
   return &doc->blocks[i];
+}
+
+// ---- signposts inside a block -------------------------------------------------------
+
+// Per pool slot, for the block it holds: every `step`-th record's byte
+// offset, index and the rows before it, so that finding a row or a line in
+// a block walks a few records instead of all of them.  A slot's signposts
+// are good while its key matches: the owner, the owner's layout generation
+// and the block's used bytes, rows and records as they were when the
+// signposts were made; a slot that takes another block forgets them
+// (SignpostsForget), an edit in the block forgets or shifts them
+// (SignpostsShift), and BlockIndexInvalidate changes the generation.
+enum { SIGNPOSTS = 32, SIGNPOST_MIN_STEP = 8 };
+struct Signpost {
+  uint16_t offset, index, rowsBefore;
+};
+struct BlockSignposts {
+  bool valid;
+  uint8_t count;
+  uint16_t owner;
+  uint32_t generation;
+  uint16_t used, rows, records;
+  Signpost at[SIGNPOSTS];
+};
+static BlockSignposts *signposts;  // TextPoolState.slotCount entries
+static int32_t signpostSlots;
+
+static void freeSignposts() {
+  std::free(signposts);
+  signposts = nullptr;
+  signpostSlots = 0;
+}
+
+void SignpostsForget(int slot) {
+  if (slot >= 0 && slot < signpostSlots) signposts[slot].valid = false;
+}
+
+// The signposts of resident block d (its buffer b), made afresh when stale;
+// null without memory.
+static BlockSignposts *signpostsOf(Document *doc, const BlockDescriptor *d, PoolBuffer *b) {
+  int slot = d->slot & BLOCK_SLOT_MASK;
+  int ds = DocSlot(doc);
+  if (ds < 0 || ds >= DOC_SLOTS || (d->slot & BLOCK_SWAPPED)) return nullptr;
+  if (signpostSlots != TextPoolState.slotCount) {
+    freeSignposts();
+    signposts = (BlockSignposts *)std::calloc((size_t)TextPoolState.slotCount, sizeof *signposts);
+    if (!signposts) return nullptr;
+    signpostSlots = TextPoolState.slotCount;
+  }
+  if (slot >= signpostSlots) return nullptr;
+  BlockSignposts *sp = &signposts[slot];
+  if (sp->valid && sp->owner == ds && sp->generation == layoutGeneration[ds] &&
+      sp->used == b->used && sp->rows == d->rows && sp->records == d->records)
+    return sp;
+  int step = (d->records + SIGNPOSTS - 1) / SIGNPOSTS;
+  if (step < SIGNPOST_MIN_STEP) step = SIGNPOST_MIN_STEP;
+  const uint8_t *end = b->text + b->used;
+  LineRecord *r = PoolFirstRecord(b);
+  int rows = 0, n = 0;
+  for (int i = 0; i < d->records && RecBytes(r) + LINE_HEADER_SIZE <= end;
+       i++, r = RecNext(r)) {
+    if (i % step == 0 && n < SIGNPOSTS)
+      sp->at[n++] = {(uint16_t)(RecBytes(r) - b->text), (uint16_t)i, (uint16_t)rows};
+    rows += RecRows(r);
+  }
+  sp->valid = true;
+  sp->count = (uint8_t)n;
+  sp->owner = (uint16_t)ds;
+  sp->generation = layoutGeneration[ds];
+  sp->used = b->used;
+  sp->rows = d->rows;
+  sp->records = d->records;
+  return sp;
+}
+
+void SignpostsShift(Document *doc, const BlockDescriptor *d, PoolBuffer *b, int offset,
+                    int bytes, int rows) {
+  int slot = d->slot & BLOCK_SLOT_MASK;
+  if ((d->slot & BLOCK_SWAPPED) || slot >= signpostSlots) return;
+  BlockSignposts *sp = &signposts[slot];
+  int ds = DocSlot(doc);
+  if (!sp->valid || sp->owner != ds || sp->generation != layoutGeneration[ds] ||
+      sp->records != d->records || sp->used + bytes != b->used || sp->rows + rows != d->rows) {
+    sp->valid = false;
+    return;
+  }
+  for (int k = 0; k < sp->count; k++)
+    if (sp->at[k].offset > offset) {
+      sp->at[k].offset = (uint16_t)(sp->at[k].offset + bytes);
+      sp->at[k].rowsBefore = (uint16_t)(sp->at[k].rowsBefore + rows);
+    }
+  sp->used = b->used;
+  sp->rows = d->rows;
+}
+
+// The record of block d (locked as b) that holds row *r of the block: its
+// index in *index, *r made the row inside it; at the end of the records
+// when *r is beyond them (*index == d->records).
+static LineRecord *recordAtRow(Document *doc, const BlockDescriptor *d, PoolBuffer *b,
+                               int32_t *r, int *index) {
+  LineRecord *p = PoolFirstRecord(b);
+  int i = 0;
+  if (BlockSignposts *sp = signpostsOf(doc, d, b)) {
+    int lo = 0, hi = sp->count;  // the last signpost with rowsBefore <= *r
+    while (hi - lo > 1) {
+      int mid = (lo + hi) / 2;
+      if (sp->at[mid].rowsBefore <= *r) lo = mid; else hi = mid;
+    }
+    if (sp->count && sp->at[lo].rowsBefore <= *r) {
+      p = RecAt(b->text + sp->at[lo].offset);
+      i = sp->at[lo].index;
+      *r -= sp->at[lo].rowsBefore;
+    }
+  }
+  while (i < d->records && *r >= RecRows(p)) {
+    *r -= RecRows(p);
+    p = RecNext(p);
+    i++;
+  }
+  *index = i;
+  return p;
+}
+
+// Record n (below d->records) of block d (locked as b), with the rows of the
+// records before it added to *rows when given.
+static LineRecord *recordAtIndex(Document *doc, const BlockDescriptor *d, PoolBuffer *b, int n,
+                                 int32_t *rows) {
+  LineRecord *p = PoolFirstRecord(b);
+  int i = 0;
+  if (BlockSignposts *sp = signpostsOf(doc, d, b)) {
+    int lo = 0, hi = sp->count;  // the last signpost at or before record n
+    while (hi - lo > 1) {
+      int mid = (lo + hi) / 2;
+      if (sp->at[mid].index <= n) lo = mid; else hi = mid;
+    }
+    if (sp->count && sp->at[lo].index <= n) {
+      p = RecAt(b->text + sp->at[lo].offset);
+      i = sp->at[lo].index;
+      if (rows) *rows += sp->at[lo].rowsBefore;
+    }
+  }
+  for (; i < n; i++, p = RecNext(p))
+    if (rows) *rows += RecRows(p);
+  return p;
+}
+
+int SignpostsCheck(Document *doc, const BlockDescriptor *d, PoolBuffer *b) {
+  int slot = d->slot & BLOCK_SLOT_MASK;
+  if ((d->slot & BLOCK_SWAPPED) || slot >= signpostSlots || !signposts[slot].valid) return 1;
+  const BlockSignposts &sp = signposts[slot];
+  int ds = DocSlot(doc);
+  if (sp.owner != ds || sp.generation != layoutGeneration[ds] || sp.used != b->used ||
+      sp.rows != d->rows || sp.records != d->records)
+    return 1;  // stale: made afresh before any use
+  LineRecord *r = PoolFirstRecord(b);
+  int rows = 0, k = 0;
+  for (int i = 0; i < d->records && k < sp.count; i++, r = RecNext(r)) {
+    if (sp.at[k].index == i) {
+      if (sp.at[k].offset != RecBytes(r) - b->text || sp.at[k].rowsBefore != rows) {
+        TRACE("[slot %d signpost %d of record %d]", slot, k, i);
+        return 0;
+      }
+      k++;
+    }
+    rows += RecRows(r);
+  }
+  if (k != sp.count) {
+    TRACE("[slot %d signposts %d of %d]", slot, k, (int)sp.count);
+    return 0;
+  }
+  return 1;
+}
+
+int BlockIndexCheck(Document *doc) {
+  int s = DocSlot(doc);
+  if (s < 0 || s >= DOC_SLOTS) return 1;
+  const BlockIndex *x = &blockIndexes[s];
+  if (!x->valid || x->blocks != doc->blocks || x->used != doc->blocksUsed ||
+      x->totalRows != doc->totalRows)
+    return 1;  // stale: rebuilt before any use
+  uint32_t rows = 0, lines = 0;
+  for (int32_t i = 0; i < x->used; i++) {
+    if (sumBefore(x->rows, i) != rows || sumBefore(x->lines, i) != lines) {
+      TRACE("[index of block %ld]", (long)i);
+      return 0;
+    }
+    rows += doc->blocks[i].rows;
+    lines += doc->blocks[i].records;
+  }
+  if (rows != x->totalRows || lines != x->totalLines) {
+    TRACE("[index totals %lu %lu]", (unsigned long)rows, (unsigned long)lines);
+    return 0;
+  }
+  return 1;
 }
 
 // ---- rows ------------------------------------------------------------------------
@@ -133,7 +388,7 @@ static void clearRows(RowInfo *out, int from, int count) {
 }
 
 int32_t DocLineCount(Document *doc) {
-  if (BlockIndex *x = blockIndex(doc)) return (int32_t)x->lines[x->used];
+  if (BlockIndex *x = blockIndex(doc)) return (int32_t)x->totalLines;
   int32_t n = 0;
   for (int i = 0; i < doc->blocksUsed; i++) n += doc->blocks[i].records;
   return n;
@@ -150,13 +405,8 @@ static int findRow(Document *doc, int32_t row, BlockDescriptor **block, LineReco
   if (!d) return 0;
   PoolBuffer *b = BlockLock(doc, d);
   if (!b) return 0;
-  LineRecord *p = PoolFirstRecord(b);
-  int i = 0;
-  while (i < d->records && r >= RecRows(p)) {
-    r -= RecRows(p);
-    p = RecNext(p);
-    i++;
-  }
+  int i;
+  LineRecord *p = recordAtRow(doc, d, b, &r, &i);
   if (i >= d->records) {
     TRACE("row %d: block rows disagree with its records", (int)row);
     return 0;
@@ -269,16 +519,15 @@ int32_t RowToLineStartRow(Document *doc, int32_t row) {
 static int32_t lineToRowHeld(Document *doc, int32_t line, int32_t *missing) {
   int32_t n = line, rows = 0;
   if (BlockIndex *x = blockIndex(doc)) {
-    uint32_t all = x->lines[x->used];
+    uint32_t all = x->totalLines;
     if ((uint32_t)line >= all) {
       *missing = (int32_t)((uint32_t)line - all);
-      return *missing == 0 ? (int32_t)x->rows[x->used] : -1;
+      return *missing == 0 ? (int32_t)x->totalRows : -1;
     }
     BlockDescriptor *d = IndexLineToBlock(doc, &n, &rows);
     PoolBuffer *b = d ? BlockLock(doc, d) : nullptr;
     if (!b) return -1;
-    LineRecord *p = PoolFirstRecord(b);
-    for (int k = 0; k < n; k++, p = RecNext(p)) rows += RecRows(p);
+    recordAtIndex(doc, d, b, n, &rows);
     return rows;
   }
   for (int i = 0; i < doc->blocksUsed; i++) {
@@ -329,7 +578,7 @@ static LineRecord *iterAt(Document *doc, int32_t line, LineIterator *it, bool ba
   if (!d) return nullptr;
   PoolBuffer *b = BlockLock(doc, d);
   if (!b) return nullptr;
-  LineRecord *rec = PoolRecordAt(b, n);
+  LineRecord *rec = recordAtIndex(doc, d, b, n, nullptr);
   it->doc = doc;
   it->block = (int32_t)(d - doc->blocks);
   it->line = back ? line : line + 1;
@@ -372,7 +621,7 @@ LineRecord *LineIterPrev(LineIterator *it) {
   if (!b) return nullptr;
   it->line--;
   it->left--;
-  LineRecord *rec = PoolRecordAt(b, it->left);
+  LineRecord *rec = recordAtIndex(it->doc, &it->doc->blocks[it->block], b, it->left, nullptr);
   it->offset = (int32_t)(RecBytes(rec) - b->text);
   it->record = rec;
   return rec;

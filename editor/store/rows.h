@@ -66,6 +66,23 @@ int32_t DocLineCount(Document *doc);
 BlockDescriptor *IndexRowToBlock(Document *doc, int32_t *row, int32_t *firstLine);
 BlockDescriptor *IndexLineToBlock(Document *doc, int32_t *line, int32_t *rowsBefore);
 void BlockIndexInvalidate(Document *doc);
+// Block `block`'s rows and records grew by `rows` and `records` (negative:
+// shrank), the total rows already changed with them, the table kept its
+// shape: the index follows in O(log blocks) instead of being rebuilt.
+void BlockIndexAdjust(Document *doc, int block, int32_t rows, int32_t records);
 void BlockIndexFree();
+// 1 when the index, where valid, agrees with a walk of the table.
+int BlockIndexCheck(Document *doc);
+
+// Signposts inside a resident block: a few records' offsets and rows before
+// them, so a row or line is found walking a few records.  A pool slot that
+// takes another block forgets its own; an edit that moved the bytes after
+// the record at byte `offset` of block d by `bytes` and its rows by `rows`
+// (records unchanged) shifts them; any other edit of a block forgets them.
+void SignpostsForget(int slot);
+void SignpostsShift(Document *doc, const BlockDescriptor *d, PoolBuffer *b, int offset, int bytes,
+                    int rows);
+// 1 when block d's signposts (b its buffer), where valid, agree with a walk.
+int SignpostsCheck(Document *doc, const BlockDescriptor *d, PoolBuffer *b);
 
 #endif

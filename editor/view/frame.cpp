@@ -4,9 +4,11 @@
 // difference, so the 49.7-day wrap of the count changes nothing.
 #include "editor/view/frame.h"
 
+#include "editor/store/openfile.h"
+#include "editor/store/recent.h"
 #include "lib/modid.h"
 
-MODULE_ID("frame", 1);
+MODULE_ID("frame", 2);
 
 uint32_t LastInputTime;
 FrameTimerState FrameTimer;
@@ -36,4 +38,14 @@ unsigned FrameTimerDue(FrameTimerState *t, uint32_t now, uint32_t lastInput, int
     }
   }
   return due;
+}
+
+const char *LastEditedPath(const RecentFile *list, int count, const char *errorLog) {
+  if (!list) return nullptr;
+  for (int i = 0; i < count && i < 2; i++) {
+    const char *path = list[i].path;
+    if (!path[0]) return nullptr;
+    if (!errorLog || ComparePathNames(path, errorLog)) return path;
+  }
+  return nullptr;
 }

@@ -9,6 +9,8 @@
 
 #include "editor/commands/mode.h"
 
+struct RecentFile;
+
 enum {
   FRAME_TIMER_ID = 1,
   FRAME_TIMER_MS = 300,
@@ -80,5 +82,10 @@ enum {
 unsigned FrameTimerDue(FrameTimerState *t, uint32_t now, uint32_t lastInput, int frameReady);
 // After a background read the next one follows one idle second later.
 inline uint32_t InputTimeAfterRead(uint32_t now) { return now - FRAME_READ_REPEAT_MS; }
+
+// The file a start without documents reopens (LoadLastFile 0): the newest
+// of the count recent entries, or the one after it when the newest is the
+// definition-file error log errorLog; null when there is none.
+const char *LastEditedPath(const RecentFile *list, int count, const char *errorLog);
 
 #endif

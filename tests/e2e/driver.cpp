@@ -471,3 +471,40 @@ HWND E2eChildTitled(HWND frame, const std::string &title, DWORD ms) {
     Sleep(100);
   }
 }
+
+// The texts of a window's children, a line each (asked by message: the
+// window may belong to another process).
+static std::string ChildTexts(HWND w) {
+  std::string all;
+  for (HWND c = GetWindow(w, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    char text[512] = "";
+    SendMessageTimeoutA(c, WM_GETTEXT, sizeof text, (LPARAM)text, SMTO_ABORTIFHUNG, 2000, nullptr);
+    all += text;
+    all += "\n";
+  }
+  return all;
+}
+
+bool E2eHelpViewerMissing(const char *text, DWORD timeoutMs) {
+  HWND box = nullptr;
+  for (DWORD waited = 0; !box; waited += 200) {
+    for (HWND w = GetTopWindow(nullptr); w && !box; w = GetWindow(w, GW_HWNDNEXT)) {
+      char cls[64] = "";
+      GetClassNameA(w, cls, sizeof cls);
+      if (IsWindowVisible(w) && !std::strcmp(cls, "#32770") &&
+          ChildTexts(w).find(text) != std::string::npos)
+        box = w;
+    }
+    if (box || waited >= timeoutMs) break;
+    Sleep(200);
+  }
+  if (!box) return false;
+  PostMessageA(box, WM_COMMAND, IDNO, 0);
+  for (int i = 0; i < 50; i++) {  // the viewer's own window, when it stays
+    HWND w = FindWindowA("MS_WINHELP", nullptr);
+    if (!w && i > 10) break;
+    if (w) PostMessageA(w, WM_CLOSE, 0, 0);
+    Sleep(200);
+  }
+  return true;
+}

@@ -133,4 +133,10 @@ int E2eFixedFontWidth();
 bool E2eWriteFile(const std::string &path, const std::string &bytes);
 std::string E2eReadFile(const std::string &path);
 
+// The help viewer (the system's, another process) says it cannot find
+// `text` (the help file, not installed for the tests): waits up to
+// timeoutMs for that question, declines it and closes the viewer's windows.
+// false when the question never came.
+bool E2eHelpViewerMissing(const char *text, DWORD timeoutMs);
+
 #endif

@@ -126,6 +126,28 @@ TEST(E2eFiles, FileOpenThroughTheCommonDialogOpensAShiftJisFile) {
   EXPECT_EQ(Finish(&app), 0u);
 }
 
+// While the common open dialog is up, its help request ("commdlg_help" to
+// the frame, as the dialogs of older systems send it from their help button)
+// shows the open dialog's help topic: the viewer (without the help file
+// here) says it cannot find BVW.HLP.
+TEST(E2eFiles, CommonDialogHelpRequestShowsHelp) {
+  std::string dir = E2eTestDir("e2e_files", "openhelp", kCommonProfile);
+  E2eApp app{};
+  E2eAppGuard guard{&app};
+  ASSERT_EQ(Start(&app, dir, ""), "");
+  E2eSettle(app);
+  PostMessageA(app.frame, WM_COMMAND, ID_FILE_OPEN, 0);
+  HWND dialog = E2eWaitDialog(app.pi.dwProcessId, "開く", 20000);
+  ASSERT_NE(dialog, nullptr);
+  E2eSettle(app);
+  PostMessageA(app.frame, RegisterWindowMessageA("commdlg_help"), (WPARAM)dialog, 0);
+  EXPECT_TRUE(E2eHelpViewerMissing("BVW.HLP", 20000)) << "no help viewer";
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)GetDlgItem(dialog, IDCANCEL));
+  for (int i = 0; i < 100 && IsWindow(dialog); i++) Sleep(100);
+  EXPECT_FALSE(IsWindow(dialog));
+  EXPECT_EQ(Finish(&app), 0u);
+}
+
 TEST(E2eFiles, ANewDocumentSavedGoesToSaveAsAndIsWritten) {
   std::string dir = E2eTestDir("e2e_files", "saveas", kCommonProfile);
   E2eApp app{};

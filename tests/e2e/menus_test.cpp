@@ -120,4 +120,31 @@ TEST(Menus, InstalledDefaults) {
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(log.c_str())) << E2eReadFile(log);
 }
 
+// The help key (the key bound to Help) on a highlighted menu item asks the
+// help viewer for that item's topic; the help file is not installed here, so
+// the viewer says it cannot find BVW.HLP.
+TEST(Menus, HelpKeyOnAMenuItem) {
+  std::string dir = TestDir("help");
+  ASSERT_TRUE(E2eWriteFile(dir + "/BVW.INI", "[Mode]\r\nLoadLastFile=2\r\n"));
+  ASSERT_TRUE(E2eWriteFile(dir + "/KEYS.INI",
+                        "[MenuBar]\r\n"
+                        "menubar \"*ファイル(&F)\"\r\n"
+                        "\"開く(&O)\" FileOpen\r\n"
+                        "[Key]\r\nF1 = Help\r\n"));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI -K" + dir + "/KEYS.INI", kFrame, 30000));
+  SetForegroundWindow(app.frame);
+  E2eSettle(app);
+  ASSERT_TRUE(E2eXKeys("alt+f"));  // the menu opens on its first item
+  for (int i = 0; i < 100 && !FindWindowA("#32768", nullptr); i++) Sleep(100);
+  ASSERT_NE(nullptr, FindWindowA("#32768", nullptr));
+  E2eSettle(app);
+  ASSERT_TRUE(E2eXKeys("F1"));
+  EXPECT_TRUE(E2eHelpViewerMissing("BVW.HLP", 20000)) << "no help viewer";
+  DWORD code = 99;
+  ASSERT_TRUE(E2eClose(&app, 20000, &code));
+  EXPECT_EQ(0u, code);
+}
+
 }  // namespace

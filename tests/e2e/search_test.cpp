@@ -92,8 +92,8 @@ struct Editor {
   E2eApp app;
   E2eAppGuard guard{&app};
   std::string dir, file;
-  bool Start(const char *name, const std::string &text) {
-    dir = E2eTestDir("e2e_search", name);
+  bool Start(const char *name, const std::string &text, const std::string &profile = "") {
+    dir = E2eTestDir("e2e_search", name, profile);
     file = dir + "/t.txt";
     if (!E2eWriteFile(file, text)) return false;
     if (!E2eStart(&app, E2eBuildPath("editor/view/bvw32.exe"),
@@ -176,27 +176,36 @@ TEST(Search, ReplaceAllOverALongDocument) {
   e.Close();
 }
 
-// In the question Space passes over a match and "置換" replaces the one
-// shown and ends the run.
-TEST(Search, QuestionSkipsWithSpaceAndReplacesOne) {
-  Editor e;
-  ASSERT_TRUE(e.Start("question", "a a a\r\n"));
-  PostMessageA(e.app.frame, WM_COMMAND, IDM_REPLACE_STRING, 0);
-  HWND d = WaitDialog(e.app, "文字列置換");
-  ASSERT_NE(nullptr, d);
-  ASSERT_TRUE(E2eXKeys("a Tab b"));
-  ASSERT_EQ("a", FieldOnce(d, IDC_FIND_TEXT, "a"));
-  ASSERT_TRUE(E2eXKeys("Return"));
-  HWND q = WaitDialog(e.app, "置換確認");
-  ASSERT_NE(nullptr, q);
-  ASSERT_TRUE(E2eXKeys("space"));
-  E2eSettle(e.app);
-  Photo("question", "skipped");
-  ASSERT_TRUE(E2eClickButton(q, "置換(R)"));
-  ASSERT_TRUE(ReplaceRunOver(e.app));
-  std::string want = "a b a\r\n";
-  EXPECT_EQ(want, SavedAs(e.app, e.file, want));
-  e.Close();
+// In the question Space passes over a match when ReplaceSpaceSkip is set,
+// else it presses the focused button "置換+次検索" as in any dialog; then
+// "置換" replaces the one shown and ends the run.
+TEST(Search, QuestionSpaceAndReplaceOne) {
+  struct Case {
+    const char *name, *profile, *want;
+  } cases[] = {
+      {"question", "[Mode]\r\nReplaceSpaceSkip=TRUE\r\n", "a b a\r\n"},
+      {"questionspace", "[Mode]\r\nReplaceSpaceSkip=FALSE\r\n", "b b a\r\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Editor e;
+    ASSERT_TRUE(e.Start(c.name, "a a a\r\n", c.profile));
+    PostMessageA(e.app.frame, WM_COMMAND, IDM_REPLACE_STRING, 0);
+    HWND d = WaitDialog(e.app, "文字列置換");
+    ASSERT_NE(nullptr, d);
+    ASSERT_TRUE(E2eXKeys("a Tab b"));
+    ASSERT_EQ("a", FieldOnce(d, IDC_FIND_TEXT, "a"));
+    ASSERT_TRUE(E2eXKeys("Return"));
+    HWND q = WaitDialog(e.app, "置換確認");
+    ASSERT_NE(nullptr, q);
+    ASSERT_TRUE(E2eXKeys("space"));
+    E2eSettle(e.app);
+    Photo(c.name, "space");
+    ASSERT_TRUE(E2eClickButton(q, "置換(R)"));
+    ASSERT_TRUE(ReplaceRunOver(e.app));
+    EXPECT_EQ(c.want, SavedAs(e.app, e.file, c.want));
+    e.Close();
+  }
 }
 
 TEST(Search, WholeWordPassesOverADoubleByteCharacter) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/driver.h"
 
@@ -182,6 +183,76 @@ TEST(Startup, KeyFileErrorsGoToTheLog) {
     ASSERT_TRUE(E2eStart(&app, Exe(), E2eArg("-P" + dir + "/BVW.INI") + " -K", kFrame, 30000));
     DWORD code = 99;
     ASSERT_TRUE(E2eClose(&app, 20000, &code));
+  }
+  EXPECT_FALSE(Exists(log));
+}
+
+// The title of the one document window the frame shows within timeoutMs,
+// or "" when there is none or more than one.
+std::string OnlyDocument(HWND frame, DWORD timeoutMs) {
+  std::vector<HWND> docs = E2eWaitDocumentWindows(frame, 1, timeoutMs);
+  Sleep(500);  // a second window would come with the first
+  docs = E2eDocumentWindows(frame);
+  return docs.size() == 1 ? E2eDocTitle(docs[0]) : "";
+}
+
+// Types text at the cursor of the one document window and saves it: the
+// file once it holds want, else what it held last.
+std::string TypeAndSave(HWND frame, const std::string &file, const char *text, const std::string &want) {
+  std::vector<HWND> docs = E2eDocumentWindows(frame);
+  if (docs.size() != 1) return "";
+  E2ePostChars(docs[0], text);
+  PostMessageA(frame, WM_COMMAND, 1003, 0);  // FileSave
+  std::string got;
+  for (int i = 0; i < 100 && (got = E2eReadFile(file)) != want; i++) Sleep(200);
+  return got;
+}
+
+// A start with no file to open reopens the file edited last (the default of
+// LoadLastFile) with its cursor where it was left; the error log that a start
+// with key-file errors showed is passed over for the file before it.
+TEST(Startup, ReopensTheLastEditedFile) {
+  std::string dir = TestDir("lastfile");
+  std::string log = ProgramDir() + "/BVINIERR.LOG";
+  DeleteFileA(log.c_str());
+  std::string file = dir + "/a.txt";
+  ASSERT_TRUE(E2eWriteFile(dir + "/BVW.INI", ""));
+  ASSERT_TRUE(E2eWriteFile(file, "one\r\ntwo\r\nthree\r\nfour\r\n"));
+  ASSERT_TRUE(E2eWriteFile(dir + "/KEYS.INI", "[Key]\r\nCTRL B = NoSuchCommand\r\n"));
+  std::string profile = "-P" + dir + "/BVW.INI";
+  DWORD code = 99;
+  {
+    E2eApp app;
+    E2eAppGuard guard{&app};
+    ASSERT_TRUE(E2eStart(&app, Exe(), profile + " -K " + file + ",3", kFrame, 30000));
+    ASSERT_EQ("a.txt", OnlyDocument(app.frame, 15000));
+    ASSERT_EQ("one\r\ntwo\r\nXthree\r\nfour\r\n",
+              TypeAndSave(app.frame, file, "X", "one\r\ntwo\r\nXthree\r\nfour\r\n"));
+    ASSERT_TRUE(E2eClose(&app, 20000, &code));
+  }
+  {  // line 3, after the X
+    E2eApp app;
+    E2eAppGuard guard{&app};
+    ASSERT_TRUE(E2eStart(&app, Exe(), profile + " -K", kFrame, 30000));
+    ASSERT_EQ("a.txt", OnlyDocument(app.frame, 15000));
+    EXPECT_EQ("one\r\ntwo\r\nXYthree\r\nfour\r\n",
+              TypeAndSave(app.frame, file, "Y", "one\r\ntwo\r\nXYthree\r\nfour\r\n"));
+    ASSERT_TRUE(E2eClose(&app, 20000, &code));
+  }
+  {  // key-file errors: the log instead of the last file
+    E2eApp app;
+    E2eAppGuard guard{&app};
+    ASSERT_TRUE(E2eStart(&app, Exe(), profile + " -K" + dir + "/KEYS.INI", kFrame, 30000));
+    ASSERT_EQ("BVINIERR.LOG", OnlyDocument(app.frame, 15000));
+    ASSERT_TRUE(E2eClose(&app, 20000, &code));
+  }
+  {  // the log was the last document: the file before it
+    E2eApp app;
+    E2eAppGuard guard{&app};
+    ASSERT_TRUE(E2eStart(&app, Exe(), profile + " -K", kFrame, 30000));
+    EXPECT_EQ("a.txt", OnlyDocument(app.frame, 15000));
+    ASSERT_TRUE(E2eClose(&app, 20000, &code));
+    EXPECT_EQ(0u, code);
   }
   EXPECT_FALSE(Exists(log));
 }

@@ -332,7 +332,8 @@ TEST(WindowCommands, CloseAllAsksForEachChangedDocument) {
 // letter typed lands there in the saved file); the recent-file menu opens
 // the other; a marked line goes from the list on Delete.
 TEST(DocumentLists, SecondRunReopensARecentFileAtItsLine) {
-  std::string dir = E2eTestDir("e2e_windows", "lastedit");
+  // The second run opens nothing by itself: the list is the road.
+  std::string dir = E2eTestDir("e2e_windows", "lastedit", "[Mode]\r\nLoadLastFile=2\r\n");
   std::string files = MakeFiles(dir, "ab", 20);
   {
     E2eApp app;

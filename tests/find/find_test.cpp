@@ -21,9 +21,11 @@
 #include "editor/search/regexp.h"
 #include "editor/search/search.h"
 #include "editor/search/searchhost.h"
+#include "editor/store/change.h"
 #include "editor/store/document.h"
 #include "editor/store/fold.h"
 #include "editor/store/hooks.h"
+#include "editor/store/letter.h"
 #include "editor/store/rows.h"
 #include "editor/store/selection.h"
 #include "editor/store/strutil.h"
@@ -298,6 +300,95 @@ TEST_F(FindTest, ReplaceRunsEndAndReplaceOnce) {
     want.push_back("");  // the end of the text gets nothing
     EXPECT_EQ(text(), want) << c.find << " -> " << c.replacement;
   }
+}
+
+// Replace-all over folded lines in a document larger than the pool: each
+// scan of a pass starts where the last replacement left the cursor and each
+// replacement takes the match's line from the scan, so lines of several
+// rows whose rows change, several matches a line and empty matches must
+// give what replacing in the plain text gives, and the cursor must end
+// behind the last replacement.
+TEST_F(FindTest, ReplaceAllOverFoldedLines) {
+  struct Case {
+    const char *find, *replacement;
+  } cases[] = {{"ab", "xyzw"}, {"ab", ""}, {"あab", "Q"}, {"$", "!"}};
+  std::vector<std::string> before;
+  for (int i = 0; i < 4000; i++) {
+    std::string s = "line " + std::to_string(i) + " of the text to fold";
+    for (int k = 0; k < i % 5; k++) s += (k % 2 ? " abab" : " あab de");
+    before.push_back(s);
+  }
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.find);
+    StoreTestDown();
+    StoreTestUp(160);
+    ASSERT_TRUE(StoreTestOpen(doc));
+    doc->foldWidth = 20;  // up to four rows a line
+    lines(before);
+    ASSERT_GT(doc->blocksUsed, 10);  // more than the pool's ten slots
+    // the plain replacement, and the line and index behind the last one
+    std::string from = c.find[0] == '$' ? "" : std::string(c.find[0] == 'a' ? "ab" : "あab");
+    std::vector<std::string> want;
+    int32_t count = 0, lastLine = -1, lastIndex = 0;
+    for (size_t i = 0; i < before.size(); i++) {
+      std::string t = before[i];
+      if (from.empty()) {
+        t += c.replacement;
+        count++, lastLine = (int32_t)i, lastIndex = (int32_t)t.size();
+      } else {
+        for (size_t at = 0; (at = t.find(from, at)) != std::string::npos;) {
+          t.replace(at, from.size(), c.replacement);
+          at += std::strlen(c.replacement);
+          count++, lastLine = (int32_t)i, lastIndex = (int32_t)at;
+        }
+      }
+      want.push_back(t);
+    }
+    std::strcpy(LastRFind, c.find);
+    std::strcpy(LastRReplace, c.replacement);
+    cursor(0, 0);
+    run(CMD_ReplaceRepeat);
+    EXPECT_EQ(ReplaceCount, count);
+    std::vector<std::string> got = text();
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); i++) ASSERT_EQ(got[i], want[i]) << "line " << i;
+    uint32_t rows = 0;
+    for (const std::string &t : got) rows += (uint32_t)RowsOfLine(doc, (const uint8_t *)t.data(), (int)t.size());
+    EXPECT_EQ(doc->totalRows, rows);
+    int32_t row = doc->cursorRow, offset = doc->cursorOffsetInRow;
+    CursorToLineIndex(doc, lastLine, lastIndex);
+    EXPECT_EQ(row, doc->cursorRow);
+    EXPECT_EQ(offset, doc->cursorOffsetInRow);
+  }
+}
+
+// Between the question and the replace-all passes the text may have moved
+// under a cursor that kept its row and offset (here: the first line folds
+// into fewer rows and the last into more): the first pass looks the
+// cursor's line up again and does not go by where the question's
+// replacement left it.
+TEST_F(FindTest, ReplaceAllPassLooksTheCursorUpAfterAnEdit) {
+  doc->foldWidth = 20;
+  lines({std::string(50, 'c'), "x x", "x", "x x", "x", "end"});  // rows 0-2, then one a line
+  std::strcpy(LastRFind, "x");
+  std::strcpy(LastRReplace, "y");
+  FindDialog.confirm = [](Document *d) {
+    if (!ReplaceCurrentMatch(d)) return (int)FIND_CANCEL;  // line 1 "y x", the cursor after y
+    d->undoGrouping = 1;
+    int32_t row = d->cursorRow, offset = d->cursorOffsetInRow;
+    uint32_t rows = d->totalRows;
+    EXPECT_TRUE(ReplaceInLine(d, 0, 0, 50, (const uint8_t *)"c", 1, LINE_FLAGS_KEEP));
+    std::string more(40, 'e');
+    EXPECT_TRUE(ReplaceInLine(d, (int32_t)d->totalRows - 1, 3, 0, (const uint8_t *)more.data(),
+                              (int32_t)more.size(), LINE_FLAGS_KEEP));
+    EXPECT_EQ(d->totalRows, rows);
+    d->cursorRow = row;  // row 3 is now line 3
+    d->cursorOffsetInRow = offset;
+    return (int)CONFIRM_ALL;
+  };
+  cursor(3, 0);
+  run(CMD_ReplaceRepeat);
+  EXPECT_EQ(text(), (std::vector<std::string>{"c", "y x", "x", "x y", "y", "end" + std::string(40, 'e')}));
 }
 
 // A replacement that would make a line longer than 4096 bytes: one message,

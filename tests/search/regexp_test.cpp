@@ -211,6 +211,29 @@ TEST_F(RegexpTest, FirstAndLastCodes) {
   EXPECT_EQ(LastPatternCode(), 0);
 }
 
+// The literal is the whole pattern only without anchors, ? and *, and
+// while every code names its bytes (no equivalence, no escaped lone byte).
+TEST_F(RegexpTest, LiteralAsTheWholePattern) {
+  std::string table = TestTempDir("regexp_whole") + "/BVFIND1.TXT";
+  WriteWholeFile(table, "アァ\r\n");
+  ASSERT_EQ(LoadEquivalenceTable(table.c_str()), 1);
+  static const struct {
+    const char *pattern;
+    int caseSensitive, equivalence, whole;
+  } cases[] = {
+      {"abc", 1, 0, 1},   {"abc", 0, 0, 1},  {"表示", 1, 0, 1},  {"\\*\\?", 1, 0, 1},
+      {"a?c", 1, 0, 0},   {"a*c", 1, 0, 0},  {"^abc", 1, 0, 0},  {"abc$", 1, 0, 0},
+      {"ア", 1, 1, 0},    {"xア", 1, 1, 0},   {"ア", 1, 0, 1},    {"a\\x80", 1, 0, 0},
+  };
+  for (const auto &c : cases) {
+    SearchOptions.caseSensitive = c.caseSensitive;
+    SearchOptions.equivalence = c.equivalence;
+    ASSERT_TRUE(CompileFindPattern(c.pattern, nullptr, nullptr)) << c.pattern;
+    LiteralPrepare(c.caseSensitive);
+    EXPECT_EQ(LiteralIsPattern(), c.whole) << c.pattern << " equivalence " << c.equivalence;
+  }
+}
+
 // A lead byte at the very end of a pattern or a converted run stands alone;
 // nothing past the end is read (the sanitizers watch the exact buffers).
 TEST_F(RegexpTest, LeadByteAtTheEnd) {

@@ -252,6 +252,41 @@ TEST_F(SearchTest, StartColumn) {
   EXPECT_EQ(doc->cursorOffsetInRow, 1);
 }
 
+// A find, downward or upward, leaves the cursor's place in line terms (the
+// match's line, its byte, the line's first row and rows); it stands for
+// that cursor of that document only: another document, a moved cursor, a
+// changed row count or a scan that finds nothing end it.
+TEST_F(SearchTest, TheCursorPlaceOfAFind) {
+  doc->foldWidth = 10;
+  lines({"short", "a longer line with a match", "match"});  // rows 0, 1-3, 4
+  find("match");
+  struct Case {
+    bool down;
+    int32_t row, offset;
+    int32_t line, index, lineRow, rows;
+  } cases[] = {{true, 0, 0, 1, 21, 1, 3}, {false, 4, 0, 1, 21, 1, 3}, {true, 3, 6, 2, 0, 4, 1}};
+  for (const Case &c : cases) {
+    cursor(c.row, c.offset);
+    ASSERT_EQ(c.down ? SearchDown(doc, nullptr, 1) : SearchUp(doc, 1), SEARCH_FOUND);
+    ASSERT_TRUE(CursorPlaceHolds(doc));
+    EXPECT_EQ(CursorPlace.line, c.line);
+    EXPECT_EQ(CursorPlace.index, c.index);
+    EXPECT_EQ(CursorPlace.lineRow, c.lineRow);
+    EXPECT_EQ(CursorPlace.rows, c.rows);
+  }
+  EXPECT_FALSE(CursorPlaceHolds(&DocumentTable[1]));
+  doc->cursorOffsetInRow++;
+  EXPECT_FALSE(CursorPlaceHolds(doc));
+  doc->cursorOffsetInRow--;
+  doc->totalRows++;
+  EXPECT_FALSE(CursorPlaceHolds(doc));
+  doc->totalRows--;
+  ASSERT_TRUE(CursorPlaceHolds(doc));
+  find("nowhere");
+  EXPECT_EQ(SearchDown(doc, nullptr, 1), SEARCH_NOT_FOUND);
+  EXPECT_FALSE(CursorPlaceHolds(doc));
+}
+
 // ^ from the middle of a line skips its rest; $ finds line ends both ways.
 TEST_F(SearchTest, Anchors) {
   lines({"xabc abc", "zabc", "abc", "de"});
@@ -735,6 +770,9 @@ TEST_F(SearchTest, BlocksInTheFileAloneAreJudgedByTheFileBytes) {
   std::string bytes;
   for (int i = 0; i < 6000; i++) {
     std::string s = numbered(i);
+    if (i % 1000 == 300) s += " Cog";  // the repeated searches below
+    if (i % 1000 == 500) s += " Pin";
+    if (i % 1000 == 700) s += " Peg";
     if (i % 5 == 0) s += " \x88\x9f\x89\x40";         // a kanji pair
     if (i % 7 == 0 && i > 5000) s += " \x80 lone";       // stored escaped
     if (i == 900 || i == 4321) s += " Needle";
@@ -802,6 +840,40 @@ TEST_F(SearchTest, BlocksInTheFileAloneAreJudgedByTheFileBytes) {
       EXPECT_GT(out[1].reads, inFile / 2) << "blocks decoded";
     }
   }
+  // A search repeated through the document finds each planted line and
+  // decodes the block of a find (when only the file holds it) once: straight
+  // into the pool where the text is the whole pattern, else a copy for the
+  // exact scan and then the block itself where the cursor goes.  (The lines
+  // lie 1000 apart, in blocks no earlier find took in.)
+  struct Repeat {
+    const char *pattern;
+    bool down;
+    int readsPerFind;
+  } repeats[] = {{"Pin", true, 1}, {"Cog", false, 1}, {"Pe?", true, 2}};
+  for (const Repeat &r : repeats) {
+    SCOPED_TRACE(r.pattern);
+    find(r.pattern);
+    SearchOptions.caseSensitive = 1;
+    cursor(r.down ? 0 : (int32_t)doc->totalRows - 1, 0);
+    std::vector<int32_t> found, want;
+    int reads = 0;
+    for (;;) {
+      blockReads = 0;
+      if ((r.down ? SearchDown(doc, nullptr, 1) : SearchUp(doc, 1)) != SEARCH_FOUND) break;
+      found.push_back(LastSearchLine);
+      EXPECT_LE(blockReads, r.readsPerFind) << "find in line " << LastSearchLine;
+      reads += blockReads;
+      doc->matchShown = 0;
+    }
+    EXPECT_GT(reads, 0);  // some finds stood in blocks only the file held
+    int at = r.pattern[0] == 'C' ? 300 : r.pattern[1] == 'i' ? 500 : 700;
+    for (int k = 0; k < 6; k++) {
+      int i = r.down ? k : 5 - k;
+      want.push_back(1000 * i + at + (i >= 3));  // line 3000 stands as two pieces
+    }
+    EXPECT_EQ(found, want);
+  }
+
   StoreHook.readFileLines = realReadFileLines;
   ShareMode = share;
   if (doc->fileHandle != BV_NO_FILE) WClose(doc->fileHandle);

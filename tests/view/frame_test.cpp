@@ -3,6 +3,10 @@
 
 #include "editor/view/frame.h"
 
+#include <cstdio>
+
+#include "editor/store/recent.h"
+
 namespace {
 
 // Ticks from t0 every 300 ms up to t0 + ms with no input after `input`;
@@ -62,6 +66,32 @@ TEST(FrameTimer, ReadRepeatAndWrap) {
   EXPECT_FALSE(FrameTimerDue(&t, now + 300, input, 1) & TICK_IDLE3);
   EXPECT_FALSE(FrameTimerDue(&t, now + 900, input, 1) & TICK_IDLE3);
   EXPECT_TRUE(FrameTimerDue(&t, now + 1200, input, 1) & TICK_IDLE3);
+}
+
+// A start with nothing to open reopens the newest recent file, passing over
+// the definition-file error log (shown at the start before) to the one after
+// it; paths compare without the case of their letters.
+TEST(LastEdited, NewestFileButNotTheErrorLog) {
+  static RecentFile list[3];
+  const char *log = "C:/BV/BVINIERR.LOG";
+  struct Case {
+    const char *first, *second, *want;
+  } cases[] = {
+      {"C:/DOC/A.TXT", "C:/DOC/B.TXT", "C:/DOC/A.TXT"},
+      {"c:/bv/bviniErr.log", "C:/DOC/B.TXT", "C:/DOC/B.TXT"},
+      {"C:/BV/BVINIERR.LOG", "", nullptr},
+      {"", "C:/DOC/B.TXT", nullptr},  // an empty list has no later entries
+  };
+  for (const Case &c : cases) {
+    std::snprintf(list[0].path, sizeof list[0].path, "%s", c.first);
+    std::snprintf(list[1].path, sizeof list[1].path, "%s", c.second);
+    const char *got = LastEditedPath(list, 3, log);
+    if (!c.want)
+      EXPECT_EQ(nullptr, got) << c.first;
+    else
+      EXPECT_STREQ(c.want, got ? got : "(none)") << c.first;
+  }
+  EXPECT_EQ(nullptr, LastEditedPath(nullptr, 3, log));
 }
 
 }  // namespace

@@ -43,7 +43,7 @@
 #include "lib/modid.h"
 #include "lib/wstr.h"
 
-MODULE_ID("find", 1);
+MODULE_ID("find", 2);
 
 HOST_RECORD_DEFINE(FindDialogs, FindDialog, FIND_DIALOG_ROWS)
 
@@ -69,7 +69,6 @@ enum {
 
 static const char NotFoundText[] = "文字列が見つかりません";
 static const char ReplacedText[] = "%lu 個置換しました ";
-static const char MarkStopText[] = "マーク行で停止";
 
 // The options that restore-next-time saves.
 struct OptionBackup {
@@ -470,16 +469,19 @@ static int replaceMatch(Document *doc, bool bracket) {
   if (MatchLength == 0 && ReplacementCount == 0) return 0;
   if (bracket) dispatch(INPUT_BEFORE_EDIT);
   doc->matchShown = 0;
+  // the match's line: as the scan left it in a pass (nothing edits between)
+  const SearchPlace &p = CursorPlace;
+  bool known = !bracket && CursorPlaceHolds(doc) && p.rows > 0;
   RowInfo r;
-  int32_t index;
-  if (!cursorPlace(doc, &r, &index)) {
+  int32_t index = p.index;
+  if (!known && !cursorPlace(doc, &r, &index)) {
     if (bracket) dispatch(INPUT_AFTER_EDIT);
     return 0;
   }
   uint32_t rowsBefore = doc->totalRows;
-  unsigned flagsBefore = RecFlags(r.record);
-  bool oneRow = RecRows(r.record) == 1;
-  int32_t lineRow = doc->cursorRow - r.rowInLine, line = r.line;
+  unsigned flagsBefore = known ? p.flags : RecFlags(r.record);
+  bool oneRow = (known ? p.rows : RecRows(r.record)) == 1;
+  int32_t lineRow = known ? p.lineRow : doc->cursorRow - r.rowInLine, line = known ? p.line : r.line;
   if (!IsEditable(doc) || !ReplaceInLine(doc, doc->cursorRow, index, MatchLength, ReplacementBytes,
                                          ReplacementCount, LINE_FLAGS_KEEP)) {
     if (bracket) dispatch(INPUT_AFTER_EDIT);
@@ -494,9 +496,12 @@ static int replaceMatch(Document *doc, bool bracket) {
   // (a line of one row that stays one row needs no folding)
   oneRow = oneRow && doc->totalRows == rowsBefore;
   int32_t k = 0, offset = oneRow ? LastEndIndex : IndexToRowOffset(doc, LastEndIndex, lineRow, &k);
+  CursorPlace.doc = nullptr;
   if (offset >= 0) {
     doc->cursorRow = lineRow + k;
     doc->cursorOffsetInRow = offset;
+    // where the pass's next scan starts (the line's rows are not known)
+    CursorPlace = {doc, doc->cursorRow, offset, doc->totalRows, line, LastEndIndex, lineRow, -1, 0};
   }
   doc->wantedColumn = -1;
   if (bracket) {
@@ -537,6 +542,8 @@ int ReplaceAllPass(Document *doc, ReplaceAllState *st) {
   st->markStop = 0;
   dispatch(INPUT_BEFORE_EDIT);
   ReplaceAllPassRunning = 1;
+  SearchMarksMatch = 0;  // each match is replaced at once
+  CursorPlace.doc = nullptr;  // the pass's first scan looks the cursor up
   while (!DiskFullFlag && !SwapErrorFlag) {
     int rc = replaceScan(doc, NextDelta);
     if (rc != SEARCH_FOUND) {
@@ -565,6 +572,7 @@ int ReplaceAllPass(Document *doc, ReplaceAllState *st) {
     inStretch = 0;
   }
   ReplaceAllPassRunning = 0;
+  SearchMarksMatch = 1;
   ShowSearchProgress(doc, LastSearchLine);
   JumpScroll = jump;
   LastSearchKind = SEARCH_KIND_REPLACE;

@@ -21,6 +21,7 @@
 #include "editor/store/paths.h"
 #include "editor/store/recent.h"
 #include "editor/store/sub.h"
+#include "editor/view/help.h"
 #include "editor/view/win32/view.h"
 #include "lib/modid.h"
 #include "lib/wfnsplit.h"
@@ -28,10 +29,11 @@
 #include "lib/wwindow.h"
 #include "lib/yerror.h"
 
-MODULE_ID("filedlg", 1);
+MODULE_ID("filedlg", 2);
 
 static const char *const DialogTitles[] = {"開く", "名前を付けて保存", "ファイルへ追加",
                                            "ファイルへ追加（選択領域）"};
+static const int CommonDialogTopics[] = {293, 292, 294, 294};  // help by type
 
 // ---- the path switch (285) ---------------------------------------------------------
 
@@ -177,11 +179,20 @@ static void hookPathSwitch(HWND dialog) {
   }
 }
 
+void CommonDialogHelp() {
+  int topic = CurrentHelpContext();
+  if (topic > 0) ShowHelpContext(topic);
+}
+
 static UINT_PTR CALLBACK CommonHook(HWND hook, UINT msg, WPARAM wp, LPARAM lp) {
   HWND dialog = GetParent(hook);
   switch (msg) {
     case WM_NOTIFY: {
       const NMHDR *n = (const NMHDR *)lp;
+      if (n->code == CDN_HELP) {
+        CommonDialogHelp();
+        return 0;
+      }
       if (n->code == CDN_INITDONE && Common.upperCase) {
         HWND field = nameField(dialog);
         char text[WPATH_BUF] = "";
@@ -277,7 +288,10 @@ int CommonFileDialog(char *path, const char *initial, int type) {
     ofn.lpfnHook = CommonHook;
     ofn.lpTemplateName = OPEN_PATH_TEMPLATE;
   }
+  // The topic of the dialog's help button (CommonDialogHelp).
+  int helpWas = SetHelpContext(CommonDialogTopics[type]);
   BOOL ok = type == FDLG_OPEN ? GetOpenFileNameA(&ofn) : GetSaveFileNameA(&ofn);
+  SetHelpContext(helpWas);
   if (!ok) return FDLG_CANCELLED;
   std::snprintf(path, WPATH_BUF, "%s", file);
   ToSlashes(path);

@@ -15,6 +15,10 @@ struct FileSelectRecord;
 // type FDLG_*: path (WPATH_BUF) gets the chosen name with '/' separators.
 // FDLG_CANCELLED, FDLG_CHOSEN, or FDLG_CHOSEN_READ_ONLY.
 int CommonFileDialog(char *path, const char *initial, int type);
+// The help button of the common dialog that is open: its topic (open, save
+// as, append) in the help file.  The Explorer-style dialog tells its hook,
+// older ones send "commdlg_help" to the frame.
+void CommonDialogHelp();
 // Dialog 285 on path (WPATH_BUF, in/out): 1 switched (the directory
 // replaced, the name kept), else 0 and path emptied.
 int PathSwitchDialog(HWND owner, char *path);

@@ -53,7 +53,7 @@
 #include "lib/modid.h"
 #include "lib/wwindow.h"
 
-MODULE_ID("frame", 2);
+MODULE_ID("frame", 3);
 
 const char FrameClassName[] = "BVWclassframe32";
 const char ChildClassName[] = "BVWclasschild32";
@@ -73,6 +73,7 @@ static struct {
   UINT msgCommdlgHelp;       // registered messages, 0 until FrameShow
   UINT msgToolbarCommand;
   UINT msgWheel;
+  int menuItem;              // the menu item selected last (WM_MENUSELECT), 0 none
 } Frame;
 
 // ---- steps owned by modules not built yet -------------------------------------------
@@ -507,16 +508,20 @@ static LRESULT CALLBACK MessageFilterHook(int code, WPARAM wp, LPARAM lp) {
   if (code == MSGF_DIALOGBOX && IgnoreMenuKey && m->wParam == VK_MENU &&
       (m->message == WM_SYSKEYDOWN || m->message == WM_SYSKEYUP))
     return 1;
-  // Space in the replace question skips the match.
-  if (key && code == MSGF_DIALOGBOX && ReplaceConfirmOpen && m->wParam == VK_SPACE) {
-    HWND bar = GetActiveWindow();
-    if (bar && bar != FrameWindow) PostMessageA(bar, WM_COMMAND, CONFIRM_SKIP, 0);
+  // With ReplaceSpaceSkip, Space in the replace question skips the match
+  // (without it Space presses the focused button, as in any dialog).
+  if (m->message == WM_KEYDOWN && code == MSGF_DIALOGBOX && ReplaceConfirmOpen &&
+      ReplaceSpaceSkip && m->wParam == VK_SPACE) {
+    HWND parent = (GetWindowLongA(m->hwnd, GWL_STYLE) & WS_CHILD) ? GetParent(m->hwnd) : nullptr;
+    if (parent) PostMessageA(parent, WM_COMMAND, CONFIRM_SKIP, 0);
     return 1;
   }
   if (key && code == MSGF_MENU && FrameWindow) {
     if (IsHelpKey((int)m->wParam)) {
-      // Help for the menu item: with the help module.
+      // The help topic of a menu item is its command id.
+      int item = Frame.menuItem;
       SendMessageA(FrameWindow, WM_CANCELMODE, 0, 0);
+      if (item > 0) ShowHelpContext(item);
       return 1;
     }
     if (m->message == WM_KEYDOWN) {
@@ -535,7 +540,11 @@ static LRESULT CALLBACK MessageFilterHook(int code, WPARAM wp, LPARAM lp) {
 static LRESULT OnRegisteredMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, bool *handled) {
   *handled = true;
   if (msg == Frame.msgToolbarCommand) return ToolBarFrameMessage(hwnd, wp, lp);
-  // "commdlg_help" (help) and "MSWHEEL_ROLLMSG" (mouse) join with their modules.
+  if (msg == Frame.msgCommdlgHelp) {  // the help button of an older common dialog
+    CommonDialogHelp();
+    return 0;
+  }
+  // "MSWHEEL_ROLLMSG" (mouse) joins with its module.
   *handled = false;
   return 0;
 }
@@ -564,9 +573,12 @@ static LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (wp == FRAME_TIMER_ID) FrameTimerTick(hwnd);
       return 0;
     case WM_INITMENU: OnInitMenu(hwnd); return 0;
-    case WM_MENUSELECT:
-      ShowMenuHelpLine(HIWORD(wp) == 0xFFFF && !lp ? -1 : (HIWORD(wp) & MF_POPUP) ? 0 : LOWORD(wp));
+    case WM_MENUSELECT: {
+      int item = HIWORD(wp) == 0xFFFF && !lp ? -1 : (HIWORD(wp) & MF_POPUP) ? 0 : LOWORD(wp);
+      Frame.menuItem = item > 0 ? item : 0;
+      ShowMenuHelpLine(item);
       return 0;
+    }
     case WM_ENTERIDLE: OnEnterIdle(wp, lp); return 0;
     case WM_DROPFILES: OnDropFiles(hwnd, (HDROP)wp); return 0;
     case WM_COPY:
@@ -621,9 +633,21 @@ static int OpenStartupFile(const FileArgument *arg) {
   return 1;
 }
 
-// LoadLastFile 0 reopens the most recent file with the recent-file list.
+// With nothing to open: LoadLastFile 0 reopens the last edited file (where
+// its cursor was), 1 opens a new document, 2 nothing.
 static void OpenLastFileOrNew() {
-  if (LoadLastFile == 1) OpenDocWindow(UntitledName, OPENDOC_SJIS, 0);
+  if (LoadLastFile == 1) {
+    OpenDocWindow(UntitledName, OPENDOC_SJIS, 0);
+    return;
+  }
+  if (LoadLastFile != 0) return;
+  char log[WPATH_BUF + 16];
+  IniErrorLogName(log, (int)sizeof log);
+  const char *last = LastEditedPath(RecentFiles, RECENT_FILES, log);
+  if (!last) return;
+  char path[RECENT_PATH_SIZE];
+  std::snprintf(path, sizeof path, "%s", last);  // opening reorders the list
+  OpenDocWindow(path, OPENDOC_FILE, -1);
 }
 
 // ---- titles ----------------------------------------------------------------------------------

@@ -133,7 +133,8 @@ TEST(Menus, HelpKeyOnAMenuItem) {
                         "[Key]\r\nF1 = Help\r\n"));
   E2eApp app;
   E2eAppGuard guard{&app};
-  ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI -K" + dir + "/KEYS.INI", kFrame, 30000));
+  ASSERT_TRUE(E2eStart(&app, Exe(), E2eArg("-P" + dir + "/BVW.INI") + " " + E2eArg("-K" + dir + "/KEYS.INI"),
+                       kFrame, 30000));
   SetForegroundWindow(app.frame);
   E2eSettle(app);
   ASSERT_TRUE(E2eXKeys("alt+f"));  // the menu opens on its first item

@@ -219,12 +219,12 @@ TEST(Startup, ReopensTheLastEditedFile) {
   ASSERT_TRUE(E2eWriteFile(dir + "/BVW.INI", ""));
   ASSERT_TRUE(E2eWriteFile(file, "one\r\ntwo\r\nthree\r\nfour\r\n"));
   ASSERT_TRUE(E2eWriteFile(dir + "/KEYS.INI", "[Key]\r\nCTRL B = NoSuchCommand\r\n"));
-  std::string profile = "-P" + dir + "/BVW.INI";
+  std::string profile = E2eArg("-P" + dir + "/BVW.INI");
   DWORD code = 99;
   {
     E2eApp app;
     E2eAppGuard guard{&app};
-    ASSERT_TRUE(E2eStart(&app, Exe(), profile + " -K " + file + ",3", kFrame, 30000));
+    ASSERT_TRUE(E2eStart(&app, Exe(), profile + " -K " + E2eArg(file + ",3"), kFrame, 30000));
     ASSERT_EQ("a.txt", OnlyDocument(app.frame, 15000));
     ASSERT_EQ("one\r\ntwo\r\nXthree\r\nfour\r\n",
               TypeAndSave(app.frame, file, "X", "one\r\ntwo\r\nXthree\r\nfour\r\n"));
@@ -242,7 +242,7 @@ TEST(Startup, ReopensTheLastEditedFile) {
   {  // key-file errors: the log instead of the last file
     E2eApp app;
     E2eAppGuard guard{&app};
-    ASSERT_TRUE(E2eStart(&app, Exe(), profile + " -K" + dir + "/KEYS.INI", kFrame, 30000));
+    ASSERT_TRUE(E2eStart(&app, Exe(), profile + " " + E2eArg("-K" + dir + "/KEYS.INI"), kFrame, 30000));
     ASSERT_EQ("BVINIERR.LOG", OnlyDocument(app.frame, 15000));
     ASSERT_TRUE(E2eClose(&app, 20000, &code));
   }

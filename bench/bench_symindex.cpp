@@ -37,7 +37,7 @@ static std::string Env(const char *name, const char *fallback) {
 
 // The tree's path, from the fetch script's last line of output.
 static std::string FetchTree(const std::string &src, const std::string &bin) {
-  std::string cmd = src + "/bench/fetch_ctree.sh " + bin + "/ctree";
+  std::string cmd = "'" + src + "/bench/fetch_ctree.sh' '" + bin + "/ctree'";
   FILE *p = popen(cmd.c_str(), "r");
   if (!p) return "";
   char line[4096];

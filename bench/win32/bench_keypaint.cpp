@@ -91,7 +91,7 @@ int main() {
   }
   std::string exe = BinaryDir() + "/editor/view/bvw32.exe";
   std::string keys = BinaryDir() + "/editor/view/BVWKEY.INI";
-  std::string line = "\"" + exe + "\" -P" + profile + " -K" + keys + " " + doc;
+  std::string line = "\"" + exe + "\" \"-P" + profile + "\" \"-K" + keys + "\" \"" + doc + "\"";
   std::vector<char> cmd(line.begin(), line.end());
   cmd.push_back(0);
   STARTUPINFOA si = {};

@@ -41,7 +41,7 @@
 #include "lib/wopen.h"
 #include "lib/wstr.h"
 
-MODULE_ID("tagchar", 1);
+MODULE_ID("tagchar", 2);
 
 TagSettings TagSetting = {};
 JumpHistoryEntry *JumpHistory = nullptr;
@@ -383,13 +383,28 @@ int ReadTagCandidates(const char *path, const char *word, char open, char close,
 }
 
 void TagLineAbsolute(const char *line, char *out) {
-  if (hasDrive(line) || isRooted(line)) {
+  bool quoted = line[0] == '"';
+  const char *name = quoted ? line + 1 : line;
+  if (hasDrive(name) || isRooted(name)) {
     copyCut(out, line, TAG_PATH_SIZE);
     return;
   }
   char dir[TAG_PATH_SIZE];
   tagDirectory(dir, sizeof dir);
-  if (!join(out, TAG_PATH_SIZE, dir, line)) copyCut(out, line, TAG_PATH_SIZE);
+  // The directory goes inside the name's quotes: a name read from the line
+  // ends at its first blank, so a directory with a blank gets quotes of its
+  // own (blanks are never trail bytes).
+  int n;
+  if (quoted) {
+    n = std::snprintf(out, TAG_PATH_SIZE, "\"%s%s", dir, name);
+  } else if (std::strpbrk(dir, " \t")) {
+    const char *end = name;
+    while (*end && !isBlank(*end)) end++;
+    n = std::snprintf(out, TAG_PATH_SIZE, "\"%s%.*s\"%s", dir, (int)(end - name), name, end);
+  } else {
+    n = std::snprintf(out, TAG_PATH_SIZE, "%s%s", dir, name);
+  }
+  if (n < 0 || n >= TAG_PATH_SIZE) copyCut(out, line, TAG_PATH_SIZE);
 }
 
 int32_t NearestWordLine(Document *doc, int32_t around, const char *word) {

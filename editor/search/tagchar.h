@@ -74,7 +74,9 @@ void TagFilePath(char *out, int size);
 int ReadTagCandidates(const char *path, const char *word, char open, char close, char **out,
                       int max);
 // A chosen tag line made absolute: the tag directory put before a relative
-// name.  out: TAG_PATH_SIZE bytes.
+// name, inside the name's quotes when it has them or the directory holds a
+// blank (so that ParseFileAndLine reads the whole path back).  out:
+// TAG_PATH_SIZE bytes.
 void TagLineAbsolute(const char *line, char *out);
 // The line nearest `around` (within TAG_LOOK_AROUND) that holds the word, or
 // -1.

@@ -33,7 +33,7 @@
 #include "lib/wstr.h"
 #include "lib/wwindow.h"
 
-MODULE_ID("extcmd", 1);
+MODULE_ID("extcmd", 2);
 
 ExecCommandEntry ExecCommands[EXEC_COMMANDS];
 int ExecCommandsChanged;
@@ -321,7 +321,9 @@ int GuardShellQuotes(char *line, int size) {
 
 void CommandProcessor(char *out, int size, int nt) {
   const char *shell = std::getenv("COMSPEC");
-  std::snprintf(out, size, "%s", shell && shell[0] ? shell : nt ? "CMD.EXE" : "COMMAND.COM");
+  if (!shell || !shell[0]) shell = nt ? "CMD.EXE" : "COMMAND.COM";
+  bool quote = shell[0] != '"' && std::strpbrk(shell, " \t");
+  std::snprintf(out, size, quote ? "\"%s\"" : "%s", shell);
 }
 
 void ResolveInProgramDir(const char *name, char *out, int size) {

@@ -86,7 +86,9 @@ int StartsCommandShell(const char *line);
 // is wrapped in one more pair, so the shell's rule of dropping the first and
 // the last quote never opens a quoted value.  1 when it fits, 0 when not.
 int GuardShellQuotes(char *line, int size);
-// The command processor: COMSPEC, else "CMD.EXE" on NT, "COMMAND.COM" before.
+// The command processor: COMSPEC, else "CMD.EXE" on NT, "COMMAND.COM" before;
+// a path with a blank comes in double quotes, so that the line's first word
+// is the whole path ("C:\Program Files\..." never starts "C:\Program.exe").
 void CommandProcessor(char *out, int size, int nt);
 
 // A relative name that exists in the program directory becomes that

@@ -50,7 +50,7 @@ TEST(AboutBox, ShowsTheBuildNumberOfTheModules) {
   ASSERT_GT(build, 40u);  // every module carries an id
   E2eApp app;
   E2eAppGuard guard{&app};
-  ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI -K", kFrame, 30000));
+  ASSERT_TRUE(E2eStart(&app, Exe(), E2eArg("-P" + dir + "/BVW.INI") + " -K", kFrame, 30000));
   E2eSettle(app);
   PostMessageA(app.frame, WM_COMMAND, IDM_VERSION_DIALOG, 0);
   HWND d = E2eWaitDialog(app.pi.dwProcessId, "バージョン情報", 15000);

@@ -23,7 +23,7 @@ std::string Exe() { return E2eBuildPath("editor/view/bvw32.exe"); }
 std::string DefaultKeyFile() { return E2eBuildPath("editor/view/BVWKEY.INI"); }
 
 std::string Args(const std::string &dir, const std::string &keyFile, const std::string &files) {
-  return "-P" + dir + "/BVW.INI -K" + keyFile + " " + files;
+  return E2eArg("-P" + dir + "/BVW.INI") + " " + E2eArg("-K" + keyFile) + " " + E2eArg(files);
 }
 
 // The two bars: the tool bar is the upper one.

@@ -43,7 +43,9 @@ struct Editor {
     dir = E2eTestDir("e2e_clip", name, profile);
     file = dir + "/t.txt";
     if (!E2eWriteFile(file, text)) return false;
-    if (!E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI -K " + file, kFrame, 30000)) return false;
+    if (!E2eStart(&app, Exe(), E2eArg("-P" + dir + "/BVW.INI") + " -K " + E2eArg(file), kFrame,
+                  30000))
+      return false;
     HWND client = E2eFindChild(app.frame, "MDIClient");
     for (DWORD t0 = GetTickCount(); !doc && GetTickCount() - t0 < 15000; Sleep(100))
       doc = client ? E2eFindChild(client, kChild) : nullptr;
@@ -143,7 +145,7 @@ TEST(Clipboard, OptionCOpensTheClipboardText) {
   ASSERT_TRUE(PutClipboardText(text));
   E2eApp app;
   E2eAppGuard guard{&app};
-  ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI -K -C", kFrame, 30000));
+  ASSERT_TRUE(E2eStart(&app, Exe(), E2eArg("-P" + dir + "/BVW.INI") + " -K -C", kFrame, 30000));
   HWND client = E2eFindChild(app.frame, "MDIClient");
   HWND doc = nullptr;
   for (DWORD t0 = GetTickCount(); !doc && GetTickCount() - t0 < 15000; Sleep(100))

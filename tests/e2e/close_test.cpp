@@ -38,7 +38,7 @@ std::string TestDir(const char *name, const std::string &profile = "") {
 }
 
 std::string Args(const std::string &dir, const std::string &files) {
-  return "-P" + dir + "/BVW.INI -K " + files;
+  return E2eArg("-P" + dir + "/BVW.INI") + " -K " + files;
 }
 
 // Starts the editor on the files and waits for n document windows; they
@@ -126,7 +126,7 @@ TEST(Closing, DocumentWindowAsks) {
   E2eApp app;
   E2eAppGuard guard{&app};
   std::string files;
-  for (const char *f : {"a", "b", "c", "d"}) files += dir + "/" + f + ".txt ";
+  for (const char *f : {"a", "b", "c", "d"}) files += E2eArg(dir + "/" + f + ".txt") + " ";
   ASSERT_EQ(4u, StartOn(&app, dir, files, 4).size());
 
   HWND c = ChildTitled(app.frame, "c.txt");
@@ -194,7 +194,7 @@ TEST(Closing, FrameAsks) {
   ASSERT_TRUE(E2eWriteFile(dir + "/a.txt", "a\r\n"));
   E2eApp app;
   E2eAppGuard guard{&app};
-  std::vector<HWND> docs = StartOn(&app, dir, dir + "/a.txt", 1);
+  std::vector<HWND> docs = StartOn(&app, dir, E2eArg(dir + "/a.txt"), 1);
   ASSERT_EQ(1u, docs.size());
   E2ePostChars(docs[0], "x");
   E2eSettle(app);
@@ -260,7 +260,8 @@ TEST(Closing, AllSaveEnd) {
   ASSERT_TRUE(E2eWriteFile(dir + "/b.txt", "b\r\n"));
   E2eApp app;
   E2eAppGuard guard{&app};
-  std::vector<HWND> docs = StartOn(&app, dir, dir + "/a.txt " + dir + "/b.txt", 2);
+  std::vector<HWND> docs =
+      StartOn(&app, dir, E2eArg(dir + "/a.txt") + " " + E2eArg(dir + "/b.txt"), 2);
   ASSERT_EQ(2u, docs.size());
   for (HWND w : docs) {
     Activate(app, w);
@@ -325,7 +326,7 @@ TEST(Closing, UndoShowsWhatItDid) {
   ASSERT_TRUE(E2eWriteFile(dir + "/u.txt", "x\r\n"));
   E2eApp app;
   E2eAppGuard guard{&app};
-  std::vector<HWND> docs = StartOn(&app, dir, dir + "/u.txt", 1);
+  std::vector<HWND> docs = StartOn(&app, dir, E2eArg(dir + "/u.txt"), 1);
   ASSERT_EQ(1u, docs.size());
   HWND w = docs[0];
   E2eSettle(app);
@@ -407,15 +408,15 @@ int MarkCursor(const E2eApp &app, const std::string &path, size_t *at = nullptr)
 // lines from the end: line 196 of 200).
 TEST(Closing, StartupLines) {
   static const struct {
-    const char *id, *args;  // %s: the file
+    const char *id, *args;  // %s: the file, quoted (its folder may hold a blank)
     int line;
     size_t offset;
   } cases[] = {
-      {"file,120", "%s,120", 120, 0},
-      {"file,2,3", "%s,2,3", 2, 2},
-      {"-J4", "-J4 %s", 4, 0},
-      {"-J-5", "-J-5 %s", 196, 0},
-      {"past the end", "%s,999", 201, 0},
+      {"file,120", "\"%s,120\"", 120, 0},
+      {"file,2,3", "\"%s,2,3\"", 2, 2},
+      {"-J4", "-J4 \"%s\"", 4, 0},
+      {"-J-5", "-J-5 \"%s\"", 196, 0},
+      {"past the end", "\"%s,999\"", 201, 0},
   };
   for (const auto &c : cases) {
     std::string dir = TestDir("lines");
@@ -447,12 +448,13 @@ TEST(Closing, HandOverLineAndTitles) {
   ASSERT_TRUE(E2eWriteFile(second, Numbered(50)));
   E2eApp app;
   E2eAppGuard guard{&app};
-  ASSERT_TRUE(E2eStart(&app, Exe(), Args(dir, first), kFrame, 30000));
+  ASSERT_TRUE(E2eStart(&app, Exe(), Args(dir, E2eArg(first)), kFrame, 30000));
   ASSERT_EQ(1u, E2eWaitDocumentWindows(app.frame, 1, 15000).size());
   E2eSettle(app);
   EXPECT_EQ("ＢＶ32 - [" + first + "]", Title(app.frame));
 
-  std::string cmd = "\"" + Exe() + "\" -P" + dir + "/BVW.INI -K " + second + ",30";
+  std::string cmd =
+      E2eArg(Exe()) + " " + E2eArg("-P" + dir + "/BVW.INI") + " -K " + E2eArg(second + ",30");
   STARTUPINFOA si = {};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi = {};
@@ -492,7 +494,7 @@ TEST(Closing, ThumbDragToTheMiddle) {
     ASSERT_TRUE(E2eWriteFile(file, Numbered(c.lines)));
     E2eApp app;
     E2eAppGuard guard{&app};
-    std::vector<HWND> docs = StartOn(&app, dir, file, 1);
+    std::vector<HWND> docs = StartOn(&app, dir, E2eArg(file), 1);
     ASSERT_EQ(1u, docs.size()) << c.id;
     SetForegroundWindow(app.frame);
     E2eSettle(app);

@@ -45,8 +45,9 @@ std::string UnixDir(const char *name) {
 
 std::string TestDir(const char *name) {
   std::string unix = UnixDir(name);
-  E2eRunUnix(("/bin/rm -rf " + unix + "; /bin/mkdir -p " + unix + "; /usr/bin/touch " + unix +
-              "/BVW.INI").c_str(),
+  E2eRunUnix(("/bin/rm -rf " + E2eSh(unix) + "; /bin/mkdir -p " + E2eSh(unix) +
+              "; /usr/bin/touch " + E2eSh(unix) + "/BVW.INI")
+                 .c_str(),
              10000);
   return "Z:" + unix;
 }
@@ -87,7 +88,9 @@ TEST(Dialogs, MoveLineGoesToTheLineTyped) {
   ASSERT_TRUE(E2eWriteFile(dir + "/t.txt", text));
   E2eApp app;
   E2eAppGuard guard{&app};
-  ASSERT_TRUE(E2eStart(&app, Exe(dir), "-P" + dir + "/BVW.INI -K " + dir + "/t.txt", kFrame, 20000));
+  ASSERT_TRUE(E2eStart(&app, Exe(dir),
+                       E2eArg("-P" + dir + "/BVW.INI") + " -K " + E2eArg(dir + "/t.txt"), kFrame,
+                       20000));
   Settle(app);
 
   HWND d = OpenDialog(app, IDM_MOVE_LINE);
@@ -120,7 +123,9 @@ TEST(Dialogs, FontAndKeyMacroDialogsOpenAndCancel) {
   ASSERT_TRUE(E2eWriteFile(dir + "/jump.BKM", ";行頭へ\r\nMoveLineTop\r\n"));
   E2eApp app;
   E2eAppGuard guard{&app};
-  ASSERT_TRUE(E2eStart(&app, Exe(dir), "-P" + dir + "/BVW.INI -K " + dir + "/t.txt", kFrame, 20000));
+  ASSERT_TRUE(E2eStart(&app, Exe(dir),
+                       E2eArg("-P" + dir + "/BVW.INI") + " -K " + E2eArg(dir + "/t.txt"), kFrame,
+                       20000));
   Settle(app);
 
   HWND d = OpenDialog(app, IDM_FONT);

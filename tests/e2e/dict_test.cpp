@@ -49,7 +49,10 @@ TEST(Dictionary, OnCursorShowsTheWordsEntryAndTheDialogLooksUpATypedWord) {
   ASSERT_TRUE(E2eWriteFile(dir + "/words.txt", "apple pie\r\n"));
   E2eApp app;
   E2eAppGuard guard{&app};
-  ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI -F" + dir + "/BVWMODE.INI " + dir + "/words.txt", kFrame, 30000));
+  ASSERT_TRUE(E2eStart(&app, Exe(),
+                       E2eArg("-P" + dir + "/BVW.INI") + " " + E2eArg("-F" + dir + "/BVWMODE.INI") +
+                           " " + E2eArg(dir + "/words.txt"),
+                       kFrame, 30000));
   ASSERT_EQ(1u, E2eWaitDocumentWindows(app.frame, 1, 15000).size());
   E2eSettle(app);
 

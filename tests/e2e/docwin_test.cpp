@@ -28,13 +28,14 @@ std::string Exe() { return E2eBuildPath("editor/view/bvw32.exe"); }
 std::string TestDir(const char *name) {
   const char *bin = std::getenv("BV_BINARY_DIR");
   std::string unix = std::string(bin ? bin : "/tmp") + "/testtmp/e2e_docwin/" + name;
-  E2eRunUnix(("/bin/rm -rf " + unix + "; /bin/mkdir -p " + unix + "; /usr/bin/touch " + unix +
-              "/BVW.INI").c_str(),
+  E2eRunUnix(("/bin/rm -rf " + E2eSh(unix) + "; /bin/mkdir -p " + E2eSh(unix) +
+              "; /usr/bin/touch " + E2eSh(unix) + "/BVW.INI")
+                 .c_str(),
              10000);
   return "Z:" + unix;
 }
 
-std::string ProfileArgs(const std::string &dir) { return "-P" + dir + "/BVW.INI -K"; }
+std::string ProfileArgs(const std::string &dir) { return E2eArg("-P" + dir + "/BVW.INI") + " -K"; }
 
 std::vector<HWND> DocumentWindows(HWND frame) {
   std::vector<HWND> out;
@@ -138,7 +139,8 @@ HWND ActiveChild(HWND frame) {
 // one document window, settled; null when it does not come.
 HWND StartOnOneFile(E2eApp *app, const std::string &dir, const char *name, const std::string &text) {
   if (!E2eWriteFile(dir + "/" + name, text)) return nullptr;
-  if (!E2eStart(app, Exe(), ProfileArgs(dir) + " " + dir + "/" + name, kFrame, 30000)) return nullptr;
+  if (!E2eStart(app, Exe(), ProfileArgs(dir) + " " + E2eArg(dir + "/" + name), kFrame, 30000))
+    return nullptr;
   std::vector<HWND> docs = WaitDocumentWindows(app->frame, 1, 15000);
   if (docs.size() != 1) return nullptr;
   Settle(*app);
@@ -153,9 +155,10 @@ TEST(DocumentWindows, FilesOpenInSlotsOfTheirOwn) {
   ASSERT_TRUE(E2eWriteFile(dir + "/euc.txt", "\xB4\xC1\xBB\xFA kanji\nline 2\n"));
   E2eApp app;
   E2eAppGuard guard{&app};
-  ASSERT_TRUE(E2eStart(&app, Exe(),
-                       ProfileArgs(dir) + " " + dir + "/sjis.txt " + dir + "/euc.txt", kFrame,
-                       30000));
+  ASSERT_TRUE(
+      E2eStart(&app, Exe(),
+               ProfileArgs(dir) + " " + E2eArg(dir + "/sjis.txt") + " " + E2eArg(dir + "/euc.txt"),
+               kFrame, 30000));
   std::vector<HWND> docs = WaitDocumentWindows(app.frame, 2, 15000);
   ASSERT_EQ(2u, docs.size());
   Settle(app);
@@ -316,7 +319,8 @@ TEST(DocumentWindows, ForeignPrivateMessagesChangeNothing) {
 // Linux side; "" when they cannot be read.
 std::string UnixMode(const std::string &path) {
   std::string unix = path.substr(2), out = unix + ".mode";
-  if (E2eRunUnix(("/usr/bin/stat -c %a " + unix + " > " + out).c_str(), 10000) != 0) return "";
+  if (E2eRunUnix(("/usr/bin/stat -c %a " + E2eSh(unix) + " > " + E2eSh(out)).c_str(), 10000) != 0)
+    return "";
   std::string mode = E2eReadFile("Z:" + out);
   while (!mode.empty() && (mode.back() == '\n' || mode.back() == '\r')) mode.pop_back();
   return mode;
@@ -334,8 +338,9 @@ TEST(DocumentWindows, SaveKeepsThePermissionBits) {
     E2eAppGuard guard{&app};
     HWND w = StartOnOneFile(&app, dir, name.c_str(), "text\r\n");
     ASSERT_NE(nullptr, w);
-    ASSERT_EQ(0, E2eRunUnix(("/bin/chmod " + std::string(mode) + " " + file.substr(2)).c_str(),
-                            10000));
+    ASSERT_EQ(0,
+              E2eRunUnix(("/bin/chmod " + std::string(mode) + " " + E2eSh(file.substr(2))).c_str(),
+                         10000));
     ASSERT_EQ(mode, UnixMode(file));
     E2ePostChars(w, "z\x0bs");  // a letter, then Ctrl+K S
     std::string text;
@@ -362,7 +367,8 @@ TEST(DocumentWindows, PaintedInTheProfilesColours) {
   ASSERT_TRUE(E2eWriteFile(dir + "/p.txt", "a\tb\r\nsecond\r\nlast"));
   E2eApp app;
   E2eAppGuard guard{&app};
-  ASSERT_TRUE(E2eStart(&app, Exe(), ProfileArgs(dir) + " " + dir + "/p.txt", kFrame, 30000));
+  ASSERT_TRUE(
+      E2eStart(&app, Exe(), ProfileArgs(dir) + " " + E2eArg(dir + "/p.txt"), kFrame, 30000));
   std::vector<HWND> docs = WaitDocumentWindows(app.frame, 1, 15000);
   ASSERT_EQ(1u, docs.size());
   Settle(app);
@@ -423,7 +429,8 @@ TEST(DocumentWindows, StatusLineRulerAndLineNumbers) {
   ASSERT_TRUE(E2eWriteFile(dir + "/t.txt", text + "the last line"));
   E2eApp app;
   E2eAppGuard guard{&app};
-  ASSERT_TRUE(E2eStart(&app, Exe(), ProfileArgs(dir) + " " + dir + "/t.txt,120", kFrame, 30000));
+  ASSERT_TRUE(
+      E2eStart(&app, Exe(), ProfileArgs(dir) + " " + E2eArg(dir + "/t.txt,120"), kFrame, 30000));
   std::vector<HWND> docs = WaitDocumentWindows(app.frame, 1, 15000);
   ASSERT_EQ(1u, docs.size());
   HWND w = docs[0];
@@ -493,7 +500,8 @@ TEST(DocumentWindows, EachToggleChangesThePainting) {
   ASSERT_TRUE(E2eWriteFile(dir + "/p.txt", text + "a\tb\x81\x40" "c last"));
   E2eApp app;
   E2eAppGuard guard{&app};
-  ASSERT_TRUE(E2eStart(&app, Exe(), ProfileArgs(dir) + " " + dir + "/p.txt", kFrame, 30000));
+  ASSERT_TRUE(
+      E2eStart(&app, Exe(), ProfileArgs(dir) + " " + E2eArg(dir + "/p.txt"), kFrame, 30000));
   std::vector<HWND> docs = WaitDocumentWindows(app.frame, 1, 15000);
   ASSERT_EQ(1u, docs.size());
   HWND w = docs[0];
@@ -585,8 +593,9 @@ TEST(DocumentWindows, FontOfTheFormatSetting) {
                       int *reloaded = nullptr) {
     E2eApp app;
     E2eAppGuard guard{&app};
-    if (!E2eStart(&app, Exe(), "-P" + dir + "/" + profile + " -K -F" + dir + "/" + format + " " + dir +
-                                   "/f.txt",
+    if (!E2eStart(&app, Exe(),
+                  E2eArg("-P" + dir + "/" + profile) + " -K " + E2eArg("-F" + dir + "/" + format) +
+                      " " + E2eArg(dir + "/f.txt"),
                   kFrame, 30000))
       return -1;
     std::vector<HWND> docs = WaitDocumentWindows(app.frame, 1, 15000);
@@ -753,7 +762,8 @@ TEST(DocumentWindows, CompositionWindowStandsAtTheCursor) {
   ASSERT_TRUE(E2eWriteFile(dir + "/i.txt", "abcdef\r\nxy\r\n"));
   E2eApp app;
   E2eAppGuard guard{&app};
-  ASSERT_TRUE(E2eStart(&app, Exe(), ProfileArgs(dir) + " -D " + dir + "/i.txt", kFrame, 30000));
+  ASSERT_TRUE(
+      E2eStart(&app, Exe(), ProfileArgs(dir) + " -D " + E2eArg(dir + "/i.txt"), kFrame, 30000));
   std::vector<HWND> docs = WaitDocumentWindows(app.frame, 1, 15000);
   ASSERT_EQ(docs.size(), 1u);
   HWND w = docs[0];

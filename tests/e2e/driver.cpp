@@ -17,6 +17,14 @@ std::string E2eBuildPath(const char *relative) {
   return p;
 }
 
+std::string E2eArg(const std::string &argument) { return "\"" + argument + "\""; }
+
+std::string E2eSh(const std::string &word) {
+  std::string out = "'";
+  for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
 struct FindArgs {
   DWORD pid;
   const char *cls;
@@ -226,7 +234,7 @@ std::string E2eReadFile(const std::string &path) {
 std::string E2eTestDir(const char *suite, const char *name, const std::string &profile) {
   const char *bin = std::getenv("BV_BINARY_DIR");
   std::string unix = std::string(bin ? bin : "/tmp") + "/testtmp/" + suite + "/" + name;
-  E2eRunUnix(("/bin/rm -rf " + unix + "; /bin/mkdir -p " + unix).c_str(), 10000);
+  E2eRunUnix(("/bin/rm -rf " + E2eSh(unix) + "; /bin/mkdir -p " + E2eSh(unix)).c_str(), 10000);
   std::string dir = "Z:" + unix;
   E2eWriteFile(dir + "/BVW.INI", profile);
   return dir;
@@ -424,8 +432,8 @@ bool E2eXKeys(const char *keys) {
 }
 
 bool E2eScreenshotPng(const char *pngPath) {
-  std::string cmd = std::string("/usr/bin/import -window root -silent png:") +
-                    pngPath;
+  std::string cmd =
+      std::string("/usr/bin/import -window root -silent ") + E2eSh(std::string("png:") + pngPath);
   return E2eRunUnix(cmd.c_str(), 30000) == 0;
 }
 

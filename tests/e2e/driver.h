@@ -25,6 +25,15 @@ struct E2eAppGuard {
 // Windows path (the Unix build tree is reached through drive Z:).
 std::string E2eBuildPath(const char *relative);
 
+// One argument of a Windows command line, whole in double quotes: the
+// program takes it as one even when the path in it holds a blank
+// ("-PZ:\\some where\\BVW.INI").  The argument holds no double quote.
+std::string E2eArg(const std::string &argument);
+
+// One word of the shell script of E2eRunUnix, in single quotes: a path with
+// blanks (or any other sign the shell reads) stays one word.
+std::string E2eSh(const std::string &word);
+
 // Starts exe with the command-line arguments args (may be empty) in the
 // folder dir (null: the current one) and waits up to timeoutMs for a visible
 // top-level window of class windowClass owned by the new process.

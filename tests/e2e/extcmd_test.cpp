@@ -36,7 +36,8 @@ std::string Profile() {
 }
 
 bool Start(E2eApp *app, const std::string &dir, const std::string &file) {
-  return E2eStart(app, Exe(), "-P" + dir + "/BVW.INI -K \"" + dir + "/" + file + "\"", kFrame, 30000) &&
+  return E2eStart(app, Exe(), E2eArg("-P" + dir + "/BVW.INI") + " -K \"" + dir + "/" + file + "\"",
+                  kFrame, 30000) &&
          !E2eWaitDocumentWindows(app->frame, 1, 15000).empty();
 }
 

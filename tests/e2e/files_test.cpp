@@ -86,7 +86,7 @@ bool ChooseFile(const E2eApp &app, const char *title, const std::string &dir, co
 }
 
 std::string Start(E2eApp *app, const std::string &dir, const std::string &files) {
-  std::string args = "-P" + dir + "/BVW.INI -K " + files;
+  std::string args = E2eArg("-P" + dir + "/BVW.INI") + " -K " + files;
   return E2eStart(app, Exe(), args, kFrame, 30000) ? "" : "editor did not start";
 }
 
@@ -175,7 +175,7 @@ TEST(E2eFiles, FileAppendOfASelectionAppendsExactlyThoseBytes) {
   ASSERT_TRUE(E2eWriteFile(target, "old\r\n\x1A"));
   E2eApp app{};
   E2eAppGuard guard{&app};
-  ASSERT_EQ(Start(&app, dir, source), "");
+  ASSERT_EQ(Start(&app, dir, E2eArg(source)), "");
   std::vector<HWND> docs = E2eWaitDocumentWindows(app.frame, 1, 20000);
   ASSERT_EQ(docs.size(), 1u);
   E2eSettle(app);
@@ -198,7 +198,7 @@ TEST(E2eFiles, AWildcardArgumentOpensTheSelectorWhoseChoiceOpens) {
   ASSERT_TRUE(E2eWriteFile(dir + "/skip.dat", "other\r\n"));
   E2eApp app{};
   E2eAppGuard guard{&app};
-  ASSERT_EQ(Start(&app, dir, dir + "/*.txt"), "");
+  ASSERT_EQ(Start(&app, dir, E2eArg(dir + "/*.txt")), "");
   HWND dialog = E2eWaitDialog(app.pi.dwProcessId, "開く", 20000);
   ASSERT_NE(dialog, nullptr);
   E2eSettle(app);
@@ -266,7 +266,7 @@ TEST(E2eFiles, MarkedFilesOpenTogether) {
   ASSERT_TRUE(E2eWriteFile(dir + "/three.txt", "3\r\n"));
   E2eApp app{};
   E2eAppGuard guard{&app};
-  ASSERT_EQ(Start(&app, dir, dir + "/*.txt"), "");
+  ASSERT_EQ(Start(&app, dir, E2eArg(dir + "/*.txt")), "");
   HWND dialog = E2eWaitDialog(app.pi.dwProcessId, "開く", 20000);
   ASSERT_NE(dialog, nullptr);
   HWND list = GetDlgItem(dialog, IDC_FSEL_LIST);

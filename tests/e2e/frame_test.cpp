@@ -12,8 +12,10 @@
 static std::string InstalledArgs() {
   const char *bin = std::getenv("BV_BINARY_DIR");
   std::string dir = std::string(bin ? bin : "/tmp") + "/testtmp/e2e_frame";
-  E2eRunUnix(("/bin/mkdir -p " + dir + "; /usr/bin/touch " + dir + "/BVW.INI").c_str(), 10000);
-  return "-PZ:" + dir + "/BVW.INI -K";
+  E2eRunUnix(
+      ("/bin/mkdir -p " + E2eSh(dir) + "; /usr/bin/touch " + E2eSh(dir + "/BVW.INI")).c_str(),
+      10000);
+  return E2eArg("-PZ:" + dir + "/BVW.INI") + " -K";
 }
 
 TEST(Frame, StartsWithMdiClientAndClosesCleanly) {
@@ -38,7 +40,7 @@ TEST(Frame, ScreenshotAndRealKeys) {
   const char *bin = std::getenv("BV_BINARY_DIR");
   ASSERT_NE(nullptr, bin);
   std::string dir = std::string(bin) + "/testtmp";
-  E2eRunUnix(("/bin/mkdir -p " + dir).c_str(), 5000);
+  E2eRunUnix(("/bin/mkdir -p " + E2eSh(dir)).c_str(), 5000);
   std::string png = dir + "/frame.png";
   ASSERT_TRUE(E2eScreenshotPng(png.c_str()));
   EXPECT_TRUE(E2eWaitFile(("Z:" + png).c_str(), 5000));

@@ -25,7 +25,7 @@ std::string Exe() { return E2eBuildPath("editor/view/bvw32.exe"); }
 std::string TestDir(const char *name, const char *profile = "") {
   const char *bin = std::getenv("BV_BINARY_DIR");
   std::string unix = std::string(bin ? bin : "/tmp") + "/testtmp/e2e_instance/" + name;
-  E2eRunUnix(("/bin/rm -rf " + unix + "; /bin/mkdir -p " + unix).c_str(), 10000);
+  E2eRunUnix(("/bin/rm -rf " + E2eSh(unix) + "; /bin/mkdir -p " + E2eSh(unix)).c_str(), 10000);
   std::string dir = "Z:" + unix;
   FILE *f = fopen((dir + "/BVW.INI").c_str(), "wb");
   if (f) {
@@ -35,7 +35,7 @@ std::string TestDir(const char *name, const char *profile = "") {
   return dir;
 }
 
-std::string ProfileArgs(const std::string &dir) { return "-P" + dir + "/BVW.INI -K"; }
+std::string ProfileArgs(const std::string &dir) { return E2eArg("-P" + dir + "/BVW.INI") + " -K"; }
 
 void WriteText(const std::string &path, const char *text) {
   FILE *f = fopen(path.c_str(), "wb");
@@ -96,7 +96,7 @@ TEST(Instance, SecondStartHandsItsFileOver) {
   E2eAppGuard guard{&app};
   ASSERT_TRUE(E2eStart(&app, Exe(), ProfileArgs(dir), kFrame, 30000));
   EXPECT_TRUE(DocumentTitles(app.frame).empty());
-  EXPECT_EQ(0u, RunToEnd(ProfileArgs(dir) + " " + dir + "/handed.txt ,2", 30000));
+  EXPECT_EQ(0u, RunToEnd(ProfileArgs(dir) + " " + E2eArg(dir + "/handed.txt") + " ,2", 30000));
   std::vector<std::string> titles = WaitTitles(app.frame, 1, 10000);
   ASSERT_EQ(1u, titles.size());
   EXPECT_TRUE(HasTitle(titles, "handed.txt")) << titles[0];
@@ -116,7 +116,8 @@ TEST(Instance, QAfterAFileStartsASecondEditor) {
   ASSERT_TRUE(E2eStart(&app, Exe(), ProfileArgs(dir), kFrame, 30000));
   E2eApp second;
   E2eAppGuard guard2{&second};
-  ASSERT_TRUE(E2eStart(&second, Exe(), ProfileArgs(dir) + " " + dir + "/first.txt -Q", kFrame, 30000));
+  ASSERT_TRUE(E2eStart(&second, Exe(), ProfileArgs(dir) + " " + E2eArg(dir + "/first.txt") + " -Q",
+                       kFrame, 30000));
   EXPECT_NE(app.frame, second.frame);
   std::vector<std::string> titles = WaitTitles(app.frame, 1, 10000);
   ASSERT_EQ(1u, titles.size());

@@ -42,8 +42,9 @@ std::string UnixDir(const char *name) {
 // that the program folder (listings) and the key file saved are the test's.
 std::string TestDir(const char *name) {
   std::string unix = UnixDir(name);
-  E2eRunUnix(("/bin/rm -rf " + unix + "; /bin/mkdir -p " + unix + "; /usr/bin/touch " + unix +
-              "/BVW.INI").c_str(),
+  E2eRunUnix(("/bin/rm -rf " + E2eSh(unix) + "; /bin/mkdir -p " + E2eSh(unix) +
+              "; /usr/bin/touch " + E2eSh(unix) + "/BVW.INI")
+                 .c_str(),
              10000);
   std::string dir = "Z:" + unix;
   CopyFileA(E2eBuildPath("editor/view/bvw32.exe").c_str(), (dir + "/bvw32.exe").c_str(), FALSE);
@@ -53,8 +54,9 @@ std::string TestDir(const char *name) {
 
 bool Start(E2eApp *app, const std::string &dir, const char *file) {
   return E2eStart(app, dir + "/bvw32.exe",
-                  "-P" + dir + "/BVW.INI -K" + dir + "/BVWKEY.INI " + dir + "/" + file, kFrame,
-                  20000);
+                  E2eArg("-P" + dir + "/BVW.INI") + " " + E2eArg("-K" + dir + "/BVWKEY.INI") + " " +
+                      E2eArg(dir + "/" + file),
+                  kFrame, 20000);
 }
 
 void Photo(const char *dir, const char *name) {

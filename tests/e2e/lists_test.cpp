@@ -86,7 +86,9 @@ TEST(Lists, TagJumpOpensTheLineAndTagJumpBackReturns) {
   E2eApp app;
   E2eAppGuard guard{&app};
   // The default key file beside the program: F10 is TagJump.
-  ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI " + dir + "/build.log", kFrame, 30000));
+  ASSERT_TRUE(E2eStart(&app, Exe(),
+                       E2eArg("-P" + dir + "/BVW.INI") + " " + E2eArg(dir + "/build.log"), kFrame,
+                       30000));
   ASSERT_EQ(1u, E2eWaitDocumentWindows(app.frame, 1, 15000).size());
   E2eSettle(app);
 
@@ -126,19 +128,22 @@ TEST(Lists, TagJumpOpensTheLineAndTagJumpBackReturns) {
 // The word under the cursor looked up in the tag file: two candidates open
 // the choice (216), Cancel leaves everything as it was; one candidate opens
 // its file, relative to the tag file, and the cursor goes to the nearby line
-// that holds the word (14) rather than the tag's line (10).
+// that holds the word (14) rather than the tag's line (10).  The tag
+// directory's name holds a blank.
 TEST(Lists, TagJumpDirectChoosesAndGoesToTheWord) {
-  std::string dir = E2eTestDir("e2e_lists", "direct");
+  std::string dir = E2eTestDir("e2e_lists", "direct jump");
   ASSERT_TRUE(E2eWriteFile(dir + "/BVW.INI", "[Mode]\r\nTagDirectory=" + dir + "\r\n"));
   ASSERT_TRUE(E2eWriteFile(dir + "/use.c", "f();\r\n"));
   std::string source;
   for (int i = 1; i <= 20; i++) source += i == 14 ? "int f(void)\r\n" : "x\r\n";
-  E2eRunUnix(("/bin/mkdir -p " + dir.substr(2) + "/src").c_str(), 10000);
+  E2eRunUnix(("/bin/mkdir -p " + E2eSh(dir.substr(2) + "/src")).c_str(), 10000);
   ASSERT_TRUE(E2eWriteFile(dir + "/src/a.c", source));
   ASSERT_TRUE(E2eWriteFile(dir + "/TAGS", "src/a.c 10:\t[f]\r\nsrc/b.c 3:\t[f]\r\n"));
   E2eApp app;
   E2eAppGuard guard{&app};
-  ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI -K " + dir + "/use.c", kFrame, 30000));
+  ASSERT_TRUE(E2eStart(&app, Exe(),
+                       E2eArg("-P" + dir + "/BVW.INI") + " -K " + E2eArg(dir + "/use.c"), kFrame,
+                       30000));
   ASSERT_EQ(1u, E2eWaitDocumentWindows(app.frame, 1, 15000).size());
   E2eSettle(app);
 
@@ -175,7 +180,9 @@ TEST(Lists, FunctionListShowsTheFunctionsAndChoosingOneJumpsThere) {
   E2eApp app;
   E2eAppGuard guard{&app};
   // The default key file beside the program: F11 is ListFunction.
-  ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI -F" + dir + "/C.INI " + dir + "/f.c",
+  ASSERT_TRUE(E2eStart(&app, Exe(),
+                       E2eArg("-P" + dir + "/BVW.INI") + " " + E2eArg("-F" + dir + "/C.INI") + " " +
+                           E2eArg(dir + "/f.c"),
                        kFrame, 30000));
   ASSERT_EQ(1u, E2eWaitDocumentWindows(app.frame, 1, 15000).size());
   E2eSettle(app);
@@ -212,7 +219,9 @@ TEST(Lists, CharShortTypesTheChosenTextAsOneUndoStep) {
   ASSERT_TRUE(E2eWriteFile(dir + "/t.txt", "abc\r\n"));
   E2eApp app;
   E2eAppGuard guard{&app};
-  ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI -K " + dir + "/t.txt", kFrame, 30000));
+  ASSERT_TRUE(E2eStart(&app, Exe(),
+                       E2eArg("-P" + dir + "/BVW.INI") + " -K " + E2eArg(dir + "/t.txt"), kFrame,
+                       30000));
   ASSERT_EQ(1u, E2eWaitDocumentWindows(app.frame, 1, 15000).size());
   E2eSettle(app);
 

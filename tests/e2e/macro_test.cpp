@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tests/e2e/driver.h"
+#include "tests/support/testutil.h"
 
 namespace {
 
@@ -60,7 +61,9 @@ std::string DialogText(HWND dialog) {
 // Starts the editor with the folder's run.mac, holding source, as its -M macro.
 bool StartMacro(E2eApp *app, const std::string &dir, const std::string &source) {
   return E2eWriteFile(dir + "/run.mac", source) &&
-         E2eStart(app, Exe(), "-P" + dir + "/BVW.INI -K -M" + dir + "/run.mac", kFrame, 30000);
+         E2eStart(app, Exe(),
+                  E2eArg("-P" + dir + "/BVW.INI") + " -K " + E2eArg("-M" + dir + "/run.mac"),
+                  kFrame, 30000);
 }
 
 // -M runs its macro at start: it opens a file, types into it, moves the
@@ -84,14 +87,6 @@ TEST(Macro, CommandLineMacroEditsAndSavesAFile) {
   EXPECT_EQ(Finish(&app), 0u);
 }
 
-// The key file names the auto-macro file and binds two keys to macros.
-std::string KeyFile(const std::string &dir) {
-  return "[Macro]\r\nAutoMacro=" + dir + "/auto.mac\r\n"
-         "[Key]\r\n"
-         "\t\tF5\t= $" + dir + "/keys.mac,Hello\r\n"
-         "\t\tF6\t= $" + dir + "/keys.mac,Spin\r\n";
-}
-
 const char kAutoMacros[] =
     "proc AutoOpen\r\n"
     "  @WindowVar(1) = 7\r\n"
@@ -112,14 +107,34 @@ const char kKeyMacros[] =
     "  while -1: wend\r\n"
     "endproc\r\n";
 
+// The key macros' file, with kKeyMacros: a key file's value ends at its
+// first blank, so it lies in a folder without one wherever the build tree is.
+std::string KeyMacros(const std::string &test) {
+  std::string path = ShortTempDir(("e2e_macro_" + test).c_str()) + "/keys.mac";
+  E2eWriteFile(path, kKeyMacros);
+  return path;
+}
+
+// The key file names the auto-macro file and binds two keys to macros.
+std::string KeyFile(const std::string &dir, const std::string &keyMacros) {
+  return "[Macro]\r\nAutoMacro=" + dir + "/auto.mac\r\n"
+         "[Key]\r\n"
+         "\t\tF5\t= $" + keyMacros + ",Hello\r\n"
+         "\t\tF6\t= $" + keyMacros + ",Spin\r\n";
+}
+
 // Writes the key file, the automatic macros, the key macros and t.txt, and
 // starts the editor on t.txt: its document window, null when none came.
 HWND StartWithMacros(E2eApp *app, const std::string &dir, const std::string &autoMacros,
                      const std::string &text) {
-  if (!E2eWriteFile(dir + "/KEYS.INI", KeyFile(dir)) || !E2eWriteFile(dir + "/auto.mac", autoMacros) ||
-      !E2eWriteFile(dir + "/keys.mac", kKeyMacros) || !E2eWriteFile(dir + "/t.txt", text))
+  std::string keyMacros = KeyMacros(dir.substr(dir.find_last_of('/') + 1));
+  if (!E2eWriteFile(dir + "/KEYS.INI", KeyFile(dir, keyMacros)) ||
+      !E2eWriteFile(dir + "/auto.mac", autoMacros) || !E2eWriteFile(dir + "/t.txt", text))
     return nullptr;
-  if (!E2eStart(app, Exe(), "-P" + dir + "/BVW.INI -K" + dir + "/KEYS.INI " + dir + "/t.txt", kFrame, 30000))
+  if (!E2eStart(app, Exe(),
+                E2eArg("-P" + dir + "/BVW.INI") + " " + E2eArg("-K" + dir + "/KEYS.INI") + " " +
+                    E2eArg(dir + "/t.txt"),
+                kFrame, 30000))
     return nullptr;
   std::vector<HWND> docs = E2eWaitDocumentWindows(app->frame, 1, 15000);
   return docs.size() == 1 ? docs[0] : nullptr;
@@ -172,7 +187,9 @@ TEST(Macro, MacroListRunsTheChosenProcedure) {
   ASSERT_TRUE(E2eWriteFile(dir + "/t.txt", "text\r\n"));
   E2eApp app = {};
   E2eAppGuard guard{&app};
-  ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI -K " + dir + "/t.txt", kFrame, 30000));
+  ASSERT_TRUE(E2eStart(&app, Exe(),
+                       E2eArg("-P" + dir + "/BVW.INI") + " -K " + E2eArg(dir + "/t.txt"), kFrame,
+                       30000));
   ASSERT_EQ(E2eWaitDocumentWindows(app.frame, 1, 15000).size(), 1u);
   E2eSettle(app);
   PostMessageA(app.frame, WM_COMMAND, IDM_MACRO_LIST, 0);
@@ -202,14 +219,15 @@ TEST(Macro, WithoutTheLibraryMacroCommandsSayTheKitIsMissing) {
   std::string copy = dir + "/bvw32.exe";
   ASSERT_TRUE(CopyFileA(Exe().c_str(), copy.c_str(), FALSE));
   ASSERT_EQ(GetFileAttributesA((dir + "/BVWMAC32.DLL").c_str()), INVALID_FILE_ATTRIBUTES);
-  ASSERT_TRUE(E2eWriteFile(dir + "/KEYS.INI", KeyFile(dir)));
-  ASSERT_TRUE(E2eWriteFile(dir + "/keys.mac", kKeyMacros));
+  ASSERT_TRUE(E2eWriteFile(dir + "/KEYS.INI", KeyFile(dir, KeyMacros("nokit"))));
   ASSERT_TRUE(E2eWriteFile(dir + "/t.txt", "text\r\n"));
   E2eApp app = {};
   E2eAppGuard guard{&app};
   std::string builtDir = Exe().substr(0, Exe().find_last_of("/\\"));
   ASSERT_NE(GetFileAttributesA((builtDir + "/BVWMAC32.DLL").c_str()), INVALID_FILE_ATTRIBUTES);
-  ASSERT_TRUE(E2eStart(&app, copy, "-P" + dir + "/BVW.INI -K" + dir + "/KEYS.INI " + dir + "/t.txt",
+  ASSERT_TRUE(E2eStart(&app, copy,
+                       E2eArg("-P" + dir + "/BVW.INI") + " " + E2eArg("-K" + dir + "/KEYS.INI") +
+                           " " + E2eArg(dir + "/t.txt"),
                        kFrame, 30000, builtDir.c_str()));
   std::vector<HWND> docs = E2eWaitDocumentWindows(app.frame, 1, 15000);
   ASSERT_EQ(docs.size(), 1u);
@@ -348,8 +366,9 @@ TEST(Macro, DialogButtonResidentListAndResidentModeFromAMacro) {
                          "Str$(@ResidentBV) + \":\"\r\n"
                          "  FileSave\r\n"
                          "endproc\r\n"));
-  ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI -K -M" + dir + "/run.mac", "#32770", 30000,
-                       dir.c_str()));
+  ASSERT_TRUE(E2eStart(&app, Exe(),
+                       E2eArg("-P" + dir + "/BVW.INI") + " -K " + E2eArg("-M" + dir + "/run.mac"),
+                       "#32770", 30000, dir.c_str()));
   HWND first = app.frame;
   app.frame = E2eWaitWindow(app.pi.dwProcessId, kFrame, 30000);
   ASSERT_NE(app.frame, nullptr);

@@ -20,7 +20,7 @@ std::string Exe() { return E2eBuildPath("editor/view/bvw32.exe"); }
 std::string TestDir(const char *name) {
   const char *bin = std::getenv("BV_BINARY_DIR");
   std::string unix = std::string(bin ? bin : "/tmp") + "/testtmp/e2e_menus/" + name;
-  E2eRunUnix(("/bin/rm -rf " + unix + "; /bin/mkdir -p " + unix).c_str(), 10000);
+  E2eRunUnix(("/bin/rm -rf " + E2eSh(unix) + "; /bin/mkdir -p " + E2eSh(unix)).c_str(), 10000);
   return "Z:" + unix;
 }
 
@@ -59,7 +59,9 @@ TEST(Menus, MenuBarFromTheKeyFile) {
                         "\"重ねて表示\" WindowCascade\r\n"));
   E2eApp app;
   E2eAppGuard guard{&app};
-  ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI -K" + dir + "/KEYS.INI", kFrame, 30000));
+  ASSERT_TRUE(E2eStart(&app, Exe(),
+                       E2eArg("-P" + dir + "/BVW.INI") + " " + E2eArg("-K" + dir + "/KEYS.INI"),
+                       kFrame, 30000));
   Sleep(500);
   // The menus live in the editor's process (their items cannot be read from
   // here under Wine); the bar is seen as the frame's menu and by the room it
@@ -80,7 +82,9 @@ TEST(Menus, NoSectionNoBar) {
   ASSERT_TRUE(E2eWriteFile(dir + "/KEYS.INI", "[Key]\r\nCTRL A = Undo\r\n"));
   E2eApp app;
   E2eAppGuard guard{&app};
-  ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI -K" + dir + "/KEYS.INI", kFrame, 30000));
+  ASSERT_TRUE(E2eStart(&app, Exe(),
+                       E2eArg("-P" + dir + "/BVW.INI") + " " + E2eArg("-K" + dir + "/KEYS.INI"),
+                       kFrame, 30000));
   Sleep(500);
   EXPECT_EQ(nullptr, GetMenu(app.frame));
   EXPECT_EQ(HeightWithMenuBar(app.frame, FALSE), NonClientHeight(app.frame));
@@ -100,7 +104,7 @@ TEST(Menus, InstalledDefaults) {
   ASSERT_TRUE(CopyFileA((ProgramDir() + "/BVW.INI").c_str(), (dir + "/BVW.INI").c_str(), FALSE));
   E2eApp app;
   E2eAppGuard guard{&app};
-  ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI", kFrame, 30000));
+  ASSERT_TRUE(E2eStart(&app, Exe(), E2eArg("-P" + dir + "/BVW.INI"), kFrame, 30000));
   Sleep(1000);
   ASSERT_NE(nullptr, GetMenu(app.frame));
   EXPECT_EQ(HeightWithMenuBar(app.frame, TRUE), NonClientHeight(app.frame));
@@ -129,7 +133,8 @@ TEST(Menus, HelpKeyOnAMenuItem) {
                         "[Key]\r\nF1 = Help\r\n"));
   E2eApp app;
   E2eAppGuard guard{&app};
-  ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI -K" + dir + "/KEYS.INI", kFrame, 30000));
+  ASSERT_TRUE(E2eStart(&app, Exe(), E2eArg("-P" + dir + "/BVW.INI") + " " + E2eArg("-K" + dir + "/KEYS.INI"),
+                       kFrame, 30000));
   SetForegroundWindow(app.frame);
   E2eSettle(app);
   ASSERT_TRUE(E2eXKeys("alt+f"));  // the menu opens on its first item

@@ -84,7 +84,9 @@ bool Start(Editor *e, const char *name, const std::string &text, const std::stri
   e->dir = E2eTestDir("e2e_mouse", name, "[Mode]\r\n" + mode);
   e->file = e->dir + "/t.txt";
   if (!E2eWriteFile(e->file, text)) return false;
-  if (!E2eStart(&e->app, Exe(), "-P" + e->dir + "/BVW.INI -K " + options + e->file, kFrame, 30000))
+  if (!E2eStart(&e->app, Exe(),
+                E2eArg("-P" + e->dir + "/BVW.INI") + " -K " + options + E2eArg(e->file), kFrame,
+                30000))
     return false;
   std::vector<HWND> docs = E2eWaitDocumentWindows(e->app.frame, 1, 15000);
   if (docs.size() != 1) return false;
@@ -197,7 +199,9 @@ TEST(Mouse, DragBetweenTwoWindowsMovesTheText) {
   e.dir = E2eTestDir("e2e_mouse", "twowin", "[Mode]\r\n");
   std::string fa = e.dir + "/a.txt", fb = e.dir + "/b.txt";
   ASSERT_TRUE(E2eWriteFile(fa, a) && E2eWriteFile(fb, b));
-  ASSERT_TRUE(E2eStart(&e.app, Exe(), "-P" + e.dir + "/BVW.INI -K " + fa + " " + fb, kFrame, 30000));
+  ASSERT_TRUE(E2eStart(&e.app, Exe(),
+                       E2eArg("-P" + e.dir + "/BVW.INI") + " -K " + E2eArg(fa) + " " + E2eArg(fb),
+                       kFrame, 30000));
   std::vector<HWND> docs = E2eWaitDocumentWindows(e.app.frame, 2, 15000);
   ASSERT_EQ(2u, docs.size());
   HWND client = E2eFindChild(e.app.frame, "MDIClient");
@@ -380,8 +384,9 @@ TEST(Mouse, TextDroppedFromAnotherProgramIsInserted) {
     Editor e;
     E2eAppGuard guard{&e.app};
     ASSERT_TRUE(Start(&e, "olesource", text, "", c.options)) << c.id;
-    std::string cmd = E2eBuildPath("tests/e2e/e2e_olesource.exe") + " " + std::to_string(e.grid.X(2)) + " " +
-                      std::to_string(e.grid.Y(2)) + " DROP\\0junk";
+    std::string cmd = E2eArg(E2eBuildPath("tests/e2e/e2e_olesource.exe")) + " " +
+                      std::to_string(e.grid.X(2)) + " " + std::to_string(e.grid.Y(2)) +
+                      " DROP\\0junk";
     STARTUPINFOA si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};

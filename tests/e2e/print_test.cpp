@@ -168,7 +168,10 @@ class E2ePrint : public ::testing::Test {
     ASSERT_TRUE(E2eWriteFile(file, text));
     DeleteFileA(output.c_str());
     SetEnvironmentVariableA("BV_PRINT_OUTPUT", output.c_str());
-    ASSERT_TRUE(E2eStart(app, Exe(), "-P" + dir + "\\BVW.INI -K" + DefaultKeyFile() + " " + file, kFrame, 30000));
+    ASSERT_TRUE(E2eStart(app, Exe(),
+                         E2eArg("-P" + dir + "\\BVW.INI") + " " + E2eArg("-K" + DefaultKeyFile()) +
+                             " " + E2eArg(file),
+                         kFrame, 30000));
     ASSERT_EQ(1u, E2eWaitDocumentWindows(app->frame, 1, 20000).size());
     E2eSettle(*app);
   }
@@ -212,8 +215,9 @@ TEST_F(E2ePrint, ThreePagesToPostScript) {
   ASSERT_TRUE(waitPostScript(60000)) << E2eDescribeWindows(app.pi.dwProcessId);
 
   std::string unix = UnixDir("three");
-  std::string gs = "rm -f " + unix + "/page*.png; gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pnggray -r50 -sOutputFile=" +
-                   unix + "/page%d.png " + unix + "/out.ps";
+  std::string gs = "rm -f " + E2eSh(unix) +
+                   "/page*.png; gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pnggray -r50 " +
+                   E2eSh("-sOutputFile=" + unix + "/page%d.png") + " " + E2eSh(unix + "/out.ps");
   ASSERT_EQ(0, E2eRunUnix(gs.c_str(), 60000));
   for (int p = 1; p <= 4; p++) {
     std::string png = dir + "\\page" + std::to_string(p) + ".png";

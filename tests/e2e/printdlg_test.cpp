@@ -47,7 +47,7 @@ std::string UnixDir(const char *name) {
 // profile and a three-line Japanese document.
 std::string TestDir(const char *name, const std::string &profile) {
   std::string unix = UnixDir(name);
-  E2eRunUnix(("/bin/rm -rf " + unix + "; /bin/mkdir -p " + unix).c_str(), 10000);
+  E2eRunUnix(("/bin/rm -rf " + E2eSh(unix) + "; /bin/mkdir -p " + E2eSh(unix)).c_str(), 10000);
   std::string dir = "Z:" + unix;
   CopyFileA(E2eBuildPath("editor/view/bvw32.exe").c_str(), (dir + "/bvw32.exe").c_str(), FALSE);
   CopyFileA(E2eBuildPath("editor/view/BVWKEY.INI").c_str(), (dir + "/BVWKEY.INI").c_str(), FALSE);
@@ -62,8 +62,8 @@ std::string OutputFile(const std::string &dir) { return dir + "/out.ps"; }
 bool Start(E2eApp *app, const std::string &dir) {
   SetEnvironmentVariableA("BV_PRINT_OUTPUT", OutputFile(dir).c_str());
   bool ok = E2eStart(app, dir + "/bvw32.exe",
-                     "-P" + dir + "/BVW.INI -F" + dir + "/BVWMODE.INI -K" + dir + "/BVWKEY.INI " +
-                         dir + "/t.txt",
+                     E2eArg("-P" + dir + "/BVW.INI") + " " + E2eArg("-F" + dir + "/BVWMODE.INI") +
+                         " " + E2eArg("-K" + dir + "/BVWKEY.INI") + " " + E2eArg(dir + "/t.txt"),
                      kFrame, 30000);
   SetEnvironmentVariableA("BV_PRINT_OUTPUT", nullptr);
   return ok && E2eWaitDocumentWindows(app->frame, 1, 20000).size() == 1;
@@ -416,8 +416,9 @@ TEST_F(PrintDialogs, FilePrintOKPrintsWithoutAQuestion) {
   E2eApp app;
   E2eAppGuard guard{&app};
   SetEnvironmentVariableA("BV_PRINT_OUTPUT", OutputFile(dir).c_str());
-  bool started = E2eStart(&app, E2eBuildPath("editor/view/bvw32.exe"),
-                          "-P" + dir + "/BVW.INI -K -M" + dir + "/run.mac", kFrame, 30000);
+  bool started = E2eStart(
+      &app, E2eBuildPath("editor/view/bvw32.exe"),
+      E2eArg("-P" + dir + "/BVW.INI") + " -K " + E2eArg("-M" + dir + "/run.mac"), kFrame, 30000);
   SetEnvironmentVariableA("BV_PRINT_OUTPUT", nullptr);
   ASSERT_TRUE(started);
   std::string out = OutputFile(dir);

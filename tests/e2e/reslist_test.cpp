@@ -81,8 +81,9 @@ TEST(ResidentList, ListsTheOpenDocumentsAndAClickSwitchesToTheClickedOne) {
   ASSERT_TRUE(E2eWriteFile(dir + "/second.txt", "the second document\r\n"));
   E2eApp app;
   E2eAppGuard guard{&app};
-  ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI " + dir + "/first.txt " + dir +
-                                        "/second.txt",
+  ASSERT_TRUE(E2eStart(&app, Exe(),
+                       E2eArg("-P" + dir + "/BVW.INI") + " " + E2eArg(dir + "/first.txt") + " " +
+                           E2eArg(dir + "/second.txt"),
                        kFrame, 30000));
   ASSERT_EQ(2u, E2eWaitDocumentWindows(app.frame, 2, 15000).size());
   HWND panel = E2eFindChild(app.frame, kPanel);
@@ -117,7 +118,9 @@ TEST(ResidentList, PrintToolListHidesAndShowsThePanel) {
   ASSERT_TRUE(E2eWriteFile(dir + "/one.txt", "one\r\n"));
   E2eApp app;
   E2eAppGuard guard{&app};
-  ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI " + dir + "/one.txt", kFrame, 30000));
+  ASSERT_TRUE(E2eStart(&app, Exe(),
+                       E2eArg("-P" + dir + "/BVW.INI") + " " + E2eArg(dir + "/one.txt"), kFrame,
+                       30000));
   ASSERT_EQ(1u, E2eWaitDocumentWindows(app.frame, 1, 15000).size());
   HWND panel = E2eFindChild(app.frame, kPanel);
   ASSERT_NE(nullptr, panel);
@@ -155,7 +158,8 @@ TEST(ResidentList, DirectoryListOpensAFileOnADoubleClick) {
   ASSERT_TRUE(E2eWriteFile(docs + "/banana.txt", "banana\r\n"));
   E2eApp app;
   E2eAppGuard guard{&app};
-  ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI -O" + docs, kFrame, 30000));
+  ASSERT_TRUE(E2eStart(&app, Exe(), E2eArg("-P" + dir + "/BVW.INI") + " " + E2eArg("-O" + docs),
+                       kFrame, 30000));
   HWND panel = E2eFindChild(app.frame, kPanel);
   ASSERT_NE(nullptr, panel);
   HWND list = E2eFindChild(panel, "ListBox");
@@ -187,7 +191,8 @@ TEST(ResidentList, PreviewDeletesIntoTheRecycleBinWithoutAQuestionWhenAskedNot) 
   ASSERT_TRUE(E2eWriteFile(docs + "/kept.txt", "kept\r\n"));
   E2eApp app;
   E2eAppGuard guard{&app};
-  ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI -O" + docs, kFrame, 30000));
+  ASSERT_TRUE(E2eStart(&app, Exe(), E2eArg("-P" + dir + "/BVW.INI") + " " + E2eArg("-O" + docs),
+                       kFrame, 30000));
   HWND panel = E2eFindChild(app.frame, kPanel);
   ASSERT_NE(nullptr, panel);
   HWND list = E2eFindChild(panel, "ListBox");
@@ -256,8 +261,9 @@ TEST(ResidentList, DeleteTakesRecentEntriesOffTheList) {
     ASSERT_TRUE(E2eWriteFile(dir + "/" + name, std::string(name) + "\r\n"));
   E2eApp app;
   E2eAppGuard guard{&app};
-  ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI " + dir + "/alpha.txt " + dir + "/bb.txt " + dir +
-                                        "/gone.txt",
+  ASSERT_TRUE(E2eStart(&app, Exe(),
+                       E2eArg("-P" + dir + "/BVW.INI") + " " + E2eArg(dir + "/alpha.txt") + " " +
+                           E2eArg(dir + "/bb.txt") + " " + E2eArg(dir + "/gone.txt"),
                        kFrame, 30000));
   std::vector<HWND> windows = E2eWaitDocumentWindows(app.frame, 3, 15000);
   ASSERT_EQ(3u, windows.size());
@@ -314,8 +320,10 @@ TEST(ResidentList, CtrlUpDownBesideAnOutlineListScrollTheDocument) {
                                                  "/f.c\")\r\n  @ListAutoClose = 1\r\nendproc\r\n"));
   E2eApp app;
   E2eAppGuard guard{&app};
-  ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI -F" + dir + "/C.INI -M" + dir + "/run.mac", kFrame,
-                       30000));
+  ASSERT_TRUE(E2eStart(&app, Exe(),
+                       E2eArg("-P" + dir + "/BVW.INI") + " " + E2eArg("-F" + dir + "/C.INI") + " " +
+                           E2eArg("-M" + dir + "/run.mac"),
+                       kFrame, 30000));
   ASSERT_EQ(1u, E2eWaitDocumentWindows(app.frame, 1, 15000).size());
   HWND panel = E2eFindChild(app.frame, kPanel);
   ASSERT_NE(nullptr, panel);

@@ -147,7 +147,7 @@ TEST_F(ResourcesTest, IconsAndPointers) {
 TEST_F(ResourcesTest, Screenshots) {
   const char *bin = std::getenv("BV_BINARY_DIR");
   std::string dir = std::string(bin ? bin : "/tmp") + "/testtmp/e2e_resources";
-  E2eRunUnix(("/bin/mkdir -p " + dir).c_str(), 10000);
+  E2eRunUnix(("/bin/mkdir -p " + E2eSh(dir)).c_str(), 10000);
   for (const DialogEntry &d : kDialogs) {
     HWND w = Make(d.id);
     ASSERT_NE(nullptr, w);

@@ -96,8 +96,8 @@ struct Editor {
     dir = E2eTestDir("e2e_search", name, profile);
     file = dir + "/t.txt";
     if (!E2eWriteFile(file, text)) return false;
-    if (!E2eStart(&app, E2eBuildPath("editor/view/bvw32.exe"), "-P" + dir + "/BVW.INI " + file,
-                  kFrame, 30000))
+    if (!E2eStart(&app, E2eBuildPath("editor/view/bvw32.exe"),
+                  E2eArg("-P" + dir + "/BVW.INI") + " " + E2eArg(file), kFrame, 30000))
       return false;
     E2eWaitDocumentWindows(app.frame, 1, 20000);
     E2eSettle(app);

@@ -55,7 +55,8 @@ std::string UnixDir(const char *name) {
 }
 
 std::string Args(const std::string &dir, const std::string &keys) {
-  return "-P" + dir + "/BVW.INI -F" + dir + "/BVWMODE.INI -K" + keys + " " + dir + "/t.txt";
+  return E2eArg("-P" + dir + "/BVW.INI") + " " + E2eArg("-F" + dir + "/BVWMODE.INI") + " " +
+         E2eArg("-K" + keys) + " " + E2eArg(dir + "/t.txt");
 }
 
 class Settings : public ::testing::Test {

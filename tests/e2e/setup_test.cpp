@@ -287,7 +287,7 @@ void Shot(const char *name) {
   const char *bin = getenv("BV_BINARY_DIR");
   if (!bin) return;
   std::string dir = std::string(bin) + "/setup-shots";
-  E2eRunUnix(("mkdir -p " + dir).c_str(), 5000);
+  E2eRunUnix(("mkdir -p " + E2eSh(dir)).c_str(), 5000);
   Sleep(300);
   E2eScreenshotPng((dir + "/" + name + ".png").c_str());
 }
@@ -337,7 +337,7 @@ class Setup : public ::testing::Test {
   void TearDown() override {
     CloseGroupWindows();
     CoUninitialize();
-    E2eRunUnix(("rm -rf '" + UnixPath(base) + "'").c_str(), 10000);
+    E2eRunUnix(("rm -rf " + E2eSh(UnixPath(base))).c_str(), 10000);
   }
   static std::string UnixPath(const std::string &win) {
     // Wine maps C: to the prefix's drive_c.

@@ -40,7 +40,9 @@ class Shortcut : public ::testing::Test {
   std::string Opened(const std::string &dir, const std::string &arg) {
     E2eApp app;
     E2eAppGuard guard{&app};
-    if (!E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI -K " + arg, kFrame, 30000)) return "(no frame)";
+    if (!E2eStart(&app, Exe(), E2eArg("-P" + dir + "/BVW.INI") + " -K " + E2eArg(arg), kFrame,
+                  30000))
+      return "(no frame)";
     std::vector<HWND> w = E2eWaitDocumentWindows(app.frame, 1, 15000);
     std::string title = w.empty() ? "(no window)" : Title(w[0]);
     DWORD code = 99;

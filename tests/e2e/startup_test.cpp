@@ -22,7 +22,7 @@ std::string Exe() { return E2eBuildPath("editor/view/bvw32.exe"); }
 std::string TestDir(const char *name) {
   const char *bin = std::getenv("BV_BINARY_DIR");
   std::string unix = std::string(bin ? bin : "/tmp") + "/testtmp/e2e_startup/" + name;
-  E2eRunUnix(("/bin/rm -rf " + unix + "; /bin/mkdir -p " + unix).c_str(), 10000);
+  E2eRunUnix(("/bin/rm -rf " + E2eSh(unix) + "; /bin/mkdir -p " + E2eSh(unix)).c_str(), 10000);
   return "Z:" + unix;
 }
 
@@ -126,7 +126,7 @@ TEST(Startup, ProfileWrittenAtExit) {
   ASSERT_TRUE(E2eWriteFile(dir + "/BVW.INI", "[Mode]\r\nTabSize=4\r\n"));
   E2eApp app;
   E2eAppGuard guard{&app};
-  ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI -K", kFrame, 30000));
+  ASSERT_TRUE(E2eStart(&app, Exe(), E2eArg("-P" + dir + "/BVW.INI") + " -K", kFrame, 30000));
   EXPECT_EQ(0, SendMessageA(app.frame, 3039, 0, 0));  // the profile files: set 0
   DWORD code = 99;
   ASSERT_TRUE(E2eClose(&app, 20000, &code));
@@ -145,7 +145,7 @@ TEST(Startup, MissingProfileIsANotice) {
   std::string dir = TestDir("missing");
   E2eApp app;
   E2eAppGuard guard{&app};
-  ASSERT_TRUE(Launch(&app, "-p" + dir + "/new.ini -K"));
+  ASSERT_TRUE(Launch(&app, E2eArg("-p" + dir + "/new.ini") + " -K"));
   std::string text = AnswerDialog(&app, 30000);
   EXPECT_NE(std::string::npos, text.find("指定されたプロファイルがありません")) << text;
   app.frame = E2eWaitWindow(app.pi.dwProcessId, kFrame, 30000);
@@ -167,7 +167,9 @@ TEST(Startup, KeyFileErrorsGoToTheLog) {
   {
     E2eApp app;
     E2eAppGuard guard{&app};
-    ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI -K" + dir + "/KEYS.INI", kFrame, 30000));
+    ASSERT_TRUE(E2eStart(&app, Exe(),
+                         E2eArg("-P" + dir + "/BVW.INI") + " " + E2eArg("-K" + dir + "/KEYS.INI"),
+                         kFrame, 30000));
     DWORD code = 99;
     ASSERT_TRUE(E2eClose(&app, 20000, &code));
     EXPECT_EQ(0u, code);
@@ -178,7 +180,7 @@ TEST(Startup, KeyFileErrorsGoToTheLog) {
   {
     E2eApp app;
     E2eAppGuard guard{&app};
-    ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI -K", kFrame, 30000));
+    ASSERT_TRUE(E2eStart(&app, Exe(), E2eArg("-P" + dir + "/BVW.INI") + " -K", kFrame, 30000));
     DWORD code = 99;
     ASSERT_TRUE(E2eClose(&app, 20000, &code));
   }
@@ -217,12 +219,12 @@ TEST(Startup, ReopensTheLastEditedFile) {
   ASSERT_TRUE(E2eWriteFile(dir + "/BVW.INI", ""));
   ASSERT_TRUE(E2eWriteFile(file, "one\r\ntwo\r\nthree\r\nfour\r\n"));
   ASSERT_TRUE(E2eWriteFile(dir + "/KEYS.INI", "[Key]\r\nCTRL B = NoSuchCommand\r\n"));
-  std::string profile = "-P" + dir + "/BVW.INI";
+  std::string profile = E2eArg("-P" + dir + "/BVW.INI");
   DWORD code = 99;
   {
     E2eApp app;
     E2eAppGuard guard{&app};
-    ASSERT_TRUE(E2eStart(&app, Exe(), profile + " -K " + file + ",3", kFrame, 30000));
+    ASSERT_TRUE(E2eStart(&app, Exe(), profile + " -K " + E2eArg(file + ",3"), kFrame, 30000));
     ASSERT_EQ("a.txt", OnlyDocument(app.frame, 15000));
     ASSERT_EQ("one\r\ntwo\r\nXthree\r\nfour\r\n",
               TypeAndSave(app.frame, file, "X", "one\r\ntwo\r\nXthree\r\nfour\r\n"));
@@ -240,7 +242,7 @@ TEST(Startup, ReopensTheLastEditedFile) {
   {  // key-file errors: the log instead of the last file
     E2eApp app;
     E2eAppGuard guard{&app};
-    ASSERT_TRUE(E2eStart(&app, Exe(), profile + " -K" + dir + "/KEYS.INI", kFrame, 30000));
+    ASSERT_TRUE(E2eStart(&app, Exe(), profile + " " + E2eArg("-K" + dir + "/KEYS.INI"), kFrame, 30000));
     ASSERT_EQ("BVINIERR.LOG", OnlyDocument(app.frame, 15000));
     ASSERT_TRUE(E2eClose(&app, 20000, &code));
   }
@@ -274,7 +276,9 @@ TEST(Startup, UnreadableKeyFileIsExplainedInTheLog) {
     DeleteFileA(log.c_str());
     E2eApp app;
     E2eAppGuard guard{&app};
-    ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI -K" + dir + "/" + name, kFrame, 30000));
+    ASSERT_TRUE(E2eStart(&app, Exe(),
+                         E2eArg("-P" + dir + "/BVW.INI") + " " + E2eArg("-K" + dir + "/" + name),
+                         kFrame, 30000));
     DWORD code = 99;
     ASSERT_TRUE(E2eClose(&app, 20000, &code));
     EXPECT_EQ(0u, code);
@@ -294,7 +298,8 @@ TEST(Startup, OverlongPathArgumentIsReported) {
   for (const std::string &path : {longPath, dir + "/" + std::string(262 - dir.size(), 'm')}) {
     E2eApp app;
     E2eAppGuard guard{&app};
-    ASSERT_TRUE(Launch(&app, "-P" + dir + "/BVW.INI -K " + path + " " + dir + "/ok.txt"));
+    ASSERT_TRUE(Launch(&app, E2eArg("-P" + dir + "/BVW.INI") + " -K " + E2eArg(path) + " " +
+                                 E2eArg(dir + "/ok.txt")));
     std::string text = AnswerDialog(&app, 30000);
     EXPECT_NE(std::string::npos, text.find("このファイルは開けません")) << text;
     EXPECT_NE(std::string::npos, text.find(path.substr(0, 200))) << text;
@@ -376,7 +381,7 @@ TEST(Startup, CommandsAndEndResident) {
   ASSERT_TRUE(E2eWriteFile(dir + "/BVW.INI", ""));
   E2eApp app;
   E2eAppGuard guard{&app};
-  ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI -K", kFrame, 30000));
+  ASSERT_TRUE(E2eStart(&app, Exe(), E2eArg("-P" + dir + "/BVW.INI") + " -K", kFrame, 30000));
   for (int id : {1003, 2731, 6001, 7000, 7801, 999})
     SendMessageA(app.frame, WM_COMMAND, id, 0);
   EXPECT_EQ(0, SendMessageA(app.frame, 3039, 0, 0));  // still answering
@@ -407,7 +412,8 @@ TEST(Startup, ResidentStartHidesBehindTheIcon) {
   ASSERT_TRUE(E2eWriteFile(dir + "/BVW.INI", ""));
   E2eApp app;
   E2eAppGuard guard{&app};
-  E2eStart(&app, Exe(), "-Z -P" + dir + "/BVW.INI -K", kFrame, 5000);  // never shown for long
+  E2eStart(&app, Exe(), "-Z " + E2eArg("-P" + dir + "/BVW.INI") + " -K", kFrame,
+           5000);  // never shown for long
   ASSERT_NE(nullptr, app.pi.hProcess);
   app.frame = FindFrame(app.pi.dwProcessId, 30000);
   ASSERT_NE(nullptr, app.frame);
@@ -433,7 +439,8 @@ TEST(Startup, VerboseStepsAndEndOfSession) {
   ASSERT_TRUE(E2eWriteFile(dir + "/BVW.INI", ""));
   E2eApp app;
   E2eAppGuard guard{&app};
-  ASSERT_TRUE(E2eStart(&app, Exe(), "-V -P" + dir + "/BVW.INI -K", kFrame, 30000));
+  ASSERT_TRUE(
+      E2eStart(&app, Exe(), "-V " + E2eArg("-P" + dir + "/BVW.INI") + " -K", kFrame, 30000));
   EXPECT_NE(0, SendMessageA(app.frame, WM_QUERYENDSESSION, 0, 0));
   SendMessageA(app.frame, WM_ENDSESSION, TRUE, 0);
   EXPECT_EQ(0u, E2eReadFile(dir + "/BVW.INI").find("[System]\r\ntime="));
@@ -455,7 +462,7 @@ struct SmallDisk {
   std::string unix;
   bool mounted = false;
   ~SmallDisk() {
-    if (mounted) E2eRunUnix(("/bin/umount " + unix).c_str(), 10000);
+    if (mounted) E2eRunUnix(("/bin/umount " + E2eSh(unix)).c_str(), 10000);
   }
 };
 
@@ -463,8 +470,9 @@ TEST(Startup, FullDiskSaveSaysWhyAndLeftoversAreNamed) {
   std::string dir = TestDir("fulldisk");
   SmallDisk disk;
   disk.unix = dir.substr(2) + "/small";
-  if (E2eRunUnix(("/bin/mkdir -p " + disk.unix + " && /bin/mount -t tmpfs -o size=96k tmpfs " +
-                  disk.unix).c_str(),
+  if (E2eRunUnix(("/bin/mkdir -p " + E2eSh(disk.unix) +
+                  " && /bin/mount -t tmpfs -o size=96k tmpfs " + E2eSh(disk.unix))
+                     .c_str(),
                  10000) != 0)
     GTEST_SKIP() << "no tmpfs may be mounted here";
   disk.mounted = true;
@@ -477,7 +485,7 @@ TEST(Startup, FullDiskSaveSaysWhyAndLeftoversAreNamed) {
 
   E2eApp app;
   E2eAppGuard guard{&app};
-  ASSERT_TRUE(Launch(&app, "-P" + dir + "/BVW.INI -K " + small + "/f.txt"));
+  ASSERT_TRUE(Launch(&app, E2eArg("-P" + dir + "/BVW.INI") + " -K " + E2eArg(small + "/f.txt")));
   HWND box = E2eWaitWindow(app.pi.dwProcessId, "#32770", 30000);
   ASSERT_NE(nullptr, box);
   Sleep(300);

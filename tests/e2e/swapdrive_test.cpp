@@ -125,19 +125,25 @@ void AnswerUntilQuiet(E2eApp &app, std::vector<std::string> *texts, DWORD quietM
 // here (mounting needs the rights to do so).
 struct SmallDrive {
   std::string dir;
+  // The prefix's link that makes drive S:, for the shell.
+  static std::string DriveLink() {
+    const char *prefix = std::getenv("WINEPREFIX");
+    return E2eSh(std::string(prefix ? prefix : "") + "/dosdevices/s:");
+  }
   bool up = false;
   bool Mount(const std::string &at, int kilobytes) {
     dir = at;
-    std::string cmd = "/bin/mkdir -p " + dir + " && /bin/mount -t tmpfs -o size=" +
-                      std::to_string(kilobytes) + "k tmpfs " + dir +
-                      " && /bin/ln -sfn " + dir + " $WINEPREFIX/dosdevices/s:";
+    std::string cmd = "/bin/mkdir -p " + E2eSh(dir) +
+                      " && /bin/mount -t tmpfs -o size=" + std::to_string(kilobytes) + "k tmpfs " +
+                      E2eSh(dir) + " && /bin/ln -sfn " + E2eSh(dir) + " " + DriveLink();
     up = E2eRunUnix(cmd.c_str(), 20000) == 0;
     return up;
   }
   ~SmallDrive() {
     if (!up) return;
-    E2eRunUnix(("/bin/rm -f $WINEPREFIX/dosdevices/s:; /bin/umount -l " + dir + "; /bin/rmdir " +
-                dir).c_str(),
+    E2eRunUnix(("/bin/rm -f " + DriveLink() + "; /bin/umount -l " + E2eSh(dir) + "; /bin/rmdir " +
+                E2eSh(dir))
+                   .c_str(),
                20000);
   }
 };
@@ -145,8 +151,10 @@ struct SmallDrive {
 // Starts the editor in debug mode on dir/big.txt with the settings of
 // dir/BVW.INI, its error log emptied first; the document window, or null.
 HWND StartOnBigFile(E2eApp *app, const std::string &dir, const std::string &log) {
-  E2eRunUnix(("/bin/rm -f " + log).c_str(), 10000);
-  if (!E2eStart(app, Exe(), "-D -P" + dir + "/BVW.INI -K " + dir + "/big.txt", kFrame, 30000))
+  E2eRunUnix(("/bin/rm -f " + E2eSh(log)).c_str(), 10000);
+  if (!E2eStart(app, Exe(),
+                "-D " + E2eArg("-P" + dir + "/BVW.INI") + " -K " + E2eArg(dir + "/big.txt"), kFrame,
+                30000))
     return nullptr;
   HWND client = E2eFindChild(app->frame, "MDIClient");
   HWND w = nullptr;
@@ -158,7 +166,7 @@ HWND StartOnBigFile(E2eApp *app, const std::string &dir, const std::string &log)
 TEST(SwapDrive, FullSwapDriveKeepsTheTextWhole) {
   const char *bin = std::getenv("BV_BINARY_DIR");
   std::string unix = std::string(bin ? bin : "/tmp") + "/testtmp/e2e_swapdrive";
-  E2eRunUnix(("/bin/rm -rf " + unix + "; /bin/mkdir -p " + unix).c_str(), 10000);
+  E2eRunUnix(("/bin/rm -rf " + E2eSh(unix) + "; /bin/mkdir -p " + E2eSh(unix)).c_str(), 10000);
   std::string dir = "Z:" + unix;
   SmallDrive drive;
   if (!drive.Mount("/tmp/bve2e-swapdrive-" + std::to_string(GetCurrentProcessId()), 4096))
@@ -244,7 +252,8 @@ unsigned long SwapFileBytes(const std::string &dir) {
 void ReadWholeEditAndSave(bool euc) {
   const char *bin = std::getenv("BV_BINARY_DIR");
   std::string unix = std::string(bin ? bin : "/tmp") + "/testtmp/e2e_fileblocks" + (euc ? "_euc" : "");
-  E2eRunUnix(("/bin/rm -rf " + unix + "; /bin/mkdir -p " + unix + "/swap").c_str(), 10000);
+  E2eRunUnix(("/bin/rm -rf " + E2eSh(unix) + "; /bin/mkdir -p " + E2eSh(unix + "/swap")).c_str(),
+             10000);
   std::string dir = "Z:" + unix;
   ASSERT_TRUE(E2eWriteFile(dir + "/BVW.INI", "[Mode]\r\nSwapDir=" + dir +
                                                  "/swap/\r\nTextBuffer=160\r\n"));

@@ -99,8 +99,9 @@ class WidePages : public ::testing::Test {
     dir = E2eTestDir("e2e_widepages2", test, profile);
     ASSERT_TRUE(E2eWriteFile(dir + "/t.txt", "abc\r\n"));
     ASSERT_TRUE(E2eStart(&app, E2eBuildPath("editor/view/bvw32.exe"),
-                         "-P" + dir + "/BVW.INI -F" + dir + "/BVWMODE.INI -K" + keys + " " + dir +
-                             "/t.txt",
+                         E2eArg("-P" + dir + "/BVW.INI") + " " +
+                             E2eArg("-F" + dir + "/BVWMODE.INI") + " " + E2eArg("-K" + keys) + " " +
+                             E2eArg(dir + "/t.txt"),
                          kFrame, 30000));
     ASSERT_EQ(E2eWaitDocumentWindows(app.frame, 1, 20000).size(), 1u);
     E2eSettle(app);

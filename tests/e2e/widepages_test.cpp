@@ -95,8 +95,9 @@ class WidePages : public ::testing::Test {
     name = test;
     dir = E2eTestDir("e2e_widepages", test, profile);
     ASSERT_TRUE(E2eWriteFile(dir + "/t.txt", "abc\r\n"));
-    std::string args = "-P" + dir + "/BVW.INI -F" + dir + "/BVWMODE.INI -K" +
-                       E2eBuildPath("editor/view/BVWKEY.INI") + " " + dir + "/t.txt";
+    std::string args = E2eArg("-P" + dir + "/BVW.INI") + " " + E2eArg("-F" + dir + "/BVWMODE.INI") +
+                       " " + E2eArg("-K" + E2eBuildPath("editor/view/BVWKEY.INI")) + " " +
+                       E2eArg(dir + "/t.txt");
     ASSERT_TRUE(E2eStart(&app, E2eBuildPath("editor/view/bvw32.exe"), args, kFrame, 30000));
     ASSERT_EQ(E2eWaitDocumentWindows(app.frame, 1, 20000).size(), 1u);
     E2eSettle(app);

@@ -67,14 +67,15 @@ std::string MakeFiles(const std::string &dir, const char *names, int lines) {
     for (int i = 1; i <= lines; i++) text += std::string(1, *n) + std::to_string(i) + "\r\n";
     std::string path = dir + "/" + *n + ".txt";
     EXPECT_TRUE(E2eWriteFile(path, text));
-    files += path + " ";
+    files += E2eArg(path) + " ";
   }
   return files;
 }
 
 // Starts the editor on the files and waits for its n document windows.
 bool Start(E2eApp *app, const std::string &dir, const std::string &files, size_t n) {
-  if (!E2eStart(app, Exe(), "-P" + dir + "/BVW.INI -K " + files, kFrame, 30000)) return false;
+  if (!E2eStart(app, Exe(), E2eArg("-P" + dir + "/BVW.INI") + " -K " + files, kFrame, 30000))
+    return false;
   bool all = E2eWaitDocumentWindows(app->frame, n, 15000).size() == n;
   E2eSettle(*app);
   return all;
@@ -425,7 +426,10 @@ TEST(WindowCommands, TextCompareTakesThePreviousWindow) {
   ASSERT_TRUE(E2eWriteFile(dir + "/c.txt", "c\r\n"));
   E2eApp app;
   E2eAppGuard guard{&app};
-  ASSERT_TRUE(Start(&app, dir, dir + "/a.txt " + dir + "/b.txt " + dir + "/c.txt", 3));
+  ASSERT_TRUE(Start(&app, dir,
+                    E2eArg(dir + "/a.txt") + " " + E2eArg(dir + "/b.txt") + " " +
+                        E2eArg(dir + "/c.txt"),
+                    3));
   for (const char *name : {"b.txt", "a.txt"}) {  // a last: b is the one before
     SendMessageA(Client(app), WM_MDIACTIVATE, (WPARAM)ChildTitled(app, name), 0);
     E2eSettle(app);
@@ -453,7 +457,7 @@ TEST(WindowCommands, DefaultKeysReachThem) {
   std::string files = MakeFiles(dir, "abc", 1);
   E2eApp app;
   E2eAppGuard guard{&app};
-  ASSERT_TRUE(E2eStart(&app, exe, "-P" + dir + "/BVW.INI " + files, kFrame, 30000));
+  ASSERT_TRUE(E2eStart(&app, exe, E2eArg("-P" + dir + "/BVW.INI") + " " + files, kFrame, 30000));
   ASSERT_EQ(3u, E2eWaitDocumentWindows(app.frame, 3, 15000).size());
   SetForegroundWindow(app.frame);
   E2eSettle(app);

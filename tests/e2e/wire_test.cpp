@@ -47,13 +47,14 @@ std::string ProgramDir() {
 std::string TestDir(const char *name) {
   const char *bin = std::getenv("BV_BINARY_DIR");
   std::string unix = std::string(bin ? bin : "/tmp") + "/testtmp/e2e_wire/" + name;
-  E2eRunUnix(("/bin/rm -rf " + unix + "; /bin/mkdir -p " + unix + "; /usr/bin/touch " + unix +
-              "/BVW.INI").c_str(),
+  E2eRunUnix(("/bin/rm -rf " + E2eSh(unix) + "; /bin/mkdir -p " + E2eSh(unix) +
+              "; /usr/bin/touch " + E2eSh(unix) + "/BVW.INI")
+                 .c_str(),
              10000);
   return "Z:" + unix;
 }
 
-std::string ProfileArgs(const std::string &dir) { return "-P" + dir + "/BVW.INI -K"; }
+std::string ProfileArgs(const std::string &dir) { return E2eArg("-P" + dir + "/BVW.INI") + " -K"; }
 
 std::string SourcePath(const char *name) {
   const char *src = std::getenv("BV_SOURCE_DIR");
@@ -199,7 +200,8 @@ TEST(Wiring, CopiedSelectionPastes) {
   ASSERT_TRUE(E2eWriteFile(dir + "/p.txt", "abc\r\ndef\r\n"));
   E2eApp app;
   E2eAppGuard guard{&app};
-  ASSERT_TRUE(E2eStart(&app, Exe(), ProfileArgs(dir) + " " + dir + "/p.txt", kFrame, 30000));
+  ASSERT_TRUE(
+      E2eStart(&app, Exe(), ProfileArgs(dir) + " " + E2eArg(dir + "/p.txt"), kFrame, 30000));
   HWND w = WaitDocumentWindow(app.frame, 15000);
   ASSERT_TRUE(w);
   Settle(app);
@@ -227,7 +229,8 @@ TEST(Wiring, CopiedBoxPastesAsABox) {
   ASSERT_TRUE(E2eWriteFile(dir + "/b.txt", "abc\r\ndef\r\nghi\r\njkl\r\n"));
   E2eApp app;
   E2eAppGuard guard{&app};
-  ASSERT_TRUE(E2eStart(&app, Exe(), ProfileArgs(dir) + " " + dir + "/b.txt", kFrame, 30000));
+  ASSERT_TRUE(
+      E2eStart(&app, Exe(), ProfileArgs(dir) + " " + E2eArg(dir + "/b.txt"), kFrame, 30000));
   HWND w = WaitDocumentWindow(app.frame, 15000);
   ASSERT_TRUE(w);
   SetForegroundWindow(app.frame);
@@ -262,8 +265,9 @@ TEST(Wiring, TextCompareFindsTheDifference) {
   ASSERT_TRUE(E2eWriteFile(dir + "/b.txt", "same\r\ndiffer B\r\n"));
   E2eApp app;
   E2eAppGuard guard{&app};
-  ASSERT_TRUE(E2eStart(&app, Exe(), ProfileArgs(dir) + " " + dir + "/a.txt " + dir + "/b.txt",
-                       kFrame, 30000));
+  ASSERT_TRUE(E2eStart(
+      &app, Exe(), ProfileArgs(dir) + " " + E2eArg(dir + "/a.txt") + " " + E2eArg(dir + "/b.txt"),
+      kFrame, 30000));
   HWND client = E2eFindChild(app.frame, "MDIClient");
   ASSERT_TRUE(client);
   HWND active = nullptr;
@@ -343,7 +347,8 @@ TEST(Wiring, CaretFollowsTheCursorAndTheThumbMoves) {
   ASSERT_TRUE(E2eWriteFile(dir + "/c.txt", text));
   E2eApp app;
   E2eAppGuard guard{&app};
-  ASSERT_TRUE(E2eStart(&app, Exe(), ProfileArgs(dir) + " " + dir + "/c.txt", kFrame, 30000));
+  ASSERT_TRUE(
+      E2eStart(&app, Exe(), ProfileArgs(dir) + " " + E2eArg(dir + "/c.txt"), kFrame, 30000));
   HWND w = WaitDocumentWindow(app.frame, 15000);
   ASSERT_TRUE(w);
   Settle(app);
@@ -401,7 +406,7 @@ TEST(Wiring, ChangedFileIsOfferedAgainOnActivation) {
   ASSERT_TRUE(E2eWriteFile(path, "old text\r\n"));
   E2eApp app;
   E2eAppGuard guard{&app};
-  ASSERT_TRUE(E2eStart(&app, Exe(), ProfileArgs(dir) + " " + path, kFrame, 30000));
+  ASSERT_TRUE(E2eStart(&app, Exe(), ProfileArgs(dir) + " " + E2eArg(path), kFrame, 30000));
   HWND w = WaitDocumentWindow(app.frame, 15000);
   ASSERT_TRUE(w);
   Settle(app);

@@ -15,12 +15,20 @@ struct Copy {
   std::string text;  // without the #line that names the source
 };
 
+// A word of the shell's line in single quotes: the build tree's path may
+// hold a blank.
+std::string ShellWord(const std::string &word) {
+  std::string out = "'";
+  for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
 Copy Convert(const std::string &source) {
   std::string dir = TestTempDir("sjislit");
   std::string in = dir + "/in.cpp", out = dir + "/copy/in.cpp";
   WriteWholeFile(in, source);
-  std::string cmd = std::string(std::getenv("BV_BINARY_DIR")) + "/sjislit " + in + " " + out +
-                    " 2>/dev/null";
+  std::string cmd = ShellWord(std::string(std::getenv("BV_BINARY_DIR")) + "/sjislit") + " " +
+                    ShellWord(in) + " " + ShellWord(out) + " 2>/dev/null";
   Copy c{std::system(cmd.c_str()), ""};
   if (c.rc == 0) {
     std::string all = ReadWholeFile(out);

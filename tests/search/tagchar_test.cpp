@@ -27,8 +27,10 @@ std::vector<std::string> StatusTexts;
 class TagTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::snprintf(ProgramDir, sizeof ProgramDir, "%s", TestTempDir("tagchar").c_str());
-    dir = TestTempDir("tagchar");
+    // A folder without a blank wherever the build tree is: a tag line's
+    // name ends at its first blank (the folder with one has a test of its own).
+    dir = ShortTempDir("tagchar");
+    std::snprintf(ProgramDir, sizeof ProgramDir, "%s", dir.c_str());
     StoreTestUp(160);
     doc = &DocumentTable[0];
     StatusTexts.clear();
@@ -156,6 +158,30 @@ TEST_F(TagTest, TagFileCandidates) {
   TagSetting.tagFileName = "tags.txt";
   TagFilePath(path, sizeof path);
   EXPECT_STREQ("C:/work/tags.txt", path);
+}
+
+// A tag line made absolute reads back as the whole path and the line, also
+// when the tag directory holds a blank or the line's name is quoted.
+TEST_F(TagTest, AbsoluteTagLineKeepsAFolderWithABlank) {
+  static const struct {
+    const char *id, *folder, *line, *name;
+    int32_t number;
+  } cases[] = {
+      {"plain folder", "/plain", "src/a.c 10:\t[f]", "src/a.c", 10},
+      {"folder with a blank", "/tag dir", "src/a.c 10:\t[f]", "src/a.c", 10},
+      {"quoted name", "/plain", "\"b c.c\" 3: [f]", "b c.c", 3},
+      {"both", "/tag dir", "\"b c.c\" 3: [f]", "b c.c", 3},
+      {"kanji ending in 0x5C", "/tag dir", "\x95\x5C.c 8: [f]", "\x95\x5C.c", 8},
+  };
+  for (const auto &c : cases) {
+    std::string folder = dir + c.folder;
+    TagSetting.tagDirectory = folder.c_str();
+    char absolute[TAG_PATH_SIZE];
+    TagLineAbsolute(c.line, absolute);
+    EXPECT_EQ(c.number, ParseFileAndLine(absolute)) << c.id;
+    EXPECT_EQ(folder + "/" + c.name, std::string(absolute)) << c.id;
+  }
+  TagSetting.tagDirectory = nullptr;
 }
 
 // The line nearest the tag's line that holds the word: lines before it give

@@ -39,7 +39,14 @@ static std::string ProgramPath() {
 static int RunProgram(const std::vector<std::string> &args, const std::string &outFile,
                       const std::string &errFile) {
   std::string prog = ProgramPath();
-  std::vector<char *> argv{const_cast<char *>(prog.c_str())};
+#ifdef _WIN32
+  // _spawnv joins the arguments with blanks as they stand: the program's
+  // own name, from a build tree whose path may hold a blank, goes quoted.
+  std::string name = "\"" + prog + "\"";
+#else
+  std::string name = prog;
+#endif
+  std::vector<char *> argv{const_cast<char *>(name.c_str())};
   for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
   argv.push_back(nullptr);
   fs::path old = fs::current_path();

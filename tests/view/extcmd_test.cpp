@@ -5,11 +5,22 @@
 // recognition of the command processor as a line's program.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "editor/view/extcmd.h"
 
 namespace {
+
+// Sets (or, with "", removes) a variable of this process's environment.
+void SetEnv(const char *name, const char *value) {
+#ifdef _WIN32
+  _putenv_s(name, value);
+#else
+  if (*value) setenv(name, value, 1);
+  else unsetenv(name);
+#endif
+}
 
 struct Case {
   const char *line, *path;
@@ -105,6 +116,29 @@ TEST(ExecPlaceholders, CommandProcessorIsRecognised) {
   EXPECT_TRUE(StartsCommandShell("C:/DOS/COMMAND.COM /c dir"));
   EXPECT_FALSE(StartsCommandShell("cmdx /c dir"));
   EXPECT_FALSE(StartsCommandShell("notepad cmd"));
+}
+
+// The processor's path is the line's first word: one with a blank is
+// quoted, or CreateProcess would try "C:\Program.exe" first.
+TEST(ExecPlaceholders, CommandProcessorPathWithABlankIsQuoted) {
+  const char *old = std::getenv("COMSPEC");
+  std::string saved = old ? old : "";
+  struct {
+    const char *comspec, *want;
+  } cases[] = {
+      {"C:\\Program Files\\shell\\cmd.exe", "\"C:\\Program Files\\shell\\cmd.exe\""},
+      {"\"C:\\Program Files\\shell\\cmd.exe\"", "\"C:\\Program Files\\shell\\cmd.exe\""},
+      {"C:\\WINDOWS\\system32\\cmd.exe", "C:\\WINDOWS\\system32\\cmd.exe"},
+      {"", "CMD.EXE"},
+  };
+  for (auto &c : cases) {
+    SetEnv("COMSPEC", c.comspec);
+    char out[300];
+    CommandProcessor(out, sizeof out, 1);
+    EXPECT_STREQ(c.want, out) << c.comspec;
+    EXPECT_TRUE(StartsCommandShell(out)) << c.comspec;
+  }
+  SetEnv("COMSPEC", saved.c_str());
 }
 
 }  // namespace

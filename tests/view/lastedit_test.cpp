@@ -99,7 +99,12 @@ TEST_F(LastEditTest, TheListSurvivesAWriteAndARead) {
 }
 
 TEST_F(LastEditTest, HandWrittenValuesStayInsideTheirEntries) {
-  std::string a = full("a.txt"), b = full("b.txt"), c = full("c d.txt");
+  // The entry without a quote ends at its first blank: its file lies in a
+  // folder without one, wherever the build tree is.
+  char unquoted[RECENT_PATH_SIZE];
+  std::snprintf(unquoted, sizeof unquoted, "%s/b.txt", ShortTempDir("lastedit").c_str());
+  NormalizePath(unquoted);
+  std::string a = full("a.txt"), b = unquoted, c = full("c d.txt");
   std::string tooLong = dir + "/" + std::string(RECENT_PATH_SIZE, 'x');
   std::string ini = "[LastEdit]\n"
                     "LastFile1=" + a + "\" 1 2 3\n"            // numbers missing: 0, width 3 - 1

@@ -44,6 +44,8 @@ struct Startup : ::testing::Test {
     ASSERT_EQ(0u, NormalizePath(d));
     dir = d;
   }
+  // One argument in double quotes: the test folder's path may hold a blank.
+  static std::string Quoted(const std::string &arg) { return "\"" + arg + "\""; }
   // Splits "prog <args>", reads the options and sets the directories.
   void Start(const std::string &args) {
     ASSERT_EQ(1, SplitCommandLine(("prog " + args).c_str(), exe.c_str()));
@@ -125,10 +127,10 @@ TEST_F(Startup, Options) {
 TEST_F(Startup, WorkingDirectory) {
   char before[300];
   ASSERT_TRUE(GetCurrentDir(before, sizeof before));
-  Start(("-O" + dir + "/sub").c_str());  // missing: dropped, the current one is used
+  Start(Quoted("-O" + dir + "/sub"));  // missing: dropped, the current one is used
   EXPECT_STREQ(before, WorkingDirectory);
   StartupReset();
-  Start(("-O" + dir).c_str());
+  Start(Quoted("-O" + dir));
   EXPECT_EQ(dir, WorkingDirectory);
   char now[300];
   ASSERT_TRUE(GetCurrentDir(now, sizeof now));
@@ -143,13 +145,13 @@ TEST_F(Startup, ProfileNames) {
   EXPECT_EQ(dir + "/BVWMODE.INI", FormatFileName);
 
   StartupReset();
-  Start(("-P" + dir + "/conf/ -F" + dir + "/conf/my.ini").c_str());
+  Start(Quoted("-P" + dir + "/conf/") + " " + Quoted("-F" + dir + "/conf/my.ini"));
   SetProfileNames();
   EXPECT_EQ(dir + "/conf/BVW.INI", ProfileFileName);
   EXPECT_EQ(dir + "/conf/my.ini", FormatFileName);
 
   StartupReset();
-  Start(("-P" + dir + "\\a\\..\\b.ini").c_str());
+  Start(Quoted("-P" + dir + "\\a\\..\\b.ini"));
   SetProfileNames();
   EXPECT_EQ(dir + "/b.ini", ProfileFileName);
 }
@@ -204,7 +206,7 @@ TEST_F(Startup, ChoiceOfTheStore) {
 // A missing profile is a notice; the defaults stay and the file appears at
 // exit with the time of the save.
 TEST_F(Startup, MissingProfileThenWrittenAtExit) {
-  Start(("-P" + dir + "/BVW.INI").c_str());
+  Start(Quoted("-P" + dir + "/BVW.INI"));
   SetProfileNames();
   ScriptAnswers({1});
   EXPECT_EQ(1, ReadAllSettings());
@@ -222,7 +224,7 @@ TEST_F(Startup, MissingProfileThenWrittenAtExit) {
 }
 
 TEST_F(Startup, WritingTheSettings) {
-  Start(("-P" + dir + "/BVW.INI").c_str());
+  Start(Quoted("-P" + dir + "/BVW.INI"));
   SetProfileNames();
   ModeAllSave = 0;
   WriteAllSettings();
@@ -293,7 +295,7 @@ TEST_F(KeyFile, ReadingAndTheErrorLog) {
   EXPECT_EQ(nullptr, KeyFileName);
 
   StartupReset();
-  Start(("-K" + dir + "/none.ini").c_str());
+  Start(Quoted("-K" + dir + "/none.ini"));
   ScriptAnswers({1});
   EXPECT_EQ(1, ReadKeyFile());
   ASSERT_EQ(1u, AskedQuestions().size());

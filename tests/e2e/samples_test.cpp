@@ -105,8 +105,9 @@ TEST(Samples, SecondToolBarButtonsAndTheMacroMenuRunTheSamples) {
   ASSERT_TRUE(E2eWriteFile(doc, "one \t\x81\x40\r\ntwo\x81\x41three\x81\x42\r\n"));
   E2eApp app = {};
   E2eAppGuard guard{&app};
-  ASSERT_TRUE(E2eStart(&app, Exe(), "-P" + dir + "/BVW.INI -K" + E2eBuildPath("editor/view/BVWKEY.INI") +
-                                        " " + doc,
+  ASSERT_TRUE(E2eStart(&app, Exe(),
+                       E2eArg("-P" + dir + "/BVW.INI") + " " +
+                           E2eArg("-K" + E2eBuildPath("editor/view/BVWKEY.INI")) + " " + E2eArg(doc),
                        kFrame, 30000));
   ASSERT_EQ(E2eWaitDocumentWindows(app.frame, 1, 15000).size(), 1u);
   SetForegroundWindow(app.frame);

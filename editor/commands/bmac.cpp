@@ -1576,6 +1576,32 @@ void MacroListCommand(Document *) {
 
 }  // namespace
 
+int ChooseMacroSpec(WindowRef owner, char *out, int size) {
+  if (!MacrosEnabled) {
+    MacroKitMissing();
+    return 0;
+  }
+  MacroListEntry *entries = (MacroListEntry *)std::calloc(MACRO_LIST_MAX, sizeof(MacroListEntry));
+  if (!entries) {
+    TRACE0();
+    return 0;
+  }
+  int n = MacroListBuild(entries, MACRO_LIST_MAX);
+  MacroChoice c = {};
+  int chosen = 0;
+  if (n == 0) {
+    Host.statusSet("マクロは１つもありません");
+    Host.statusShow(1);
+    Host.beep();
+  } else if (ChooseMacro(entries, n, 0, &c, owner) && c.entry >= 0 && c.entry < n && c.proc[0]) {
+    int k = std::snprintf(out, (size_t)size, "%s,%s", entries[c.entry].file, c.proc);
+    chosen = k > 0 && k < size;
+    if (!chosen && size > 0) out[0] = 0;
+  }
+  std::free(entries);
+  return chosen;
+}
+
 int MacroListBuild(MacroListEntry *out, int max) {
   char dir[WPATH_BUF], pattern[WPATH_BUF + 8];
   MacroDirectoryPath(dir, sizeof dir);

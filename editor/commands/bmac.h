@@ -117,8 +117,15 @@ struct MacroChoice {
   int entry;                      // index into the list
   char proc[MACRO_PROC_NAME];     // the chosen procedure
 };
-// Dialog 266 over the entries (full: every button); 1 with a choice.
-int ChooseMacro(const MacroListEntry *entries, int count, int full, MacroChoice *out);
+// Dialog 266 over the entries (full: every button), owned by owner (null:
+// the active document window); 1 with a choice.
+int ChooseMacro(const MacroListEntry *entries, int count, int full, MacroChoice *out,
+                WindowRef owner = nullptr);
+
+// The macro choice of the key and tool-bar dialogs: the macro list in
+// selection mode; 1 with "file,procedure" (the file relative to the macro
+// directory) in out.  owner: the dialog asking.
+int ChooseMacroSpec(WindowRef owner, char *out, int size);
 
 // Binds MacroDisableAuto, MacroEnableAuto, MacroExecMain, MacroList.
 void MacroBindCommands();

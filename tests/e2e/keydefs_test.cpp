@@ -28,7 +28,8 @@ enum {
   KEYLIST_LIST = 22500, KEYLIST_FILE = 22501,
   FUNCLIST_LIST = 26000, FUNCLIST_FILE = 26001, FUNCLIST_TYPE = 26003,
   KEYSET_LIST = 28100, KEYSET_ADD = 28102, KEYSET_SAVE = 28104,
-  KEYFN_COMMANDS = 28201,
+  KEYFN_COMMANDS = 28201, KEYFN_MACRO = 28205, KEYFN_VALUE = 28206, KEYFN_BROWSE = 28216,
+  MACROLIST_LIST = 26600,
   KEYKEYS_CHARS = 28300, KEYKEYS_SPECIAL = 28301, KEYKEYS_CCTRL = 28302, KEYKEYS_TEXT = 28305,
   KEYKEYS_LIST = 28309,
 };
@@ -231,6 +232,71 @@ TEST(KeyDefs, ABindingAddedAndSavedRunsAfterARestart) {
   EXPECT_EQ("Zabc\r\n", WaitContaining(dir + "/t.txt", "Zabc"));
   DWORD code = 1;
   EXPECT_TRUE(E2eClose(&app, 20000, &code));
+}
+
+// The macro choice of the binding's dialog: "マクロファイル参照(&M)..." opens
+// the macro list in selection mode, then the procedure list; the chosen
+// file and procedure go into the value field.
+TEST(KeyDefs, TheMacroBrowseButtonFillsInFileAndProcedure) {
+  std::string dir = TestDir("browse");
+  CopyFileA(E2eBuildPath("editor/view/BVWMAC32.DLL").c_str(), (dir + "/BVWMAC32.DLL").c_str(), FALSE);
+  ASSERT_TRUE(E2eWriteFile(dir + "/t.txt", "abc\r\n"));
+  ASSERT_TRUE(E2eWriteFile(dir + "/ZPICK.MAC", "' a macro to pick\r\nproc Hello\r\nendproc\r\n"));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(Start(&app, dir, "t.txt"));
+  ASSERT_NE(nullptr, DocWindow(app));
+  E2eSettle(app);
+  SetForegroundWindow(app.frame);
+  E2eSettle(app);
+  ASSERT_TRUE(E2eXKeys("alt"));
+  E2eSettle(app);
+  ASSERT_TRUE(E2eXKeys("o"));
+  E2eSettle(app);
+  ASSERT_TRUE(E2eXKeys("k"));
+  HWND set = E2eWaitDialog(app.pi.dwProcessId, "キー定義設定", 20000);
+  ASSERT_NE(nullptr, set);
+  E2eSettle(app);
+  Press(set, KEYSET_ADD);
+  HWND keys = E2eWaitDialog(app.pi.dwProcessId, "キー追加", 20000);
+  ASSERT_NE(nullptr, keys);
+  E2eSettle(app);
+  SendDlgItemMessageA(keys, KEYKEYS_CHARS, BM_SETCHECK, BST_UNCHECKED, 0);
+  SendDlgItemMessageA(keys, KEYKEYS_SPECIAL, BM_SETCHECK, BST_CHECKED, 0);
+  int f16 = FindLine(keys, KEYKEYS_LIST, "F16");
+  ASSERT_GE(f16, 0);
+  SendDlgItemMessageA(keys, KEYKEYS_LIST, LB_SETCURSEL, (WPARAM)f16, 0);
+  Press(keys, IDOK);
+  ASSERT_TRUE(Closed(keys));
+  HWND fn = E2eWaitDialog(app.pi.dwProcessId, "機能追加", 20000);
+  ASSERT_NE(nullptr, fn);
+  E2eSettle(app);
+  SendDlgItemMessageA(fn, KEYFN_MACRO, BM_CLICK, 0, 0);
+  for (int i = 0; i < 100 && !IsWindowEnabled(GetDlgItem(fn, KEYFN_BROWSE)); i++) Sleep(100);
+  ASSERT_TRUE(IsWindowEnabled(GetDlgItem(fn, KEYFN_BROWSE)));
+  Press(fn, KEYFN_BROWSE);
+  HWND macros = WaitOther(app, "マクロ一覧", fn);
+  ASSERT_NE(nullptr, macros);
+  E2eSettle(app);
+  EXPECT_FALSE(IsWindowEnabled(fn)) << "the list is modal to the dialog that asked";
+  int line = FindLine(macros, MACROLIST_LIST, "ZPICK.MAC");
+  ASSERT_GE(line, 0);
+  SendDlgItemMessageA(macros, MACROLIST_LIST, LB_SETCURSEL, (WPARAM)line, 0);
+  Photo("browse", "macro-list");
+  Press(macros, IDOK);
+  HWND procs = WaitOther(app, "プロシージャ一覧", macros);
+  ASSERT_NE(nullptr, procs);
+  E2eSettle(app);
+  Photo("browse", "procedures");
+  Press(procs, IDOK);
+  ASSERT_TRUE(Closed(procs));
+  char value[256] = "";
+  for (int i = 0; i < 100 && !value[0]; i++, Sleep(100))
+    GetDlgItemTextA(fn, KEYFN_VALUE, value, sizeof value);
+  EXPECT_STREQ("ZPICK.MAC,Hello", value);
+  Photo("browse", "function");
+  Press(fn, IDCANCEL);
+  ASSERT_TRUE(Closed(fn));
 }
 
 TEST(KeyDefs, TheListingsWriteTheirFiles) {

@@ -14,4 +14,4 @@ int MacroEscapePressed() { return 0; }
 void MacroFrameRedraw(int) {}
 void MacroActivateFrame() {}
 void MacroRepaintAll() {}
-int ChooseMacro(const MacroListEntry *, int, int, MacroChoice *) { return 0; }
+int ChooseMacro(const MacroListEntry *, int, int, MacroChoice *, WindowRef) { return 0; }

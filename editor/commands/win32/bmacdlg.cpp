@@ -151,7 +151,9 @@ INT_PTR CALLBACK ProcsProc(HWND d, UINT message, WPARAM wParam, LPARAM) {
 
 }  // namespace
 
-int ChooseMacro(const MacroListEntry *entries, int count, int full, MacroChoice *out) {
+int ChooseMacro(const MacroListEntry *entries, int count, int full, MacroChoice *out,
+                WindowRef owner) {
+  if (!owner) owner = Owner();
   char (*procs)[MACRO_PROC_NAME] = (char(*)[MACRO_PROC_NAME])AllocZero(sizeof(*procs) * MACRO_PROCS_MAX);
   if (!procs) {
     TRACE0();
@@ -164,7 +166,7 @@ int ChooseMacro(const MacroListEntry *entries, int count, int full, MacroChoice 
   int ime = DocumentImeOpen(0);
   int chosen = 0;
   for (;;) {
-    intptr_t r = DoDialog((const void *)ListProc, DLG_MACRO_LIST, Owner());
+    intptr_t r = DoDialog((const void *)ListProc, DLG_MACRO_LIST, owner);
     if (r <= 0 || L.selection < 0 || L.selection >= count) break;
     out->entry = L.selection;
     out->proc[0] = 0;
@@ -176,7 +178,7 @@ int ChooseMacro(const MacroListEntry *entries, int count, int full, MacroChoice 
     MacroDirectoryPath(L.path, WPATH_BUF);
     size_t k = std::strlen(L.path);
     std::snprintf(L.path + k, sizeof L.path - k, "%s", entries[L.selection].file);
-    intptr_t p = DoDialog((const void *)ProcsProc, DLG_MACRO_PROCS, Owner());
+    intptr_t p = DoDialog((const void *)ProcsProc, DLG_MACRO_PROCS, owner);
     if (p < 0) continue;  // back to the list
     out->action = (int)(p % 4);
     std::snprintf(out->proc, sizeof out->proc, "%s", procs[p / 4]);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "editor/commands/bmac.h"
 #include "editor/commands/cmdhost.h"
 #include "editor/commands/commands.h"
 #include "editor/commands/dialog.h"
@@ -388,7 +389,10 @@ static INT_PTR fnCommand(HWND d, int id, int code) {
       return TRUE;
     }
     case IDC_KEYFN_BROWSE:
-      MessageBeep(MB_OK);  // the macro file choice comes with the macro list dialog
+      if (code == BN_CLICKED) {
+        char spec[WPATH_BUF + MACRO_PROC_NAME + 2];
+        if (ChooseMacroSpec((WindowRef)d, spec, sizeof spec)) SetDlgItemTextA(d, IDC_KEYFN_VALUE, spec);
+      }
       return TRUE;
     case IDOK:
       if (code == BN_CLICKED) fnOk(d);

@@ -376,7 +376,10 @@ static INT_PTR ButtonCommand(HWND d, int id, int code) {
       if (code == BN_CLICKED) CheckAppearance(d, id == IDC_TBBTN_ICON_MODE);
       return TRUE;
     case IDC_KEYFN_BROWSE:
-      MessageBeep(MB_OK);  // as in the binding's dialog: no macro file choice yet
+      if (code == BN_CLICKED) {
+        char spec[WPATH_BUF + MACRO_PROC_NAME + 2];
+        if (ChooseMacroSpec((WindowRef)d, spec, sizeof spec)) SetDlgItemTextA(d, IDC_KEYFN_VALUE, spec);
+      }
       return TRUE;
     case IDOK:
       if (code == BN_CLICKED && TakeFields(d, Btn.b)) EndDialog(d, 1);

@@ -125,6 +125,21 @@ HWND DocWindow(const E2eApp &app) {
   return docs.empty() ? nullptr : docs[0];
 }
 
+// Opens キー定義(&K) of the menu その他(&O) with real keys; the dialog.
+HWND OpenKeySet(const E2eApp &app) {
+  SetForegroundWindow(app.frame);
+  E2eSettle(app);
+  if (!E2eXKeys("alt")) return nullptr;  // Alt alone: the menu bar's keyboard mode
+  E2eSettle(app);
+  if (!E2eXKeys("o")) return nullptr;
+  E2eSettle(app);
+  Photo("bind", "menu");
+  if (!E2eXKeys("k")) return nullptr;
+  HWND set = E2eWaitDialog(app.pi.dwProcessId, "キー定義設定", 20000);
+  if (set) E2eSettle(app);
+  return set;
+}
+
 TEST(KeyDefs, ABindingAddedAndSavedRunsAfterARestart) {
   std::string dir = TestDir("bind");
   ASSERT_TRUE(E2eWriteFile(dir + "/t.txt", "abc\r\n"));
@@ -136,18 +151,8 @@ TEST(KeyDefs, ABindingAddedAndSavedRunsAfterARestart) {
     ASSERT_TRUE(Start(&app, dir, "t.txt"));
     ASSERT_NE(nullptr, DocWindow(app));
     E2eSettle(app);
-    // The item キー定義(&K) of the menu その他(&O), with real keys.
-    SetForegroundWindow(app.frame);
-    E2eSettle(app);
-    ASSERT_TRUE(E2eXKeys("alt"));  // Alt alone: the menu bar's keyboard mode
-    E2eSettle(app);
-    ASSERT_TRUE(E2eXKeys("o"));
-    E2eSettle(app);
-    Photo("bind", "menu");
-    ASSERT_TRUE(E2eXKeys("k"));
-    HWND set = E2eWaitDialog(app.pi.dwProcessId, "キー定義設定", 20000);
+    HWND set = OpenKeySet(app);
     ASSERT_NE(nullptr, set);
-    E2eSettle(app);
     EXPECT_GT(SendDlgItemMessageA(set, KEYSET_LIST, LB_GETCOUNT, 0, 0), 100);
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(set, KEYSET_SAVE)));
     Photo("bind", "keyset");
@@ -247,16 +252,8 @@ TEST(KeyDefs, TheMacroBrowseButtonFillsInFileAndProcedure) {
   ASSERT_TRUE(Start(&app, dir, "t.txt"));
   ASSERT_NE(nullptr, DocWindow(app));
   E2eSettle(app);
-  SetForegroundWindow(app.frame);
-  E2eSettle(app);
-  ASSERT_TRUE(E2eXKeys("alt"));
-  E2eSettle(app);
-  ASSERT_TRUE(E2eXKeys("o"));
-  E2eSettle(app);
-  ASSERT_TRUE(E2eXKeys("k"));
-  HWND set = E2eWaitDialog(app.pi.dwProcessId, "キー定義設定", 20000);
+  HWND set = OpenKeySet(app);
   ASSERT_NE(nullptr, set);
-  E2eSettle(app);
   Press(set, KEYSET_ADD);
   HWND keys = E2eWaitDialog(app.pi.dwProcessId, "キー追加", 20000);
   ASSERT_NE(nullptr, keys);

@@ -277,8 +277,23 @@ void ReadWholeEditAndSave(bool euc) {
   unsigned long swapBytes = SwapFileBytes(dir + "/swap");
   PostMessageA(app.frame, WM_COMMAND, kFileSave, 0);
   const std::string want = "Q" + original;
+  // The file is read only once it has the saved size and no temporary file
+  // of the save is left: an open handle of ours would make the save's
+  // replacing rename fail (as any program holding the file open would).
   std::string saved;
-  for (int i = 0; i < 300 && (saved = E2eReadFile(dir + "/big.txt")) != want; i++) Sleep(100);
+  for (int i = 0; i < 300; i++, Sleep(100)) {
+    WIN32_FILE_ATTRIBUTE_DATA a;
+    if (!GetFileAttributesExA((dir + "/big.txt").c_str(), GetFileExInfoStandard, &a) ||
+        a.nFileSizeLow != want.size() || a.nFileSizeHigh)
+      continue;
+    WIN32_FIND_DATAA found;
+    HANDLE h = FindFirstFileA((dir + "/~~BVW*.$$$").c_str(), &found);
+    if (h != INVALID_HANDLE_VALUE) {
+      FindClose(h);
+      continue;
+    }
+    if ((saved = E2eReadFile(dir + "/big.txt")) == want) break;
+  }
   AnswerUntilQuiet(app, &texts, 1000, 10000);
   E2eScreenshotPng((unix + "/saved.png").c_str());  // for a look by eye
   for (const std::string &t : texts) std::printf("asked: %s\n", t.c_str());

@@ -133,6 +133,7 @@ class SwapFullTest : public ::testing::Test {
   void check(const char *step) {
     SCOPED_TRACE(step);
     ASSERT_EQ(TextPoolCheckAll(), 1) << "pool or block table inconsistent";
+    ASSERT_EQ(failedChecks(), "") << "a check inside a pool operation failed";
     std::vector<StoreTestLine> got = StoreTestLines(doc);
     ASSERT_EQ(got.size(), ref.size());
     size_t line = 0;
@@ -159,6 +160,16 @@ class SwapFullTest : public ::testing::Test {
       }
       line += n;
     }
+  }
+
+  // The first line of a failed check the pool made inside an operation
+  // (after an eviction, before the caller restamps its block): "[...]" in
+  // the error log.
+  std::string failedChecks() {
+    std::string name = swapDir + "/BVWERROR.LOG", log = ReadWholeFile(name);
+    std::remove(name.c_str());  // each failure is told once
+    size_t at = log.find("\n[");
+    return at == std::string::npos ? "" : log.substr(at + 1, log.find('\r', at) - at - 1);
   }
 
   bool editLine(int line, const char *text) {

@@ -30,6 +30,8 @@ static int32_t calls[FAULT_KINDS];  // see (1)
 static FaultPlan plans[FAULT_KINDS];
 static int32_t shortWrite;          // the write made short, 0 none
 static uint32_t shortKeep;          // bytes that write keeps
+static int32_t shortRead;           // the read made short, 0 none
+static uint32_t shortReadKeep;      // bytes that read gives
 static int32_t fired;
 static int32_t stopAfter = -1;      // FaultStopAfter's n, -1 none
 static int32_t total;               // calls of every kind
@@ -56,7 +58,10 @@ static FileHandle FOpen(const char *path, int access, int share, int create) {
 }
 
 static int32_t FRead(FileHandle h, void *buf, uint32_t n) {
-  return Fails(FAULT_READ) ? -1 : inner->read(h, buf, n);
+  if (Fails(FAULT_READ)) return -1;
+  if (calls[FAULT_READ] != shortRead || n <= shortReadKeep) return inner->read(h, buf, n);
+  fired++;
+  return inner->read(h, buf, shortReadKeep);
 }
 
 static int32_t FWrite(FileHandle h, const void *buf, uint32_t n) {
@@ -162,6 +167,13 @@ void FaultShortWrite(int32_t k, uint32_t keep) {
   shortKeep = keep;
 }
 
+void FaultShortRead(int32_t k, uint32_t keep) {
+  if (k < 1) return;
+  Arm();
+  shortRead = k;
+  shortReadKeep = keep;
+}
+
 void FaultStopAfter(int32_t n) {
   if (n < 0) return;
   Arm();
@@ -177,6 +189,8 @@ void FaultReset(void) {
   memset(plans, 0, sizeof plans);
   shortWrite = 0;
   shortKeep = 0;
+  shortRead = 0;
+  shortReadKeep = 0;
   fired = 0;
   stopAfter = -1;
   total = 0;

@@ -1,6 +1,7 @@
 // wfault -- a fault-injecting file layer for tests: fail the k-th call of a
 // kind (open, read, write, ...) with a chosen Win32 error number, or make the
-// k-th write short as on a full disk; and count the calls.
+// k-th write short as on a full disk, or the k-th read short; and count
+// the calls.
 //
 // Arming anything puts a wrapper table in front of the system table
 // (lib/wsys.h); FaultReset takes it away again, so an unarmed program calls
@@ -46,6 +47,10 @@ void FaultInject(int kind, int32_t k, uint32_t error, int32_t times = 1);
 // count returned, with LastError() = BVERR_DISK_FULL; every later write then
 // fails with BVERR_DISK_FULL (the disk stays full).  Arms the wrapper.
 void FaultShortWrite(int32_t k, uint32_t keep);
+
+// Makes the k-th read short: it gives at most `keep` bytes (no error), as a
+// file cut short behind the reader does.  Arms the wrapper.
+void FaultShortRead(int32_t k, uint32_t keep);
 
 // Stops the world after n calls of any kind: from call n + 1 on, every call
 // fails (error BVERR_GEN_FAILURE) and nothing more reaches the system, as

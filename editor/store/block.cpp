@@ -44,6 +44,15 @@
 //       has a hash; FILE_ONLY exactly when the descriptor is swapped with
 //       no swap slot and its text is in the file; its kept marks belong to
 //       FILE_ONLY alone.
+//   (9) the hashes count only while the state is FILE_KNOWN or FILE_ONLY,
+//       and then at least one is known: `raw` (rawKnown), the RawHash of
+//       the extent's bytes as the loader read them (or as a save wrote
+//       them into the file now named), and `hash` (recKnown), of the
+//       records as read.  The loader gives raw alone; the records' hash is
+//       made when the block is first locked or read back, before any
+//       change.  A read back is checked by raw where known (the same bytes
+//       decode to the same records in the file's code), and a save copying
+//       the bytes checks them by raw as they come in.
 // A block moves between pool and swap (or file) only in PoolEvictOldest
 // (out) and BlockLock (in).  Rows and editing inside blocks belong to other
 // modules.
@@ -82,13 +91,21 @@ enum { FILE_NONE, FILE_KNOWN, FILE_ONLY };
 struct BlockFileInfo {
   uint32_t offset;  // file offset of the block's first raw line
   uint32_t bytes;   // raw bytes of its lines
-  uint64_t hash;    // of the records as read (RecordsHash)
+  uint64_t hash;    // of the records as read (RecordsHash), when recKnown
   uint8_t state;    // FILE_NONE; FILE_KNOWN resident or swapped; FILE_ONLY
   uint16_t kept;    // FILE_ONLY: records with marks, pairs in `marks`
   uint16_t *marks;  // record index, flags: the marks the file does not hold
+  uint64_t raw;     // of the extent's raw bytes (RawHash), when rawKnown
+  uint8_t rawKnown; // the loader (or a save copying the bytes) gave raw
+  uint8_t recKnown; // hash made: by the first lock or read back after the load
 };
 enum { KEPT_MARKS_MAX = 256 };  // a block with more marked lines goes to swap
 static BlockFileInfo *fileInfo[DOC_SLOTS];
+// The code (DOC_CODE_*) the document's file holds its blocks' lines in: the
+// document's code when the loader read them or a save wrote them.  The
+// code may change after that (a document read whole is saved in another);
+// the file's bytes still decode, and copy, only in their own.
+static uint8_t fileCode[DOC_SLOTS];
 // A save's new extents, between BlockFilePrepare and commit or abort.
 static BlockFileInfo *pendingInfo[DOC_SLOTS];
 
@@ -370,6 +387,57 @@ uint64_t RecordsHash(PoolBuffer *b, int records) {
   return mixWord(mixWord(mixWord(l0, l1), mixWord(l2, l3)), (uint64_t)records << 32 | (uint64_t)n);
 }
 
+void RawHashStart(RawHash *h) {
+  h->lane[0] = 1469598103934665603ull;
+  h->lane[1] = 1;
+  h->lane[2] = 2;
+  h->lane[3] = 3;
+  h->total = 0;
+}
+
+static inline void rawStep(uint64_t *l, const uint8_t *p) {
+  l[0] = mixWord(l[0], loadWord(p));
+  l[1] = mixWord(l[1], loadWord(p + 8));
+  l[2] = mixWord(l[2], loadWord(p + 16));
+  l[3] = mixWord(l[3], loadWord(p + 24));
+}
+
+void RawHashAdd(RawHash *h, const void *bytes, size_t n) {
+  const uint8_t *p = static_cast<const uint8_t *>(bytes);
+  size_t have = (size_t)(h->total & 31);
+  h->total += n;
+  if (have) {  // the tail first makes up a whole step
+    size_t k = 32 - have < n ? 32 - have : n;
+    std::memcpy(h->tail + have, p, k);
+    p += k;
+    n -= k;
+    if (have + k < 32) return;
+    rawStep(h->lane, h->tail);
+  }
+  uint64_t l[4] = {h->lane[0], h->lane[1], h->lane[2], h->lane[3]};
+  for (; n >= 32; p += 32, n -= 32) rawStep(l, p);
+  std::memcpy(h->lane, l, sizeof l);
+  if (n) std::memcpy(h->tail, p, n);
+}
+
+uint64_t RawHashEnd(const RawHash *h) {
+  uint64_t l[4] = {h->lane[0], h->lane[1], h->lane[2], h->lane[3]};
+  size_t left = (size_t)(h->total & 31);
+  const uint8_t *p = h->tail;
+  for (; left >= 8; p += 8, left -= 8) l[0] = mixWord(l[0], loadWord(p));
+  uint64_t w = 0;
+  std::memcpy(&w, p, left);
+  l[1] = mixWord(l[1], w ^ (uint64_t)left << 56);
+  return mixWord(mixWord(mixWord(l[0], l[1]), mixWord(l[2], l[3])), h->total);
+}
+
+uint64_t RawHashOf(const void *bytes, size_t n) {
+  RawHash h;
+  RawHashStart(&h);
+  RawHashAdd(&h, bytes, n);
+  return RawHashEnd(&h);
+}
+
 static bool fileReadable(const Document *doc) {
   return StoreReadsFileLines() && doc->kind == DOC_KIND_FILE && !doc->newFile && doc->path &&
          doc->path[0];
@@ -383,7 +451,7 @@ static bool fileHolds(Document *doc, int index, PoolBuffer *b, int slot) {
   if (!fi || fi->state != FILE_KNOWN || !fileReadable(doc)) return false;
   BlockDescriptor *d = &doc->blocks[index];
   bool untouched = touched && !touched[slot];
-  if (!untouched && RecordsHash(b, d->records) != fi->hash) {
+  if (!untouched && (!fi->recKnown || RecordsHash(b, d->records) != fi->hash)) {
     fi->state = FILE_NONE;
     return false;
   }
@@ -393,7 +461,8 @@ static bool fileHolds(Document *doc, int index, PoolBuffer *b, int slot) {
   return true;
 }
 
-void BlockFileRecord(Document *doc, int index, uint32_t offset, uint32_t bytes) {
+void BlockFileRecord(Document *doc, int index, uint32_t offset, uint32_t bytes,
+                     const uint64_t *raw) {
   int slot = DocSlot(doc);
   if (slot >= 0 && slot < DOC_SLOTS && !fileInfo[slot] && doc->blocks)
     // Without it blocks only go to the swap file.
@@ -402,14 +471,44 @@ void BlockFileRecord(Document *doc, int index, uint32_t offset, uint32_t bytes) 
   if (!fi || index >= doc->blocksUsed) return;
   BlockDescriptor *d = &doc->blocks[index];
   fi->state = FILE_NONE;
+  fileCode[slot] = doc->code;
   if ((d->slot & BLOCK_SWAPPED) || !fileReadable(doc) || pendingInfo[DocSlot(doc)]) return;
   int s = d->slot & BLOCK_SLOT_MASK;
   if (!TextPoolState.slots[s] || !touched) return;
   fi->offset = offset;
   fi->bytes = bytes;
-  fi->hash = RecordsHash(TextPoolState.slots[s], d->records);
+  // With the raw bytes' hash the records' waits for the block's first lock:
+  // most blocks of a large file leave the pool untouched and never need it.
+  fi->rawKnown = raw != nullptr;
+  fi->raw = raw ? *raw : 0;
+  fi->recKnown = raw == nullptr;
+  fi->hash = raw ? 0 : RecordsHash(TextPoolState.slots[s], d->records);
   fi->state = FILE_KNOWN;
   touched[s] = 0;
+}
+
+// The records of block d, in b, are still as read (not locked since): their
+// hash is made now if it waits, before the caller may change them (9).
+static void hashAsRead(Document *doc, BlockDescriptor *d, PoolBuffer *b) {
+  BlockFileInfo *fi = infoOf(doc, indexOf(doc, d));
+  if (fi && fi->state == FILE_KNOWN && !fi->recKnown) {
+    fi->hash = RecordsHash(b, d->records);
+    fi->recKnown = 1;
+  }
+}
+
+int BlockFileRaw(Document *doc, int index, uint32_t *offset, uint32_t *bytes, uint64_t *hash) {
+  BlockFileInfo *fi = infoOf(doc, index);
+  if (!fi || !fi->rawKnown || !(doc->blocks[index].slot & BLOCK_SWAPPED) ||
+      !BlockFileExtent(doc, index, offset, bytes))
+    return 0;
+  *hash = fi->raw;
+  return 1;
+}
+
+int BlockFileCode(const Document *doc) {
+  int slot = DocSlot(doc);
+  return slot >= 0 && slot < DOC_SLOTS ? fileCode[slot] : doc->code;
 }
 
 int BlockInFileOnly(Document *doc, int index) {
@@ -452,10 +551,19 @@ static int readFromFile(Document *doc, BlockDescriptor *d, PoolBuffer *b) {
     TRACE("block %d: %s not read", indexOf(doc, d), doc->path);
     return READ_FAILED;
   }
-  if (got != d->records || consumed != fi->bytes || RecordsHash(b, d->records) != fi->hash) {
+  // the raw bytes' hash where known: the same bytes decode to the same
+  // records in the file's own code
+  bool same = got == d->records && consumed == fi->bytes &&
+              (fi->rawKnown ? FileLinesRawHash() == fi->raw
+                            : fi->recKnown && RecordsHash(b, d->records) == fi->hash);
+  if (!same) {
     TRACE("block %d not in %s any more (%d %u)", indexOf(doc, d), doc->path, got,
           (unsigned)consumed);
     return 0;
+  }
+  if (!fi->recKnown) {
+    fi->hash = RecordsHash(b, d->records);
+    fi->recKnown = 1;
   }
   int rows = 0;
   for (LineRecord *r = PoolFirstRecord(b); r < PoolEndRecord(b); r = RecNext(r)) rows += RecRows(r);
@@ -980,7 +1088,10 @@ PoolBuffer *BlockLock(Document *doc, BlockDescriptor *d) {
   // Re-locking the most recent buffer keeps its stamp: tight loops over one
   // block do not churn the counter.
   if (b->stamp != TextPoolState.lruCounter) restamp(d->slot & BLOCK_SLOT_MASK);
-  if (touched) touched[d->slot & BLOCK_SLOT_MASK] = 1;  // may be written from here on
+  if (touched) {  // may be written from here on
+    if (!touched[d->slot & BLOCK_SLOT_MASK]) hashAsRead(doc, d, b);
+    touched[d->slot & BLOCK_SLOT_MASK] = 1;
+  }
   return b;
 }
 
@@ -1075,7 +1186,8 @@ int BlockFilePrepare(Document *doc, const char *newPath, const uint32_t *starts,
     uint32_t from, bytes;
     if (starts && asRead && asRead[i] && BlockFileExtent(doc, i, &from, &bytes) &&
         at + bytes == starts[i + 1]) {
-      pend[i] = {at, bytes, fi[i].hash, FILE_KNOWN, 0, nullptr};
+      pend[i] = {at,      bytes,      fi[i].hash,    FILE_KNOWN,
+                 0,       nullptr,    fi[i].raw,     fi[i].rawKnown, fi[i].recKnown};
       continue;
     }
     uint32_t consumed = 0;
@@ -1089,16 +1201,18 @@ int BlockFilePrepare(Document *doc, const char *newPath, const uint32_t *starts,
       if (starts) continue;  // this block is not there as it is; the next may be
       break;                 // the rest of the new file is not the text
     }
-    uint64_t hash = RecordsHash(scratch, d->records);
-    // A block in the swap file stays there; the others are compared.
+    uint64_t hash = RecordsHash(scratch, d->records), raw = FileLinesRawHash();
+    // A block in the swap file stays there; the others are compared: one in
+    // the old file alone by its raw bytes where the two files share a code.
     bool same;
     if (fi[i].state == FILE_ONLY)
-      same = fi[i].hash == hash;
+      same = fi[i].rawKnown && BlockFileCode(doc) == doc->code ? fi[i].raw == raw
+                                                              : fi[i].recKnown && fi[i].hash == hash;
     else if (d->slot & BLOCK_SWAPPED)
       same = false;
     else
       same = RecordsHash(TextPoolState.slots[d->slot & BLOCK_SLOT_MASK], d->records) == hash;
-    if (same) pend[i] = {at, consumed, hash, FILE_KNOWN, 0, nullptr};
+    if (same) pend[i] = {at, consumed, hash, FILE_KNOWN, 0, nullptr, raw, 1, 1};
     at += consumed;
   }
   if (h != BV_NO_FILE) WClose(h);
@@ -1130,11 +1244,17 @@ void BlockFileCommit(Document *doc) {
   int slot = DocSlot(doc);
   if (slot < 0 || slot >= DOC_SLOTS || !fileInfo[slot]) return;
   BlockFileInfo *fi = fileInfo[slot], *pend = pendingInfo[slot];
+  // the new file is in the code it was written in; blocks left in the old
+  // one (the table changed shape since prepare) keep nothing else
+  if (pend) fileCode[slot] = doc->code;
   for (int i = 0; i < doc->blocksUsed; i++) {
     if (pend && pend[i].state == FILE_KNOWN) {
       fi[i].offset = pend[i].offset;
       fi[i].bytes = pend[i].bytes;
       fi[i].hash = pend[i].hash;
+      fi[i].raw = pend[i].raw;
+      fi[i].rawKnown = pend[i].rawKnown;
+      fi[i].recKnown = pend[i].recKnown;
       if (fi[i].state != FILE_ONLY) fi[i].state = FILE_KNOWN;
     } else if (fi[i].state == FILE_ONLY) {
       // Only when the table changed shape since prepare: its old place is
@@ -1265,7 +1385,8 @@ int BlockTableCheck(Document *doc, int callerLine) {
     bool fileOnly = (d.slot & BLOCK_SWAPPED) && (d.slot & BLOCK_SLOT_MASK) == BLOCK_NO_SLOT;
     if ((fi.state == FILE_ONLY && !fileOnly) ||
         (fi.state != FILE_ONLY && (fi.kept || fi.marks)) || fi.state > FILE_ONLY ||
-        (fi.kept > KEPT_MARKS_MAX)) {
+        (fi.kept > KEPT_MARKS_MAX) || fi.rawKnown > 1 || fi.recKnown > 1 ||
+        (fi.state != FILE_NONE && !fi.rawKnown && !fi.recKnown)) {
       TRACE("[%d file state %d slot %x line=%u]", i, (int)fi.state, (unsigned)d.slot,
             (unsigned)callerLine);
       ok = 0;

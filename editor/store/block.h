@@ -190,7 +190,13 @@ int EnsureRowsLoaded(Document *doc, int32_t row);
 // evicting it only forgets it, and locking it reads it from the file again;
 // it never needs the swap file.  A block that changes is written to the swap
 // file as before.
-void BlockFileRecord(Document *doc, int index, uint32_t offset, uint32_t bytes);
+// `raw` (null: none) is the RawHash of those bytes: with it the records'
+// own hash is made only if the block is locked again.
+void BlockFileRecord(Document *doc, int index, uint32_t offset, uint32_t bytes,
+                     const uint64_t *raw = nullptr);
+// The code (DOC_CODE_*) of the bytes the document's file holds for its
+// blocks: a block reads back, and its bytes may be copied, in this code.
+int BlockFileCode(const Document *doc);
 // 1 when block `index` is out of the pool with its text in the file alone.
 int BlockInFileOnly(Document *doc, int index);
 // 1 when block `index`'s records are still exactly the lines the loader
@@ -219,6 +225,23 @@ void BlockFileAbort(Document *doc);
 // A 64-bit hash over the line ends, lengths and texts of the first `records`
 // records (their rows are left out: they follow the fold rules of the moment).
 uint64_t RecordsHash(PoolBuffer *b, int records);
+// The hash of a block's raw file bytes, fed in pieces as they pass (the same
+// result however the bytes are cut): the loader makes it for each block it
+// fills, and a save copying the block's bytes from the file checks them by
+// it instead of decoding them.
+struct RawHash {
+  uint64_t lane[4];
+  uint64_t total;     // bytes fed
+  uint8_t tail[32];   // the bytes short of a whole step
+};
+void RawHashStart(RawHash *h);
+void RawHashAdd(RawHash *h, const void *bytes, size_t n);
+uint64_t RawHashEnd(const RawHash *h);
+uint64_t RawHashOf(const void *bytes, size_t n);
+// 1 when block `index` is out of the pool (in the file alone, or swapped
+// unchanged) with its extent's raw bytes and their hash known: a save may
+// copy *bytes bytes from *offset of the file, and must check them by *hash.
+int BlockFileRaw(Document *doc, int index, uint32_t *offset, uint32_t *bytes, uint64_t *hash);
 
 // Consistency checks (debug mode, and always when `always` is set by tests).
 int BlockTableCheck(Document *doc, int callerLine);

@@ -15,8 +15,9 @@
 //      target's directory, which is flushed and closed, and which gets the
 //      access list (or, under Wine, the permission bits) of the old file;
 //      the blocks are read without taking them into the pool, and those
-//      still as read from a file locked against other writers are copied
-//      from it as they stand there (see "unchanged blocks" below);
+//      still as read are copied from the file as they stand there: from a
+//      file locked against other writers as they are, else each checked by
+//      the hash of its raw bytes (see "unchanged blocks" below);
 //   2. the backup rotation renames the older backups out of the way; a
 //      generation that is to go is only renamed to a hold name;
 //   3. the backup is made as a second name of the old file (a hard link),
@@ -57,7 +58,7 @@
 #include "lib/wstr.h"
 #include "lib/yerror.h"
 
-MODULE_ID("save", 3);
+MODULE_ID("save", 4);
 
 int32_t Backupn = 1;
 char BackupDir[270] = "";
@@ -81,6 +82,7 @@ enum {
   EXPAND_BUFFER = 0x8000,
   COPY_PIECE = 262144,      // the unread rest of a file is copied in pieces of this size
   SAVE_PEEK_RUN = 16,       // swapped blocks read at once
+  SAVE_RAW_RUN = 64,        // blocks copied from the file and checked at once
   FREE_MARGIN = 0x8000,
   STAMP_LINES = 10,
   JOURNAL_STEPS = 6,
@@ -316,8 +318,8 @@ static int outLine(OutBuffer *o, const Document *doc, const uint8_t *t, int n, i
 // The document's file when its bytes may stand for unchanged blocks, else
 // BV_NO_FILE.
 static FileHandle unchangedSource(Document *doc, bool strips, bool retabs) {
-  if (strips || retabs || doc->code != DOC_CODE_SJIS || doc->kind != DOC_KIND_FILE ||
-      doc->fileHandle == BV_NO_FILE || !(ShareMode == WOPEN_DENYALL || ShareMode == WOPEN_DENYWRITE))
+  if (strips || retabs || doc->code != DOC_CODE_SJIS || BlockFileCode(doc) != DOC_CODE_SJIS ||
+      doc->kind != DOC_KIND_FILE || doc->fileHandle == BV_NO_FILE || !(ShareMode == WOPEN_DENYALL || ShareMode == WOPEN_DENYWRITE))
     return BV_NO_FILE;
   uint32_t time = 0;
   if (WSeek(doc->fileHandle, 0, 2) != doc->fileSize ||
@@ -339,6 +341,60 @@ static int unchangedRun(Document *doc, int bi, uint32_t room, uint32_t *offset, 
     n++;
   }
   *bytes = total;
+  return n;
+}
+
+// With others free to write the file, a block out of the pool whose raw
+// bytes the loader hashed (BlockFileRaw) is copied from the file as well,
+// each block's bytes checked by that hash as they come in: a block whose
+// bytes differ (the file changed behind the editor) and the blocks after it
+// in the run are left to the records, read back and checked as any block
+// is, so changed text is never written as if it were the old.  A resident
+// block is written from its records: that is quicker than reading it.
+// The document's file for such checked copies, else BV_NO_FILE (*opened:
+// a handle of the save's own, to be closed).
+static FileHandle checkedSource(Document *doc, bool strips, bool retabs, bool *opened) {
+  *opened = false;
+  if (strips || retabs || doc->code != DOC_CODE_SJIS || BlockFileCode(doc) != DOC_CODE_SJIS ||
+      doc->kind != DOC_KIND_FILE || !doc->path || !doc->path[0])
+    return BV_NO_FILE;
+  if (doc->fileHandle != BV_NO_FILE) return doc->fileHandle;
+  FileHandle h = WOpen(doc->path, WOPEN_READ | (unsigned)ShareMode);
+  *opened = h != BV_NO_FILE;
+  return h;
+}
+
+// Blocks bi .. out of the pool, of one stretch of the file, that fit in
+// `room`: their count (at most SAVE_RAW_RUN; 0 when bi is none), the
+// stretch's start and length, each block's length and raw hash.
+static int checkedRun(Document *doc, int bi, uint32_t room, uint32_t *offset, uint32_t *bytes,
+                      uint32_t *lengths, uint64_t *hashes) {
+  int n = 0;
+  uint32_t at, len, total = 0;
+  uint64_t hash;
+  while (n < SAVE_RAW_RUN && bi + n < doc->blocksUsed && doc->blocks[bi + n].records &&
+         BlockFileRaw(doc, bi + n, &at, &len, &hash)) {
+    if (n == 0) *offset = at;
+    else if (at != *offset + total) break;
+    if (total + len > room) break;
+    total += len;
+    lengths[n] = len;
+    hashes[n++] = hash;
+  }
+  *bytes = total;
+  return n;
+}
+
+// The blocks of a checked run whose bytes, `got` of them read at p, are
+// whole and match their hashes: those before the first that does not.
+static int checkedBlocks(const uint8_t *p, int32_t got, int n, const uint32_t *lengths,
+                         const uint64_t *hashes) {
+  uint32_t at = 0;
+  for (int k = 0; k < n; k++) {
+    if (got < 0 || at + lengths[k] > (uint32_t)got || RawHashOf(p + at, lengths[k]) != hashes[k])
+      return k;
+    at += lengths[k];
+  }
   return n;
 }
 
@@ -374,7 +430,9 @@ int WriteDocText(Document *doc, FileHandle h, const char *name, int32_t *marks,
   PoolBuffer *spare = (PoolBuffer *)std::malloc(sizeof(PoolBuffer) * SAVE_PEEK_RUN);
   PoolBuffer *run[SAVE_PEEK_RUN];
   int runFirst = 0, runCount = 0;  // blocks runFirst .. runFirst + runCount - 1 in run[]
+  uint32_t sourceAt = UINT32_MAX;  // where the source's file pointer stands
   auto peekBlock = [&](Document *d, int bi) -> PoolBuffer * {
+    sourceAt = UINT32_MAX;  // a read back may move the file pointer
     if (bi >= runFirst + runCount) {
       runFirst = bi;
       runCount = BlockPeek(d, bi, spare, SAVE_PEEK_RUN, run);
@@ -398,7 +456,13 @@ int WriteDocText(Document *doc, FileHandle h, const char *name, int32_t *marks,
   // (the loader reads on from where the file pointer stood: it is put back)
   uint32_t keep = doc->fileHandle != BV_NO_FILE ? WTell(doc->fileHandle) : 0;
   FileHandle source = unchangedSource(doc, strips, tabs && doc->tabToSpace);
-  uint32_t sourceAt = UINT32_MAX;  // where the source's file pointer stands
+  bool checked = false, opened = false;  // copies checked by hash; the save's own handle
+  if (source == BV_NO_FILE) {
+    source = checkedSource(doc, strips, tabs && doc->tabToSpace, &opened);
+    checked = source != BV_NO_FILE;
+  }
+  uint32_t lengths[SAVE_RAW_RUN];
+  uint64_t hashes[SAVE_RAW_RUN];
   bool wantMarks = marks && MarkSaveSize;
   int inBuffer = 0;  // blocks from bi on already in the buffer, copied from the file
   for (int bi = 0; bi < doc->blocksUsed && rc; bi++) {
@@ -407,10 +471,22 @@ int WriteDocText(Document *doc, FileHandle h, const char *name, int32_t *marks,
     if (inBuffer == 0) {
       if (starts) starts[bi] = base + o.written + (uint32_t)o.n;
       // a stretch of unchanged blocks goes straight from the file into the buffer
-      inBuffer = source != BV_NO_FILE && d->records
-                   ? unchangedRun(doc, bi, (uint32_t)(OUT_BUFFER - o.n), &at, &bytes)
-                   : 0;
-      if (inBuffer > 0) {
+      uint32_t room = (uint32_t)(OUT_BUFFER - o.n);
+      inBuffer = source == BV_NO_FILE || !d->records ? 0
+                 : checked ? checkedRun(doc, bi, room, &at, &bytes, lengths, hashes)
+                           : unchangedRun(doc, bi, room, &at, &bytes);
+      if (inBuffer > 0 && checked) {
+        int32_t got = sourceAt == at || WSeek(source, (int32_t)at, 0) == at
+                          ? WRead(source, o.p + o.n, bytes) : -1;
+        sourceAt = got == (int32_t)bytes ? at + bytes : UINT32_MAX;
+        int whole = checkedBlocks(o.p + o.n, got, inBuffer, lengths, hashes);
+        if (whole < inBuffer) {  // the rest from the records, which tell what is lost
+          TRACE("%s block %d: %d of %d copied (%d)", doc->path, bi, whole, inBuffer, (int)got);
+          inBuffer = whole;
+          bytes = 0;
+          for (int k = 0; k < whole; k++) bytes += lengths[k];
+        }
+      } else if (inBuffer > 0) {
         if ((sourceAt != at && WSeek(source, (int32_t)at, 0) != at) ||
             WRead(source, o.p + o.n, bytes) != (int32_t)bytes) {
           TRACE("%s %u %u %d", doc->path, (unsigned)at, (unsigned)bytes, (int)LastError());
@@ -418,6 +494,8 @@ int WriteDocText(Document *doc, FileHandle h, const char *name, int32_t *marks,
           break;
         }
         sourceAt = at + bytes;
+      }
+      if (inBuffer > 0) {
         uint32_t start = base + o.written + (uint32_t)o.n;
         for (int j = 1; starts && j < inBuffer; j++) {
           uint32_t a, n;
@@ -480,7 +558,7 @@ int WriteDocText(Document *doc, FileHandle h, const char *name, int32_t *marks,
       // as the old one did, at its new place.
       uint32_t from, len;
       if (rc && copied && !strips && !(tabs && doc->tabToSpace) &&
-          BlockFileExtent(doc, bi, &from, &len) && o.written + (uint32_t)o.n - before == len)
+          BlockFileCode(doc) == doc->code && BlockFileExtent(doc, bi, &from, &len) && o.written + (uint32_t)o.n - before == len)
         copied[bi] = SAVE_BLOCK_AS_READ;
     }
     if (!rc) break;
@@ -488,6 +566,7 @@ int WriteDocText(Document *doc, FileHandle h, const char *name, int32_t *marks,
                                   : percent(WTell(h) + (uint32_t)o.n, fileTotal);
     showProgress(pct, shown);
   }
+  if (opened) WClose(source);
   if (doc->fileHandle != BV_NO_FILE && WTell(doc->fileHandle) != keep)
     WSeek(doc->fileHandle, (int32_t)keep, 0);
   if (rc && starts) starts[doc->blocksUsed] = base + (uint32_t)o.written + (uint32_t)o.n;

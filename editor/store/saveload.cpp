@@ -25,7 +25,11 @@
 //   (6) a line is stored the same whichever way it was found (LoadScanMode):
 //       the quick scans take only lines whose stored text needs no decoder's
 //       care, wholly inside the file buffer, and leave every other line, and
-//       any line while the reader carries or holds bytes, to the decoders.
+//       any line while the reader carries or holds bytes, to the decoders;
+//   (7) the raw bytes of the lines a block took, and only those, in file
+//       order, are hashed for it (BlockFileRawHash): lines one after the
+//       other in the file buffer as one run (rawRun), hashed before a
+//       refill overwrites them and when the block ends.
 // Document states:
 //   opened --ReadLinesIntoBlocks--> partly read --(end of file)--> fully read
 //                    |                   |
@@ -55,7 +59,7 @@
 #include "lib/wstr.h"
 #include "lib/yerror.h"
 
-MODULE_ID("saveload", 3);
+MODULE_ID("saveload", 4);
 
 // ---- settings (section Mode) ------------------------------------------------
 int32_t OpenReadSize = 0;
@@ -101,6 +105,36 @@ static struct {
 
 static uint32_t fillCounter;  // fillings of the file buffer by any reader
 
+// The raw bytes of the lines the loader stored last, still in the file
+// buffer and not yet hashed, see (7): fed to `into` before a refill
+// overwrites them, and when the block ends.
+static struct {
+  const uint8_t *from, *to;
+  RawHash *into;
+} rawRun = {nullptr, nullptr, nullptr};
+
+static void flushRawRun() {
+  if (rawRun.into && rawRun.to > rawRun.from)
+    RawHashAdd(rawRun.into, rawRun.from, (size_t)(rawRun.to - rawRun.from));
+  rawRun.from = rawRun.to = nullptr;
+}
+
+// A stored line's raw bytes (raw: where nextLoadLine found them) into the
+// block's hash: lines one after the other in the file buffer make one run.
+static void hashRawLine(const uint8_t *raw, int n) {
+  if (raw == rawRun.to && raw) {
+    rawRun.to += n;
+    return;
+  }
+  flushRawRun();
+  if (raw >= rd.file && raw + n <= rd.file + READ_FILE_BUFFER) {
+    rawRun.from = raw;
+    rawRun.to = raw + n;
+  } else if (rawRun.into) {
+    RawHashAdd(rawRun.into, raw, (size_t)n);
+  }
+}
+
 int AllocReadBuffers() {
   rd.raw = (uint8_t *)AllocZero(READ_LINE_BUFFER);
   rd.decoded = (uint8_t *)AllocZero(READ_LINE_BUFFER);
@@ -142,6 +176,7 @@ void SetReadMemory(const char *text, uint32_t size) {
 // Fills the file buffer: 1 with bytes, 0 at the end (or on an error, which
 // sets rd.failed).  The memory source ends at its first zero or its size.
 static int refill(FileHandle h) {
+  flushRawRun();  // the bytes about to be overwritten
   rd.filePos = 0;
   rd.fileCount = 0;
   rd.fill = ++fillCounter;
@@ -379,6 +414,7 @@ struct QuickLine {
   const uint8_t *text;  // the stored text with its line end
   int length;           // its bytes
   int raw;              // the file bytes it took
+  const uint8_t *rawAt; // where they are: in the file buffer, or rd.raw
   bool tab;             // a tab occurs in it
   int readable;         // bytes that may be read from text on
 };
@@ -574,6 +610,7 @@ static int nextLoadLine(FileHandle h, bool euc, bool japanese, QuickLine *q) {
     const uint8_t *p = rd.file + rd.filePos;
     if (rd.fileCount > 0 &&
         (euc ? quickEucLine(p, rd.fileCount, rd.decoded, q) : quickSjis(japanese, q))) {
+      q->rawAt = p;
       rd.filePos += q->raw;
       rd.fileCount -= q->raw;
       q->readable = euc ? READ_LINE_BUFFER : (int)(rd.file + READ_FILE_BUFFER - q->text);
@@ -582,6 +619,7 @@ static int nextLoadLine(FileHandle h, bool euc, bool japanese, QuickLine *q) {
   }
   int n = euc ? DecodeEucLine(h, &q->raw) : DecodeSjisLine(h, &q->raw);
   q->text = rd.decoded;
+  q->rawAt = rd.raw;
   q->length = n;
   q->tab = true;  // not looked at
   q->readable = READ_LINE_BUFFER;
@@ -1139,7 +1177,17 @@ static int readLines(Document *doc, uint32_t target, LineSource *src) {
   uint32_t blockStart = 0;  // its first line's offset, see (5)
   bool recorded = !src->memory && src->handle != BV_NO_FILE && readsFromFile(doc);
   int rc = 1;
-  uint8_t kept[READ_LINE_BUFFER];
+  uint8_t kept[READ_LINE_BUFFER], keptRaw[READ_LINE_BUFFER];
+  RawHash blockHash;  // of the raw bytes of the block's lines stored so far
+  RawHashStart(&blockHash);
+  rawRun.from = rawRun.to = nullptr;
+  rawRun.into = recorded ? &blockHash : nullptr;
+  auto recordBlock = [&] {
+    flushRawRun();
+    uint64_t raw = RawHashEnd(&blockHash);
+    BlockFileRecord(doc, index, blockStart, doc->bytesRead - blockStart, &raw);
+    RawHashStart(&blockHash);
+  };
   for (;;) {
     QuickLine q;
     int n = nextLoadLine(src->handle, euc, japanese, &q);
@@ -1171,6 +1219,10 @@ static int readLines(Document *doc, uint32_t target, LineSource *src) {
       // Painting borrows the line buffers as scratch (progress, Escape).
       std::memcpy(kept, line, (size_t)n);
       line = kept;
+      if (recorded && q.rawAt == rd.raw) {
+        std::memcpy(keptRaw, q.rawAt, (size_t)q.raw);
+        q.rawAt = keptRaw;
+      }
       q.readable = (int)sizeof kept;
       cur = nullptr;
       if ((DiskFullFlag || SwapErrorFlag) && doc->totalRows) {
@@ -1191,8 +1243,7 @@ static int readLines(Document *doc, uint32_t target, LineSource *src) {
         rc = 0;
         break;
       }
-      if (recorded && index >= 0)
-        BlockFileRecord(doc, index, blockStart, doc->bytesRead - blockStart);
+      if (recorded && index >= 0) recordBlock();
       if (!BlockInsert(doc, doc->blocksUsed)) {  // table full: stop, but not as read whole
         index = -1;
         setStopped(doc, 1);
@@ -1219,8 +1270,10 @@ static int readLines(Document *doc, uint32_t target, LineSource *src) {
     doc->totalRows += (uint32_t)rows;
     doc->bytesInMemory += (uint32_t)q.raw;
     doc->bytesRead += (uint32_t)q.raw;
+    if (recorded) hashRawLine(q.rawAt, q.raw);
   }
-  if (recorded && index >= 0) BlockFileRecord(doc, index, blockStart, doc->bytesRead - blockStart);
+  if (recorded && index >= 0) recordBlock();
+  rawRun.into = nullptr;
   closeSource(src);
   if (shown && StoreHook.statusText) StoreHook.statusText("");
   return rc;
@@ -1248,6 +1301,10 @@ static FileHandle ownFile(Document *doc, bool *opened) {
   return h;
 }
 
+static uint64_t linesRaw;  // the last ReadFileLines's RawHash
+
+uint64_t FileLinesRawHash() { return linesRaw; }
+
 int ReadFileLines(Document *doc, FileHandle file, uint32_t offset, int records, PoolBuffer *out,
                   uint32_t *consumed) {
   uint32_t took = *consumed;  // the bytes the lines took when read; 0 unknown
@@ -1265,6 +1322,11 @@ int ReadFileLines(Document *doc, FileHandle file, uint32_t offset, int records, 
     }
   }
   static decltype(rd) aside;
+  flushRawRun();  // the loader's (painting may read a block back while it reads)
+  auto loaderRun = rawRun;
+  RawHash linesHash;
+  RawHashStart(&linesHash);
+  rawRun.into = &linesHash;
   aside = rd;
   rd.raw = againRaw;
   rd.decoded = againDecoded;
@@ -1272,7 +1334,9 @@ int ReadFileLines(Document *doc, FileHandle file, uint32_t offset, int records, 
   rd.mem = nullptr;
   rd.memSize = rd.memPos = 0;
   ReadLineReset();
-  bool euc = doc->code == DOC_CODE_EUC, japanese = IsJapaneseMode();
+  // the document's own file in the code its blocks were read in; a file
+  // a save just wrote in the document's code
+  bool euc = (own ? BlockFileCode(doc) : doc->code) == DOC_CODE_EUC, japanese = IsJapaneseMode();
   int got = WSeek(h, (int32_t)offset, 0) == offset ? 0 : -1;
   uint16_t lastKind = LINE_END_NONE;
   while (got >= 0 && got < records) {
@@ -1297,8 +1361,12 @@ int ReadFileLines(Document *doc, FileHandle file, uint32_t offset, int records, 
     if (!PoolAppendRecord(out, lastKind, q.text, length, rows, q.readable))
       break;  // more than a block: the file does not hold these lines as they were
     *consumed += (uint32_t)q.raw;
+    hashRawLine(q.rawAt, q.raw);
     got++;
   }
+  flushRawRun();
+  linesRaw = RawHashEnd(&linesHash);
+  rawRun = loaderRun;
   rd = aside;
   if (opened) WClose(h);
   else if (own) WSeek(h, (int32_t)keep, 0);

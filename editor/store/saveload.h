@@ -132,6 +132,8 @@ int EnsureLinesLoaded(Document *doc, int32_t target);
 // The pool's way back to a block's lines in a file (StoreHooks.readFileLines).
 int ReadFileLines(Document *doc, FileHandle file, uint32_t offset, int records, PoolBuffer *out,
                   uint32_t *consumed);
+// The RawHash of the raw bytes of the lines the last ReadFileLines stored.
+uint64_t FileLinesRawHash();
 int ReadLinesIntoBlocks(Document *doc, uint32_t target);
 // The question after a failed read of the document's file ("...
 // このファイルを読み込めません ..."): 1 when the user wants another try.

@@ -554,3 +554,9 @@ void SetSecondPaneText(const char *text) {
 }
 
 const char *SecondPaneText() { return SecondPane; }
+
+void ToggleIconSize() {
+  uint8_t from = ToolBarIconName ? 22 : 32, to = ToolBarIconName ? 32 : 22;
+  for (int i = 0; i < TB_TABLE && ToolButtons[i].id; i++)
+    if (ToolButtons[i].icon && ToolButtons[i].iconHeight == from) ToolButtons[i].iconHeight = to;
+}

@@ -138,6 +138,11 @@ int ToolBarWorkBuild(ToolbarButton *work, int max);
 void ToolBarWorkApply(ToolbarButton *work, int n);
 void ToolBarWorkFree(ToolbarButton *work, int n);
 
+// ToolBarIconName changed (or may have): every icon button 32 pixels high
+// becomes 22 while it is off, every one 22 high becomes 32 while it is on,
+// so the buttons fit the rows the bars are rebuilt with.
+void ToggleIconSize();
+
 // ---- the status-bar message -----------------------------------------------------------
 
 // Formats into the pending message (cut to 539 bytes at a whole character);

@@ -257,6 +257,47 @@ TEST(Bars, MenuItemHelpLine) {
   }
 }
 
+// The help line names what an item works on: the function jumps and list in
+// the words of the document's language (a plain text: headings), the
+// resident list's own buttons, and an external command's comment.
+TEST(Bars, HelpLineNamesWhatTheItemWorksOn) {
+  std::string dir = E2eTestDir("e2e_bars", "helpwords",
+                               "[Command]\r\nCommand1=cmd /c echo\r\nComment1=echo it\r\n");
+  ASSERT_TRUE(E2eWriteFile(dir + "/doc.txt", Lines(5)));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, Exe(), Args(dir, DefaultKeyFile(), dir + "/doc.txt"), kFrame, 30000));
+  ASSERT_EQ(1u, E2eWaitDocumentWindows(app.frame, 1, 15000).size());
+  E2eSettle(app);
+  BarWindows bars = FindBars(app.frame);
+  ASSERT_TRUE(bars.bottom);
+  const struct {
+    int id;
+    const char *starts;  // the help line begins so
+    const char *holds;   // and holds this ("" nothing more to check)
+  } items[] = {
+      {1701, "見出し一覧", ""},               // ListFunction
+      {1413, "↓方向へ 見出し を検索", ""},    // SearchBracketDown
+      {1415, "↑方向へ 見出し を検索", ""},    // SearchBracketUp
+      {2801, "常駐リストを非表示にする", ""},
+      {2831, "強調位置のファイルの先頭部分を自動的に表示します", ""},
+      {2445, "外部コマンド１を実行", "[echo it]"},  // ExecCommand1
+  };
+  for (const auto &item : items) {
+    SCOPED_TRACE(item.id);
+    SendMessageA(app.frame, WM_MENUSELECT, MAKEWPARAM(item.id, 0), (LPARAM)GetMenu(app.frame));
+    std::string text;
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 10000; Sleep(100))
+      if ((text = WindowText(bars.bottom)).find(item.starts) == 0) break;
+    EXPECT_EQ(0u, text.find(item.starts)) << text;
+    EXPECT_NE(std::string::npos, text.find(item.holds)) << text;
+  }
+  SendMessageA(app.frame, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+  DWORD code = 99;
+  ASSERT_TRUE(E2eClose(&app, 20000, &code));
+  EXPECT_EQ(0u, code);
+}
+
 // Entry i of a combo box of the editor, as Shift-JIS (read in UTF-16: the
 // system hands the list's text to another process in its own form).
 void ComboEntry(HWND combo, int i, char *out, int size) {
@@ -408,6 +449,18 @@ void ClickIn(const E2eApp &app, const char *title, const char *button, HWND exce
 // The settings dialog (ToolBarSet): the second button is deleted and the
 // bars saved; the key file then holds the other bars' lines, its other
 // sections in their order, and the old file stays as ".BAK".
+// The editor on dir's doc.txt with dir's KEY.INI, and its tool-bar settings
+// dialog opened.
+void OpenToolBarSettings(E2eApp *app, const std::string &dir, HWND *d) {
+  ASSERT_TRUE(E2eStart(app, Exe(), Args(dir, dir + "/KEY.INI", dir + "/doc.txt"), kFrame, 30000));
+  ASSERT_EQ(1u, E2eWaitDocumentWindows(app->frame, 1, 15000).size());
+  SetForegroundWindow(app->frame);
+  E2eSettle(*app);
+  PostMessageA(app->frame, WM_COMMAND, 2717, 0);  // ToolBarSet
+  *d = E2eWaitDialog(app->pi.dwProcessId, "ツールバーの設定", 15000);
+  ASSERT_TRUE(*d);
+}
+
 TEST(Bars, SettingsDialogWritesTheKeyFile) {
   std::string dir = E2eTestDir("e2e_bars", "dialog");
   ASSERT_TRUE(E2eWriteFile(dir + "/doc.txt", Lines(5)));
@@ -417,13 +470,8 @@ TEST(Bars, SettingsDialogWritesTheKeyFile) {
   ASSERT_TRUE(E2eWriteFile(dir + "/KEY.INI", old));
   E2eApp app;
   E2eAppGuard guard{&app};
-  ASSERT_TRUE(E2eStart(&app, Exe(), Args(dir, dir + "/KEY.INI", dir + "/doc.txt"), kFrame, 30000));
-  ASSERT_EQ(1u, E2eWaitDocumentWindows(app.frame, 1, 15000).size());
-  SetForegroundWindow(app.frame);
-  E2eSettle(app);
-  PostMessageA(app.frame, WM_COMMAND, 2717, 0);  // ToolBarSet
-  HWND d = E2eWaitDialog(app.pi.dwProcessId, "ツールバーの設定", 15000);
-  ASSERT_TRUE(d);
+  HWND d = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenToolBarSettings(&app, dir, &d));
   HWND list = GetDlgItem(d, 22600);
   ASSERT_TRUE(list);
   EXPECT_EQ(7, SendMessageA(list, LB_GETCOUNT, 0, 0));  // 4 markers, 3 buttons
@@ -441,6 +489,116 @@ TEST(Bars, SettingsDialogWritesTheKeyFile) {
   for (int i = 0; i < 50 && (text = E2eReadFile(dir + "/KEY.INI")) != want; i++) Sleep(200);
   EXPECT_EQ(want, text);
   EXPECT_EQ(old, E2eReadFile(dir + "/KEY.BAK"));
+  DWORD code = 99;
+  ASSERT_TRUE(E2eClose(&app, 20000, &code));
+  EXPECT_EQ(0u, code);
+}
+
+// The text of a list's current line (Shift-JIS through UTF-16, as for combos).
+std::string CurrentLine(HWND list) {
+  int i = (int)SendMessageW(list, LB_GETCURSEL, 0, 0);
+  wchar_t w[300] = L"";
+  if (i < 0 || SendMessageW(list, LB_GETTEXTLEN, i, 0) >= 299) return "";
+  SendMessageW(list, LB_GETTEXT, i, (LPARAM)w);
+  char out[600] = "";
+  WideCharToMultiByte(932, 0, w, -1, out, sizeof out, nullptr, nullptr);
+  return out;
+}
+
+// Line `line` of the settings list chosen and `button` pressed: the button
+// dialog that opens.
+HWND OpenButtonDialog(const E2eApp &app, HWND d, int line, const char *button, const char *title) {
+  HWND list = GetDlgItem(d, 22600);
+  SendMessageA(list, LB_SETCURSEL, line, 0);
+  SendMessageA(d, WM_COMMAND, MAKEWPARAM(22600, LBN_SELCHANGE), (LPARAM)list);
+  if (!E2eClickButton(d, button)) return nullptr;
+  return E2eWaitDialog(app.pi.dwProcessId, title, 15000);
+}
+
+// A radio button of a dialog clicked, and waited for until it is checked.
+bool ClickRadio(HWND d, int id) {
+  PostMessageA(GetDlgItem(d, id), BM_CLICK, 0, 0);
+  for (int i = 0; i < 100; i++, Sleep(100))
+    if (SendDlgItemMessageA(d, id, BM_GETCHECK, 0, 0) == BST_CHECKED) return true;
+  return false;
+}
+
+// OK pressed; waits up to `ms` for the dialog to close.
+void CloseWithOk(HWND b, int ms = 10000) {
+  SendMessageA(b, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(b, IDOK));
+  for (int i = 0; i < ms / 100 && IsWindow(b); i++) Sleep(100);
+}
+
+// An edit control's text in another process (WM_GETTEXT, not the caption).
+std::string EditText(HWND edit) {
+  char text[256] = "";
+  SendMessageA(edit, WM_GETTEXT, sizeof text, (LPARAM)text);
+  return text;
+}
+
+// One button's dialog chooses its function among the commands (the
+// button's own selected), a function key, nothing and a macro; a function
+// key takes the text appearance; the bar is written back with the choices.
+TEST(Bars, ButtonDialogChoosesTheFunction) {
+  std::string dir = E2eTestDir("e2e_bars", "button");
+  ASSERT_TRUE(E2eWriteFile(dir + "/doc.txt", Lines(5)));
+  const std::string before = "[Key]\r\n\t\tF2\t= FileList\r\n";
+  ASSERT_TRUE(E2eWriteFile(dir + "/KEY.INI", before + "[ToolBar]\r\n\"A\"\tUndo\r\n\"B\"\tUndoUndo\r\n"
+                                                     "*\tFileClose\r\n"));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  HWND d = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenToolBarSettings(&app, dir, &d));
+
+  // A line is as high as its text, or 33 pixels with an icon.
+  HWND lines = GetDlgItem(d, 22600);
+  int textLine = (int)SendMessageA(lines, LB_GETITEMHEIGHT, 1, 0);
+  EXPECT_GT(textLine, 8);
+  EXPECT_LT(textLine, 33);
+  EXPECT_EQ(33, SendMessageA(lines, LB_GETITEMHEIGHT, 3, 0));
+
+  // "A": its command is the one chosen; made function key 3.
+  HWND b = OpenButtonDialog(app, d, 1, "機能変更...", "ツールバー設定（機能変更）");
+  ASSERT_TRUE(b) << E2eDescribeWindows(app.pi.dwProcessId);
+  EXPECT_EQ(BST_CHECKED, SendDlgItemMessageA(b, 28202, BM_GETCHECK, 0, 0));
+  EXPECT_EQ(0u, CurrentLine(GetDlgItem(b, 28201)).find("Undo ")) << CurrentLine(GetDlgItem(b, 28201));
+  EXPECT_EQ("A", EditText(GetDlgItem(b, 22704)));
+  E2eScreenshotPng((dir.substr(2) + "/button.png").c_str());  // for a look by eye
+  ASSERT_TRUE(ClickRadio(b, 22705));
+  EXPECT_EQ(BST_CHECKED, SendDlgItemMessageA(b, 22701, BM_GETCHECK, 0, 0));  // text
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(b, 22700)));
+  SendDlgItemMessageA(b, 22707, CB_SETCURSEL, 2, 0);
+  SendDlgItemMessageA(b, 22704, WM_SETTEXT, 0, (LPARAM) "F3");
+  CloseWithOk(b);
+  ASSERT_FALSE(IsWindow(b));
+
+  // "B": no function.
+  b = OpenButtonDialog(app, d, 2, "機能変更...", "ツールバー設定（機能変更）");
+  ASSERT_TRUE(b);
+  ASSERT_TRUE(ClickRadio(b, 22706));
+  CloseWithOk(b);
+  ASSERT_FALSE(IsWindow(b));
+
+  // A new button after "B": a macro, refused while its spec is empty.
+  b = OpenButtonDialog(app, d, 2, "追加(A)...", "ツールバー設定（追加）");
+  ASSERT_TRUE(b) << E2eDescribeWindows(app.pi.dwProcessId);
+  ASSERT_TRUE(ClickRadio(b, 22701));
+  SendDlgItemMessageA(b, 22704, WM_SETTEXT, 0, (LPARAM) "M");
+  ASSERT_TRUE(ClickRadio(b, 28205));
+  CloseWithOk(b, 2000);
+  EXPECT_TRUE(IsWindow(b)) << "a macro without its spec was taken";
+  SendDlgItemMessageA(b, 28206, WM_SETTEXT, 0, (LPARAM) "TEST.MAC,main");
+  CloseWithOk(b);
+  ASSERT_FALSE(IsWindow(b));
+
+  ASSERT_TRUE(E2eClickButton(d, "保存終了(S)"));
+  ClickIn(app, "ツールバーの設定", "はい(Y)", d);
+  ClickIn(app, "ツールバーの設定", "OK", d);  // "ツールバー定義を保存しました"
+  const std::string want = before + "[ToolBar]\r\n\"F3\"\t\t3\r\n\"B\"\t\r\n"
+                                    "\"M\"\t\t$TEST.MAC,main\r\n*\t\tFileClose\r\n";
+  std::string text;
+  for (int i = 0; i < 50 && (text = E2eReadFile(dir + "/KEY.INI")) != want; i++) Sleep(200);
+  EXPECT_EQ(want, text);
   DWORD code = 99;
   ASSERT_TRUE(E2eClose(&app, 20000, &code));
   EXPECT_EQ(0u, code);

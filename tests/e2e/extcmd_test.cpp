@@ -1,7 +1,8 @@
 // The external commands end to end: a command line whose file-name
 // placeholder holds '&' and a blank runs one command with the whole name as
 // its argument; a name holding '%' is refused with a message before anything
-// starts; a captured output opens as a document.  The editor runs from the
+// starts; a captured output opens as a document; the settings of one
+// command say in their status bar what the focused field is for.  The editor runs from the
 // build tree, where its capture program RELCAP.EXE stands beside it.
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@ enum {
   IDM_EXEC_COMMAND1 = 2445,
   IDM_EXEC_COMMAND2 = 2447,
   IDM_EXEC_GETDOS = 2465,
+  IDM_EXEC_COMMAND_SET = 2467,
 };
 
 std::string Exe() { return E2eBuildPath("editor/view/bvw32.exe"); }
@@ -116,6 +118,54 @@ TEST(ExternalCommands, CapturedOutputOpensAsADocument) {
   char title[300] = "";
   GetWindowTextA(windows[0], title, sizeof title);
   EXPECT_NE(std::string::npos, std::string(title).find("RELCAP.LOG")) << title;
+  DWORD code = 99;
+  ASSERT_TRUE(E2eClose(&app, 20000, &code));
+  EXPECT_EQ(0u, code);
+}
+
+// The list of commands, "設定..." on the first, then the focus walked over
+// the fields of the command's settings: the status bar names each.
+TEST(ExternalCommands, SettingsSayWhatTheFocusedFieldIsFor) {
+  std::string dir = E2eTestDir("e2e_extcmd", "sethelp", Profile());
+  ASSERT_TRUE(E2eWriteFile(dir + "/doc.txt", "text\r\n"));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(Start(&app, dir, "doc.txt"));
+  E2eSettle(app);
+  PostMessageA(app.frame, WM_COMMAND, IDM_EXEC_COMMAND_SET, 0);
+  HWND list = E2eWaitDialog(app.pi.dwProcessId, "コマンド一覧", 15000);
+  ASSERT_NE(nullptr, list) << E2eDescribeWindows(app.pi.dwProcessId);
+  PostMessageA(list, WM_COMMAND, IDOK, 0);
+  HWND set = E2eWaitDialog(app.pi.dwProcessId, "コマンド設定", 15000);
+  ASSERT_NE(nullptr, set) << E2eDescribeWindows(app.pi.dwProcessId);
+  HWND status = GetDlgItem(set, 500);
+  ASSERT_NE(nullptr, status);
+  const struct {
+    int id;
+    const char *text;
+  } fields[] = {
+      {22901, "コマンド及び引数"},
+      {22902, "コマンド実行前に移動するディレクトリ(ドラッグ & ドロップ可能)"},
+      {22907, "シェル(command.comまたはcmd.exe)を使用してコマンドを実行"},
+      {22903, "DOS の画面出力を取り込む　DOSコマンドを実行するときのみ指定可能"},
+      {22905, "コマンド実行前に変更した文書を全部保存"},
+      {22900, "コマンドについての説明を入力してください"},
+  };
+  for (const auto &f : fields) {
+    SCOPED_TRACE(f.id);
+    SendMessageA(set, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(set, f.id), TRUE);
+    std::string shown;
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 10000; Sleep(100)) {
+      char text[256] = "";
+      GetWindowTextA(status, text, sizeof text);
+      if ((shown = text) == f.text) break;
+    }
+    EXPECT_EQ(f.text, shown);
+  }
+  PostMessageA(set, WM_COMMAND, IDCANCEL, 0);
+  for (int i = 0; i < 100 && IsWindow(set); i++) Sleep(100);
+  PostMessageA(list, WM_COMMAND, IDCANCEL, 0);
+  for (int i = 0; i < 100 && IsWindow(list); i++) Sleep(100);
   DWORD code = 99;
   ASSERT_TRUE(E2eClose(&app, 20000, &code));
   EXPECT_EQ(0u, code);

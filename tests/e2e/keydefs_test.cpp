@@ -160,6 +160,21 @@ TEST(KeyDefs, ABindingAddedAndSavedRunsAfterARestart) {
     Press(keys, IDOK);
     Answer(app, "キー定義の設定", IDOK, set);
     ASSERT_TRUE(IsWindow(keys));
+    // The status bar follows the focus onto the mode buttons and OK.
+    const struct {
+      int id;
+      const char *text;
+    } focused[] = {{KEYKEYS_SPECIAL, "F1, Tab, → などの特殊キーに割り当てます"},
+                   {IDOK, "設定を終了します"},
+                   {KEYKEYS_CHARS, "CTRL A や MENU Z など英数字キーに割り当てます"}};
+    for (const auto &f : focused) {
+      SendMessageA(keys, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(keys, f.id), TRUE);
+      char shown[256] = "";
+      for (int i = 0; i < 100 && std::strcmp(shown, f.text); i++, Sleep(100))
+        SendDlgItemMessageA(keys, 500, WM_GETTEXT, sizeof shown, (LPARAM)shown);
+      EXPECT_STREQ(f.text, shown) << f.id;
+    }
+    ASSERT_TRUE(IsWindow(keys));
     // Then F16 from the special keys.
     SendDlgItemMessageA(keys, KEYKEYS_CHARS, BM_SETCHECK, BST_UNCHECKED, 0);
     SendDlgItemMessageA(keys, KEYKEYS_SPECIAL, BM_SETCHECK, BST_CHECKED, 0);

@@ -32,16 +32,20 @@ const UINT kBlockSelectAll = 1143, kBlockToCapital = 1125;
 
 std::string Exe() { return E2eBuildPath("editor/view/bvw32.exe"); }
 
-// The lines of the file: numbered, some with Shift-JIS text, of varied length.
-std::string DocumentText() {
+// The lines of the file: numbered, some with Japanese text, of varied
+// length: Shift-JIS with CR LF, or EUC-JP with LF (as such files come, and
+// as the code detection takes them).
+std::string DocumentText(bool euc = false) {
   std::string s;
   char head[32];
   for (int i = 0; s.size() < 3u * 1024 * 1024; i++) {
     std::snprintf(head, sizeof head, "%06d ", i);
     s += head;
-    if (i % 5 == 0) s += "\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x8d\x73";  // Shift-JIS
+    if (i % 5 == 0)
+      s += euc ? "\xc6\xfc\xcb\xdc\xb8\xec\xa4\xce\xb9\xd4"
+               : "\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x8d\x73";
     s += std::string((size_t)(i * 29 % 90), (char)('a' + i % 26));
-    s += "\r\n";
+    s += euc ? "\n" : "\r\n";
   }
   return s;
 }
@@ -233,16 +237,18 @@ unsigned long SwapFileBytes(const std::string &dir) {
 // programs may write the file): reading it to the end and back, its unedited
 // blocks go back to the file, not to the swap file, and come back from it
 // whole; after one character is typed and the file saved, the file holds
-// exactly the text.  Debug mode checks the pool and the block tables after
-// each eviction.
-TEST(SwapDrive, UneditedBlocksComeBackFromTheFileNotTheSwapFile) {
+// exactly the text, in the file's code: a Shift-JIS file (whose unedited
+// blocks the save copies from the file, checked by their bytes' hash) and
+// an EUC-JP one (converted line by line).  Debug mode checks the pool and
+// the block tables after each eviction.
+void ReadWholeEditAndSave(bool euc) {
   const char *bin = std::getenv("BV_BINARY_DIR");
-  std::string unix = std::string(bin ? bin : "/tmp") + "/testtmp/e2e_fileblocks";
+  std::string unix = std::string(bin ? bin : "/tmp") + "/testtmp/e2e_fileblocks" + (euc ? "_euc" : "");
   E2eRunUnix(("/bin/rm -rf " + unix + "; /bin/mkdir -p " + unix + "/swap").c_str(), 10000);
   std::string dir = "Z:" + unix;
   ASSERT_TRUE(E2eWriteFile(dir + "/BVW.INI", "[Mode]\r\nSwapDir=" + dir +
                                                  "/swap/\r\nTextBuffer=160\r\n"));
-  const std::string original = DocumentText();
+  const std::string original = DocumentText(euc);
   ASSERT_TRUE(E2eWriteFile(dir + "/big.txt", original));
   std::string log = std::string(bin ? bin : ".") + "/editor/view/BVWERROR.LOG";
   E2eApp app;
@@ -280,6 +286,13 @@ TEST(SwapDrive, UneditedBlocksComeBackFromTheFileNotTheSwapFile) {
   size_t bad = trace.find("\n[");
   EXPECT_EQ(bad, std::string::npos)
       << "a check failed: " << trace.substr(bad == std::string::npos ? 0 : bad, 200);
+}
+
+TEST(SwapDrive, UneditedBlocksComeBackFromTheFileNotTheSwapFile) {
+  for (bool euc : {false, true}) {
+    SCOPED_TRACE(euc ? "EUC-JP" : "Shift-JIS");
+    ReadWholeEditAndSave(euc);
+  }
 }
 
 }  // namespace

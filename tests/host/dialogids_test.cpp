@@ -162,8 +162,9 @@ TEST(DialogIdsTest, ControlIdsFollowTheRule) {
   // (the replace dialog: the find dialog's field and boxes; the editor-wide
   // settings host: the format host's page list; the editor-wide pages of
   // short-cut files, the input method and dictionaries: the help page's
-  // file-manager button; the format text page: the format help page's).
-  std::map<int, int> shares = {{207, 205}, {209, 208}, {251, 236},
+  // file-manager button; the format text page: the format help page's; one
+  // tool-bar button: the binding's command choice).
+  std::map<int, int> shares = {{207, 205}, {209, 208}, {227, 282}, {251, 236},
                                {252, 236}, {253, 236}, {243, 246}};
   std::set<std::string> shared = {"IDOK", "IDCANCEL", "IDYES", "IDNO", "IDC_DLG_HELP",
                                   "IDC_DLG_STATUS"};

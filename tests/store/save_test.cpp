@@ -857,39 +857,66 @@ TEST_F(SaveTest, AutomaticBackupTickAndCommands) {
 // 10 MB through a pool of 10 buffers and the real swap file: edited at both
 // ends and saved, the file is exactly the edit of the original.
 // The blocks still as read are written by copying their bytes from the
-// document's file, but only from a file locked against other writers and
-// only where the save converts nothing; the bytes written are the same
+// document's file where the save converts nothing: from a file locked
+// against other writers every such block, else those out of the pool, each
+// checked by the hash of its raw bytes.  The bytes written are the same
 // either way, and so are the places of the blocks written.
-TEST_F(SaveTest, UnchangedBlocksAreCopiedFromALockedFileOnly) {
-  std::string original = numberedLines(20000);  // ~0.6 MB: many blocks over a pool of 10
+TEST_F(SaveTest, UnchangedBlocksAreCopiedFromTheFileWhereNothingConverts) {
+  const std::string numbered = numberedLines(20000);  // ~0.6 MB: many blocks over a pool of 10
+  auto withEnds = [&](const char *end) {
+    std::string s;
+    for (size_t at = 0; at < numbered.size();) {
+      size_t e = numbered.find("\r\n", at);
+      s += numbered.substr(at, e - at) + end;
+      at = e + 2;
+    }
+    return s;
+  };
+  // bytes the loader escapes: 0x80, 0xFD-0xFF, a lead byte without its trail
+  std::string escaped;
+  for (int i = 0; i < 20000; i++)
+    escaped += "line " + std::to_string(i) + (i % 3 ? " \x80\xFD\xFF\x88 \x88\x9f\r\n" : " plain\r\n");
   struct Case {
     const char *what;
+    std::string bytes;
     int32_t share;
-    bool strip;  // blanks at line ends deleted
-    bool euc;    // the file read as EUC-JP
-    bool copies;
+    bool strip;      // blanks at line ends deleted
+    bool euc;        // the file read as EUC-JP
+    bool undone;     // a block far from the first edited and changed back
+    int copies;      // 2: most blocks copied, 1: those out of the pool, 0: none
   } cases[] = {
-      {"locked", WOPEN_DENYWRITE, false, false, true},
-      {"others may write", 0, false, false, false},
-      {"converting", WOPEN_DENYWRITE, true, false, false},
-      {"in EUC-JP", WOPEN_DENYWRITE, false, true, false},
+      {"locked", numbered, WOPEN_DENYWRITE, false, false, false, 2},
+      {"others may write", numbered, 0, false, false, false, 1},
+      {"LF", withEnds("\n"), 0, false, false, false, 1},
+      {"CR alone", withEnds("\r"), 0, false, false, false, 1},
+      {"escapes", escaped, 0, false, false, false, 1},
+      {"no line end at the end", numbered + "last", 0, false, false, false, 1},
+      {"edited then undone", numbered, 0, false, false, true, 1},
+      {"converting", numbered, WOPEN_DENYWRITE, true, false, false, 0},
+      {"converting, others may write", numbered, 0, true, false, false, 0},
+      {"in EUC-JP", numbered, WOPEN_DENYWRITE, false, true, false, 0},
+      {"in EUC-JP, others may write", numbered, 0, false, true, false, 0},
   };
+  int fileNo = 0;
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    std::string bytes = original;
+    std::string bytes = c.bytes;
     if (c.euc) {
-      std::vector<uint8_t> e(2 * original.size());
-      int n = EucEncode(e.data(), (const uint8_t *)original.data(), (int)original.size());
+      std::vector<uint8_t> e(2 * bytes.size());
+      int n = EucEncode(e.data(), (const uint8_t *)bytes.data(), (int)bytes.size());
       bytes.assign((const char *)e.data(), (size_t)n);
     }
     // a file of its own: the last case's document still holds its file open
-    std::string p = put((std::string(c.euc ? "euc" : "sjis") + std::to_string(c.share) +
-                         (c.strip ? "s" : "") + ".txt").c_str(),
-                        bytes);
+    std::string p = put(("f" + std::to_string(fileNo++) + ".txt").c_str(), bytes);
     ShareMode = c.share;
     ASSERT_TRUE(load(p, LOAD_ALL, c.euc ? DOC_CODE_EUC : DOC_CODE_SJIS));
     ASSERT_GT(doc->blocksUsed, 20);
     ASSERT_TRUE(editFirstByte("X"));
+    int32_t far = (int32_t)doc->totalRows / 2;
+    if (c.undone) {
+      ASSERT_EQ(ReplaceInLine(doc, far, 0, 0, (const uint8_t *)"Y", 1, LINE_FLAGS_KEEP), 1);
+      ASSERT_EQ(ReplaceInLine(doc, far, 0, 1, (const uint8_t *)"", 0, LINE_FLAGS_KEEP), 1);
+    }
     doc->delLastSp = c.strip;
     std::string out = path("out.txt");
     FileHandle h = WOpen(out.c_str(), WOPEN_WRITE | WOPEN_CREATE);
@@ -901,14 +928,21 @@ TEST_F(SaveTest, UnchangedBlocksAreCopiedFromALockedFileOnly) {
     doc->delLastSp = 0;
     ShareMode = 0;
     EXPECT_EQ(ReadWholeFile(out) == "X" + bytes, true);
-    int n = 0, asRead = 0;
-    for (uint8_t k : copied) {
-      n += k == SAVE_BLOCK_COPIED;
-      asRead += k == SAVE_BLOCK_AS_READ;
+    int n = 0, asRead = 0, outOfPool = 0;
+    for (int i = 0; i < doc->blocksUsed; i++) {
+      n += copied[(size_t)i] == SAVE_BLOCK_COPIED;
+      asRead += copied[(size_t)i] == SAVE_BLOCK_AS_READ;
+      outOfPool += (doc->blocks[i].slot & BLOCK_SWAPPED) != 0;
+      if (c.copies == 1 && !(doc->blocks[i].slot & BLOCK_SWAPPED)) {
+        EXPECT_NE(copied[(size_t)i], SAVE_BLOCK_COPIED) << "resident block " << i;
+      }
     }
     EXPECT_EQ(copied[0], SAVE_BLOCK_CONVERTED) << "the edited block differs from the file";
-    if (c.copies) {
+    if (c.copies == 2) {
       EXPECT_GT(n, doc->blocksUsed / 2);
+    } else if (c.copies == 1) {
+      EXPECT_GT(n, doc->blocksUsed / 2);
+      EXPECT_GE(n, outOfPool - 1) << "every unchanged block out of the pool";
     } else {
       EXPECT_EQ(n, 0);
     }
@@ -922,12 +956,148 @@ TEST_F(SaveTest, UnchangedBlocksAreCopiedFromALockedFileOnly) {
     // each block's start as written: the line count up to it, in the output
     std::string written = ReadWholeFile(out);
     size_t at = 0;
-    for (int i = 0; i < doc->blocksUsed; i++) {
+    const char *end = c.bytes == withEnds("\r") ? "\r" : "\n";
+    bool pieces = *end == '\r';  // CR alone ends no line: the lines are pieces
+    for (int i = 0; i < doc->blocksUsed && !pieces; i++) {
       EXPECT_EQ(starts[(size_t)i], (uint32_t)at) << i;
       for (int k = 0; k < doc->blocks[i].records && at < written.size(); k++)
-        at = written.find('\n', at) + 1;
+        at = written.find(end, at) + 1;
     }
   }
+}
+
+// A document read whole from an EUC-JP file and then set to Shift-JIS (as
+// the EUC macro variable does) reads its blocks back from the file in the
+// file's code, and saves them converted: the file's bytes are never copied
+// into a save in the other code.
+TEST_F(SaveTest, BlocksOfAFileReadInOneCodeSaveInAnother) {
+  const std::string sjis = numberedLines(20000);
+  std::vector<uint8_t> e(2 * sjis.size());
+  int en = EucEncode(e.data(), (const uint8_t *)sjis.data(), (int)sjis.size());
+  const std::string euc((const char *)e.data(), (size_t)en);
+  for (int32_t share : {0, (int32_t)WOPEN_DENYWRITE}) {
+    SCOPED_TRACE(share);
+    std::string p = put(("e" + std::to_string(share) + ".txt").c_str(), euc);
+    ShareMode = share;
+    ASSERT_TRUE(load(p, LOAD_ALL, DOC_CODE_EUC));
+    ASSERT_GT(doc->blocksUsed, 20);
+    doc->code = DOC_CODE_SJIS;
+    ASSERT_TRUE(editFirstByte("X"));
+    ClearAskScript();
+    ScriptAnswers({});
+    std::string out = path("out.txt");
+    FileHandle h = WOpen(out.c_str(), WOPEN_WRITE | WOPEN_CREATE);
+    ASSERT_NE(h, BV_NO_FILE);
+    std::vector<uint8_t> copied((size_t)doc->blocksUsed, 9);
+    ASSERT_EQ(WriteDocText(doc, h, out.c_str(), nullptr, nullptr, copied.data()), 1);
+    WClose(h);
+    ShareMode = 0;
+    EXPECT_EQ(ReadWholeFile(out) == "X" + sjis, true);
+    EXPECT_EQ(AskedCount("他から変更されています"), 0);
+    for (uint8_t k : copied) EXPECT_EQ(k, SAVE_BLOCK_CONVERTED);
+  }
+}
+
+// A fully read file that others changed behind the editor: a copied block
+// whose bytes no longer match their hash is never written as it stands
+// now; it reads back from its records' side as the store always does, as
+// "?" lines with the notice, once.  Read errors and short reads of a copied
+// stretch leave its blocks to the records as well, which read them again
+// (asking for a retry while the file cannot be read): the saved bytes are
+// still exactly the document's.
+TEST_F(SaveTest, CopiedBlocksAreCheckedAgainstTheFile) {
+  const std::string original = numberedLines(20000);
+  auto save = [&](std::string *written) {
+    std::string out = path("out.txt");
+    FileHandle h = WOpen(out.c_str(), WOPEN_WRITE | WOPEN_CREATE);
+    if (h == BV_NO_FILE) return 0;
+    std::vector<uint8_t> copied((size_t)doc->blocksUsed, 9);
+    int rc = WriteDocText(doc, h, out.c_str(), nullptr, nullptr, copied.data());
+    WClose(h);
+    *written = ReadWholeFile(out);
+    int n = 0;
+    for (uint8_t k : copied) n += k == SAVE_BLOCK_COPIED;
+    return rc ? n + 1 : 0;  // blocks copied, plus one
+  };
+  std::string p = put("f.txt", original);
+
+  // changed behind: the same size, one stretch in the middle other bytes
+  ASSERT_TRUE(load(p));
+  ASSERT_TRUE(editFirstByte("X"));
+  std::string changed = original;
+  size_t mid = original.size() / 2;
+  for (size_t i = mid; i < mid + 3000; i++)
+    if (changed[i] == 't') changed[i] = 'T';
+  FileHandle w = WOpen(p.c_str(), WOPEN_WRITE);
+  ASSERT_NE(w, BV_NO_FILE);
+  ASSERT_EQ(WWrite(w, changed.data(), (uint32_t)changed.size()), (int32_t)changed.size());
+  WClose(w);
+  ClearAskScript();
+  ScriptAnswers({});
+  std::string written;
+  ASSERT_GT(save(&written), 1);
+  EXPECT_EQ(AskedCount("他から変更されています"), 1);
+  EXPECT_EQ(written.find("TexT"), std::string::npos) << "changed text written as the old";
+  size_t lost = 0, lines = 0;
+  std::string want = "X" + original;
+  for (size_t at = 0, wat = 0; at < written.size(); lines++) {
+    size_t e = written.find("\r\n", at), we = want.find("\r\n", wat);
+    ASSERT_NE(e, std::string::npos);
+    std::string line = written.substr(at, e - at);
+    if (line == "?" || line.empty()) lost++;
+    else EXPECT_EQ(line, want.substr(wat, we - wat)) << lines;
+    at = e + 2;
+    wat = we + 2;
+  }
+  EXPECT_EQ(lines, 20000u);
+  EXPECT_GT(lost, 0u);
+  EXPECT_LT(lost, 2000u);
+  // once told, the next loss is not told again
+  ClearAskScript();
+  ScriptAnswers({});
+  ASSERT_GT(save(&written), 1);
+  EXPECT_EQ(AskedCount("他から変更されています"), 0);
+
+  // read faults on each read of a clean save
+  put("f.txt", original);
+  ASSERT_TRUE(load(p));
+  ASSERT_TRUE(editFirstByte("X"));
+  FaultStart();
+  int clean = save(&written);
+  int32_t reads = FaultCount(FAULT_READ);
+  FaultReset();
+  ASSERT_EQ(written == "X" + original, true);
+  ASSERT_GT(clean, doc->blocksUsed / 2);
+  ASSERT_GE(reads, 2);
+  for (int32_t k = 1; k <= reads; k++) {
+    SCOPED_TRACE("read " + std::to_string(k));
+    for (int kind = 0; kind < 2; kind++) {
+      ASSERT_TRUE(load(p));
+      ASSERT_TRUE(editFirstByte("X"));
+      ClearAskScript();
+      ScriptAnswers({});
+      if (kind == 0) FaultShortRead(k, 5000);
+      else FaultInject(FAULT_READ, k, BVERR_READ_FAULT);
+      int got = save(&written);
+      EXPECT_GE(FaultFired(), 1);
+      FaultReset();
+      EXPECT_GT(got, 0);
+      EXPECT_LT(got, clean);
+      EXPECT_EQ(written == "X" + original, true);
+      EXPECT_EQ(AskedCount("他から変更されています"), 0);
+    }
+  }
+  // a file that cannot be read at all: the retry question, then "?" lines
+  ASSERT_TRUE(load(p));
+  ASSERT_TRUE(editFirstByte("X"));
+  ClearAskScript();
+  ScriptAnswers({ANSWER_YES, ANSWER_NO});
+  FaultInject(FAULT_READ, 1, BVERR_READ_FAULT, -1);
+  ASSERT_GT(save(&written), 0);
+  FaultReset();
+  EXPECT_GE(AskedCount("読み込めません"), 2);
+  EXPECT_NE(written.find("\r\n?\r\n"), std::string::npos);
+  EXPECT_EQ(written.size() < original.size(), true);
 }
 
 TEST_F(SaveTest, LargeDocumentOverSmallPoolAndSwap) {

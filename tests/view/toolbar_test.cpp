@@ -337,6 +337,27 @@ TEST_F(Bars, WorkingListApplied) {
   }
 }
 
+// The icon buttons follow the icon rows' height when it is switched; label
+// buttons and icons of another height stay.
+TEST_F(Bars, IconHeightsFollowTheRowSetting) {
+  Read("[ToolBar]\r\n*\tFileOpen\r\n\"A\"\tUndo\r\n*\tFileClose\r\n");
+  ASSERT_TRUE(ToolButtons[0].icon && ToolButtons[2].icon && !ToolButtons[1].icon);
+  ToolButtons[2].iconHeight = 16;
+  int32_t was = ToolBarIconName;
+  const struct {
+    int32_t on;
+    int first;
+  } steps[] = {{1, 32}, {1, 32}, {0, 22}, {0, 22}, {1, 32}};
+  for (const auto &s : steps) {
+    ToolBarIconName = s.on;
+    ToggleIconSize();
+    EXPECT_EQ(s.first, ToolButtons[0].iconHeight) << s.on;
+    EXPECT_EQ(0, ToolButtons[1].iconHeight);
+    EXPECT_EQ(16, ToolButtons[2].iconHeight);
+  }
+  ToolBarIconName = was;
+}
+
 TEST(Gaps, Blanks) {
   struct {
     const char *label;

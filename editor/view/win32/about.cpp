@@ -5,6 +5,7 @@
 #include "editor/view/about.h"
 
 #include <windows.h>
+#include <mmsystem.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "editor/resources/dlgids.h"
 #include "editor/store/sub.h"
 #include "lib/modid.h"
+#include "lib/wwindow.h"
 
 MODULE_ID("aboutwin", 1);
 
@@ -281,7 +283,19 @@ static INT_PTR CALLBACK AboutProc(HWND d, UINT msg, WPARAM wp, LPARAM) {
   return FALSE;
 }
 
+// The system's start-up sound, played while the box is up (Windows 4 and
+// later; a missing sound plays nothing).
+static void PlayStartSound() {
+  if (!IsWindows4()) return;
+  char path[MAX_PATH + 40];
+  UINT n = GetWindowsDirectoryA(path, MAX_PATH);
+  if (!n || n >= MAX_PATH) return;
+  std::snprintf(path + n, sizeof path - n, "%s", "\\media\\The Microsoft Sound.wav");
+  PlaySoundA(path, nullptr, SND_FILENAME | SND_ASYNC | SND_NODEFAULT);
+}
+
 void PlatformAboutDialog() {
+  PlayStartSound();
   DoDialog((const void *)AboutProc, DLG_ABOUT, Host.activeDocWindow());
   if (IconAwake) DestroyIcon(IconAwake);
   if (IconSleep) DestroyIcon(IconSleep);

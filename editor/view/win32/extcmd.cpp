@@ -4,6 +4,7 @@
 #include "editor/view/extcmd.h"
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <cstdio>
 #include <cstring>
@@ -15,7 +16,7 @@
 #include "editor/store/sub.h"
 #include "lib/modid.h"
 
-MODULE_ID("extcmdwin", 1);
+MODULE_ID("extcmdwin", 2);
 
 // ---- processes ---------------------------------------------------------------------
 
@@ -93,6 +94,39 @@ int PlatformExecAskArgs(const char *shown, const char *dir, char *args, int size
 
 // ---- one command's settings (229) -----------------------------------------------------------
 
+static const char *setHelpText(int id) {
+  switch (id) {
+    case IDC_EXEC_COMMENT: return "コマンドについての説明を入力してください";
+    case IDC_EXEC_COMMAND: return "コマンド及び引数";
+    case IDC_EXEC_DIR: return "コマンド実行前に移動するディレクトリ(ドラッグ & ドロップ可能)";
+    case IDC_EXEC_CAPTURE:
+      return "DOS の画面出力を取り込む　DOSコマンドを実行するときのみ指定可能";
+    case IDC_EXEC_SAVE_NONE: return "コマンド実行前に何もしない";
+    case IDC_EXEC_SAVE_ALL: return "コマンド実行前に変更した文書を全部保存";
+    case IDC_EXEC_SAVE_CURRENT: return "コマンド実行前に編集中の文書を保存";
+    case IDC_EXEC_SHELL: return "シェル(command.comまたはcmd.exe)を使用してコマンドを実行";
+  }
+  return nullptr;
+}
+
+// The status bar follows the focus: the notifications of a control getting it.
+static void showSetHelp(HWND d, int id, int code) {
+  const char *text = setHelpText(id);
+  if (text && (code == EN_SETFOCUS || code == BN_SETFOCUS)) SetDlgItemTextA(d, IDC_DLG_STATUS, text);
+}
+
+// A file or folder dropped on the dialog becomes the directory to run in.
+static void dropDirectory(HWND d, HDROP drop) {
+  char path[EXEC_DIR_SIZE + 1] = "";
+  UINT n = DragQueryFileA(drop, 0, nullptr, 0);
+  if (n != 0xFFFFFFFF && n > 0 && n < sizeof path) {
+    DragQueryFileA(drop, 0, path, sizeof path);
+    path[sizeof path - 1] = 0;
+    SetDlgItemTextA(d, IDC_EXEC_DIR, path);
+  }
+  DragFinish(drop);
+}
+
 static void initSetDialog(HWND d, int index) {
   const ExecCommandEntry &e = ExecCommands[index];
   InitDialogTitle((WindowRef)d);
@@ -105,6 +139,7 @@ static void initSetDialog(HWND d, int index) {
   CheckDlgButton(d, IDC_EXEC_SHELL, e.shell ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(d, IDC_EXEC_CAPTURE, e.capture ? BST_CHECKED : BST_UNCHECKED);
   CheckRadioButton(d, IDC_EXEC_SAVE_NONE, IDC_EXEC_SAVE_CURRENT, IDC_EXEC_SAVE_NONE + e.saveMode);
+  DragAcceptFiles(d, TRUE);
 }
 
 static void acceptSetDialog(HWND d, int index) {
@@ -129,7 +164,11 @@ static INT_PTR CALLBACK SetDialogProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
       index = (int)lp;
       initSetDialog(d, index);
       return TRUE;
+    case WM_DROPFILES:
+      dropDirectory(d, (HDROP)wp);
+      return TRUE;
     case WM_COMMAND:
+      showSetHelp(d, LOWORD(wp), HIWORD(wp));
       if (LOWORD(wp) == IDOK) {
         acceptSetDialog(d, index);
         EndDialog(d, 1);
@@ -204,7 +243,9 @@ static INT_PTR CALLBACK ListDialogProc(HWND d, UINT msg, WPARAM wp, LPARAM) {
 }
 
 void PlatformExecCommandSet() {
+  int ime = DocumentImeOpen(0);  // closed while the lists are up
   DoDialog((const void *)ListDialogProc, DLG_EXEC_LIST, Host.activeDocWindow());
+  if (ime) DocumentImeOpen(1);
 }
 
 // ---- the file manager ------------------------------------------------------------------------

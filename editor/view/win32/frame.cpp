@@ -88,7 +88,6 @@ static void HideDictionaryPopup() { DicHoverHide(DIC_PARKED); }
 static void CloseSearchComboList() { CloseComboDropdown(); }
 static void UpdateMenuStates() { MenuInitPopup(GetMenu(FrameWindow)); }
 static void ShowMousePointer() { ShowMousePointer(1); }
-static void ShowMenuHelpLine(int id) { ShowHelpLine(id); }
 static void RestoreIme() {}                            // IME helpers
 static void InstallKeyFileMenuBar() {
   MenusBuild();
@@ -576,7 +575,7 @@ static LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MENUSELECT: {
       int item = HIWORD(wp) == 0xFFFF && !lp ? -1 : (HIWORD(wp) & MF_POPUP) ? 0 : LOWORD(wp);
       Frame.menuItem = item > 0 ? item : 0;
-      ShowMenuHelpLine(item);
+      ShowHelpLine(item);
       return 0;
     }
     case WM_ENTERIDLE: OnEnterIdle(wp, lp); return 0;

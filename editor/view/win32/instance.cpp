@@ -14,9 +14,6 @@
 //   (3) 3032, 3034 and 3035 act at all only as the one message that
 //       WM_COPYDATA sends this frame (Inst.expected): the same numbers sent
 //       or posted plainly by another process do nothing.
-// Macros, settings pages and the command list are not built yet: those
-// requests are refused (a beep where the user asked for something) and
-// nothing runs.
 #include "editor/view/win32/shellib.h"
 #include "editor/commands/setdlg.h"
 #include "editor/view/win32/instance.h"

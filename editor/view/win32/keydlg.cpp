@@ -23,11 +23,12 @@
 #include "editor/store/error.h"
 #include "editor/store/sub.h"
 #include "editor/view/medit.h"
+#include "editor/view/win32/fnchoice.h"
 #include "editor/view/win32/view.h"
 #include "lib/ask.h"
 #include "lib/modid.h"
 
-MODULE_ID("keydlg", 1);
+MODULE_ID("keydlg", 2);
 
 enum {
   FUNC_TYPE_BASE = 4000,  // ListEdit's result for "type the name": row + this
@@ -192,8 +193,8 @@ static INT_PTR CALLBACK KeyKeysProc(HWND d, UINT message, WPARAM wParam, LPARAM)
         case IDOK:
           if (code == BN_CLICKED) keysOk(d);
           return TRUE;
-        case IDCANCEL:
-          EndDialog(d, 0);
+        case IDCANCEL:  // the buttons tell their focus too
+          if (code == BN_CLICKED) EndDialog(d, 0);
           return TRUE;
       }
       break;
@@ -215,8 +216,7 @@ static int runKeysDialog(HWND owner, KeyEditState *s) {
 
 static struct {
   KeyEditState *state;
-  int rows[COMMAND_COUNT];  // command rows of the shown category
-  int count;
+  FunctionChoice choice;
   DialogRect rect;
 } Fn;
 
@@ -242,31 +242,32 @@ static void fnEnable(HWND d) {
   EnableWindow(GetDlgItem(d, IDC_KEYFN_BROWSE), kind == KEY_KIND_MACRO);
 }
 
-static int fnSelectedRow(HWND d) {
+// ---- the command choice (282 and 227) -------------------------------------------------
+
+int FunctionChoiceRow(HWND d, const FunctionChoice *f) {
   LRESULT i = SendDlgItemMessageA(d, IDC_KEYFN_COMMANDS, LB_GETCURSEL, 0, 0);
-  return i >= 0 && i < Fn.count ? Fn.rows[i] : -1;
+  return i >= 0 && i < f->count ? f->rows[i] : -1;
 }
 
-// The keys already bound to the selected command and where it appears.
-static void fnShowBound(HWND d) {
+void FunctionChoiceShowBound(HWND d, const FunctionChoice *f) {
   char text[KEYDEF_LINE] = "";
-  CommandKeysAndUsage(fnSelectedRow(d), text, sizeof text, KEYSET_BOUND_MAX);
+  CommandKeysAndUsage(FunctionChoiceRow(d, f), text, sizeof text, KEYSET_BOUND_MAX);
   SetDlgItemTextA(d, IDC_KEYFN_BOUND, text);
 }
 
-static void fnFillCommands(HWND d, int category, int selectRow) {
+static void fillCommands(HWND d, FunctionChoice *f, int category, int selectRow) {
   HWND list = GetDlgItem(d, IDC_KEYFN_COMMANDS);
   SendMessageA(list, LB_RESETCONTENT, 0, 0);
-  Fn.count = CommandRowsOfCategory(category, Fn.rows, COMMAND_COUNT);
+  f->count = CommandRowsOfCategory(category, f->rows, COMMAND_COUNT);
   int select = 0;
-  for (int i = 0; i < Fn.count; i++) {
+  for (int i = 0; i < f->count; i++) {
     char line[KEYDEF_LINE];
-    CommandChoiceLine(Fn.rows[i], line, sizeof line);
+    CommandChoiceLine(f->rows[i], line, sizeof line);
     SendMessageA(list, LB_ADDSTRING, 0, (LPARAM)line);
-    if (Fn.rows[i] == selectRow) select = i;
+    if (f->rows[i] == selectRow) select = i;
   }
   SendMessageA(list, LB_SETCURSEL, (WPARAM)select, 0);
-  fnShowBound(d);
+  FunctionChoiceShowBound(d, f);
 }
 
 static int categoryOf(int row) {
@@ -278,6 +279,23 @@ static int categoryOf(int row) {
   }
   return 0;
 }
+
+void FunctionChoiceInit(HWND d, FunctionChoice *f, int row) {
+  HWND cats = GetDlgItem(d, IDC_KEYFN_CATEGORY);
+  SendMessageA(cats, LB_RESETCONTENT, 0, 0);
+  for (const auto &c : CommandCategory) SendMessageA(cats, LB_ADDSTRING, 0, (LPARAM)c.name);
+  int category = row >= 0 ? categoryOf(row) : 0;
+  SendMessageA(cats, LB_SETCURSEL, (WPARAM)category, 0);
+  SetFixedFont((WindowRef)d, IDC_KEYFN_COMMANDS);
+  fillCommands(d, f, category, row);
+}
+
+void FunctionChoiceCategoryChanged(HWND d, FunctionChoice *f) {
+  LRESULT c = SendDlgItemMessageA(d, IDC_KEYFN_CATEGORY, LB_GETCURSEL, 0, 0);
+  fillCommands(d, f, c >= 0 ? (int)c : 0, -1);
+}
+
+// ---- 282 ------------------------------------------------------------------------------
 
 static void fnShowKeys(HWND d) {
   KeyEditState *s = Fn.state;
@@ -306,12 +324,7 @@ static void fnInit(HWND d) {
   KeyEditState *s = Fn.state;
   InitDialogTitle((WindowRef)d);
   if (s->row < 0) SetWindowTextA(d, "キー定義変更（機能追加）");
-  HWND cats = GetDlgItem(d, IDC_KEYFN_CATEGORY);
-  for (const auto &c : CommandCategory) SendMessageA(cats, LB_ADDSTRING, 0, (LPARAM)c.name);
-  int category = s->kind == 0 && s->commandIndex >= 0 ? categoryOf(s->commandIndex) : 0;
-  SendMessageA(cats, LB_SETCURSEL, (WPARAM)category, 0);
-  SetFixedFont((WindowRef)d, IDC_KEYFN_COMMANDS);
-  fnFillCommands(d, category, s->commandIndex);
+  FunctionChoiceInit(d, &Fn.choice, s->kind == 0 ? s->commandIndex : -1);
   int radio = IDC_KEYFN_BASIC;
   for (const auto &k : FunctionKinds)
     if (k.kind == s->kind) radio = k.id;
@@ -330,7 +343,7 @@ static void fnOk(HWND d) {
   KeyEditState s = *Fn.state;
   s.kind = fnKind(d);
   if (s.kind == 0) {
-    s.commandIndex = fnSelectedRow(d);
+    s.commandIndex = FunctionChoiceRow(d, &Fn.choice);
     s.value[0] = 0;
   } else {
     GetDlgItemTextA(d, IDC_KEYFN_VALUE, s.value, KEYDEF_VALUE_MAX + 1);
@@ -354,13 +367,10 @@ static INT_PTR fnCommand(HWND d, int id, int code) {
   }
   switch (id) {
     case IDC_KEYFN_CATEGORY:
-      if (code == LBN_SELCHANGE) {
-        LRESULT c = SendDlgItemMessageA(d, IDC_KEYFN_CATEGORY, LB_GETCURSEL, 0, 0);
-        fnFillCommands(d, c >= 0 ? (int)c : 0, -1);
-      }
+      if (code == LBN_SELCHANGE) FunctionChoiceCategoryChanged(d, &Fn.choice);
       return TRUE;
     case IDC_KEYFN_COMMANDS:
-      if (code == LBN_SELCHANGE) fnShowBound(d);
+      if (code == LBN_SELCHANGE) FunctionChoiceShowBound(d, &Fn.choice);
       if (code == LBN_DBLCLK) fnOk(d);
       return TRUE;
     case IDC_KEYFN_BASIC:

@@ -43,6 +43,7 @@
 #include "editor/view/win32/filedlg.h"
 #include "editor/view/win32/font.h"
 #include "editor/view/win32/mouse.h"
+#include "editor/view/win32/toolbar.h"
 #include "editor/view/win32/view.h"
 #include "lib/ask.h"
 #include "lib/modid.h"
@@ -524,7 +525,7 @@ static void showMenu(int x, int y) {
   item(MENU_HIDE, "常駐リストを消す", false, true);
   item(MENU_HELP, "ヘルプ", false, true);
   ShowMousePointer(1);
-  int id = (int)TrackPopupMenu(m, TPM_LEFTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, x, y, 0, R.panel,
+  int id = (int)TrackPopupMenu(m, TPM_LEFTBUTTON | TPM_RETURNCMD, x, y, 0, R.panel,
                                nullptr);
   DestroyMenu(m);
   switch (id) {
@@ -652,6 +653,7 @@ static LRESULT CALLBACK PanelProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       showMenu(p.x, p.y);
       return 0;
     }
+    case WM_MENUSELECT: ShowMenuSelectHelp(wp, lp); return 0;
     case WM_CTLCOLORLISTBOX: return (LRESULT)SetResidentListColors((HDC)wp);
     case WM_COMMAND:
       if ((HWND)lp == R.list) {

@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
+#include "editor/commands/bmac.h"
 #include "editor/commands/cmdhost.h"
 #include "editor/commands/commands.h"
 #include "editor/commands/dialog.h"
@@ -17,16 +19,19 @@
 #include "editor/resources/dlgids.h"
 #include "editor/store/error.h"
 #include "editor/store/strutil.h"
+#include "editor/store/sub.h"
 #include "editor/view/frame.h"
 #include "editor/view/medit.h"
 #include "editor/view/toolbar.h"
+#include "editor/view/win32/fnchoice.h"
 #include "editor/view/win32/font.h"
 #include "editor/view/win32/toolbar.h"
 #include "editor/view/win32/view.h"
 #include "lib/modid.h"
 #include "lib/wstr.h"
+#include "lib/wwindow.h"
 
-MODULE_ID("tbdialog", 1);
+MODULE_ID("tbdialog", 2);
 
 static const char SetCaption[] = "ツールバーの設定";
 
@@ -94,6 +99,22 @@ static void DrawLine(const DRAWITEMSTRUCT *d) {
 
 static HWND List(HWND d) { return GetDlgItem(d, IDC_TBSET_LIST); }
 
+// A line is the text's height and one pixel, or 33 pixels with an icon.
+static void MeasureLine(HWND d, MEASUREITEMSTRUCT *m) {
+  int i = (int)m->itemData;
+  if (i >= 0 && i < Work.n && Work.list[i].icon) {
+    m->itemHeight = 33;
+    return;
+  }
+  HDC dc = GetDC(d);
+  HGDIOBJ old = SelectObject(dc, (HGDIOBJ)SendMessageA(d, WM_GETFONT, 0, 0));
+  TEXTMETRICA tm;
+  GetTextMetricsA(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(d, dc);
+  m->itemHeight = (UINT)tm.tmHeight + 1;
+}
+
 static int Selected(HWND d) { return (int)SendMessageA(List(d), LB_GETCURSEL, 0, 0); }
 
 static void Refill(HWND d, int select) {
@@ -121,23 +142,108 @@ static void EnableButtons(HWND d) {
 
 // ---- one button (dialog 227) ------------------------------------------------------------
 
+enum {
+  TBBTN_TEXT_MAX = 128,     // the icon name and the label
+  TBBTN_TOOLTIP_MAX = 64,
+  TBBTN_COMBO_CHOICE = 20,  // the function-key list's entry of the search combo
+};
+
+// What dialog 227 works on: the entry, the command choice and the preview.
+static struct {
+  ToolbarButton *b;
+  FunctionChoice choice;
+  HICON preview;
+  DialogRect rect;
+} Btn;
+
+static bool Checked(HWND d, int id) { return IsDlgButtonChecked(d, id) == BST_CHECKED; }
+
+static int FunctionOf(HWND d) {
+  for (int id : {IDC_KEYFN_MACRO, IDC_TBBTN_FKEY, IDC_TBBTN_NONE})
+    if (Checked(d, id)) return id;
+  return IDC_KEYFN_BASIC;
+}
+
+static void CheckFunction(HWND d, int id) {
+  for (int r : {IDC_KEYFN_BASIC, IDC_KEYFN_MACRO, IDC_TBBTN_FKEY, IDC_TBBTN_NONE})
+    CheckDlgButton(d, r, r == id ? BST_CHECKED : BST_UNCHECKED);
+}
+
+static void CheckAppearance(HWND d, bool icon) {
+  CheckDlgButton(d, IDC_TBBTN_ICON_MODE, icon ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(d, IDC_TBBTN_TEXT_MODE, icon ? BST_UNCHECKED : BST_CHECKED);
+}
+
+// The command id the function part names now: a selected command's, else 0.
+static uint32_t ChosenCommandId(HWND d) {
+  int row = FunctionOf(d) == IDC_KEYFN_BASIC ? FunctionChoiceRow(d, &Btn.choice) : -1;
+  return row >= 0 ? CommandTable[row].id : 0;
+}
+
+// The preview: the named icon, or with no name the icon library's icon of
+// the chosen command.
+static void ShowPreview(HWND d) {
+  char name[TBBTN_TEXT_MAX + 1] = "";
+  GetDlgItemTextA(d, IDC_TBBTN_ICON, name, sizeof name);
+  int w, h;
+  HICON icon = LoadButtonIcon(name, &w, &h, ChosenCommandId(d));
+  if (!icon && IsWindowsNT351()) icon = LoadIconA(nullptr, IDI_APPLICATION);
+  SendDlgItemMessageA(d, IDC_TBBTN_PREVIEW, STM_SETICON, (WPARAM)icon, 0);
+  if (Btn.preview) DestroyIcon(Btn.preview);
+  Btn.preview = icon;
+}
+
+static void EnableFunction(HWND d) {
+  int f = FunctionOf(d);
+  EnableWindow(GetDlgItem(d, IDC_KEYFN_CATEGORY), f == IDC_KEYFN_BASIC);
+  EnableWindow(GetDlgItem(d, IDC_KEYFN_COMMANDS), f == IDC_KEYFN_BASIC);
+  EnableWindow(GetDlgItem(d, IDC_KEYFN_VALUE), f == IDC_KEYFN_MACRO);
+  EnableWindow(GetDlgItem(d, IDC_KEYFN_BROWSE), f == IDC_KEYFN_MACRO);
+  EnableWindow(GetDlgItem(d, IDC_TBBTN_FKEYS), f == IDC_TBBTN_FKEY);
+  // A function key shows its label: it has no icon.
+  if (f == IDC_TBBTN_FKEY) CheckAppearance(d, false);
+  EnableWindow(GetDlgItem(d, IDC_TBBTN_ICON_MODE), f != IDC_TBBTN_FKEY);
+}
+
 static void SetFields(HWND d, const ToolbarButton &b) {
-  char fn[256] = "";
-  int row = CommandIndexById(b.id);
-  if (b.macroName || b.macroText)
-    std::snprintf(fn, sizeof fn, "$%s", b.macroName ? b.macroName : b.macroText);
-  else if (b.kind == TB_KIND_COMBO)
-    std::snprintf(fn, sizeof fn, "SearchCombo");
-  else if (b.kind >= 1 && b.kind <= 20)
-    std::snprintf(fn, sizeof fn, "%d", b.kind);
-  else if (b.kind == TB_KIND_COMMAND && row >= 0)
-    std::snprintf(fn, sizeof fn, "%s", CommandName(row));
-  SetDlgItemTextA(d, IDC_TBBTN_FUNCTION, fn);
-  SetDlgItemTextA(d, IDC_TBBTN_LABEL, b.label ? b.label : "");
-  SetDlgItemTextA(d, IDC_TBBTN_ICON, b.icon ? (b.iconName ? b.iconName : "*") : "");
+  InitDialogTitle((WindowRef)d);
+  if (b.id == 0) SetWindowTextA(d, "ツールバー設定（追加）");
+  for (int id : {IDC_TBBTN_ICON, IDC_TBBTN_LABEL, IDC_KEYFN_VALUE})
+    SendDlgItemMessageA(d, id, EM_LIMITTEXT, TBBTN_TEXT_MAX, 0);
+  SendDlgItemMessageA(d, IDC_TBBTN_TOOLTIP, EM_LIMITTEXT, TBBTN_TOOLTIP_MAX, 0);
+  HWND keys = GetDlgItem(d, IDC_TBBTN_FKEYS);
+  for (int n = 1; n <= 20; n++) {
+    char text[4];
+    std::snprintf(text, sizeof text, "%d", n);
+    SendMessageA(keys, CB_ADDSTRING, 0, (LPARAM)text);
+  }
+  SendMessageA(keys, CB_ADDSTRING, 0, (LPARAM) "検索コンボ");
+  SendMessageA(keys, CB_SETCURSEL, 0, 0);
+  bool macro = b.macroName || b.macroText || (b.id >= 6001 && b.id <= 6501);
+  int function = IDC_KEYFN_BASIC, row = -1;
+  if (b.id == TB_INERT_ID) {
+    function = IDC_TBBTN_NONE;
+  } else if (b.kind >= 1 && b.kind <= 20) {
+    function = IDC_TBBTN_FKEY;
+    SendMessageA(keys, CB_SETCURSEL, b.kind - 1, 0);
+  } else if (b.kind == TB_KIND_COMBO) {
+    function = IDC_TBBTN_FKEY;
+    SendMessageA(keys, CB_SETCURSEL, TBBTN_COMBO_CHOICE, 0);
+  } else if (macro) {
+    function = IDC_KEYFN_MACRO;
+    const char *spec = b.macroName ? b.macroName : b.macroText ? b.macroText : GetMacroCommandText((int)b.id);
+    SetDlgItemTextA(d, IDC_KEYFN_VALUE, spec ? spec : "");
+  } else {
+    row = CommandIndexById(b.id);
+  }
+  FunctionChoiceInit(d, &Btn.choice, row);
+  CheckFunction(d, function);
   SetDlgItemTextA(d, IDC_TBBTN_TOOLTIP, b.tooltip && b.tooltip[0] != TB_LIBRARY_MARK ? b.tooltip : "");
-  CheckRadioButton(d, IDC_TBBTN_TEXT_MODE, IDC_TBBTN_ICON_MODE,
-                   b.icon ? IDC_TBBTN_ICON_MODE : IDC_TBBTN_TEXT_MODE);
+  if (b.icon) SetDlgItemTextA(d, IDC_TBBTN_ICON, b.iconName ? b.iconName : "");
+  else SetDlgItemTextA(d, IDC_TBBTN_LABEL, b.label ? b.label : "");
+  CheckAppearance(d, b.icon != nullptr);
+  EnableFunction(d);
+  ShowPreview(d);
 }
 
 static void Replace(char **field, const char *text) {
@@ -145,64 +251,89 @@ static void Replace(char **field, const char *text) {
   *field = text && text[0] ? strdup(text) : nullptr;
 }
 
-// The fields into b: 1, or 0 when the function names no command.
+static void Refuse(HWND d, int focus) {
+  MessageBeep(MB_OK);
+  SetFocus(GetDlgItem(d, focus));
+}
+
+// The fields into b: 1, or 0 (with a beep and the focus on the field at
+// fault) while something the choice needs is missing.
 static int TakeFields(HWND d, ToolbarButton *b) {
-  char fn[256], label[256], icon[256], tip[256];
-  GetDlgItemTextA(d, IDC_TBBTN_FUNCTION, fn, sizeof fn);
+  char label[TBBTN_TEXT_MAX + 1], icon[TBBTN_TEXT_MAX + 1], tip[TBBTN_TOOLTIP_MAX + 1];
+  char spec[TBBTN_TEXT_MAX + 1];
   GetDlgItemTextA(d, IDC_TBBTN_LABEL, label, sizeof label);
   GetDlgItemTextA(d, IDC_TBBTN_ICON, icon, sizeof icon);
   GetDlgItemTextA(d, IDC_TBBTN_TOOLTIP, tip, sizeof tip);
-  uint32_t id;
-  int kind;
-  const char *macro = nullptr;
-  if (!fn[0]) {
-    id = TB_INERT_ID;
-    kind = TB_KIND_INERT;
-  } else if (fn[0] == '$') {
-    id = b->id >= 6001 && b->id <= 7000 ? b->id : 6001;
-    kind = TB_KIND_COMMAND;
-    macro = fn + 1;
-  } else if (fn[0] >= '0' && fn[0] <= '9') {
-    int n = std::atoi(fn);
-    id = 1;
-    kind = (n >= 1 && n <= 20) || n == TB_KIND_COMBO ? n : 1;
-  } else if (!std::strcmp(fn, "SearchCombo")) {
-    id = 1;
-    kind = TB_KIND_COMBO;
-  } else if ((id = CommandIdByName(fn)) != 0) {
-    kind = TB_KIND_COMMAND;
-  } else {
-    MessageBoxPrintfOwner(AsWindowRef(d), SetCaption, MB_ICONEXCLAMATION, "定義名が不正です %s", fn);
+  GetDlgItemTextA(d, IDC_KEYFN_VALUE, spec, sizeof spec);
+  int function = FunctionOf(d);
+  uint32_t id = TB_INERT_ID;
+  int kind = TB_KIND_INERT;
+  switch (function) {
+    case IDC_KEYFN_BASIC: {
+      int row = FunctionChoiceRow(d, &Btn.choice);
+      if (row < 0) {
+        Refuse(d, IDC_KEYFN_COMMANDS);
+        return 0;
+      }
+      id = CommandTable[row].id;
+      kind = TB_KIND_COMMAND;
+      char line[32];
+      std::snprintf(line, sizeof line, "基本 idm=%d ", (int)id);
+      Host.debugLine(line);
+      break;
+    }
+    case IDC_KEYFN_MACRO:
+      if (!spec[0] || !(id = (uint32_t)Host.registerMacroCommand(spec))) {
+        Refuse(d, IDC_KEYFN_VALUE);
+        return 0;
+      }
+      kind = TB_KIND_COMMAND;
+      break;
+    case IDC_TBBTN_FKEY: {
+      int n = (int)SendDlgItemMessageA(d, IDC_TBBTN_FKEYS, CB_GETCURSEL, 0, 0);
+      id = 1;
+      kind = n == TBBTN_COMBO_CHOICE ? TB_KIND_COMBO : n >= 0 && n < 20 ? n + 1 : 1;
+      break;
+    }
+    default: break;  // none
+  }
+  bool iconMode = Checked(d, IDC_TBBTN_ICON_MODE);
+  HICON got = nullptr;
+  int w = 0, h = 0;
+  if (iconMode) {
+    const char *old = b->icon ? (b->iconName ? b->iconName : "") : nullptr;
+    if (!old || std::strcmp(old, icon) != 0 || b->id != id) got = LoadButtonIcon(icon, &w, &h, id);
+    if (!got && (!old || std::strcmp(old, icon) != 0)) {  // the icon needs a real icon
+      Refuse(d, IDC_TBBTN_ICON);
+      return 0;
+    }
+  } else if (!label[0] && function != IDC_TBBTN_NONE) {
+    Refuse(d, IDC_TBBTN_LABEL);
     return 0;
   }
-  Host.debugLine(fn);
+  char line[TBBTN_TEXT_MAX * 2 + 64];
+  std::snprintf(line, sizeof line, "id=%d macroname=%s iconname=%s  ", (int)id,
+                function == IDC_KEYFN_MACRO ? spec : "", iconMode ? icon : "");
+  Host.debugLine(line);
   b->id = id;
   b->kind = (uint8_t)kind;
-  Replace(&b->macroName, macro);
-  if (macro) Replace(&b->macroText, nullptr);
-  bool iconMode = IsDlgButtonChecked(d, IDC_TBBTN_ICON_MODE) == BST_CHECKED && icon[0];
+  Replace(&b->macroName, function == IDC_KEYFN_MACRO ? spec : nullptr);
+  Replace(&b->macroText, nullptr);
   if (iconMode) {
-    const char *old = b->icon ? (b->iconName ? b->iconName : "*") : "";
-    if (!b->icon || std::strcmp(old, icon) != 0) {
-      int w, h;
-      HICON got = LoadButtonIcon(icon, &w, &h, id);
-      if (got) {  // a failed load keeps the old icon
-        if (b->icon) DestroyIcon((HICON)b->icon);
-        b->icon = got;
-        b->iconWidth = (uint8_t)w;
-        b->iconHeight = (uint8_t)h;
-        Replace(&b->iconName, std::strcmp(icon, "*") ? icon : nullptr);
-      }
-    }
-  }
-  if (iconMode && b->icon) {
     Replace(&b->label, nullptr);
+    if (got) {  // a failed load keeps the old icon
+      if (b->icon) DestroyIcon((HICON)b->icon);
+      b->icon = got;
+      b->iconWidth = (uint8_t)w;
+      b->iconHeight = (uint8_t)h;
+      Replace(&b->iconName, std::strcmp(icon, "*") ? icon : nullptr);
+    }
   } else {
     if (b->icon) DestroyIcon((HICON)b->icon);
     b->icon = nullptr;
     b->iconWidth = b->iconHeight = 0;
     Replace(&b->iconName, nullptr);
-    Replace(&b->label, label[0] ? label : (b->id != TB_INERT_ID ? "?" : " "));
+    Replace(&b->label, label[0] ? label : " ");
   }
   Replace(&b->tooltip, tip);
   if (!b->tooltip && b->icon && id >= 1000 && id <= 5000) {
@@ -213,28 +344,69 @@ static int TakeFields(HWND d, ToolbarButton *b) {
   return 1;
 }
 
+static INT_PTR ButtonCommand(HWND d, int id, int code) {
+  switch (id) {
+    case IDC_KEYFN_CATEGORY:
+      if (code == LBN_SELCHANGE) {
+        FunctionChoiceCategoryChanged(d, &Btn.choice);
+        ShowPreview(d);
+      }
+      return TRUE;
+    case IDC_KEYFN_COMMANDS:
+      if (code == LBN_SELCHANGE) {
+        FunctionChoiceShowBound(d, &Btn.choice);
+        ShowPreview(d);
+      }
+      return TRUE;
+    case IDC_TBBTN_ICON:
+      if (code == EN_KILLFOCUS) ShowPreview(d);
+      return TRUE;
+    case IDC_KEYFN_BASIC:
+    case IDC_KEYFN_MACRO:
+    case IDC_TBBTN_FKEY:
+    case IDC_TBBTN_NONE:
+      if (code == BN_CLICKED) {
+        CheckFunction(d, id);
+        EnableFunction(d);
+        ShowPreview(d);
+      }
+      return TRUE;
+    case IDC_TBBTN_ICON_MODE:
+    case IDC_TBBTN_TEXT_MODE:
+      if (code == BN_CLICKED) CheckAppearance(d, id == IDC_TBBTN_ICON_MODE);
+      return TRUE;
+    case IDC_KEYFN_BROWSE:
+      MessageBeep(MB_OK);  // as in the binding's dialog: no macro file choice yet
+      return TRUE;
+    case IDOK:
+      if (code == BN_CLICKED && TakeFields(d, Btn.b)) EndDialog(d, 1);
+      return TRUE;
+    case IDCANCEL:
+      EndDialog(d, 0);
+      return TRUE;
+  }
+  return FALSE;
+}
+
 static INT_PTR CALLBACK ButtonProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
+  if (ListDialogSizing((WindowRef)d, msg, wp, lp, IDC_KEYFN_COMMANDS, &Btn.rect)) return TRUE;
   switch (msg) {
     case WM_INITDIALOG:
-      SetWindowLongPtrA(d, DWLP_USER, lp);
-      SetFields(d, *(ToolbarButton *)lp);
+      SetFields(d, *Btn.b);
       return TRUE;
     case WM_COMMAND:
-      if (LOWORD(wp) == IDOK) {
-        if (TakeFields(d, (ToolbarButton *)GetWindowLongPtrA(d, DWLP_USER))) EndDialog(d, 1);
-        return TRUE;
-      }
-      if (LOWORD(wp) == IDCANCEL) {
-        EndDialog(d, 0);
-        return TRUE;
-      }
-      break;
+      return ButtonCommand(d, LOWORD(wp), HIWORD(wp));
   }
   return FALSE;
 }
 
 static int EditButton(HWND d, ToolbarButton *b) {
-  return DoDialogParam((const void *)ButtonProc, DLG_TOOLBAR_BUTTON, AsWindowRef(d), (intptr_t)b) == 1;
+  Btn.b = b;
+  int rc = (int)DoDialog((const void *)ButtonProc, DLG_TOOLBAR_BUTTON, AsWindowRef(d));
+  if (Btn.preview) DestroyIcon(Btn.preview);
+  Btn.preview = nullptr;
+  Btn.b = nullptr;
+  return rc == 1;
 }
 
 // ---- the list's buttons --------------------------------------------------------------------
@@ -249,8 +421,7 @@ static void Change(HWND d) {
 
 static void Add(HWND d) {
   if (Work.n >= TB_WORK_MAX - 1) return;
-  ToolbarButton b = {};
-  b.id = TB_INERT_ID;
+  ToolbarButton b = {};  // a cleared entry: the dialog calls it new
   if (!EditButton(d, &b)) {
     FreeButton(&b);
     return;
@@ -343,11 +514,9 @@ static INT_PTR CALLBACK SetProc(HWND d, UINT msg, WPARAM wp, LPARAM lp) {
       Refill(d, 0);
       EnableButtons(d);
       return TRUE;
-    case WM_MEASUREITEM: {
-      MEASUREITEMSTRUCT *m = (MEASUREITEMSTRUCT *)lp;
-      m->itemHeight = 24;
+    case WM_MEASUREITEM:
+      MeasureLine(d, (MEASUREITEMSTRUCT *)lp);
       return TRUE;
-    }
     case WM_DRAWITEM:
       DrawLine((const DRAWITEMSTRUCT *)lp);
       return TRUE;

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "editor/commands/bmac.h"
 #include "editor/commands/cmdhost.h"
 #include "editor/commands/commands.h"
 #include "editor/commands/fkeys.h"
@@ -34,7 +35,9 @@
 #include "editor/store/recent.h"
 #include "editor/store/strutil.h"
 #include "editor/view/color.h"
+#include "editor/view/extcmd.h"
 #include "editor/view/frame.h"
+#include "editor/view/help.h"
 #include "editor/view/toolbar.h"
 #include "editor/view/win32/font.h"
 #include "editor/view/win32/reslist.h"
@@ -46,7 +49,7 @@
 #include "lib/wstr.h"
 #include "lib/wwindow.h"
 
-MODULE_ID("toolbar.win32", 1);
+MODULE_ID("toolbar.win32", 2);
 
 HWND ToolBarWindow, StatusBarWindow;
 
@@ -684,9 +687,85 @@ static const char *PaneHelp(int id) {
   return nullptr;
 }
 
+// The resident list's own buttons.
+static const struct {
+  int id;
+  const char *text;
+} ResidentListHelp[] = {
+    {2801, "常駐リストを非表示にする"},
+    {2803, "常駐リストに編集中の文書一覧を表示する"},
+    {2805, "常駐リストに最近編集した文書一覧を表示する"},
+    {2807, "常駐リストに最後に実行した一覧を表示する"},
+    {2809, "常駐リストにカレントディレクトリの内容を表示する"},
+    {2811, "常駐リストを上に移動"},
+    {2813, "常駐リストを下に移動"},
+    {2815, "常駐リストを左に移動"},
+    {2817, "常駐リストを右に移動"},
+    {2819, "強調位置をカーソル位置に連動させる"},
+    {2821, "文書を変更したときに常駐リストを自動的に更新します"},
+    {2831, "強調位置のファイルの先頭部分を自動的に表示します"},
+};
+
+// The word the function-jump and function-list help names for a document
+// language: [0] for the jumps, [1] for the list; null keeps the plain tip.
+static const char *const LanguageWords[][2] = {
+    {"見出し", "見出し"},
+    {"行頭の { ", "関数定義"},
+    {"プロシージャ", "プロシージャ"},
+    {nullptr, "topic"},
+    {"sub,function", "sub,function"},
+    {"NIFTYの発言", "NIFTYの発言"},
+    {"セクション", "セクション"},
+    {"PCVANの発言", "PCVANの発言"},
+    {"Subject", "Subject"},
+};
+
+// The tip of the function jumps and the function list, worded for the
+// current document's language (CommandTipText keeps it and adds the keys);
+// 0 when the plain tip stays.
+static int LanguageTip(int id, char *text, int size) {
+  if (id != IDM_SearchBracketDown && id != IDM_SearchBracketUp && id != IDM_ListFunction) return 0;
+  Document *doc = ActiveDocument();
+  if (!doc || doc->language >= sizeof LanguageWords / sizeof LanguageWords[0]) return 0;
+  const char *word = LanguageWords[doc->language][id == IDM_ListFunction];
+  if (!word) return 0;
+  const char *format = id == IDM_SearchBracketDown ? "↓方向へ %s を検索"
+                       : id == IDM_SearchBracketUp ? "↑方向へ %s を検索"
+                                                   : "%s一覧";
+  std::snprintf(text, (size_t)size, format, word);
+  return 1;
+}
+
+// Which of a run of command ids (odd, stepping by 2) id is; -1 outside it.
+static int NthOf(int id, int first, int count) {
+  int n = (id - first) / 2;
+  return id >= first && !((id - first) & 1) && n < count ? n : -1;
+}
+
+static void AppendBracketed(char *text, int size, const char *value) {
+  if (value && value[0]) AppendPrintf(text, size, "[%s]", value);
+}
+
+// The file or name a numbered command works with, for its help line.
+static void AppendNamedDetails(int id, char *text, int size) {
+  Document *doc = ActiveDocument();
+  int n;
+  if ((n = NthOf(id, IDM_CharShort1, MODE_SHORT_FILES)) >= 0) AppendBracketed(text, size, ShortFile[n]);
+  else if ((n = NthOf(id, IDM_Help1, DOC_HELP_FILES)) >= 0 ||
+           (n = NthOf(id, IDM_HelpOnCursor1, DOC_HELP_FILES)) >= 0)
+    AppendBracketed(text, size, doc ? doc->helpFiles[n] : nullptr);
+  else if ((n = NthOf(id, IDM_HelpAll1, MODE_HELP_FILES)) >= 0) AppendBracketed(text, size, HelpFile[n]);
+  else if ((n = NthOf(id, IDM_HelpUser1, MODE_USER_HELPS)) >= 0) AppendBracketed(text, size, UserHelp[n]);
+  else if ((n = NthOf(id, IDM_ExecCommand1, EXEC_COMMANDS)) >= 0)
+    AppendBracketed(text, size, GetExecCommandComment(n));
+  else if (id == IDM_HelpKeywordFile && doc)
+    AppendBracketed(text, size, KeywordHelpFile(doc));
+}
+
 // What a command's help line adds about the state it works on.
 static void AppendDetails(int id, char *text, int size) {
   Document *doc = ActiveDocument();
+  AppendNamedDetails(id, text, size);
   switch (id) {
     case IDM_BlockPaste:
     case IDM_BlockBoxPaste:
@@ -708,6 +787,12 @@ static void AppendDetails(int id, char *text, int size) {
       if (find[0]) AppendPrintf(text, size, "%s", find);
       break;
     }
+    case IDM_ReplaceRepeat: {
+      char pair[REPLACE_STATUS_MAX + 1] = "";
+      ReplaceStatusText(pair);
+      if (pair[0]) AppendPrintf(text, size, "%s", pair);
+      break;
+    }
   }
 }
 
@@ -724,8 +809,17 @@ void ShowHelpLine(int id) {
     if (r && r->path[0]) std::snprintf(text, sizeof text, "%.200s を開く", r->path);
   } else if (const char *pane = PaneHelp(id)) {
     std::snprintf(text, sizeof text, "%s", pane);
+  } else if (id >= MACRO_COMMAND_FIRST && id <= MACRO_COMMAND_LAST) {
+    const char *macro = GetMacroCommandText(id);
+    char tip[STATUS_PANE_TEXT] = "";
+    CommandTipText((uint32_t)id, tip, sizeof tip);
+    std::snprintf(text, sizeof text, "マクロ %.200s%s", macro ? macro : "", tip);
   } else {
-    if (CommandTipText((uint32_t)id, text, sizeof text)) {
+    for (const auto &r : ResidentListHelp)
+      if (r.id == id) std::snprintf(text, sizeof text, "%s", r.text);
+    if (text[0]) {
+      // the resident list's buttons are no commands
+    } else if (LanguageTip(id, text, sizeof text), CommandTipText((uint32_t)id, text, sizeof text)) {
       AppendDetails(id, text, sizeof text);
     } else {
       for (const auto &s : SystemMenuHelp)
@@ -733,6 +827,10 @@ void ShowHelpLine(int id) {
     }
   }
   ShowStatusText(text);
+}
+
+void ShowMenuSelectHelp(WPARAM wp, LPARAM lp) {
+  ShowHelpLine(HIWORD(wp) == 0xFFFF && !lp ? -1 : (HIWORD(wp) & MF_POPUP) ? 0 : LOWORD(wp));
 }
 
 // ---- the search combo ----------------------------------------------------------------------------

@@ -57,6 +57,9 @@ void HideTooltip(uint32_t time);  // (uint32_t)-1: at once
 // The help text of a command, menu item or pane in the message pane; -1 the
 // pointer left.
 void ShowHelpLine(int id);
+// The help line of a WM_MENUSELECT: the highlighted item's, nothing for a
+// submenu, -1 when the menu closed.
+void ShowMenuSelectHelp(WPARAM wp, LPARAM lp);
 
 // The search combo.
 HWND FindSearchCombo();

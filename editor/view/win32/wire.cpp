@@ -667,6 +667,7 @@ static void WideBars(int what, const char *face, int height, const char *listFac
                      int listHeight) {
   if (what & BARS_FONT) ToolBarFontSet(face, height);
   if (what & BARS_REBUILD) {
+    ToggleIconSize();  // the icon rows' height may have changed with the page
     int h = 0;
     const char *f = FontToolBarSetting(&h);
     RecreateBars(f, h);

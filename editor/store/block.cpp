@@ -741,9 +741,10 @@ static Document *changedBehind = nullptr;
 static bool toldChanged[DOC_SLOTS];
 
 // What an operation held back, shown once the pool is whole (5).  In debug
-// mode the pool and every block table are checked after each eviction.
+// mode (and in tests, BlockChecksAlways) the pool and every block table are
+// checked after each eviction.
 static void afterOperation() {
-  if (moved && debugMode()) TextPoolCheckAll();
+  if (moved && (debugMode() || BlockChecksAlways)) TextPoolCheckAll();
   moved = false;
   asking = true;
   if (internalError) {
@@ -999,6 +1000,9 @@ static int bringIn(Document *doc, BlockDescriptor *d, int slot) {
   PoolBuffer *b = TextPoolState.slots[slot];
   BlockFileInfo *fi = infoOf(doc, indexOf(doc, d));
   fileReadFailed = false;
+  // The swap copy brings the stamp of its last lock; the slot keeps its own
+  // and its place in the age list (7) until the caller restamps it.
+  uint64_t stamp = b->stamp;
   if (fi && fi->state == FILE_ONLY) {
     int got = readFromFile(doc, d, b);
     if (got == READ_FAILED) {  // the question comes once the pool is whole
@@ -1040,6 +1044,7 @@ static int bringIn(Document *doc, BlockDescriptor *d, int slot) {
       fillLostBlock(doc, d, b);
     }
   }
+  b->stamp = stamp;
   b->owner = (uint16_t)DocSlot(doc);
   slotIndex[slot] = indexOf(doc, d);
   d->slot = (uint16_t)((d->slot & BLOCK_MARK_ON_SWAP_IN) | slot);

@@ -19,6 +19,7 @@
 
 #include "editor/store/block.h"
 #include "editor/store/change.h"
+#include "editor/store/convert.h"
 #include "editor/store/document.h"
 #include "editor/store/rows.h"
 #include "editor/store/save.h"
@@ -29,6 +30,7 @@
 #include "lib/wfault.h"
 #include "lib/wopen.h"
 #include "lib/wsys.h"
+#include "tests/store/editmodel.h"
 #include "tests/support/storetest.h"
 #include "tests/support/testutil.h"
 
@@ -133,6 +135,7 @@ class SwapFullTest : public ::testing::Test {
   void check(const char *step) {
     SCOPED_TRACE(step);
     ASSERT_EQ(TextPoolCheckAll(), 1) << "pool or block table inconsistent";
+    ASSERT_EQ(failedChecks(), "") << "a check inside a pool operation failed";
     std::vector<StoreTestLine> got = StoreTestLines(doc);
     ASSERT_EQ(got.size(), ref.size());
     size_t line = 0;
@@ -159,6 +162,16 @@ class SwapFullTest : public ::testing::Test {
       }
       line += n;
     }
+  }
+
+  // The first line of a failed check the pool made inside an operation
+  // (after an eviction, before the caller restamps its block): "[...]" in
+  // the error log.
+  std::string failedChecks() {
+    std::string name = swapDir + "/BVWERROR.LOG", log = ReadWholeFile(name);
+    std::remove(name.c_str());  // each failure is told once
+    size_t at = log.find("\n[");
+    return at == std::string::npos ? "" : log.substr(at + 1, log.find('\r', at) - at - 1);
   }
 
   bool editLine(int line, const char *text) {
@@ -588,6 +601,71 @@ TEST_F(SwapFullTest, CutAndEscapedLinesComeBackFromTheFileAsRead) {
       ASSERT_EQ(whole[i].flags, small[i].flags) << "line " << i;
       ASSERT_EQ(whole[i].rows, small[i].rows) << "line " << i;
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The text with its single-byte small letters made capitals (the trail
+// bytes of double-byte characters stay).
+std::string capitals(const std::string &s) {
+  std::string out = s;
+  for (size_t i = 0; i < out.size(); i++) {
+    unsigned char c = (unsigned char)out[i];
+    if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) i++;
+    else if (c >= 'a' && c <= 'z') out[i] = (char)(c - 'a' + 'A');
+  }
+  return out;
+}
+
+// A user who makes room on the drive at the first box the full drive
+// brings (the warning or the retry question) and then answers Yes.
+bool roomMade = false;
+int makeRoomSink(void *, const char *, const char *text, unsigned) {
+  questions++;
+  lastText = text ? text : "";
+  if (!roomMade) FaultReset();
+  roomMade = true;
+  windowsReadRows();
+  return ANSWER_YES;
+}
+
+// The whole text turned to capitals edits every block, so the blocks pushed
+// out of the pool go to the swap file, and its drive fills at the k-th
+// write.  The user makes room at the retry question and answers Yes: the
+// conversion goes on to the last line, nothing lost, and the pool's own
+// checks after each eviction hold.
+TEST_F(SwapFullTest, CapitalsGoOnToTheEndOnceTheUserMadeRoom) {
+  auto convertAll = [&] {
+    load();
+    PlaceAnchor(doc, 0, 0);
+    PlaceCursor(doc, (int32_t)original.size() - 1, 0);
+    doc->selectionState = SEL_STREAM;
+    ConvertSelection(doc, CONVERT_TO_CAPITAL);
+  };
+  FaultStart();
+  convertAll();
+  int32_t writes = FaultCount(FAULT_WRITE);
+  FaultReset();
+  ASSERT_GT(writes, 3);
+  for (int32_t k = 1; k <= writes; k++) {
+    SCOPED_TRACE("the drive is full from write " + std::to_string(k));
+    DiskFullFlag = SwapErrorFlag = false;
+    roomMade = false;
+    SetAskSink(makeRoomSink);
+    FaultShortWrite(k, 0);
+    convertAll();
+    FaultReset();
+    EXPECT_TRUE(roomMade) << "the drive never filled";
+    ref = original;
+    for (std::string &line : ref) line = capitals(line);
+    edited.assign(ref.size(), true);
+    check("converted");
+    std::vector<StoreTestLine> got = StoreTestLines(doc);
+    for (size_t i = 0; i < got.size(); i++)
+      ASSERT_EQ(got[i].text, ref[i]) << "line " << i << " of " << got.size();
   }
 }
 

@@ -595,14 +595,14 @@ std::vector<std::string> SampleMacros() {
   return names;
 }
 
-// The "$NAME.MAC" specifications of a definition text, in their order.
-std::vector<std::string> MacroSpecs(const std::string &text) {
-  std::vector<std::string> specs;
+// The "$NAME.MAC" macro names of a definition text, in their order.
+std::vector<std::string> MacroNames(const std::string &text) {
+  std::vector<std::string> names;
   for (size_t at = text.find('$'); at != std::string::npos; at = text.find('$', at + 1)) {
     size_t end = text.find_first_of("\r\n\t ", at);
-    specs.push_back(text.substr(at + 1, end - at - 1));
+    names.push_back(text.substr(at + 1, end - at - 1));
   }
-  return specs;
+  return names;
 }
 
 }  // namespace
@@ -629,9 +629,9 @@ TEST_F(MacroHost, SampleMacrosCompileAndTheDefaultsNameEachOnce) {
   for (const char *file : {"toolbar-icon.ini", "toolbar-text.ini", "layout-dos.ini", "layout-windows.ini",
                            "layout-author-555.ini", "layout-author-444.ini"}) {
     SCOPED_TRACE(file);
-    std::vector<std::string> specs = MacroSpecs(ReadWholeFile(SourcePath((std::string("setup/defaults/") + file).c_str())));
-    std::sort(specs.begin(), specs.end());
-    EXPECT_EQ(specs, samples);
+    std::vector<std::string> names = MacroNames(ReadWholeFile(SourcePath((std::string("setup/defaults/") + file).c_str())));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, samples);
   }
 }
 

@@ -579,14 +579,14 @@ TEST(Bars, ButtonDialogChoosesTheFunction) {
   CloseWithOk(b);
   ASSERT_FALSE(IsWindow(b));
 
-  // A new button after "B": a macro, refused while its spec is empty.
+  // A new button after "B": a macro, refused while its macro text is empty.
   b = OpenButtonDialog(app, d, 2, "追加(A)...", "ツールバー設定（追加）");
   ASSERT_TRUE(b) << E2eDescribeWindows(app.pi.dwProcessId);
   ASSERT_TRUE(ClickRadio(b, 22701));
   SendDlgItemMessageA(b, 22704, WM_SETTEXT, 0, (LPARAM) "M");
   ASSERT_TRUE(ClickRadio(b, 28205));
   CloseWithOk(b, 2000);
-  EXPECT_TRUE(IsWindow(b)) << "a macro without its spec was taken";
+  EXPECT_TRUE(IsWindow(b)) << "a macro without its text was taken";
   SendDlgItemMessageA(b, 28206, WM_SETTEXT, 0, (LPARAM) "TEST.MAC,main");
   CloseWithOk(b);
   ASSERT_FALSE(IsWindow(b));

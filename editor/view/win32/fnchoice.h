@@ -23,5 +23,8 @@ void FunctionChoiceCategoryChanged(HWND d, FunctionChoice *f);
 int FunctionChoiceRow(HWND d, const FunctionChoice *f);
 // The line of the selected command's keys and usage.
 void FunctionChoiceShowBound(HWND d, const FunctionChoice *f);
+// The macro file button: the macro list chooses a file and procedure, which
+// go into the macro field 28206.
+void FunctionChoiceBrowseMacro(HWND d);
 
 #endif

@@ -245,6 +245,11 @@ static void fnEnable(HWND d) {
 
 // ---- the command choice (282 and 227) -------------------------------------------------
 
+void FunctionChoiceBrowseMacro(HWND d) {
+  char chosen[WPATH_BUF + MACRO_PROC_NAME + 2];
+  if (ChooseMacroSpec((WindowRef)d, chosen, sizeof chosen)) SetDlgItemTextA(d, IDC_KEYFN_VALUE, chosen);
+}
+
 int FunctionChoiceRow(HWND d, const FunctionChoice *f) {
   LRESULT i = SendDlgItemMessageA(d, IDC_KEYFN_COMMANDS, LB_GETCURSEL, 0, 0);
   return i >= 0 && i < f->count ? f->rows[i] : -1;
@@ -389,10 +394,7 @@ static INT_PTR fnCommand(HWND d, int id, int code) {
       return TRUE;
     }
     case IDC_KEYFN_BROWSE:
-      if (code == BN_CLICKED) {
-        char spec[WPATH_BUF + MACRO_PROC_NAME + 2];
-        if (ChooseMacroSpec((WindowRef)d, spec, sizeof spec)) SetDlgItemTextA(d, IDC_KEYFN_VALUE, spec);
-      }
+      if (code == BN_CLICKED) FunctionChoiceBrowseMacro(d);
       return TRUE;
     case IDOK:
       if (code == BN_CLICKED) fnOk(d);

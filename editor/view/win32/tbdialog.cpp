@@ -231,8 +231,8 @@ static void SetFields(HWND d, const ToolbarButton &b) {
     SendMessageA(keys, CB_SETCURSEL, TBBTN_COMBO_CHOICE, 0);
   } else if (macro) {
     function = IDC_KEYFN_MACRO;
-    const char *spec = b.macroName ? b.macroName : b.macroText ? b.macroText : GetMacroCommandText((int)b.id);
-    SetDlgItemTextA(d, IDC_KEYFN_VALUE, spec ? spec : "");
+    const char *text = b.macroName ? b.macroName : b.macroText ? b.macroText : GetMacroCommandText((int)b.id);
+    SetDlgItemTextA(d, IDC_KEYFN_VALUE, text ? text : "");
   } else {
     row = CommandIndexById(b.id);
   }
@@ -260,11 +260,11 @@ static void Refuse(HWND d, int focus) {
 // fault) while something the choice needs is missing.
 static int TakeFields(HWND d, ToolbarButton *b) {
   char label[TBBTN_TEXT_MAX + 1], icon[TBBTN_TEXT_MAX + 1], tip[TBBTN_TOOLTIP_MAX + 1];
-  char spec[TBBTN_TEXT_MAX + 1];
+  char macroText[TBBTN_TEXT_MAX + 1];
   GetDlgItemTextA(d, IDC_TBBTN_LABEL, label, sizeof label);
   GetDlgItemTextA(d, IDC_TBBTN_ICON, icon, sizeof icon);
   GetDlgItemTextA(d, IDC_TBBTN_TOOLTIP, tip, sizeof tip);
-  GetDlgItemTextA(d, IDC_KEYFN_VALUE, spec, sizeof spec);
+  GetDlgItemTextA(d, IDC_KEYFN_VALUE, macroText, sizeof macroText);
   int function = FunctionOf(d);
   uint32_t id = TB_INERT_ID;
   int kind = TB_KIND_INERT;
@@ -283,7 +283,7 @@ static int TakeFields(HWND d, ToolbarButton *b) {
       break;
     }
     case IDC_KEYFN_MACRO:
-      if (!spec[0] || !(id = (uint32_t)Host.registerMacroCommand(spec))) {
+      if (!macroText[0] || !(id = (uint32_t)Host.registerMacroCommand(macroText))) {
         Refuse(d, IDC_KEYFN_VALUE);
         return 0;
       }
@@ -313,11 +313,11 @@ static int TakeFields(HWND d, ToolbarButton *b) {
   }
   char line[TBBTN_TEXT_MAX * 2 + 64];
   std::snprintf(line, sizeof line, "id=%d macroname=%s iconname=%s  ", (int)id,
-                function == IDC_KEYFN_MACRO ? spec : "", iconMode ? icon : "");
+                function == IDC_KEYFN_MACRO ? macroText : "", iconMode ? icon : "");
   Host.debugLine(line);
   b->id = id;
   b->kind = (uint8_t)kind;
-  Replace(&b->macroName, function == IDC_KEYFN_MACRO ? spec : nullptr);
+  Replace(&b->macroName, function == IDC_KEYFN_MACRO ? macroText : nullptr);
   Replace(&b->macroText, nullptr);
   if (iconMode) {
     Replace(&b->label, nullptr);
@@ -376,10 +376,7 @@ static INT_PTR ButtonCommand(HWND d, int id, int code) {
       if (code == BN_CLICKED) CheckAppearance(d, id == IDC_TBBTN_ICON_MODE);
       return TRUE;
     case IDC_KEYFN_BROWSE:
-      if (code == BN_CLICKED) {
-        char spec[WPATH_BUF + MACRO_PROC_NAME + 2];
-        if (ChooseMacroSpec((WindowRef)d, spec, sizeof spec)) SetDlgItemTextA(d, IDC_KEYFN_VALUE, spec);
-      }
+      if (code == BN_CLICKED) FunctionChoiceBrowseMacro(d);
       return TRUE;
     case IDOK:
       if (code == BN_CLICKED && TakeFields(d, Btn.b)) EndDialog(d, 1);

@@ -1,6 +1,7 @@
 // bindrows -- the short forms the settings pages write their binding tables
 // in.  A page file defines V(x), the address of the variable x a row binds,
-// then includes this; each row is a DialogBinding (dlgbind.h).
+// then includes this; each row is a DialogBinding (dlgbind.h).  After its
+// last table it includes bindrows_end.h.
 #ifndef BV_COMMANDS_BINDROWS_H
 #define BV_COMMANDS_BINDROWS_H
 

@@ -161,13 +161,7 @@ static const DialogBinding SaveTable[] = {
     PAGE(24401, "設定した内容を、選択されている書式番号に保存"),
     END,
 };
-#undef V
-#undef CHECK
-#undef RADIO
-#undef NUMBER
-#undef TEXT
-#undef PAGE
-#undef END
+#include "editor/commands/bindrows_end.h"
 
 const SettingsPage FormatPages[FORMAT_PAGES] = {
     {"P|表示", DLG_FMT_DISPLAY, "IDD_MODEDISPLAY"},

@@ -161,13 +161,7 @@ const DialogBinding WideColorHelp[] = {
     PAGE(IDC_COLOR_BACK_CUSTOM, "背景色を基本20色以外の好みの色に設定"),
     END,
 };
-#undef V
-#undef CHECK
-#undef RADIO
-#undef NUMBER
-#undef TEXT
-#undef PAGE
-#undef END
+#include "editor/commands/bindrows_end.h"
 
 static_assert(MODE_FILE_NAME_SIZE == 128, "the file-name fields hold 127 bytes");
 static_assert(sizeof BackupDir >= BACKUP_DIR_TEXT, "the backup directory's buffer holds its text");

@@ -130,13 +130,7 @@ static const DialogBinding ProfileTable[] = {
     PAGE(IDC_MALLS_KEYFILE, "起動時に読み込んだキー定義ファイルのファイル名"),
     END,
 };
-#undef V
-#undef CHECK
-#undef RADIO
-#undef NUMBER
-#undef TEXT
-#undef PAGE
-#undef END
+#include "editor/commands/bindrows_end.h"
 
 static bool checked(const DialogControls *c, int id) { return c->checked(c->dialog, id) != 0; }
 static void check(const DialogControls *c, int id, bool on) { c->setChecked(c->dialog, id, on); }

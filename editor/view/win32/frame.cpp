@@ -235,9 +235,7 @@ static void RememberRectangle(HWND hwnd) {
 }
 
 static void OnMove(HWND hwnd) {
-  HWND focus = GetFocus();
-  if (!focus || !ToolBarWindow || (focus != ToolBarWindow && !IsChild(ToolBarWindow, focus)))
-    PlaceImeWindow();
+  if (!IsToolBarChild(GetFocus())) PlaceImeWindow();  // not while typing into the search combo
   RememberRectangle(hwnd);
 }
 

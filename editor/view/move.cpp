@@ -44,6 +44,7 @@ static struct {
   uint32_t lastStep;   // time of the previous step
   int direction;       // 0 none, 1 down, 2 up
   int fast;            // scrolling by HighScroll rows per step
+  int stepped;         // the message being handled took a step
 } Fast;
 
 // GotoRow flags used here.
@@ -503,9 +504,26 @@ void FastScrollReset() {
   Fast.fast = 0;
 }
 
+void FastScrollMessageBegin() { Fast.stepped = 0; }
+
+// A key or character that took no step ends the hold: the next step of the
+// vertical key starts a new one.
+void FastScrollStepEnd() {
+  if (!Fast.stepped) FastScrollKeyUp();
+}
+
+int FastScrollKeyReleased() {
+  if (!Fast.fast && !Fast.direction) return 0;
+  int wasFast = Fast.fast;
+  FastScrollKeyUp();
+  FastScrollReset();
+  return wasFast;
+}
+
 // One step of a held vertical key, down (dir 1) or up (dir 2).
 static void fastStep(Document *doc, int dir) {
   uint32_t now = LastInputTime;
+  Fast.stepped = 1;
   if (Fast.direction == 0 || Fast.direction != dir) Fast.holdStart = now;
   Fast.direction = dir;
   uint32_t pause = (uint32_t)HighScrollTimeUp, hold = (uint32_t)HighScrollTime;

@@ -91,6 +91,13 @@ int CursorUnderlineSpot(Document *doc, UnderlineSpot *spot);
 int IsFastScrolled();
 void FastScrollKeyUp();
 void FastScrollReset();
+// The main loop's steps: before each message; after a key or character
+// (one that moved no row ends the hold); at a key's release, which ends
+// the hold and answers whether the window was scrolled fast (then it is
+// to be drawn again with its cursor).
+void FastScrollMessageBegin();
+void FastScrollStepEnd();
+int FastScrollKeyReleased();
 
 // Selection rules around movement.
 void MoveSelectionRule(Document *doc);

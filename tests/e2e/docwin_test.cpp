@@ -868,50 +868,73 @@ TEST(DocumentWindows, MovingTheFramePlacesTheCompositionWindow) {
 
 enum { IDM_KEYMACRO_EXEC = 1901, IDM_KEYMACRO_START = 1907 };
 
-// A key macro of many downward moves scrolls the window fast (HighScroll
-// rows a step, without the cursor-line underline); once it has played, the
-// window is drawn again with the underline under the cursor's row.
-TEST(DocumentWindows, AKeyMacroThatScrolledFastLeavesTheUnderlineAtTheCursor) {
-  std::string dir = TestDir("kmfast");
-  ASSERT_TRUE(E2eWriteFile(dir + "/BVW.INI", "[Mode]\r\nCursorUnderline=TRUE\r\nHighScroll=2\r\n"
-                                          "HighScrollTime=0\r\n"
-                                          "[Color]\r\nText=0 0 0\r\nTextBack=255 255 255\r\n"));
-  std::string text;
-  for (int i = 0; i < 400; i++) text += "line " + std::to_string(i) + "\r\n";
-  E2eApp app;
-  E2eAppGuard guard{&app};
-  HWND w = StartOnOneFile(&app, dir, "k.txt", text);
-  ASSERT_NE(nullptr, w);
-  SetForegroundWindow(app.frame);
-  int h = FixedFontHeight(), cw = FixedFontWidth();
-  RECT client;
-  GetClientRect(w, &client);
-  int x0 = 20 * cw, x1 = 40 * cw, band = client.bottom - 2;
-  ASSERT_GT(x1, x0);
-  ASSERT_LT(x1, client.right);
-  ASSERT_EQ(WaitDarkRows(w, band, x0, x1, 1, -1).size(), 1u);
+// Scrolling fast (HighScroll rows a step, from the first step past the
+// margin with HighScrollTime 0) draws no cursor-line underline; when it ends
+// the window is drawn again with the underline under the cursor's row.  Two
+// ways to scroll fast: a key macro of many downward moves, played (the end of
+// the playing ends it), and Down held (key repeats, then one release).
+TEST(DocumentWindows, ScrollingFastEndsWithTheUnderlineAtTheCursor) {
+  for (bool macro : {true, false}) {
+    SCOPED_TRACE(macro ? "key macro" : "held key");
+    std::string dir = TestDir(macro ? "kmfast" : "heldfast");
+    ASSERT_TRUE(E2eWriteFile(dir + "/BVW.INI", "[Mode]\r\nCursorUnderline=TRUE\r\nHighScroll=2\r\n"
+                                            "HighScrollTime=0\r\n"
+                                            "[Color]\r\nText=0 0 0\r\nTextBack=255 255 255\r\n"));
+    std::string text;
+    for (int i = 0; i < 400; i++) text += "line " + std::to_string(i) + "\r\n";
+    E2eApp app;
+    E2eAppGuard guard{&app};
+    HWND w = StartOnOneFile(&app, dir, "k.txt", text);
+    ASSERT_NE(nullptr, w);
+    SetForegroundWindow(app.frame);
+    int h = FixedFontHeight(), cw = FixedFontWidth();
+    RECT client;
+    GetClientRect(w, &client);
+    int x0 = 20 * cw, x1 = 40 * cw, band = client.bottom - 2;
+    ASSERT_GT(x1, x0);
+    ASSERT_LT(x1, client.right);
+    ASSERT_EQ(WaitDarkRows(w, band, x0, x1, 1, -1).size(), 1u);
 
-  // Recorded: 60 moves down, more than the window shows.
-  PostMessageA(app.frame, WM_COMMAND, IDM_KEYMACRO_START, 0);
-  for (int i = 0; i < 60; i++) E2ePostKey(w, VK_DOWN);
-  PostMessageA(app.frame, WM_COMMAND, IDM_KEYMACRO_START, 0);
-  Settle(app);
-  PostMessageA(app.frame, WM_COMMAND, IDM_KEYMACRO_EXEC, 0);
-  // Played: the cursor is 120 rows down, the underline under its row.
-  RECT caret = {};
-  HWND owner = nullptr;
-  std::vector<int> rows;
-  bool there = false;
-  for (int i = 0; i < 150 && !there; i++) {
-    Sleep(100);
-    rows = DarkRows(w, band, x0, x1);
-    there = rows.size() == 1 && E2eCaret(w, &caret, &owner) && owner == w && rows[0] >= caret.top &&
-            rows[0] <= caret.top + h + 1;
+    std::vector<int> rows;
+    if (macro) {
+      // Recorded: 60 moves down, more than the window shows; then played.
+      PostMessageA(app.frame, WM_COMMAND, IDM_KEYMACRO_START, 0);
+      for (int i = 0; i < 60; i++) E2ePostKey(w, VK_DOWN);
+      PostMessageA(app.frame, WM_COMMAND, IDM_KEYMACRO_START, 0);
+      Settle(app);
+      PostMessageA(app.frame, WM_COMMAND, IDM_KEYMACRO_EXEC, 0);
+    } else {
+      std::vector<unsigned char> first = E2eCaptureRows(w, 0, band), now = first, last;
+      UINT scan = MapVirtualKeyA(VK_DOWN, 0);
+      for (int i = 0; i < 60; i++)
+        PostMessageA(w, WM_KEYDOWN, VK_DOWN, 1 | (scan << 16) | (i ? 1u << 30 : 0));
+      // Still held: wait until the text has moved and stopped moving.
+      DWORD still = GetTickCount();
+      for (DWORD start = GetTickCount(); GetTickCount() - start < 30000; Sleep(100)) {
+        now = E2eCaptureRows(w, 0, band);
+        if (now != last) still = GetTickCount(), last = now;
+        if (now != first && GetTickCount() - still > 1500) break;
+      }
+      ASSERT_NE(first, now) << "the held key did not scroll the view";
+      rows = DarkRows(w, band, x0, x1);
+      EXPECT_TRUE(rows.empty()) << "an underline was drawn while scrolling fast";
+      PostMessageA(w, WM_KEYUP, VK_DOWN, 1 | (scan << 16) | (3u << 30));
+    }
+    // Ended: the cursor is far down, the underline under its row.
+    RECT caret = {};
+    HWND owner = nullptr;
+    bool there = false;
+    for (int i = 0; i < 150 && !there; i++) {
+      Sleep(100);
+      rows = DarkRows(w, band, x0, x1);
+      there = rows.size() == 1 && E2eCaret(w, &caret, &owner) && owner == w && rows[0] >= caret.top &&
+              rows[0] <= caret.top + h + 1;
+    }
+    E2eScreenshotPng((dir.substr(2) + "/fast.png").c_str());
+    EXPECT_TRUE(there) << "dark rows " << rows.size() << ", caret top " << caret.top;
+    DWORD code = 99;
+    EXPECT_TRUE(E2eClose(&app, 20000, &code));
   }
-  E2eScreenshotPng((dir.substr(2) + "/kmfast.png").c_str());
-  EXPECT_TRUE(there) << "dark rows " << rows.size() << ", caret top " << caret.top;
-  DWORD code = 99;
-  EXPECT_TRUE(E2eClose(&app, 20000, &code));
 }
 
 }  // namespace

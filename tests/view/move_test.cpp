@@ -286,6 +286,35 @@ TEST_F(MoveTest, HeldKeyScrollsFastAfterTheHoldTime) {
   for (int i = 0; i < 40; i++) EXPECT_EQ(1, step(100));
 }
 
+// The main loop's steps around a held key: a key that moves no row ends the
+// hold (the next Down starts counting again), and the release answers whether
+// the window was scrolled fast, once.
+TEST_F(MoveTest, AnotherKeyOrTheReleaseEndsTheHold) {
+  std::vector<std::string> lines(400, "x");
+  Open(lines);
+  doc->cursorRow = 6;
+  auto down = [&]() {
+    LastInputTime += 100;
+    FastScrollMessageBegin();
+    Run(IDM_MoveDownChar);
+    FastScrollStepEnd();
+  };
+  for (int i = 0; i < 21; i++) down();
+  EXPECT_TRUE(IsFastScrolled());
+  FastScrollMessageBegin();  // a message that is no key: nothing ends
+  EXPECT_TRUE(IsFastScrolled());
+  EXPECT_EQ(1, FastScrollKeyReleased());
+  EXPECT_FALSE(IsFastScrolled());
+  EXPECT_EQ(0, FastScrollKeyReleased());
+
+  for (int i = 0; i < 15; i++) down();
+  FastScrollMessageBegin();  // another key: the hold is over
+  FastScrollStepEnd();
+  for (int i = 0; i < 15; i++) down();
+  EXPECT_FALSE(IsFastScrolled()) << "the hold went on over another key";
+  EXPECT_EQ(0, FastScrollKeyReleased());
+}
+
 // ---- selections ----------------------------------------------------------------------------
 
 TEST_F(MoveTest, ShiftSelectionEndsAtItsEnd) {

@@ -92,13 +92,10 @@ static struct {
   int width, height;
 } Fixed;
 
-// ---- steps owned by modules not built yet ----------------------------------------
-static void UpdateFunctionKeys() {}         // function-key buttons
-static void UpdateKeyStatePane() {}         // status bar: Caps Lock and Kana
+// ---- steps the key handling leaves to other modules ------------------------------
+static void UpdateFunctionKeys() { UpdateFunctionKeyButtons(0); }
+static void UpdateKeyStatePane() { UpdateStatusPanes(); }
 static void HideDictionaryPopup() { DicHoverHide(DIC_PARKED); }
-static void ResetFastScroll() {}            // scrolling: per message
-static void EndFastScrollStep() {}          // scrolling
-static int FastScrollEnded() { return 0; }  // scrolling: the key ended it
 static void RunCloseMacros(Document *doc) {
   RunAutoClosed(doc);
   RunRegisteredCloseMacros(doc);
@@ -798,7 +795,7 @@ static void AltComboTaken(const MSG *m) {
 }
 
 int MainLoopFilter(const MSG *m) {
-  ResetFastScroll();
+  FastScrollMessageBegin();
   switch (m->message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
@@ -811,7 +808,7 @@ int MainLoopFilter(const MSG *m) {
       LastInputTime = GetTickCount();
       if ((m->lParam & 0xFFFF) != 1) DebugPrint("{%d}", (int)(m->lParam & 0xFFFF));
       int r = KeyDown(m->hwnd, k);
-      EndFastScrollStep();
+      FastScrollStepEnd();
       if (r && m->message == WM_SYSKEYDOWN) AltComboTaken(m);
       return r || (k == VK_MENU && IgnoreMenuKey) ? 0 : 1;
     }
@@ -820,7 +817,7 @@ int MainLoopFilter(const MSG *m) {
       int k = (int)m->wParam;
       if (k >= VK_SHIFT && k <= VK_PAUSE) UpdateFunctionKeys();
       if (k == VK_CAPITAL || k == VK_KANA) UpdateKeyStatePane();
-      if (FastScrollEnded() && ActiveDocumentWindow) {
+      if (FastScrollKeyReleased() && ActiveDocumentWindow) {
         DispatchInput(AsWindowRef(ActiveDocumentWindow), 0, INPUT_BEFORE_EDIT);
         DispatchInput(AsWindowRef(ActiveDocumentWindow), 0, INPUT_AFTER_EDIT);
       }
@@ -828,7 +825,7 @@ int MainLoopFilter(const MSG *m) {
     }
     case WM_CHAR: {
       int r = CharInput(m->hwnd, (int)(m->wParam & 0xFFFF));
-      EndFastScrollStep();
+      FastScrollStepEnd();
       return r ? 0 : 1;
     }
     case WM_MOUSEMOVE:

@@ -237,6 +237,39 @@ TEST_F(ResourcesTest, ControlsDoNotOverlap) {
   }
 }
 
+// The list dialogs can be widened: their list then reaches the right edge
+// less 4 dialog units, keeping its height (and every reopening after the
+// first takes the remembered width).  Nothing may stand in the way it grows.
+TEST_F(ResourcesTest, WidenedListsCoverNoControl) {
+  const struct {
+    int dialog, list;
+  } kLists[] = {
+      {DLG_MACRO_LIST, IDC_MACLIST_LIST},     {DLG_KEY_FUNCTION, IDC_KEYFN_COMMANDS},
+      {DLG_TOOLBAR_BUTTON, IDC_KEYFN_COMMANDS}, {DLG_KEY_LIST, IDC_KEYLIST_LIST},
+      {DLG_FUNC_LIST, IDC_FUNCLIST_LIST},     {DLG_OUTLINE_LIST, IDC_OUTLINE_LIST},
+  };
+  for (const auto &l : kLists) {
+    HWND w = Make(l.dialog);
+    ASSERT_NE(nullptr, w) << l.dialog;
+    RECT client;
+    RECT base = {0, 0, 400, 800};
+    MapDialogRect(w, &base);
+    GetClientRect(w, &client);
+    LONG right = (LONG)(client.right * 400.0 / base.right + 0.5) - 4;  // in dialog units
+    std::vector<Shown> all = ShownControls(w);
+    const Shown *list = nullptr;
+    for (const Shown &s : all)
+      if (s.id == l.list) list = &s;
+    ASSERT_NE(nullptr, list) << l.dialog;
+    RECT grown = list->du;
+    grown.right = right;
+    for (const Shown &s : all)
+      EXPECT_TRUE(s.id == l.list || !Meet(grown, s.du))
+          << l.dialog << ": the widened list covers " << Describe(s);
+    DestroyWindow(w);
+  }
+}
+
 // In each dialog an Alt letter reaches one control, a label's letter
 // reaches the control after it (the next in the tab order takes the focus),
 // and one button at most is the default.

@@ -2,7 +2,10 @@
 // DIALOG_IDS list is a template in the program with every control the code
 // reaches in it, its title as the code and the user expect it, all controls
 // inside the dialog and every label wide enough for its text in the
-// dialog's Japanese font; the icons 5-8 and the pointers 55-58 are there.
+// dialog's Japanese font; no two controls lie over each other, an Alt letter
+// reaches one control, a labelled control follows its label, and a list
+// dialog's list widens over no control; the icons 5-8 and the pointers
+// 55-58 are there.
 // Each dialog is also shown once and photographed (testtmp/e2e_resources).
 #include <gtest/gtest.h>
 

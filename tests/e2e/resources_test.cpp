@@ -2,12 +2,16 @@
 // DIALOG_IDS list is a template in the program with every control the code
 // reaches in it, its title as the code and the user expect it, all controls
 // inside the dialog and every label wide enough for its text in the
-// dialog's Japanese font; the icons 5-8 and the pointers 55-58 are there.
+// dialog's Japanese font; no two controls lie over each other, an Alt letter
+// reaches one control, a labelled control follows its label, and a list
+// dialog's list widens over no control; the icons 5-8 and the pointers
+// 55-58 are there.
 // Each dialog is also shown once and photographed (testtmp/e2e_resources).
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -100,7 +104,8 @@ TEST_F(ResourcesTest, TitlesAreTheSystemsOwn) {
 }
 
 // Every control lies inside the client area and every text of a label,
-// button or check box fits its control in the dialog's font.
+// button, check box, radio button or group box fits its control in the
+// dialog's font.
 TEST_F(ResourcesTest, NothingIsCutOff) {
   for (const DialogEntry &d : kDialogs) {
     HWND w = Make(d.id);
@@ -126,12 +131,195 @@ TEST_F(ResourcesTest, NothingIsCutOff) {
       SIZE size = {};
       GetTextExtentPoint32A(dc, shown.c_str(), (int)shown.size(), &size);
       LONG style = GetWindowLongA(c, GWL_STYLE) & 0xF;
-      bool box = !lstrcmpiA(cls, "Button") && (style == BS_AUTOCHECKBOX || style == BS_CHECKBOX);
-      int room = (r.right - r.left) - (box ? 18 : 4);
+      // What the control's own drawing leaves for the text: a check box's or
+      // radio button's mark, a push button's edges and focus rectangle, the
+      // indent of a group box's title.
+      int taken = 4;
+      if (!lstrcmpiA(cls, "Button")) switch (style) {
+          case BS_CHECKBOX: case BS_AUTOCHECKBOX: case BS_3STATE: case BS_AUTO3STATE:
+          case BS_RADIOBUTTON: case BS_AUTORADIOBUTTON: taken = 18; break;
+          case BS_PUSHBUTTON: case BS_DEFPUSHBUTTON: taken = 8; break;
+          case BS_GROUPBOX: taken = 16; break;
+        }
+      int room = (r.right - r.left) - taken;
       EXPECT_LE(size.cx, room) << d.id << " control " << id << " \"" << text << "\"";
     }
     SelectObject(dc, old);
     ReleaseDC(w, dc);
+    DestroyWindow(w);
+  }
+}
+
+// The controls a person sees and how they are laid: rectangles in dialog
+// units (left and width each taken back from pixels, so the rounding of one
+// never moves the other), the style, the class and the shown text.
+struct Shown {
+  HWND w;
+  int id;
+  RECT du;
+  std::string cls, text;
+  LONG style;
+  bool frame;  // a group box or a drawn frame: other controls lie in it
+};
+
+std::vector<Shown> ShownControls(HWND dialog) {
+  RECT base = {0, 0, 400, 800};  // 100 times the base units, for precision
+  MapDialogRect(dialog, &base);
+  auto du = [](LONG pixels, LONG hundredUnits, int per) {
+    return (LONG)((pixels * per * 100.0) / hundredUnits + 0.5);
+  };
+  std::vector<Shown> out;
+  for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    LONG style = GetWindowLongA(c, GWL_STYLE);
+    if (!(style & WS_VISIBLE)) continue;
+    RECT r;
+    GetWindowRect(c, &r);
+    MapWindowPoints(nullptr, dialog, (POINT *)&r, 2);
+    Shown s;
+    s.w = c;
+    s.id = GetDlgCtrlID(c);
+    s.du.left = du(r.left, base.right, 4);
+    s.du.top = du(r.top, base.bottom, 8);
+    s.du.right = s.du.left + du(r.right - r.left, base.right, 4);
+    s.du.bottom = s.du.top + du(r.bottom - r.top, base.bottom, 8);
+    char cls[32] = "", text[256] = "";
+    GetClassNameA(c, cls, sizeof cls);
+    GetWindowTextA(c, text, sizeof text);
+    s.cls = cls;
+    s.text = text;
+    s.style = style;
+    LONG type = style & SS_TYPEMASK;
+    bool button = !lstrcmpiA(cls, "Button"), label = !lstrcmpiA(cls, "Static");
+    s.frame = (button && (style & 0xF) == BS_GROUPBOX) ||
+              (label && ((type >= SS_BLACKRECT && type <= SS_WHITEFRAME) ||
+                         (type >= SS_ETCHEDHORZ && type <= SS_ETCHEDFRAME)));
+    out.push_back(s);
+  }
+  return out;
+}
+
+std::string Describe(const Shown &s) {
+  char b[160];
+  snprintf(b, sizeof b, "control %d (%s \"%s\" %ld,%ld-%ld,%ld)", s.id, s.cls.c_str(),
+           s.text.c_str(), s.du.left, s.du.top, s.du.right, s.du.bottom);
+  return b;
+}
+
+bool Meet(const RECT &a, const RECT &b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+bool Inside(const RECT &in, const RECT &out) {
+  return in.left >= out.left && in.top >= out.top && in.right <= out.right &&
+         in.bottom <= out.bottom;
+}
+
+// No two controls lie over each other; a control that meets a group box or
+// frame lies wholly in it, below the box's title, and boxes nest.
+TEST_F(ResourcesTest, ControlsDoNotOverlap) {
+  for (const DialogEntry &d : kDialogs) {
+    HWND w = Make(d.id);
+    ASSERT_NE(nullptr, w);
+    std::vector<Shown> all = ShownControls(w);
+    for (size_t i = 0; i < all.size(); i++)
+      for (size_t j = i + 1; j < all.size(); j++) {
+        const Shown &a = all[i], &b = all[j];
+        if (!Meet(a.du, b.du)) continue;
+        if (a.frame || b.frame) {
+          const Shown &box = a.frame ? a : b, &in = a.frame ? b : a;
+          if (Inside(in.du, box.du)) {
+            bool titled = !box.text.empty() && !lstrcmpiA(box.cls.c_str(), "Button");
+            EXPECT_FALSE(titled && in.du.top < box.du.top + 8)
+                << d.id << ": " << Describe(in) << " under the title of " << Describe(box);
+            continue;
+          }
+          if (in.frame && Inside(box.du, in.du)) continue;
+        }
+        ADD_FAILURE() << d.id << ": " << Describe(a) << " overlaps " << Describe(b);
+      }
+    DestroyWindow(w);
+  }
+}
+
+// The list dialogs can be widened: their list then reaches the right edge
+// less 4 dialog units, keeping its height (and every reopening after the
+// first takes the remembered width).  Nothing may stand in the way it grows.
+TEST_F(ResourcesTest, WidenedListsCoverNoControl) {
+  const struct {
+    int dialog, list;
+  } kLists[] = {
+      {DLG_MACRO_LIST, IDC_MACLIST_LIST},     {DLG_KEY_FUNCTION, IDC_KEYFN_COMMANDS},
+      {DLG_TOOLBAR_BUTTON, IDC_KEYFN_COMMANDS}, {DLG_KEY_LIST, IDC_KEYLIST_LIST},
+      {DLG_FUNC_LIST, IDC_FUNCLIST_LIST},     {DLG_OUTLINE_LIST, IDC_OUTLINE_LIST},
+  };
+  for (const auto &l : kLists) {
+    HWND w = Make(l.dialog);
+    ASSERT_NE(nullptr, w) << l.dialog;
+    RECT client;
+    RECT base = {0, 0, 400, 800};
+    MapDialogRect(w, &base);
+    GetClientRect(w, &client);
+    LONG right = (LONG)(client.right * 400.0 / base.right + 0.5) - 4;  // in dialog units
+    std::vector<Shown> all = ShownControls(w);
+    const Shown *list = nullptr;
+    for (const Shown &s : all)
+      if (s.id == l.list) list = &s;
+    ASSERT_NE(nullptr, list) << l.dialog;
+    RECT grown = list->du;
+    grown.right = right;
+    for (const Shown &s : all)
+      EXPECT_TRUE(s.id == l.list || !Meet(grown, s.du))
+          << l.dialog << ": the widened list covers " << Describe(s);
+    DestroyWindow(w);
+  }
+}
+
+// In each dialog an Alt letter reaches one control, a label's letter
+// reaches the control after it (the next in the tab order takes the focus),
+// and one button at most is the default.
+TEST_F(ResourcesTest, MnemonicsAndDefaultButton) {
+  for (const DialogEntry &d : kDialogs) {
+    HWND w = Make(d.id);
+    ASSERT_NE(nullptr, w);
+    std::vector<Shown> all = ShownControls(w);
+    std::string seen;  // the letters taken, and who took them
+    std::vector<int> owners;
+    int defaults = 0;
+    for (size_t i = 0; i < all.size(); i++) {
+      const Shown &s = all[i];
+      bool button = !lstrcmpiA(s.cls.c_str(), "Button"), label = !lstrcmpiA(s.cls.c_str(), "Static");
+      if (button && (s.style & 0xF) == BS_DEFPUSHBUTTON) defaults++;
+      if (!(button || label) || (label && (s.style & SS_NOPREFIX))) continue;
+      const char *m = nullptr;
+      for (const char *p = s.text.c_str(); *p; p++) {
+        if ((unsigned char)*p >= 0x80 && p[1]) {  // a Shift-JIS pair: its trail is no '&'
+          p++;
+          continue;
+        }
+        if (*p == '&' && p[1] == '&') {
+          p++;
+          continue;
+        }
+        if (*p == '&' && p[1]) {
+          m = p + 1;
+          break;
+        }
+      }
+      if (!m) continue;
+      char letter = (*m >= 'a' && *m <= 'z') ? (char)(*m - 'a' + 'A') : *m;
+      size_t at = seen.find(letter);
+      EXPECT_EQ(std::string::npos, at)
+          << d.id << ": &" << letter << " of " << Describe(s) << " is also control "
+          << (at == std::string::npos ? 0 : owners[at]) << "'s";
+      seen += letter;
+      owners.push_back(s.id);
+      if (label && (s.style & SS_TYPEMASK) <= SS_SIMPLE) {
+        bool reaches = i + 1 < all.size() && lstrcmpiA(all[i + 1].cls.c_str(), "Static") &&
+                       (all[i + 1].style & WS_TABSTOP);
+        EXPECT_TRUE(reaches) << d.id << ": " << Describe(s)
+                             << " is not followed by the control it names";
+      }
+    }
+    EXPECT_LE(defaults, 1) << d.id;
     DestroyWindow(w);
   }
 }
@@ -156,7 +344,15 @@ TEST_F(ResourcesTest, Screenshots) {
     MSG m;
     while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
     Sleep(150);
-    EXPECT_TRUE(E2eScreenshotPng((dir + "/dialog" + std::to_string(d.id) + ".png").c_str()));
+    RECT r;  // the dialog alone, frame and caption with it
+    GetWindowRect(w, &r);
+    char crop[64];
+    snprintf(crop, sizeof crop, " -crop %ldx%ld+%ld+%ld ", r.right - r.left, r.bottom - r.top,
+             r.left, r.top);
+    std::string png = dir + "/dialog" + std::to_string(d.id) + ".png";
+    EXPECT_EQ(0, E2eRunUnix(("/usr/bin/import -window root -silent png:- | /usr/bin/convert png:-" +
+                             std::string(crop) + "+repage " + E2eSh("png:" + png)).c_str(),
+                            30000));
     DestroyWindow(w);
   }
 }

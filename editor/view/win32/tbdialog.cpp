@@ -84,17 +84,38 @@ static void DrawLine(const DRAWITEMSTRUCT *d) {
     return;
   }
   FunctionText(b, fn, sizeof fn);
+  // The columns stand where the widest label and tip of the list end (the
+  // dialog's font is proportional: padding by bytes would not line them up),
+  // each 15 to 22 average characters wide, a longer text cut at its column.
+  int ave = tm.tmAveCharWidth, gap = ave;
+  int labelWidth = 15 * ave, tipWidth = 15 * ave;
+  for (int i = 0; i < Work.n; i++) {
+    const ToolbarButton &o = Work.list[i];
+    if (IsBarMarker(o)) continue;
+    SIZE size;
+    const char *tip = TipOf(o);
+    if (GetTextExtentPoint32A(dc, tip, (int)std::strlen(tip), &size) && size.cx > tipWidth) tipWidth = size.cx;
+    if (!o.icon && o.label &&
+        GetTextExtentPoint32A(dc, o.label, (int)std::strlen(o.label), &size) && size.cx > labelWidth)
+      labelWidth = size.cx;
+  }
+  if (labelWidth > 22 * ave) labelWidth = 22 * ave;
+  if (tipWidth > 22 * ave) tipWidth = 22 * ave;
+  int tipX = x + labelWidth + gap, fnX = tipX + tipWidth + gap;
+  auto column = [&](int left, int width, const char *s) {
+    RECT c = {left, r.top, width ? left + width : r.right, r.bottom};
+    ExtTextOutA(dc, left, y, ETO_CLIPPED, &c, s, (UINT)std::strlen(s), nullptr);
+  };
   if (b.icon) {
     int side = r.bottom - r.top - 2;
     DrawIconEx(dc, x, r.top + 1, (HICON)b.icon, side, side, 0, nullptr, DI_NORMAL);
-    std::snprintf(text, sizeof text, "%-15.60s %s", TipOf(b), fn);
-    TextOutA(dc, x + 16 * tm.tmAveCharWidth, y, text, (int)std::strlen(text));
   } else {
     char label[64];
     CopyBoundedDbcs(label, b.label ? b.label : "", sizeof label);
-    std::snprintf(text, sizeof text, "%-15s %-15.60s %s", label, TipOf(b), fn);
-    TextOutA(dc, x, y, text, (int)std::strlen(text));
+    column(x, labelWidth, label);
   }
+  column(tipX, tipWidth, TipOf(b));
+  column(fnX, 0, fn);
 }
 
 static HWND List(HWND d) { return GetDlgItem(d, IDC_TBSET_LIST); }

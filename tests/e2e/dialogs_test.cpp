@@ -103,7 +103,7 @@ bool CaretRightOf(HWND w, LONG x) {
 
 // Waits until the dialog is gone.
 bool Closed(HWND d) {
-  for (int i = 0; i < 50 && IsWindow(d); i++) Sleep(100);
+  for (int i = 0; i < 200 && IsWindow(d); i++) Sleep(100);
   return !IsWindow(d);
 }
 

@@ -54,7 +54,11 @@ function(bv_tests dir)
     string(REPLACE "/" "_" prefix ${dir})
     set(t ${prefix}_${n})
     add_executable(${t} ${src})
-    target_link_libraries(${t} PRIVATE ${A_LIBS} bvtestsupport GTest::gtest_main)
+    target_link_libraries(${t} PRIVATE ${A_LIBS} bvtestsupport bvtestmain)
+    if(WIN32)
+      # No symbol table: it doubled each Windows test program's size.
+      target_link_options(${t} PRIVATE -s)
+    endif()
     add_test(NAME ${t} COMMAND ${t})
     set_tests_properties(${t} PROPERTIES
       ENVIRONMENT "BV_SOURCE_DIR=${CMAKE_SOURCE_DIR};BV_BINARY_DIR=${CMAKE_BINARY_DIR}"

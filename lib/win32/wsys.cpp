@@ -11,7 +11,7 @@
 #include "lib/wfnsplit.h"
 #include "lib/wsys.h"
 
-MODULE_ID("wsys", 2);
+MODULE_ID("wsys", 3);
 
 void FileSysSetDriveRoot(const char *) {}
 
@@ -233,6 +233,26 @@ int PlatformErrorText(uint32_t code, char *out, uint32_t size) {
   return n > 0;
 }
 
+// One replacing move.  A target another program holds open for a moment (a
+// virus scanner, an indexer, a viewer reading the file as it changes)
+// refuses it with a sharing error: the move is tried again every 50 ms for
+// up to two seconds before the save gives up.  A read-only target is
+// refused at once (the caller lifts the attribute).
+static BOOL MoveReplacing(const char *f, const char *t) {
+  const DWORD flags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+  for (int tries = 1;; tries++) {
+    if (MoveFileExA(f, t, flags)) return TRUE;
+    DWORD err = GetLastError(), attr = GetFileAttributesA(t);
+    bool busy = (err == ERROR_ACCESS_DENIED || err == ERROR_SHARING_VIOLATION) &&
+                attr != INVALID_FILE_ATTRIBUTES && !(attr & FILE_ATTRIBUTE_READONLY);
+    if (!busy || tries >= 40) {
+      SetLastError(err);
+      return FALSE;
+    }
+    Sleep(50);
+  }
+}
+
 // MoveFileEx replaces in one step.  A read-only target refuses it: its
 // attribute is lifted for the move (and put back when the move fails).
 // Systems without MoveFileEx (Windows 9x) delete the target first, the only
@@ -240,13 +260,12 @@ int PlatformErrorText(uint32_t code, char *out, uint32_t size) {
 static int WinReplace(const char *from, const char *to) {
   char f[WPATH_BUF], t[WPATH_BUF];
   if (SystemPath(from, f) != 0 || SystemPath(to, t) != 0) return -1;
-  const DWORD flags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
-  if (MoveFileExA(f, t, flags)) return 0;
+  if (MoveReplacing(f, t)) return 0;
   DWORD err = GetLastError();
   DWORD attr = GetFileAttributesA(t);
   if (err == ERROR_ACCESS_DENIED && attr != INVALID_FILE_ATTRIBUTES &&
       (attr & FILE_ATTRIBUTE_READONLY) && SetFileAttributesA(t, attr & ~FILE_ATTRIBUTE_READONLY)) {
-    if (MoveFileExA(f, t, flags)) return 0;
+    if (MoveReplacing(f, t)) return 0;
     err = GetLastError();
     SetFileAttributesA(t, attr);
   } else if (err == ERROR_CALL_NOT_IMPLEMENTED) {

@@ -11,6 +11,7 @@
 
 #include <windows.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -74,9 +75,36 @@ HWND OpenDialog(const E2eApp &app, int command) {
   return d;
 }
 
+// Waits until the control's text is `want` (asked by message: another
+// process's window).
+bool WaitText(HWND control, const char *want) {
+  for (int i = 0; i < 200; i++) {
+    char text[64] = "";
+    SendMessageTimeoutA(control, WM_GETTEXT, sizeof text, (LPARAM)text, SMTO_ABORTIFHUNG, 2000, nullptr);
+    if (!std::strcmp(text, want)) return true;
+    Sleep(100);
+  }
+  return false;
+}
+
+// Waits for the caret of the window (another process's), right of x when x
+// is given.
+bool WaitCaret(HWND w, RECT *r, LONG x = LONG_MIN) {
+  for (int i = 0; i < 200; i++) {
+    HWND owner = nullptr;
+    if (E2eCaret(w, r, &owner) && owner == w && r->left > x) return true;
+    Sleep(100);
+  }
+  return false;
+}
+bool CaretRightOf(HWND w, LONG x) {
+  RECT r;
+  return WaitCaret(w, &r, x);
+}
+
 // Waits until the dialog is gone.
 bool Closed(HWND d) {
-  for (int i = 0; i < 50 && IsWindow(d); i++) Sleep(100);
+  for (int i = 0; i < 200 && IsWindow(d); i++) Sleep(100);
   return !IsWindow(d);
 }
 
@@ -96,19 +124,29 @@ TEST(Dialogs, MoveLineGoesToTheLineTyped) {
                        20000));
   Settle(app);
 
+  std::vector<HWND> docs = E2eWaitDocumentWindows(app.frame, 1, 15000);
+  ASSERT_EQ(1u, docs.size());
+  RECT lineStart;  // the caret at the start of line 1
+  ASSERT_TRUE(WaitCaret(docs[0], &lineStart));
   HWND d = OpenDialog(app, IDM_MOVE_LINE);
   ASSERT_NE(nullptr, d);
   EXPECT_NE(std::string::npos, Title(d).find("指定する行へ移動"));
+  // Real keys go where the focus is when the program takes them: the
+  // dialog's field first, the document once the dialog has gone.
   SetForegroundWindow(d);
-  Settle(app);
+  HWND field = E2eWaitFocus(d, 20000);
+  ASSERT_NE(nullptr, field) << E2eDescribeWindows(app.pi.dwProcessId);
   ASSERT_TRUE(E2eXKeys("1 2 0"));
-  Settle(app);
+  ASSERT_TRUE(WaitText(field, "120"));
   Photo("moveline", "goto");
   ASSERT_TRUE(E2eXKeys("Return"));
   ASSERT_TRUE(Closed(d));
-  Settle(app);
-  ASSERT_TRUE(E2eXKeys("Z"));  // typed at the cursor: the start of line 120
-  Settle(app);
+  ASSERT_EQ(docs[0], E2eWaitFocus(docs[0], 20000));
+  // Typed at the cursor, the start of line 120; the save is posted only
+  // once the caret has left the lines' first column, the letter taken (a
+  // posted message overtakes keys still waiting in the queue).
+  ASSERT_TRUE(E2eXKeys("Z"));
+  ASSERT_TRUE(CaretRightOf(docs[0], lineStart.left));
   PostMessageA(app.frame, WM_COMMAND, 1003, 0);  // FileSave
   std::string want = text;
   want.insert(want.find("line 120\r\n"), "Z");

@@ -447,6 +447,34 @@ bool E2eCaret(HWND w, RECT *rect, HWND *owner) {
   return true;
 }
 
+static bool ThreadInfo(HWND w, GUITHREADINFO *info) {
+  *info = {};
+  info->cbSize = sizeof *info;
+  DWORD thread = GetWindowThreadProcessId(w, nullptr);
+  return thread && GetGUIThreadInfo(thread, info);
+}
+
+HWND E2eFocus(HWND w) {
+  GUITHREADINFO info;
+  return ThreadInfo(w, &info) ? info.hwndFocus : nullptr;
+}
+
+HWND E2eCapture(HWND w) {
+  GUITHREADINFO info;
+  return ThreadInfo(w, &info) ? info.hwndCapture : nullptr;
+}
+
+HWND E2eWaitFocus(HWND w, DWORD timeoutMs) {
+  DWORD start = GetTickCount();
+  HWND top = GetAncestor(w, GA_ROOT);
+  for (;;) {
+    HWND focus = E2eFocus(w);
+    if (focus && (focus == w || IsChild(w, focus)) && GetForegroundWindow() == top) return focus;
+    if (GetTickCount() - start > timeoutMs) return nullptr;
+    Sleep(50);
+  }
+}
+
 std::string E2eDocTitle(HWND w) {
   char text[600] = "";
   GetWindowTextA(w, text, sizeof text);

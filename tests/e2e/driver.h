@@ -74,6 +74,16 @@ void E2eKill(E2eApp *app);
 // the thread has one.
 bool E2eCaret(HWND w, RECT *rect, HWND *owner);
 
+// The window with the keyboard focus in the thread that owns w, and that
+// thread's window with the mouse capture (null: none).
+HWND E2eFocus(HWND w);
+HWND E2eCapture(HWND w);
+
+// Waits until the keyboard focus is on w or a window inside it and w's
+// top-level window is the foreground one: keys typed through X (E2eXKeys)
+// then go there.  The window with the focus, or null after timeoutMs.
+HWND E2eWaitFocus(HWND w, DWORD timeoutMs);
+
 // The whole screen as a 24-bit BMP file.
 bool E2eScreenshot(const char *bmpPath);
 

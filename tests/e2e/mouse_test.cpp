@@ -96,6 +96,31 @@ bool Start(Editor *e, const char *name, const std::string &text, const std::stri
   return Measure(e->app, e->doc, &e->grid);
 }
 
+// The caret's place on the screen (CaretAt's point) when the cursor stands
+// at the start of the cell (column, row).
+POINT CellCaret(const Grid &g, int column, int row) {
+  return POINT{g.x0 + column * g.cell, g.y0 + row * g.pitch};
+}
+
+// Drags with the real pointer from the cell (column, row) to the point
+// (x1, y1) and waits until the editor has taken the whole drag: the caret
+// has left both the place it stood and the pressed cell (only a move with
+// the button held takes it elsewhere) and no window holds the capture (the
+// release is taken).  A message posted sooner would overtake the drag.
+bool Drag(Editor *e, int column, int row, int x1, int y1) {
+  POINT before, pressed = CellCaret(e->grid, column, row);
+  if (!CaretAt(e->doc, &before) || !E2eXDrag(e->grid.X(column), e->grid.Y(row), x1, y1))
+    return false;
+  for (int i = 0; i < 200; i++) {
+    POINT p;
+    if (CaretAt(e->doc, &p) && !E2eCapture(e->doc) && (p.x != before.x || p.y != before.y) &&
+        (p.x != pressed.x || p.y != pressed.y))
+      return true;
+    Sleep(100);
+  }
+  return false;
+}
+
 // Saves, and reads the file until `done` holds for it (or 20 s passed).
 template <class Done>
 std::string SaveUntil(Editor *e, Done done) {
@@ -317,14 +342,12 @@ TEST(Mouse, DragSelects) {
   Editor e;
   E2eAppGuard guard{&e.app};
   ASSERT_TRUE(Start(&e, "select", "abcdefgh\r\nabcdef\r\n\x82\xA0\x82\xA2\x82\xA4\r\n"));
-  ASSERT_TRUE(E2eXDrag(e.grid.X(1), e.grid.Y(1), e.grid.X(4, 0), e.grid.Y(1)));
-  E2eSettle(e.app);
+  ASSERT_TRUE(Drag(&e, 1, 1, e.grid.X(4, 0), e.grid.Y(1)));
   E2ePostChars(e.doc, "Z");
   const std::string want1 = "abcdefgh\r\naZef\r\n\x82\xA0\x82\xA2\x82\xA4\r\n";
   EXPECT_EQ(want1, SaveAndRead(&e, want1));
   // Over Japanese text, a drag ending inside a character takes it whole.
-  ASSERT_TRUE(E2eXDrag(e.grid.X(0), e.grid.Y(2), e.grid.X(3, 3), e.grid.Y(2)));
-  E2eSettle(e.app);
+  ASSERT_TRUE(Drag(&e, 0, 2, e.grid.X(3, 3), e.grid.Y(2)));
   E2ePostChars(e.doc, "Y");
   const std::string want2 = "abcdefgh\r\naZef\r\nY\x82\xA2\x82\xA4\r\n";
   EXPECT_EQ(want2, SaveAndRead(&e, want2));

@@ -1,6 +1,7 @@
 // The Win32 side of the file layer where it differs from the host: sharing
-// modes of the mode word, the system's search path (for reading only), the
-// drive helpers and GetFontCharSize.
+// modes of the mode word, a replace that waits for a brief reader, the
+// system's search path (for reading only), the drive helpers and
+// GetFontCharSize.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -50,6 +51,41 @@ TEST(Win32File, SharingModes) {
     }
     WClose(a);
   }
+}
+
+DWORD WINAPI CloseSoon(LPVOID handle) {
+  Sleep(100);  // the reader's moment
+  CloseHandle((HANDLE)handle);
+  return 0;
+}
+
+// Another program holding the target open for a moment (a reader polling
+// the file as it changes) delays a replacing rename instead of failing it;
+// one holding it throughout still fails it, with the system's reason.
+TEST(Win32File, ReplaceWaitsForABriefReader) {
+  std::string dir = TestTempDir("win32_replace");
+  std::string target = dir + "/t.txt", next = dir + "/n.txt";
+  WriteWholeFile(target, "old");
+  WriteWholeFile(next, "new");
+  HANDLE reader = CreateFileA(target.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  HANDLE closer = CreateThread(nullptr, 0, CloseSoon, reader, 0, nullptr);
+  ASSERT_NE(closer, nullptr);
+  EXPECT_EQ(RenameReplacing(next.c_str(), target.c_str()), 0);
+  WaitForSingleObject(closer, INFINITE);
+  CloseHandle(closer);
+  EXPECT_EQ(ReadWholeFile(target), "new");
+
+  WriteWholeFile(next, "newer");
+  reader = CreateFileA(target.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                       OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(RenameReplacing(next.c_str(), target.c_str()), -1);
+  uint32_t why = LastError();
+  EXPECT_TRUE(why == BVERR_ACCESS_DENIED || why == BVERR_SHARING_VIOLATION) << why;
+  CloseHandle(reader);
+  EXPECT_EQ(ReadWholeFile(target), "new");
 }
 
 // win.ini lives in the Windows directory, which is on the search path: a

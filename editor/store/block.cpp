@@ -53,6 +53,20 @@
 //       change.  A read back is checked by raw where known (the same bytes
 //       decode to the same records in the file's code), and a save copying
 //       the bytes checks them by raw as they come in.
+//  (10) a swap slot in use belongs to exactly one block: a swapped
+//       descriptor names it (the slot holds the block's text), or it is the
+//       swap copy of a resident block (`copies` of its pool slot): the image
+//       the block was read back from, still equal to its buffer.  A block
+//       read back from the swap file keeps its slot, and only a change of
+//       the buffer gives the slot up: a lock to write (BlockLock), a flag
+//       set through a record a reader was given (BlockTextChanged), a save's
+//       mark that changes a record, the block's end (BlockRelease, the slot
+//       given back).  Evicting a block with its copy writes nothing: its
+//       descriptor names the copy's slot again.  Readers that change nothing
+//       lock with BlockLockRead.  With the checks on, each copy keeps the
+//       hash of the buffer as read and BlockTableCheck compares it; the
+//       pool's check counts the slots the blocks name (each once) against
+//       the swap layer's slots in use.
 // A block moves between pool and swap (or file) only in PoolEvictOldest
 // (out) and BlockLock (in).  Rows and editing inside blocks belong to other
 // modules.
@@ -74,7 +88,7 @@
 #include "lib/wopen.h"
 #include "lib/wstr.h"
 
-MODULE_ID("block", 4);
+MODULE_ID("block", 5);
 
 TextPool TextPoolState;            // the one pool; slotCount 0 until created
 bool BlockChecksAlways = false;    // tests: check without debug mode
@@ -142,6 +156,20 @@ static void lruPrepend(int s) {
   lruHead = s;
 }
 
+// (10): per pool slot, the swap slot still holding its block as read back
+// (SWAP_NO_SLOT: none) and, with the checks on, the hash of the buffer then.
+struct SwapCopy {
+  uint16_t slot;
+  bool hashed;
+  uint64_t hash;
+};
+static SwapCopy *copies;
+static int32_t copiesKept;       // pool slots with a swap copy
+// (7): per pool slot, the owner of its block (NO_OWNER: no buffer), so that
+// the table's index shifts need not read the buffers.
+enum { NO_OWNER = 0xFFFF };
+static uint16_t *slotOwner;
+
 static bool asking = false;       // a question of the pool is on screen, see (5)
 static bool swapFailed = false;   // the last eviction found the swap layer failing
 
@@ -154,7 +182,11 @@ const SwapLayer *SetSwapLayer(const SwapLayer *layer) {
   return old;
 }
 
-static int swapWrite(const void *buf) { return swapLayer ? swapLayer->write(buf) : -1; }
+// The buffer's header and the records it uses go out; the rest of it is not
+// moved.
+static int swapWrite(const PoolBuffer *b) {
+  return swapLayer ? swapLayer->write(b, POOL_HEADER_SIZE + b->used) : -1;
+}
 static int swapAskRetry() {
   return swapLayer && swapLayer->askRetry ? swapLayer->askRetry() : 0;
 }
@@ -169,6 +201,18 @@ static void swapFree(int slot) {
 }
 
 static bool debugMode() { return DebugFlag(-1) != 0; }
+static bool checksOn() { return debugMode() || BlockChecksAlways; }
+
+// The hash a swap copy is checked by: the records the buffer uses (10).
+static uint64_t bufferHash(const PoolBuffer *b) { return RawHashOf(b->text, b->used) ^ b->used; }
+
+// Slot s gives up its swap copy: its buffer is changing or going (10).
+static void dropCopy(int s) {
+  if (!copies || copies[s].slot == SWAP_NO_SLOT) return;
+  swapFree(copies[s].slot);
+  copies[s] = {SWAP_NO_SLOT, false, 0};
+  copiesKept--;
+}
 
 static uint64_t nextStamp() { return ++TextPoolState.lruCounter; }
 
@@ -252,16 +296,25 @@ int TextPoolCreate(int32_t kilobytes) {
   std::free(lruPrev);
   std::free(lruNext);
   std::free(slotIndex);
+  std::free(copies);
+  std::free(slotOwner);
   lruPrev = (int32_t *)std::malloc(sizeof(int32_t) * (size_t)count);
   lruNext = (int32_t *)std::malloc(sizeof(int32_t) * (size_t)count);
   slotIndex = (int32_t *)AllocZero(sizeof(int32_t) * (size_t)count);
-  if (!lruPrev || !lruNext || !slotIndex) {
+  copies = (SwapCopy *)std::malloc(sizeof(SwapCopy) * (size_t)count);
+  slotOwner = (uint16_t *)std::malloc(sizeof(uint16_t) * (size_t)count);
+  if (!lruPrev || !lruNext || !slotIndex || !copies || !slotOwner) {
     TRACE0();
     std::free(TextPoolState.slots);
     TextPoolState.slots = nullptr;
     return 0;
   }
-  for (int32_t s = 0; s < count; s++) lruPrev[s] = lruNext[s] = -1;
+  for (int32_t s = 0; s < count; s++) {
+    lruPrev[s] = lruNext[s] = -1;
+    copies[s] = {SWAP_NO_SLOT, false, 0};
+    slotOwner[s] = NO_OWNER;
+  }
+  copiesKept = 0;
   lruHead = lruTail = -1;
   buffersUsed = 0;
   firstEmpty = 0;
@@ -283,6 +336,11 @@ void TextPoolFree() {
   std::free(lruNext);
   std::free(slotIndex);
   lruPrev = lruNext = slotIndex = nullptr;
+  std::free(copies);
+  copies = nullptr;
+  copiesKept = 0;
+  std::free(slotOwner);
+  slotOwner = nullptr;
   lruHead = lruTail = -1;
   buffersUsed = 0;
   TextPoolState.slotCount = 0;
@@ -317,6 +375,8 @@ int PoolBufferAlloc(int slot) {
 
 void PoolBufferFree(int slot) {
   if (!TextPoolState.slots[slot]) return;
+  dropCopy(slot);
+  slotOwner[slot] = NO_OWNER;
   GlobalUnlockFree(TextPoolState.slots[slot]);
   TextPoolState.slots[slot] = nullptr;
   buffersUsed--;
@@ -640,11 +700,23 @@ static int forgetToFile(Document *owner, BlockDescriptor *d, PoolBuffer *b) {
   return 1;
 }
 
-// The oldest buffer whose block its file still holds, or -1.  Only after a
-// failed swap write: it may hash every buffer.  The buffers of the last
-// half-pool of locks are never taken: the caller may still be using them
-// (a block is never evicted while locked).
-static int oldestInFile() {
+// A resident block with its swap copy goes back to it: nothing is written,
+// the descriptor names the copy's slot again (10).  1, or 0 without a copy.
+static int leaveToCopy(BlockDescriptor *d, int s) {
+  uint16_t copy = copies ? copies[s].slot : (uint16_t)SWAP_NO_SLOT;
+  if (copy == SWAP_NO_SLOT) return 0;
+  copies[s] = {SWAP_NO_SLOT, false, 0};
+  copiesKept--;
+  d->slot = (uint16_t)((d->slot & BLOCK_MARK_ON_SWAP_IN) | BLOCK_SWAPPED | copy);
+  return 1;
+}
+
+// The oldest buffer that can leave without a write: its swap copy kept, or
+// its block still held by its file; -1 for none.  Only after a failed swap
+// write: it may hash every buffer.  The buffers of the last half-pool of
+// locks are never taken: the caller may still be using them (a block is
+// never evicted while locked).
+static int oldestWithoutWrite() {
   int best = -1;
   uint64_t recent = (uint64_t)(TextPoolState.slotCount / 2);
   uint64_t newest = TextPoolState.lruCounter > recent ? TextPoolState.lruCounter - recent : 0;
@@ -653,6 +725,10 @@ static int oldestInFile() {
     if (!b || b->stamp > newest ||
         (best >= 0 && b->stamp >= TextPoolState.slots[best]->stamp))
       continue;
+    if (copies[s].slot != SWAP_NO_SLOT) {
+      best = s;
+      continue;
+    }
     Document *owner = DocAt(b->owner);
     BlockDescriptor *d = owner ? residentDescriptor(owner, s) : nullptr;
     if (d && fileHolds(owner, indexOf(owner, d), b, s)) best = s;
@@ -660,12 +736,12 @@ static int oldestInFile() {
   return best;
 }
 
-// One eviction, asking nothing (5).  The oldest buffer goes to its file (6)
-// or, with EVICT_TRY, to the swap layer; when that write fails, the oldest
-// buffer the files still hold goes instead, and with none the result is -1
-// with swapFailed set and nothing changed.  EVICT_LOSE (the user gave up the
-// retry) writes nothing: a buffer the files hold goes, else the oldest
-// block's text is given up and reads back as "?" lines.
+// One eviction, asking nothing (5).  The oldest buffer goes back to its swap
+// copy (10), to its file (6) or, with EVICT_TRY, to the swap layer; when that
+// write fails, the oldest buffer that needs no write goes instead, and with
+// none the result is -1 with swapFailed set and nothing changed.  EVICT_LOSE
+// (the user gave up the retry) writes nothing: a buffer that needs no write
+// goes, else the oldest block's text is given up and reads back as "?" lines.
 enum { EVICT_TRY, EVICT_LOSE };
 static bool internalError = false;  // shown by afterOperation
 static bool moved = false;          // a block changed place: checked by afterOperation
@@ -682,8 +758,10 @@ static int evict(int mode) {
     internalError = true;
     return -1;
   }
-  // A block its file still holds is forgotten, never written (6); asked
-  // first in every case, so a changed one loses its extent here.
+  // Unchanged since it was read back from the swap file: nothing to write
+  // (10).  A block its file still holds is forgotten, never written (6);
+  // asked first in every other case, so a changed one loses its extent here.
+  if (leaveToCopy(d, oldest)) return oldest;
   bool held = fileHolds(owner, indexOf(owner, d), b, oldest);
   if (held && forgetToFile(owner, d, b)) return oldest;
   if (mode == EVICT_TRY) {
@@ -695,11 +773,12 @@ static int evict(int mode) {
     if (swapSlot >= 0) swapFree(swapSlot);
     swapFailed = true;
   }
-  int other = oldestInFile();
+  int other = oldestWithoutWrite();
   if (other >= 0) {
     PoolBuffer *ob = TextPoolState.slots[other];
     Document *o = DocAt(ob->owner);
-    if (forgetToFile(o, residentDescriptor(o, other), ob)) return other;
+    BlockDescriptor *od = residentDescriptor(o, other);
+    if (leaveToCopy(od, other) || forgetToFile(o, od, ob)) return other;
   }
   if (mode == EVICT_TRY) return -1;
   // The user gave up the retry: the block's text is lost.
@@ -886,13 +965,14 @@ static void shiftFileInfo(Document *doc, int index, int by) {
 
 // The slot indexes of doc's resident blocks at `index` and after follow
 // their descriptors one place on (by 1) or back (by -1) (7).
+// The owners come from slotOwner, not from the buffers: one pass over two
+// small arrays, no buffer header read.
 static void shiftSlotIndexes(Document *doc, int index, int by) {
   if (index >= doc->blocksUsed) return;  // at the end (a load's new block): none after it
   uint16_t owner = (uint16_t)DocSlot(doc);
-  for (int s = 0; s < TextPoolState.slotCount; s++) {
-    PoolBuffer *b = TextPoolState.slots[s];
-    if (b && b->owner == owner && slotIndex[s] >= index) slotIndex[s] += by;
-  }
+  int32_t n = TextPoolState.slotCount;
+  for (int32_t s = 0; s < n; s++)
+    slotIndex[s] += (slotOwner[s] == owner && slotIndex[s] >= index) ? by : 0;
 }
 
 // Descriptor pointers into doc->blocks do not survive this call: growing the
@@ -928,6 +1008,7 @@ int BlockInsert(Document *doc, int index) {
   PoolBuffer *b = TextPoolState.slots[slot];
   b->owner = (uint16_t)DocSlot(doc);
   b->used = 0;
+  slotOwner[slot] = b->owner;
   slotIndex[slot] = index;
   restamp(slot);
   if (touched) touched[slot] = 1;
@@ -984,11 +1065,17 @@ static void fillLostBlock(Document *doc, BlockDescriptor *d, PoolBuffer *b) {
   BlockIndexInvalidate(doc);
 }
 
-static void markBufferSaved(PoolBuffer *b) {
+// 1 when a record changed.
+static int markBufferSaved(PoolBuffer *b) {
+  int changed = 0;
   for (LineRecord *r = PoolFirstRecord(b); r < PoolEndRecord(b); r = RecNext(r)) {
     uint16_t f = RecFlags(r);
-    if (f & LINE_MODIFIED) RecSetFlags(r, (uint16_t)((f & ~LINE_MODIFIED) | LINE_SAVED_CHANGE));
+    if (f & LINE_MODIFIED) {
+      RecSetFlags(r, (uint16_t)((f & ~LINE_MODIFIED) | LINE_SAVED_CHANGE));
+      changed = 1;
+    }
   }
+  return changed;
 }
 
 // Brings a swapped (or file-only) block into slot `slot`: 1, or 0 when the
@@ -1026,9 +1113,14 @@ static int bringIn(Document *doc, BlockDescriptor *d, int slot) {
   } else {
     int swapSlot = d->slot & BLOCK_SLOT_MASK;
     // A swapped copy that cannot be read (or is gone) of a block the file
-    // still holds comes from the file instead.
+    // still holds comes from the file instead.  One read back stays as the
+    // block's swap copy (10).
     bool fromFile = false;
-    if (swapSlot == BLOCK_NO_SLOT || !swapRead(b, swapSlot)) {
+    if (swapSlot != BLOCK_NO_SLOT && swapRead(b, swapSlot)) {
+      copies[slot] = {(uint16_t)swapSlot, checksOn(), 0};
+      if (copies[slot].hashed) copies[slot].hash = bufferHash(b);
+      copiesKept++;
+    } else {
       fromFile = fi && fi->state == FILE_KNOWN && readFromFile(doc, d, b) == 1;
       if (!fromFile && swapSlot != BLOCK_NO_SLOT) {
         PoolBufferFree(slot);
@@ -1046,13 +1138,15 @@ static int bringIn(Document *doc, BlockDescriptor *d, int slot) {
   }
   b->stamp = stamp;
   b->owner = (uint16_t)DocSlot(doc);
+  slotOwner[slot] = b->owner;
   slotIndex[slot] = indexOf(doc, d);
   d->slot = (uint16_t)((d->slot & BLOCK_MARK_ON_SWAP_IN) | slot);
   if (d->slot & BLOCK_MARK_ON_SWAP_IN) BlockMarkSaved(d);
   return 1;
 }
 
-PoolBuffer *BlockLock(Document *doc, BlockDescriptor *d) {
+// A lock to write gives up the block's swap copy (10); a lock to read keeps it.
+static PoolBuffer *lockBlock(Document *doc, BlockDescriptor *d, bool write) {
   PoolBuffer *b;
   if (d->slot & BLOCK_SWAPPED) {
     if (refusedWhileAsking(__LINE__)) return nullptr;
@@ -1087,12 +1181,37 @@ PoolBuffer *BlockLock(Document *doc, BlockDescriptor *d) {
   }
   // Re-locking the most recent buffer keeps its stamp: tight loops over one
   // block do not churn the counter.
-  if (b->stamp != TextPoolState.lruCounter) restamp(d->slot & BLOCK_SLOT_MASK);
+  int s = d->slot & BLOCK_SLOT_MASK;
+  if (b->stamp != TextPoolState.lruCounter) restamp(s);
   if (touched) {  // may be written from here on
-    if (!touched[d->slot & BLOCK_SLOT_MASK]) hashAsRead(doc, d, b);
-    touched[d->slot & BLOCK_SLOT_MASK] = 1;
+    if (!touched[s]) hashAsRead(doc, d, b);
+    touched[s] = 1;
   }
+  if (write) dropCopy(s);
   return b;
+}
+
+PoolBuffer *BlockLock(Document *doc, BlockDescriptor *d) { return lockBlock(doc, d, true); }
+
+PoolBuffer *BlockLockRead(Document *doc, BlockDescriptor *d) { return lockBlock(doc, d, false); }
+
+void BlockTextChanged(const void *at) {
+  if (!copiesKept) return;
+  uintptr_t p = (uintptr_t)at;
+  // The most recent locks first: a reader's record is in one of them.
+  for (int32_t s = lruTail; s >= 0; s = lruPrev[s]) {
+    uintptr_t b = (uintptr_t)TextPoolState.slots[s];
+    if (p >= b && p < b + POOL_BUFFER_SIZE) {
+      dropCopy(s);
+      return;
+    }
+  }
+}
+
+int PoolSwapCopy(int slot) {
+  return copies && slot >= 0 && slot < TextPoolState.slotCount && copies[slot].slot != SWAP_NO_SLOT
+             ? copies[slot].slot
+             : -1;
 }
 
 // ---- reading without taking in ---------------------------------------------------------
@@ -1283,7 +1402,7 @@ void BlockMarkSaved(BlockDescriptor *d) {
   }
   d->slot &= (uint16_t)~BLOCK_MARK_ON_SWAP_IN;
   PoolBuffer *b = TextPoolState.slots[d->slot & BLOCK_SLOT_MASK];
-  if (b) markBufferSaved(b);
+  if (b && markBufferSaved(b)) dropCopy(d->slot & BLOCK_SLOT_MASK);
 }
 
 void DocumentMarkSaved(Document *doc) {
@@ -1372,6 +1491,13 @@ int BlockTableCheck(Document *doc, int callerLine) {
       TRACE("[%d signposts line=%u]", i, (unsigned)callerLine);
       ok = 0;
     }
+    // (10): a buffer with its swap copy is still the image it was read from
+    const SwapCopy *c = copies ? &copies[d->slot & BLOCK_SLOT_MASK] : nullptr;
+    if (c && c->slot != SWAP_NO_SLOT && c->hashed && bufferHash(b) != c->hash) {
+      TRACE("[%d changed under its swap copy %u line=%u]", i, (unsigned)c->slot,
+            (unsigned)callerLine);
+      ok = 0;
+    }
   }
   if (!BlockIndexCheck(doc)) {
     TRACE("[index line=%u]", (unsigned)callerLine);
@@ -1395,6 +1521,50 @@ int BlockTableCheck(Document *doc, int callerLine) {
   if (allRows != doc->totalRows) {
     TRACE("[lLastLine=%ld all=%ld line=%u]", (long)doc->totalRows, (long)allRows,
           (unsigned)callerLine);
+    ok = 0;
+  }
+  return ok;
+}
+
+// (10): every swap slot the blocks hold -- named by a swapped descriptor or
+// kept as a resident block's copy -- is held once, and they are the slots
+// the swap layer has in use (where it counts them).
+static int swapSlotsCheck() {
+  static uint8_t held[(SWAP_NO_SLOT + 7) / 8];
+  std::memset(held, 0, sizeof held);
+  int ok = 1, count = 0, kept = 0;
+  auto hold = [&](int slot, int where) {
+    if (held[slot >> 3] & (1 << (slot & 7))) {
+      TRACE("[swap slot %d held twice (%d)]", slot, where);
+      ok = 0;
+    }
+    held[slot >> 3] = (uint8_t)(held[slot >> 3] | 1 << (slot & 7));
+    count++;
+  };
+  for (int s = 0; s < TextPoolState.slotCount; s++) {
+    if (copies[s].slot == SWAP_NO_SLOT) continue;
+    if (!TextPoolState.slots[s] || copies[s].slot > SWAP_NO_SLOT) {
+      TRACE("[slot %d copy %u without its buffer]", s, (unsigned)copies[s].slot);
+      ok = 0;
+      continue;
+    }
+    kept++;
+    hold(copies[s].slot, -s - 1);
+  }
+  for (int i = 0; i < DOC_SLOTS; i++) {
+    const Document &doc = DocumentTable[i];
+    for (int k = 0; doc.blocks && k < doc.blocksUsed; k++) {
+      uint16_t slot = doc.blocks[k].slot;
+      if ((slot & BLOCK_SWAPPED) && (slot & BLOCK_SLOT_MASK) != BLOCK_NO_SLOT)
+        hold(slot & BLOCK_SLOT_MASK, i);
+    }
+  }
+  if (kept != copiesKept) {
+    TRACE("[copies %d counted %ld]", kept, (long)copiesKept);
+    ok = 0;
+  }
+  if (swapLayer && swapLayer->inUse && swapLayer->inUse() != count) {
+    TRACE("[swap slots in use %d held %d]", swapLayer->inUse(), count);
     ok = 0;
   }
   return ok;
@@ -1443,7 +1613,8 @@ static int poolCheck() {
       ok = 0;
       break;
     }
-  return ok;
+  int swapOk = swapSlotsCheck();
+  return ok && swapOk;
 }
 
 int TextPoolCheckAll() {

@@ -166,8 +166,19 @@ void BlockRemove(Document *doc, BlockDescriptor *d);
 void BlockRelease(BlockDescriptor *d);
 void BlockTableFree(Document *doc);
 // Makes the block resident and returns its buffer, or null.  The pointer is
-// good until the next BlockLock or BlockInsert of any document.
+// good until the next BlockLock or BlockInsert of any document.  The caller
+// may change the buffer: a block read back from the swap file gives up the
+// copy it left there.
 PoolBuffer *BlockLock(Document *doc, BlockDescriptor *d);
+// The same for a caller that only reads the buffer: a block read back keeps
+// its swap copy, and goes back to it when evicted, nothing written.
+PoolBuffer *BlockLockRead(Document *doc, BlockDescriptor *d);
+// A writer is changing the pool buffer that holds `at`, which it reached
+// through a lock to read (a record GetRows or an iterator gave): the
+// block's swap copy is given up.  Anything outside the pool: nothing.
+void BlockTextChanged(const void *at);
+// The swap slot pool slot `slot` keeps as its block's copy, or -1.
+int PoolSwapCopy(int slot);
 void BlockMarkSaved(BlockDescriptor *d);
 // The text of blocks for a scan that reads the whole document, without
 // taking them into the pool: nothing is evicted, no swap copy is freed, so

@@ -4,6 +4,7 @@
 // evicting through the real file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -70,7 +71,7 @@ TEST_F(SwapTest, OpensInSwapDirAndLeavesNoFileBehind) {
   ASSERT_EQ(SwapOpen(), 1);
   EXPECT_TRUE(AskedQuestions().empty());
   auto b = slotImage(1);
-  EXPECT_EQ(SwapWrite(b.data()), 0);
+  EXPECT_EQ(SwapWrite(b.data(), SWAP_SLOT_SIZE), 0);
   SwapClose();
   FindRecord rec;
   EXPECT_EQ(FindFirst((dir + "/~~BVW*.$$$").c_str(), &rec), 1) << "the swap file stayed";
@@ -85,7 +86,7 @@ TEST_F(SwapTest, MissingSwapDirNamesTheSettingThenUsesTheTempDir) {
   EXPECT_NE(AskedQuestions()[0].find("no/such/dir"), std::string::npos);
   EXPECT_NE(AskedQuestions()[0].find("一時ファイルを作成できません"), std::string::npos);
   auto b = slotImage(2), back = slotImage(0);
-  int slot = SwapWrite(b.data());
+  int slot = SwapWrite(b.data(), SWAP_SLOT_SIZE);
   ASSERT_GE(slot, 0);
   EXPECT_EQ(SwapRead(back.data(), slot), 1);
   EXPECT_EQ(back, b);
@@ -95,26 +96,75 @@ TEST_F(SwapTest, TransfersRoundTripAndFreedSlotsAreReusedLowestFirst) {
   ASSERT_EQ(SwapOpen(), 1);
   for (int i = 0; i < 10; i++) {
     auto b = slotImage(i);
-    ASSERT_EQ(SwapWrite(b.data()), i);
+    ASSERT_EQ(SwapWrite(b.data(), SWAP_SLOT_SIZE), i);
   }
   SwapFreeSlot(3);
   auto b = slotImage(50);
-  EXPECT_EQ(SwapWrite(b.data()), 3);
-  EXPECT_EQ(SwapWrite(b.data()), 10);
-  // Reading frees: slot 5 comes back next.
+  EXPECT_EQ(SwapWrite(b.data(), SWAP_SLOT_SIZE), 3);
+  EXPECT_EQ(SwapWrite(b.data(), SWAP_SLOT_SIZE), 10);
+  // A read keeps its slot (the pool keeps it as the block's copy); once
+  // freed, slot 5 comes back next.
   auto back = slotImage(0);
   ASSERT_EQ(SwapRead(back.data(), 5), 1);
   EXPECT_EQ(back, slotImage(5));
-  EXPECT_EQ(SwapWrite(b.data()), 5);
+  EXPECT_EQ(SwapWrite(b.data(), SWAP_SLOT_SIZE), 11);
+  ASSERT_EQ(SwapRead(back.data(), 5), 1) << "read twice";
+  EXPECT_EQ(back, slotImage(5));
+  EXPECT_EQ(SwapSlotsInUse(), 12);
+  SwapFreeSlot(5);
+  EXPECT_EQ(SwapSlotsInUse(), 11);
+  EXPECT_EQ(SwapRead(back.data(), 5), 0) << "a freed slot does not read";
+  EXPECT_EQ(SwapWrite(b.data(), SWAP_SLOT_SIZE), 5);
   ASSERT_EQ(SwapRead(back.data(), 3), 1);
   EXPECT_EQ(back, slotImage(50));
+}
+
+// A slot moves the image's bytes in whole sectors and no more: a read gives
+// them back and leaves the rest of the buffer as it was; a peek over a run
+// reads each slot's bytes at its place, whatever the slots before it hold.
+TEST_F(SwapTest, ASlotMovesTheImageInWholeSectorsOnly) {
+  ASSERT_EQ(SwapOpen(), 1);
+  static const struct { int bytes, moved; } cases[] = {
+      {1, 512}, {12, 512}, {511, 512}, {512, 512}, {513, 1024}, {12300, 12800}, {16384, 16384},
+  };
+  std::vector<int> slots;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.bytes);
+    EXPECT_EQ(SwapSlotBytes(c.bytes), c.moved);
+    auto image = slotImage(c.bytes);
+    int slot = SwapWrite(image.data(), c.bytes);
+    ASSERT_GE(slot, 0);
+    slots.push_back(slot);
+    std::vector<uint8_t> back(SWAP_SLOT_SIZE, 0xEE);
+    ASSERT_EQ(SwapRead(back.data(), slot), 1);
+    EXPECT_TRUE(std::equal(back.begin(), back.begin() + c.moved, image.begin()));
+    EXPECT_TRUE(std::all_of(back.begin() + c.moved, back.end(), [](uint8_t x) { return x == 0xEE; }))
+        << "read past the slot's bytes";
+  }
+  // slots 4 .. 6 in one peek: the last one holds 16384 bytes, the two before
+  // it 1024 and 12800
+  std::vector<uint8_t> run(3 * SWAP_SLOT_SIZE, 0xEE);
+  ASSERT_EQ(SwapTryPeek(run.data(), slots[4], 3), 1);
+  for (int k = 0; k < 3; k++) {
+    auto image = slotImage(cases[4 + k].bytes);
+    EXPECT_TRUE(std::equal(image.begin(), image.begin() + cases[4 + k].moved,
+                           run.begin() + k * SWAP_SLOT_SIZE))
+        << k;
+  }
+  // a run ending in a short slot reads no further than its bytes
+  std::vector<uint8_t> two(2 * SWAP_SLOT_SIZE, 0xEE);
+  ASSERT_EQ(SwapTryPeek(two.data(), slots[3], 2), 1);
+  EXPECT_TRUE(std::equal(two.begin() + SWAP_SLOT_SIZE, two.begin() + SWAP_SLOT_SIZE + 1024,
+                         slotImage(513).begin()));
+  EXPECT_TRUE(std::all_of(two.begin() + SWAP_SLOT_SIZE + 1024, two.end(),
+                          [](uint8_t x) { return x == 0xEE; }));
 }
 
 TEST_F(SwapTest, ReadRefusesNoSlotAndSlotsNotHandedOut) {
   ASSERT_EQ(SwapOpen(), 1);
   auto b = slotImage(1);
-  ASSERT_EQ(SwapWrite(b.data()), 0);
-  ASSERT_EQ(SwapWrite(b.data()), 1);
+  ASSERT_EQ(SwapWrite(b.data(), SWAP_SLOT_SIZE), 0);
+  ASSERT_EQ(SwapWrite(b.data(), SWAP_SLOT_SIZE), 1);
   for (int slot : {(int)SWAP_NO_SLOT, 2, 3, -1}) EXPECT_EQ(SwapRead(b.data(), slot), 0) << slot;
   EXPECT_TRUE(AskedQuestions().empty());
   EXPECT_FALSE(SwapErrorFlag);
@@ -126,7 +176,7 @@ TEST_F(SwapTest, ReadRefusesNoSlotAndSlotsNotHandedOut) {
 TEST_F(SwapTest, FaultsAskAndBothAnswersBehave) {
   ASSERT_EQ(SwapOpen(), 1);
   auto a = slotImage(7), back = slotImage(0);
-  ASSERT_EQ(SwapWrite(a.data()), 0);
+  ASSERT_EQ(SwapWrite(a.data(), SWAP_SLOT_SIZE), 0);
 
   static const struct {
     const char *id;
@@ -150,14 +200,14 @@ TEST_F(SwapTest, FaultsAskAndBothAnswersBehave) {
     auto b = slotImage(9);
     int slot = 0;
     if (!c.write) {
-      slot = SwapWrite(b.data());
+      slot = SwapWrite(b.data(), SWAP_SLOT_SIZE);
       ASSERT_GT(slot, 0);
     }
     if (c.kind < 0)
       FaultShortWrite(1, 100);
     else
       FaultInject(c.kind, 1, BVERR_WRITE_FAULT);
-    int rc = c.write ? SwapWrite(b.data()) : SwapRead(back.data(), slot);
+    int rc = c.write ? SwapWrite(b.data(), SWAP_SLOT_SIZE) : SwapRead(back.data(), slot);
     FaultReset();
     EXPECT_EQ(AskedCount(RETRY), 1);
     if (c.answer == ANSWER_YES) {
@@ -194,17 +244,17 @@ TEST_F(SwapTest, SlotsStopBelowTheNoSlotValue) {
   auto b = slotImage(1);
   int last = -1;
   for (int i = 0; i < SWAP_NO_SLOT; i++) {
-    last = SwapWrite(b.data());
+    last = SwapWrite(b.data(), SWAP_SLOT_SIZE);
     ASSERT_EQ(last, i);
   }
   EXPECT_EQ(last, SWAP_NO_SLOT - 1);
   ScriptAnswers({ANSWER_NO});
-  EXPECT_EQ(SwapWrite(b.data()), -1);
+  EXPECT_EQ(SwapWrite(b.data(), SWAP_SLOT_SIZE), -1);
   EXPECT_TRUE(SwapErrorFlag);
   // A freed slot is handed out again.
   SwapErrorFlag = false;
   SwapFreeSlot(100);
-  EXPECT_EQ(SwapWrite(b.data()), 100);
+  EXPECT_EQ(SwapWrite(b.data(), SWAP_SLOT_SIZE), 100);
   FileSysInstall(nullptr);
 }
 
@@ -216,19 +266,19 @@ TEST_F(SwapTest, LowSpaceWarnsOnceThenChecksAfterFourAllocations) {
   chosenFree = 200 * 1024;
   auto b = slotImage(1);
   SwapCheckNow();
-  ASSERT_EQ(SwapWrite(b.data()), 0);
+  ASSERT_EQ(SwapWrite(b.data(), SWAP_SLOT_SIZE), 0);
   EXPECT_EQ(AskedCount(FULL), 1);
   EXPECT_FALSE(DiskFullFlag);  // editing goes on
   EXPECT_EQ(minimized, 0);
-  for (int i = 1; i <= 4; i++) ASSERT_EQ(SwapWrite(b.data()), i);
+  for (int i = 1; i <= 4; i++) ASSERT_EQ(SwapWrite(b.data(), SWAP_SLOT_SIZE), i);
   EXPECT_EQ(AskedCount(FULL), 1);
-  ASSERT_EQ(SwapWrite(b.data()), 5);
+  ASSERT_EQ(SwapWrite(b.data(), SWAP_SLOT_SIZE), 5);
   EXPECT_EQ(AskedCount(FULL), 2);
 
   // At 128 KB or less the flag stays and the frame goes out of the way.
   chosenFree = 100 * 1024;
   SwapCheckNow();
-  ASSERT_EQ(SwapWrite(b.data()), 6);
+  ASSERT_EQ(SwapWrite(b.data(), SWAP_SLOT_SIZE), 6);
   EXPECT_EQ(AskedCount(FULL), 3);
   EXPECT_TRUE(DiskFullFlag);
   EXPECT_EQ(minimized, 1);
@@ -238,9 +288,11 @@ TEST_F(SwapTest, LowSpaceWarnsOnceThenChecksAfterFourAllocations) {
 
 // The pool over the real file: 10 pool buffers, a document of many blocks;
 // every line reads back.  Then one transfer fails while a swapped block is
-// locked -- its read, or the write of the block evicted for it -- with
-// either answer: Yes loses nothing; No loses exactly the one block (its
-// lines read "?"), and every other block is intact.
+// locked -- its read, or the write of the block evicted for it (the blocks
+// in the pool changed since they were read back) -- with either answer: Yes
+// loses nothing; No loses exactly the one block (its lines read "?"), and
+// every other block is intact.  When a block in the pool still has its swap
+// copy, a failed write lets that one go instead: no question, nothing lost.
 TEST_F(SwapTest, PoolOverTheFileLosesOnlyTheBlockGivenUp) {
   ASSERT_EQ(SwapOpen(), 1);
   Document *doc = &DocumentTable[0];
@@ -249,11 +301,14 @@ TEST_F(SwapTest, PoolOverTheFileLosesOnlyTheBlockGivenUp) {
   static const struct {
     const char *id;
     int kind, answer;
+    int kept;  // the resident block (in age order) left with its copy, -1 none
+    int asked, lost;
   } cases[] = {
-      {"read, yes", FAULT_READ, ANSWER_YES},
-      {"read, no", FAULT_READ, ANSWER_NO},
-      {"write, yes", FAULT_WRITE, ANSWER_YES},
-      {"write, no", FAULT_WRITE, ANSWER_NO},
+      {"read, yes", FAULT_READ, ANSWER_YES, -1, 1, 0},
+      {"read, no", FAULT_READ, ANSWER_NO, -1, 1, 1},
+      {"write, yes", FAULT_WRITE, ANSWER_YES, -1, 1, 0},
+      {"write, no", FAULT_WRITE, ANSWER_NO, -1, 1, 1},
+      {"write fails, a copy is kept", FAULT_WRITE, ANSWER_NO, 1, 0, 0},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.id);
@@ -269,12 +324,24 @@ TEST_F(SwapTest, PoolOverTheFileLosesOnlyTheBlockGivenUp) {
     for (int i = 0; i < doc->blocksUsed && victim < 0; i++)
       if (doc->blocks[i].slot & BLOCK_SWAPPED) victim = i;
     ASSERT_GE(victim, 0);
+    if (c.kind == FAULT_WRITE) {
+      // the blocks in the pool (read last, oldest first) locked to write in
+      // that order, but for the one that keeps its copy
+      for (int i = 0, k = 0; i < doc->blocksUsed; i++)
+        if (!(doc->blocks[i].slot & BLOCK_SWAPPED)) {
+          if (k++ == c.kept)
+            BlockLockRead(doc, &doc->blocks[i]);
+          else
+            BlockLock(doc, &doc->blocks[i]);
+        }
+    }
     ScriptAnswers({c.answer});
     FaultInject(c.kind, 1, BVERR_WRITE_FAULT);
     ASSERT_NE(BlockLock(doc, &doc->blocks[victim]), nullptr);
+    EXPECT_EQ(FaultFired(), 1) << "the transfer was tried";
     FaultReset();
-    EXPECT_EQ(AskedCount(RETRY), 1);
-    EXPECT_EQ(SwapErrorFlag, c.answer == ANSWER_NO);
+    EXPECT_EQ(AskedCount(RETRY), c.asked);
+    EXPECT_EQ(SwapErrorFlag, c.asked && c.answer == ANSWER_NO);
 
     got = StoreTestLines(doc);
     ASSERT_EQ(got.size(), lines.size());
@@ -289,7 +356,7 @@ TEST_F(SwapTest, PoolOverTheFileLosesOnlyTheBlockGivenUp) {
       EXPECT_TRUE(bad == 0 || bad == n) << "block " << b << " partly lost";
       lostBlocks += bad ? 1 : 0;
     }
-    EXPECT_EQ(lostBlocks, c.answer == ANSWER_NO ? 1 : 0);
+    EXPECT_EQ(lostBlocks, c.lost);
     EXPECT_EQ(BlockTableCheck(doc, __LINE__), 1);
   }
 }

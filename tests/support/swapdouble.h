@@ -1,6 +1,7 @@
 // swapdouble -- an in-memory stand-in for the swap file, for tests of the text
-// pool: slots are kept in a map, freed slots are reused lowest first, and any
-// write or read can be made to fail.
+// pool: slots are kept in a map (each the bytes written to it), freed slots
+// are reused lowest first, a read keeps its slot, and any write or read can
+// be made to fail.
 //
 //   SwapDoubleReset();  SetSwapLayer(&SwapDouble);
 //   SwapDoubleFailWrite(3);   // the 3rd write from now fails
@@ -14,7 +15,7 @@
 #include "editor/store/swapfile.h"
 
 struct SwapDoubleState {
-  std::map<int, std::string> slots;  // slot -> 16384 bytes
+  std::map<int, std::string> slots;  // slot -> the bytes written
   int writes = 0, reads = 0, frees = 0, peeks = 0;
   int failWriteAt = 0;   // the write with this number (1-based, from the arming) fails
   int failReadAt = 0;
@@ -35,7 +36,7 @@ inline void SwapDoubleFailRead(int nth) {
   swapDouble.readBase = swapDouble.reads;
 }
 
-inline int SwapDoubleWrite(const void *buffer) {
+inline int SwapDoubleWrite(const void *buffer, int bytes) {
   swapDouble.writes++;
   if (swapDouble.failAllWrites ||
       (swapDouble.failWriteAt &&
@@ -43,7 +44,7 @@ inline int SwapDoubleWrite(const void *buffer) {
     return -1;
   int slot = 0;
   while (swapDouble.slots.count(slot)) slot++;
-  swapDouble.slots[slot] = std::string((const char *)buffer, SWAP_SLOT_SIZE);
+  swapDouble.slots[slot] = std::string((const char *)buffer, (size_t)bytes);
   return slot;
 }
 
@@ -56,8 +57,7 @@ inline int SwapDoubleRead(void *buffer, int slot) {
       (swapDouble.failReadAt &&
        swapDouble.reads - swapDouble.readBase == swapDouble.failReadAt))
     return 0;  // the slot stays taken, as a failed read leaves it
-  std::memcpy(buffer, it->second.data(), SWAP_SLOT_SIZE);
-  swapDouble.slots.erase(it);
+  std::memcpy(buffer, it->second.data(), it->second.size());
   return 1;
 }
 
@@ -74,11 +74,13 @@ inline int SwapDoublePeek(void *buffer, int slot, int count) {
     if (!swapDouble.slots.count(slot + i)) return 0;
   for (int i = 0; i < count; i++)
     std::memcpy((char *)buffer + (size_t)i * SWAP_SLOT_SIZE, swapDouble.slots[slot + i].data(),
-                SWAP_SLOT_SIZE);
+                swapDouble.slots[slot + i].size());
   return 1;
 }
 
-inline const SwapLayer SwapDouble = {SwapDoubleWrite, SwapDoubleRead, SwapDoubleFree, nullptr,
-                                     nullptr, SwapDoublePeek};
+inline int SwapDoubleInUse() { return (int)swapDouble.slots.size(); }
+
+inline const SwapLayer SwapDouble = {SwapDoubleWrite, SwapDoubleRead,  SwapDoubleFree, nullptr,
+                                     nullptr,         SwapDoublePeek, SwapDoubleInUse};
 
 #endif

@@ -10,10 +10,11 @@
 // strings (the simplest line store) in the same run, and the ratio.  The
 // pool is the largest (4000 blocks); evicted blocks go to a swap layer in
 // memory.  Over 10,000 blocks most calls swap a block out and another in:
-// the runs there also print the blocks and bytes moved a call, the cost of
-// one move of the average size (and of a whole 16 KB block) between buffers
-// out of the cache in the same run, and the store's cost a call beyond those
-// moves.  Arguments name the runs to make (swapped, resident, typing, undo);
+// the runs there also print the blocks and bytes moved a call (whole images
+// written or read, and the changed bytes written into a block's swap copy),
+// the cost of one move of each average size (and of a whole 16 KB block)
+// between buffers out of the cache in the same run, and the store's cost a
+// call beyond those moves.  Arguments name the runs to make (swapped, resident, typing, undo);
 // none: all.
 #include <chrono>
 #include <cstdio>
@@ -128,22 +129,29 @@ double swapMoveMicros(size_t bytes) {
 // The blocks and bytes moved a call and the store's cost beyond those moves
 // (each costing a move of the average size).
 struct Moves {
-  long transfers;
-  long long bytes;
+  long transfers, patches;
+  long long bytes, patched;
 };
-Moves movesSoFar() { return {memSwapTransfers, memSwapMoved}; }
+Moves movesSoFar() { return {memSwapTransfers, memSwapPatches, memSwapMoved, memSwapPatched}; }
 Moves movesSince(Moves from) {
-  return {memSwapTransfers - from.transfers, memSwapMoved - from.bytes};
+  return {memSwapTransfers - from.transfers, memSwapPatches - from.patches,
+          memSwapMoved - from.bytes, memSwapPatched - from.patched};
 }
 
 void printMoves(const char *name, double store, Moves m, int calls) {
-  double perCall = (double)m.transfers / calls;
+  double perCall = (double)m.transfers / calls, patchesPerCall = (double)m.patches / calls;
   size_t size = m.transfers ? (size_t)(m.bytes / m.transfers) : (size_t)SWAP_SLOT_SIZE;
-  double moveUs = swapMoveMicros(size);
+  size_t patchSize = m.patches ? (size_t)(m.patched / m.patches) : (size_t)SWAP_GRAIN;
+  double moveUs = swapMoveMicros(size), patchUs = m.patches ? swapMoveMicros(patchSize) : 0;
   std::printf("%s_moves: %.2f blocks/op\n", name, perCall);
-  std::printf("%s_bytes_moved: %.0f bytes/op\n", name, (double)m.bytes / calls);
+  std::printf("%s_patches: %.2f patches/op\n", name, patchesPerCall);
+  std::printf("%s_bytes_moved: %.0f bytes/op\n", name,
+              (double)(m.bytes + m.patched) / calls);
   std::printf("%s_move_of_average_size: %.3f us (%zu bytes)\n", name, moveUs, size);
-  std::printf("%s_beyond_moves: %.3f us/op\n", name, store - perCall * moveUs);
+  if (m.patches)
+    std::printf("%s_patch_of_average_size: %.3f us (%zu bytes)\n", name, patchUs, patchSize);
+  std::printf("%s_beyond_moves: %.3f us/op\n", name,
+              store - perCall * moveUs - patchesPerCall * patchUs);
 }
 
 // ---- the runs -----------------------------------------------------------------------

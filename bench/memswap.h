@@ -19,6 +19,8 @@ inline std::vector<int> memSwapFree;
 inline long memSwapInUse;
 inline long memSwapTransfers;  // blocks written and read, for the cost beyond the copies
 inline long long memSwapMoved;  // their bytes
+inline long memSwapPatches;     // changed bytes rewritten in place
+inline long long memSwapPatched;  // their bytes
 
 inline int MemSwapWrite(const void *buffer, int bytes) {
   int slot;
@@ -66,7 +68,21 @@ inline int MemSwapPeek(void *buffer, int slot, int count) {
 
 inline int MemSwapInUse() { return (int)memSwapInUse; }
 
+// Whole steps around the changed bytes, as the swap file writes them.
+inline int MemSwapPatch(const void *buffer, int slot, int from, int to) {
+  if (slot < 0 || (size_t)slot >= memSwapSlots.size() || from < 0 || from >= to ||
+      to > SWAP_SLOT_SIZE)
+    return 0;
+  int start = from / SWAP_GRAIN * SWAP_GRAIN, end = SwapSlotBytes(to);
+  std::memcpy(memSwapSlots[(size_t)slot].get() + start, (const uint8_t *)buffer + start,
+              (size_t)(end - start));
+  if (end > memSwapBytes[(size_t)slot]) memSwapBytes[(size_t)slot] = end;
+  memSwapPatches++;
+  memSwapPatched += end - start;
+  return 1;
+}
+
 inline const SwapLayer MemSwap = {MemSwapWrite, MemSwapRead,  MemSwapFree, nullptr,
-                                  nullptr,      MemSwapPeek, MemSwapInUse};
+                                  nullptr,      MemSwapPeek, MemSwapInUse, MemSwapPatch};
 
 #endif

@@ -57,16 +57,19 @@
 //       descriptor names it (the slot holds the block's text), or it is the
 //       swap copy of a resident block (`copies` of its pool slot): the image
 //       the block was read back from, still equal to its buffer.  A block
-//       read back from the swap file keeps its slot, and only a change of
-//       the buffer gives the slot up: a lock to write (BlockLock), a flag
-//       set through a record a reader was given (BlockTextChanged), a save's
+//       read back from the swap file keeps its slot.  A change the writer
+//       declares (BlockChanging, BlockTextChanged: the bytes it is about to
+//       change) keeps it too, with the range of the image changed since;
+//       any other gives the slot up: a lock to write (BlockLock), a save's
 //       mark that changes a record, the block's end (BlockRelease, the slot
-//       given back).  Evicting a block with its copy writes nothing: its
-//       descriptor names the copy's slot again.  Readers that change nothing
-//       lock with BlockLockRead.  With the checks on, each copy keeps the
-//       hash of the buffer as read and BlockTableCheck compares it; the
-//       pool's check counts the slots the blocks name (each once) against
-//       the swap layer's slots in use.
+//       given back).  Evicting a block with its copy writes the changed
+//       range alone into it (nothing when none: the swap layer's patch) and
+//       its descriptor names the copy's slot again; a patch that fails gives
+//       the slot up and the block is written whole as any other.  Readers
+//       lock with BlockLockRead.  With the checks on, a copy nothing has
+//       changed keeps the hash of the buffer as read and BlockTableCheck
+//       compares it; the pool's check counts the slots the blocks name
+//       (each once) against the swap layer's slots in use.
 // A block moves between pool and swap (or file) only in PoolEvictOldest
 // (out) and BlockLock (in).  Rows and editing inside blocks belong to other
 // modules.
@@ -157,12 +160,19 @@ static void lruPrepend(int s) {
 }
 
 // (10): per pool slot, the swap slot still holding its block as read back
-// (SWAP_NO_SLOT: none) and, with the checks on, the hash of the buffer then.
+// (SWAP_NO_SLOT: none), the runs of bytes of the image changed since (from
+// .. to - 1 each, apart from each other; `head` the header's counts), and,
+// with the checks on and nothing changed, the hash of the buffer as read.
+enum { COPY_RUNS = 4 };  // a fifth run joins the last
 struct SwapCopy {
   uint16_t slot;
   bool hashed;
+  bool head;
+  uint8_t runs;
+  uint16_t from[COPY_RUNS], to[COPY_RUNS];
   uint64_t hash;
 };
+static const SwapCopy NO_COPY = {SWAP_NO_SLOT, false, false, 0, {0}, {0}, 0};
 static SwapCopy *copies;
 static int32_t copiesKept;       // pool slots with a swap copy
 // (7): per pool slot, the owner of its block (NO_OWNER: no buffer), so that
@@ -176,8 +186,12 @@ static bool swapFailed = false;   // the last eviction found the swap layer fail
 #define NO_MEMORY "メモリが足りません"
 #define TOO_LARGE "ファイルが大きすぎます\n%s"
 
+static void dropCopy(int s);
+
 const SwapLayer *SetSwapLayer(const SwapLayer *layer) {
   const SwapLayer *old = swapLayer;
+  // the copies kept are the old layer's slots (10)
+  for (int s = 0; layer != old && copies && s < TextPoolState.slotCount; s++) dropCopy(s);
   swapLayer = layer;
   return old;
 }
@@ -210,8 +224,44 @@ static uint64_t bufferHash(const PoolBuffer *b) { return RawHashOf(b->text, b->u
 static void dropCopy(int s) {
   if (!copies || copies[s].slot == SWAP_NO_SLOT) return;
   swapFree(copies[s].slot);
-  copies[s] = {SWAP_NO_SLOT, false, 0};
+  copies[s] = NO_COPY;
   copiesKept--;
+}
+
+// Bytes from .. to - 1 of slot s's image (and its header's counts with
+// `head`) are about to change: its copy keeps them to be written (10).
+static void noteChange(int s, int from, int to, bool head) {
+  if (!copies || copies[s].slot == SWAP_NO_SLOT) return;
+  SwapCopy &c = copies[s];
+  if (from < 0 || to > POOL_BUFFER_SIZE || from > to) {
+    TRACE("slot %d bytes %d .. %d", s, from, to);
+    dropCopy(s);
+    return;
+  }
+  if (from < to) {
+    // joins every run it meets (or comes within a step of), else starts one
+    int k = 0;
+    for (int i = 0; i < c.runs; i++) {
+      if (from > c.to[i] + SWAP_GRAIN || to + SWAP_GRAIN < c.from[i]) {
+        c.from[k] = c.from[i];
+        c.to[k++] = c.to[i];
+        continue;
+      }
+      if (c.from[i] < from) from = c.from[i];
+      if (c.to[i] > to) to = c.to[i];
+    }
+    c.runs = (uint8_t)k;
+    if (k == COPY_RUNS) {
+      k--;
+      if (c.from[k] < from) from = c.from[k];
+      if (c.to[k] > to) to = c.to[k];
+    }
+    c.from[k] = (uint16_t)from;
+    c.to[k] = (uint16_t)to;
+    c.runs = (uint8_t)(k + 1);
+  }
+  c.head = c.head || head;
+  c.hashed = false;  // no longer the image as read: not checked by its hash
 }
 
 static uint64_t nextStamp() { return ++TextPoolState.lruCounter; }
@@ -311,7 +361,7 @@ int TextPoolCreate(int32_t kilobytes) {
   }
   for (int32_t s = 0; s < count; s++) {
     lruPrev[s] = lruNext[s] = -1;
-    copies[s] = {SWAP_NO_SLOT, false, 0};
+    copies[s] = NO_COPY;
     slotOwner[s] = NO_OWNER;
   }
   copiesKept = 0;
@@ -700,19 +750,36 @@ static int forgetToFile(Document *owner, BlockDescriptor *d, PoolBuffer *b) {
   return 1;
 }
 
-// A resident block with its swap copy goes back to it: nothing is written,
-// the descriptor names the copy's slot again (10).  1, or 0 without a copy.
-static int leaveToCopy(BlockDescriptor *d, int s) {
-  uint16_t copy = copies ? copies[s].slot : (uint16_t)SWAP_NO_SLOT;
-  if (copy == SWAP_NO_SLOT) return 0;
-  copies[s] = {SWAP_NO_SLOT, false, 0};
+static bool hasCopy(int s) { return copies && copies[s].slot != SWAP_NO_SLOT; }
+static bool copyClean(int s) { return hasCopy(s) && !copies[s].runs && !copies[s].head; }
+
+// The changed bytes of slot s's image written into its copy (10): 1, or 0
+// when that failed (the copy is then given up).
+static int patchCopy(int s, const PoolBuffer *b) {
+  SwapCopy &c = copies[s];
+  bool ok = swapLayer && swapLayer->patch &&
+            (!c.head || swapLayer->patch(b, c.slot, 0, POOL_HEADER_SIZE));
+  for (int i = 0; ok && i < c.runs; i++) ok = swapLayer->patch(b, c.slot, c.from[i], c.to[i]) != 0;
+  if (!ok) dropCopy(s);
+  return ok;
+}
+
+// A resident block with its swap copy goes back to it, the changed bytes
+// written first when `write` allows (10): the descriptor names the copy's
+// slot again.  1, or 0 (no copy, or one that could not be brought up to date
+// and is given up).
+static int leaveToCopy(BlockDescriptor *d, int s, bool write = true) {
+  if (!hasCopy(s) || (!copyClean(s) && (!write || !patchCopy(s, TextPoolState.slots[s]))))
+    return 0;
+  uint16_t copy = copies[s].slot;
+  copies[s] = NO_COPY;
   copiesKept--;
   d->slot = (uint16_t)((d->slot & BLOCK_MARK_ON_SWAP_IN) | BLOCK_SWAPPED | copy);
   return 1;
 }
 
-// The oldest buffer that can leave without a write: its swap copy kept, or
-// its block still held by its file; -1 for none.  Only after a failed swap
+// The oldest buffer that can leave without a write: its swap copy kept and
+// unchanged, or its block still held by its file; -1 for none.  Only after a failed swap
 // write: it may hash every buffer.  The buffers of the last half-pool of
 // locks are never taken: the caller may still be using them (a block is
 // never evicted while locked).
@@ -725,7 +792,7 @@ static int oldestWithoutWrite() {
     if (!b || b->stamp > newest ||
         (best >= 0 && b->stamp >= TextPoolState.slots[best]->stamp))
       continue;
-    if (copies[s].slot != SWAP_NO_SLOT) {
+    if (copyClean(s)) {
       best = s;
       continue;
     }
@@ -758,10 +825,12 @@ static int evict(int mode) {
     internalError = true;
     return -1;
   }
-  // Unchanged since it was read back from the swap file: nothing to write
-  // (10).  A block its file still holds is forgotten, never written (6);
-  // asked first in every other case, so a changed one loses its extent here.
-  if (leaveToCopy(d, oldest)) return oldest;
+  // Read back from the swap file: its copy there needs the changed bytes
+  // alone, or nothing (10).  A block its file still holds is forgotten,
+  // never written (6); asked first in every other case, so a changed one
+  // loses its extent here.
+  if (leaveToCopy(d, oldest, mode == EVICT_TRY)) return oldest;
+  dropCopy(oldest);  // it leaves some other way, or stays without its copy
   bool held = fileHolds(owner, indexOf(owner, d), b, oldest);
   if (held && forgetToFile(owner, d, b)) return oldest;
   if (mode == EVICT_TRY) {
@@ -778,7 +847,11 @@ static int evict(int mode) {
     PoolBuffer *ob = TextPoolState.slots[other];
     Document *o = DocAt(ob->owner);
     BlockDescriptor *od = residentDescriptor(o, other);
-    if (leaveToCopy(od, other) || forgetToFile(o, od, ob)) return other;
+    if (leaveToCopy(od, other, false)) return other;
+    if (forgetToFile(o, od, ob)) {
+      dropCopy(other);
+      return other;
+    }
   }
   if (mode == EVICT_TRY) return -1;
   // The user gave up the retry: the block's text is lost.
@@ -868,10 +941,15 @@ static int findSlot() {
   }
 }
 
-// The slot is to take another block: the signposts of the last one go.
+// The slot is to take another block: the signposts of the last one go, and
+// it has no swap copy (10).
 static int takeSlot() {
   int s = findSlot();
   SignpostsForget(s);
+  if (s >= 0 && hasCopy(s)) {
+    TRACE("slot %d kept copy %u", s, (unsigned)copies[s].slot);
+    dropCopy(s);
+  }
   return s;
 }
 
@@ -1117,7 +1195,9 @@ static int bringIn(Document *doc, BlockDescriptor *d, int slot) {
     // block's swap copy (10).
     bool fromFile = false;
     if (swapSlot != BLOCK_NO_SLOT && swapRead(b, swapSlot)) {
-      copies[slot] = {(uint16_t)swapSlot, checksOn(), 0};
+      copies[slot] = NO_COPY;
+      copies[slot].slot = (uint16_t)swapSlot;
+      copies[slot].hashed = checksOn();
       if (copies[slot].hashed) copies[slot].hash = bufferHash(b);
       copiesKept++;
     } else {
@@ -1195,17 +1275,22 @@ PoolBuffer *BlockLock(Document *doc, BlockDescriptor *d) { return lockBlock(doc,
 
 PoolBuffer *BlockLockRead(Document *doc, BlockDescriptor *d) { return lockBlock(doc, d, false); }
 
-void BlockTextChanged(const void *at) {
+void BlockTextChanged(const void *at, int bytes) {
   if (!copiesKept) return;
   uintptr_t p = (uintptr_t)at;
   // The most recent locks first: a reader's record is in one of them.
   for (int32_t s = lruTail; s >= 0; s = lruPrev[s]) {
     uintptr_t b = (uintptr_t)TextPoolState.slots[s];
     if (p >= b && p < b + POOL_BUFFER_SIZE) {
-      dropCopy(s);
+      noteChange(s, (int)(p - b), (int)(p - b) + bytes, false);
       return;
     }
   }
+}
+
+void BlockChanging(const BlockDescriptor *d, int from, int to, bool counts) {
+  if (d->slot & BLOCK_SWAPPED) return;
+  noteChange(d->slot & BLOCK_SLOT_MASK, POOL_HEADER_SIZE + from, POOL_HEADER_SIZE + to, counts);
 }
 
 int PoolSwapCopy(int slot) {

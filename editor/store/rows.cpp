@@ -14,7 +14,8 @@
 //       the swap file keeps its copy there.  The records it gives out are
 //       to be read; the one change made through them, the flags, goes
 //       through LineSetFlags and its siblings, which tell the pool first
-//       (BlockTextChanged).  Text changes through the edits (change.h).
+//       (BlockTextChanged).  Text changes through the edits (change.h),
+//       which declare what they change (BlockChanging).
 // Owns two caches, both checked by BlockTableCheck against plain walks
 // (BlockIndexCheck, SignpostsCheck); iterators belong to their callers.
 //   (3) the block index of a document, while valid for its table, its size
@@ -635,11 +636,11 @@ LineRecord *LineIterPrev(LineIterator *it) {
 
 // ---- line flags ------------------------------------------------------------------
 
-// The records come from locks to read (5): a change gives up the block's
-// swap copy first.
+// The records come from locks to read (5): the pool is told of the change
+// first (the block's swap copy then takes the word when it goes out).
 static void setFlags(LineRecord *rec, uint16_t f) {
   if (f == RecFlags(rec)) return;
-  BlockTextChanged(rec);
+  BlockTextChanged(rec, 2);  // the flags word
   RecSetFlags(rec, f);
 }
 

@@ -12,7 +12,9 @@
 //       write, rounded up by SwapSlotBytes; set with its bit); a write or
 //       read that did not move exactly those bytes is a failure.  A read
 //       keeps the slot: only SwapFreeSlot gives it back, so the pool may
-//       keep a copy of a block it has taken in (see block.cpp).
+//       keep a copy of a block it has taken in (see block.cpp), and
+//       rewrite only the bytes that changed in it (SwapTryPatch: whole
+//       steps of SWAP_GRAIN, the slot's bytes growing to cover them).
 //   (4) the pool's transfers (SwapTryWrite, SwapTryRead) never show anything:
 //       a free-space warning found due while allocating waits in `warning`
 //       until SwapShowWarning, and the retry question is the pool's to ask
@@ -70,7 +72,8 @@ static struct {
 enum { WARN_NONE, WARN_LOW, WARN_FULL };
 
 static const SwapLayer fileLayer = {SwapTryWrite, SwapTryRead, SwapFreeSlot, SwapAskRetry,
-                                    SwapShowWarning, SwapTryPeek,  SwapSlotsInUse};
+                                    SwapShowWarning, SwapTryPeek,  SwapSlotsInUse,
+                                    SwapTryPatch};
 
 static void measureDisk();
 
@@ -215,9 +218,9 @@ int SwapSlotsInUse() {
   return n;
 }
 
-// Moves the file to slot n: 1, or 0.
-static int seekSlot(int32_t n) {
-  uint32_t at = (uint32_t)n * SWAP_SLOT_SIZE;
+// Moves the file to byte `from` of slot n: 1, or 0.
+static int seekSlot(int32_t n, int32_t from = 0) {
+  uint32_t at = (uint32_t)n * SWAP_SLOT_SIZE + (uint32_t)from;
   return WSeek(swf.handle, (int32_t)at, 0) == at;
 }
 
@@ -294,6 +297,23 @@ int SwapTryPeek(void *buffer, int slot, int count) {
     TRACE("%d %d %d", slot, count, (int)LastError());
     return 0;
   }
+  return 1;
+}
+
+// The changed bytes of a slot's image, in whole steps.  A failed write
+// leaves the slot in use (its owner frees it) with bytes not to be trusted.
+int SwapTryPatch(const void *buffer, int slot, int from, int to) {
+  if (!swf.open || slot < 0 || slot >= swf.count || !slotInUse(slot) || from < 0 || from >= to ||
+      to > SWAP_SLOT_SIZE)
+    return 0;
+  int32_t start = from / SWAP_GRAIN * SWAP_GRAIN, end = SwapSlotBytes(to);
+  if (!seekSlot(slot, start) ||
+      WWrite(swf.handle, (const uint8_t *)buffer + start, (uint32_t)(end - start)) != end - start) {
+    TRACE("%d %d %d %d", slot, (int)start, (int)end, (int)LastError());
+    swf.countdown = 0;
+    return 0;
+  }
+  if (end > swf.bytes[slot]) swf.bytes[slot] = (uint16_t)end;
   return 1;
 }
 

@@ -19,7 +19,7 @@
 enum {
   SWAP_SLOT_SIZE = 16384,
   SWAP_NO_SLOT = 0x3FFF,   // the slot value that means "no slot"
-  SWAP_GRAIN = 512,        // a slot's bytes are moved in whole sectors
+  SWAP_GRAIN = 64,         // a slot's bytes are moved in steps of 64 (cache lines)
 };
 
 // The bytes a slot moves for an image of `bytes` bytes (1 .. 16384).
@@ -48,7 +48,14 @@ inline int SwapSlotBytes(int bytes) {
 //                         when any is not in use or the read failed.  Null: no
 //                         peeking (the pool then takes the block in);
 //   inUse()            -> the slots in use, for the pool's checks.  Null: not
-//                         counted.
+//                         counted;
+//   patch(buffer, slot, from, to) -> 1 when bytes from .. to - 1 of the slot
+//                         (in use) are those of buffer (a whole image: the
+//                         layer may write more of its bytes, up to
+//                         SwapSlotBytes(to)), the slot then holding at least
+//                         `to` bytes; 0 when the write failed, the slot's
+//                         bytes then not to be trusted.  Null: no patching
+//                         (the pool writes the whole image to a new slot).
 struct SwapLayer {
   int (*write)(const void *buffer, int bytes);
   int (*read)(void *buffer, int slot);
@@ -57,6 +64,7 @@ struct SwapLayer {
   void (*afterOperation)();
   int (*peek)(void *buffer, int slot, int count);
   int (*inUse)();
+  int (*patch)(const void *buffer, int slot, int from, int to);
 };
 
 // Installs the layer the pool evicts through (null: none); returns the one
@@ -76,6 +84,7 @@ int SwapSlotsInUse();
 int SwapTryWrite(const void *buffer, int bytes);
 int SwapTryRead(void *buffer, int slot);
 int SwapTryPeek(void *buffer, int slot, int count);
+int SwapTryPatch(const void *buffer, int slot, int from, int to);
 // The retry question: 1 when the user wants another try.  No leaves
 // SwapErrorFlag set and gets the frame out of the way.
 int SwapAskRetry();

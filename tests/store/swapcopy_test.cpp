@@ -1,10 +1,11 @@
 // Tests of the swap copies a block keeps: a block read back from the swap
-// file and not changed since goes back to its copy when evicted, nothing
-// written; every change gives the copy up, so a stale copy is never read.
-// Each case changes a block that holds its copy (an edit, a mark through a
-// reader's record, a save's marks, a split, a merge, undo and redo), then
-// every block leaves the pool and the document reads back as a plain copy
-// of its text says.
+// file goes back to its copy when evicted, nothing written while it is
+// unchanged, the changed bytes alone after an edit that declares them; any
+// other change gives the copy up.  A stale copy is never read: each case
+// changes a block that holds its copy (edits, a mark through a reader's
+// record, a save's marks, a split, a merge, undo and redo, a failing
+// patch), then every block leaves the pool and the document reads back as
+// a plain copy of its text says.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -31,9 +32,12 @@ typedef std::vector<Line> Plain;
 class SwapCopyTest : public ::testing::Test {
  public:
   void SetUp() override {
-    std::snprintf(ProgramDir, sizeof ProgramDir, "%s", TestTempDir("swapcopy").c_str());
+    dir = TestTempDir("swapcopy");
+    std::snprintf(ProgramDir, sizeof ProgramDir, "%s", dir.c_str());
+    std::remove((dir + "/BVWERROR.LOG").c_str());
     StoreTestUp(160);  // 10 pool buffers
     doc = &DocumentTable[0];
+    other = &DocumentTable[1];
   }
   void TearDown() override { StoreTestDown(); }
 
@@ -54,17 +58,20 @@ class SwapCopyTest : public ::testing::Test {
       plain.push_back({text, LINE_END_CRLF});
     }
     ASSERT_GT(doc->blocksUsed, 3 * TextPoolState.slotCount);
+    // another document as large as the pool and a bit, for walks elsewhere
+    ASSERT_TRUE(StoreTestOpen(other, "other.txt"));
+    while (other->blocksUsed <= TextPoolState.slotCount + 1)
+      ASSERT_TRUE(StoreTestAppend(other, std::string(200, 'o')));
     evictAll();
   }
 
-  // Every buffer out of the pool, as a long walk elsewhere would leave it.
+  // Every block of the document out of the pool, as a walk over another
+  // document leaves it.
   void evictAll() {
-    for (int k = 0; k < TextPoolState.slotCount; k++) {
-      int s = PoolEvictOldest();
-      if (s < 0) break;
-      PoolBufferFree(s);
-    }
-    for (int s = 0; s < TextPoolState.slotCount; s++) ASSERT_EQ(TextPoolState.slots[s], nullptr);
+    for (int i = 0; i < other->blocksUsed; i++)
+      ASSERT_NE(BlockLockRead(other, &other->blocks[i]), nullptr);
+    for (int i = 0; i < doc->blocksUsed; i++)
+      ASSERT_TRUE(doc->blocks[i].slot & BLOCK_SWAPPED) << "block " << i;
   }
 
   // Block `index` taken in by a reader: it keeps its copy.
@@ -79,7 +86,17 @@ class SwapCopyTest : public ::testing::Test {
     return line;
   }
 
-  // The document reads as the plain copy: texts and flags; the checks hold.
+  // The first check that failed inside a pool operation (after an eviction
+  // or a read back), as the error log tells it: "[...]".
+  std::string failedChecks() {
+    std::string name = dir + "/BVWERROR.LOG", log = ReadWholeFile(name);
+    std::remove(name.c_str());
+    size_t at = log.find("\n[");
+    return at == std::string::npos ? "" : log.substr(at + 1, log.find('\r', at) - at - 1);
+  }
+
+  // The document reads as the plain copy: texts and flags; the checks hold,
+  // also those made inside the pool's operations on the way.
   ::testing::AssertionResult same() {
     std::vector<StoreTestLine> got = StoreTestLines(doc);
     if (got.size() != plain.size())
@@ -91,6 +108,8 @@ class SwapCopyTest : public ::testing::Test {
                                              << "\" " << plain[i].flags;
     if (!BlockTableCheck(doc, __LINE__) || !TextPoolCheckAll())
       return ::testing::AssertionFailure() << "the pool's checks";
+    std::string failed = failedChecks();
+    if (!failed.empty()) return ::testing::AssertionFailure() << "a check failed: " << failed;
     return ::testing::AssertionSuccess();
   }
 
@@ -112,30 +131,41 @@ class SwapCopyTest : public ::testing::Test {
     plain[(size_t)line].flags |= LINE_MODIFIED;
   }
 
-  Document *doc = nullptr;
+  Document *doc = nullptr, *other = nullptr;
   Plain plain;
+  std::string dir;
 };
 
 // Reading the whole document again and again writes nothing and frees
-// nothing: each block goes back to the copy it was read from.  The first
-// change of a block gives its copy up, and only that block is written again.
+// nothing: each block goes back to the copy it was read from.  An edit keeps
+// the copy and only its bytes are written into it; a lock to write gives the
+// copy up, and the block is written whole to a new slot.
 TEST_F(SwapCopyTest, ReadingBackWritesNothing) {
   open();
   int writes = swapDouble.writes, blocks = doc->blocksUsed;
-  EXPECT_EQ(writes, blocks);
+  EXPECT_EQ(writes, blocks + other->blocksUsed) << "each block written once";
   for (int round = 0; round < 3; round++) ASSERT_TRUE(same());
   EXPECT_EQ(swapDouble.writes, writes);
   EXPECT_EQ(swapDouble.frees, 0);
-  EXPECT_EQ((int)swapDouble.slots.size(), blocks) << "one slot a block";
+  EXPECT_EQ((int)swapDouble.slots.size(), blocks + other->blocksUsed) << "one slot a block";
 
   int b = blocks / 2;
   readBlock(b);
   int copy = PoolSwapCopy(doc->blocks[b].slot & BLOCK_SLOT_MASK);
   replace(firstLineOf(b) + 3, 5, 5, "LINE!");
-  EXPECT_EQ(PoolSwapCopy(doc->blocks[b].slot & BLOCK_SLOT_MASK), -1);
-  EXPECT_EQ(swapDouble.slots.count(copy), 0u) << "the stale copy was given back";
+  EXPECT_EQ(PoolSwapCopy(doc->blocks[b].slot & BLOCK_SLOT_MASK), copy);
+  evictAll();
+  EXPECT_EQ(doc->blocks[b].slot & BLOCK_SLOT_MASK, copy) << "back to its own copy";
+  EXPECT_EQ(swapDouble.writes, writes);
+  EXPECT_EQ(swapDouble.patches, 1) << "the record alone: the used count stayed";
   ASSERT_TRUE(sameAfterEviction());
-  EXPECT_EQ(swapDouble.writes, writes + 1) << "only the changed block is written";
+
+  readBlock(b);
+  ASSERT_NE(BlockLock(doc, &doc->blocks[b]), nullptr);
+  EXPECT_EQ(PoolSwapCopy(doc->blocks[b].slot & BLOCK_SLOT_MASK), -1);
+  EXPECT_EQ(swapDouble.slots.count(copy), 0u) << "the copy was given back";
+  ASSERT_TRUE(sameAfterEviction());
+  EXPECT_EQ(swapDouble.writes, writes + 1) << "only the block locked to write is written";
 }
 
 // Each change of a block that holds its copy; the document read back after
@@ -151,6 +181,30 @@ TEST_F(SwapCopyTest, AChangedBlockNeverReadsItsOldCopy) {
       {"replace, longer",
        [](SwapCopyTest &t, int b) { t.replace(t.firstLineOf(b) + 1, 10, 0, "inserted text "); }},
       {"replace, shorter", [](SwapCopyTest &t, int b) { t.replace(t.firstLineOf(b), 0, 11, ""); }},
+      {"replace in the last line, longer",
+       [](SwapCopyTest &t, int b) {
+         int32_t last = t.firstLineOf(b + 1) - 1;
+         t.replace(last, (int)t.plain[(size_t)last].text.size(), 0, std::string(300, 'z'));
+       }},
+      {"edits at both ends of the block",
+       [](SwapCopyTest &t, int b) {
+         t.replace(t.firstLineOf(b + 1) - 1, 0, 1, "Z");
+         t.replace(t.firstLineOf(b), 0, 1, "A");
+         t.replace(t.firstLineOf(b) + 1, 0, 0, "grown ");
+       }},
+      {"edits in six places apart",
+       [](SwapCopyTest &t, int b) {
+         for (int k : {100, 0, 60, 20, 140, 40}) t.replace(t.firstLineOf(b) + k, 5, 5, "abcde");
+       }},
+      {"a patch fails: written whole instead",
+       [](SwapCopyTest &t, int b) {
+         t.replace(t.firstLineOf(b) + 6, 0, 4, "FAIL");
+         int writes = swapDouble.writes;
+         swapDouble.failAllPatches = true;
+         t.evictAll();
+         swapDouble.failAllPatches = false;
+         EXPECT_EQ(swapDouble.writes, writes + 1);
+       }},
       {"mark through a reader's record",
        [](SwapCopyTest &t, int b) {
          int32_t line = t.firstLineOf(b) + 2;
@@ -210,8 +264,11 @@ TEST_F(SwapCopyTest, AChangedBlockNeverReadsItsOldCopy) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.id);
-    for (Document &d : DocumentTable) BlockTableFree(&d);
     UndoHistoryFree(doc);
+    for (Document &d : DocumentTable) {
+      BlockTableFree(&d);
+      InitDocument(&d);
+    }
     plain.clear();
     open();
     ASSERT_TRUE(same());  // every block has been read back once

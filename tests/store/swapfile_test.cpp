@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor/store/block.h"
+#include "editor/store/rows.h"
 #include "editor/store/document.h"
 #include "editor/store/swapfile.h"
 #include "lib/ask.h"
@@ -119,13 +120,14 @@ TEST_F(SwapTest, TransfersRoundTripAndFreedSlotsAreReusedLowestFirst) {
   EXPECT_EQ(back, slotImage(50));
 }
 
-// A slot moves the image's bytes in whole sectors and no more: a read gives
-// them back and leaves the rest of the buffer as it was; a peek over a run
-// reads each slot's bytes at its place, whatever the slots before it hold.
-TEST_F(SwapTest, ASlotMovesTheImageInWholeSectorsOnly) {
+// A slot moves the image's bytes in whole steps of 64 and no more: a read
+// gives them back and leaves the rest of the buffer as it was; a peek over a
+// run reads each slot's bytes at its place, whatever the slots before it
+// hold; a patch rewrites the steps around the bytes it is given.
+TEST_F(SwapTest, ASlotMovesTheImageInWholeStepsOnly) {
   ASSERT_EQ(SwapOpen(), 1);
   static const struct { int bytes, moved; } cases[] = {
-      {1, 512}, {12, 512}, {511, 512}, {512, 512}, {513, 1024}, {12300, 12800}, {16384, 16384},
+      {1, 64}, {12, 64}, {63, 64}, {64, 64}, {65, 128}, {12300, 12352}, {16384, 16384},
   };
   std::vector<int> slots;
   for (const auto &c : cases) {
@@ -142,7 +144,7 @@ TEST_F(SwapTest, ASlotMovesTheImageInWholeSectorsOnly) {
         << "read past the slot's bytes";
   }
   // slots 4 .. 6 in one peek: the last one holds 16384 bytes, the two before
-  // it 1024 and 12800
+  // it 128 and 12352
   std::vector<uint8_t> run(3 * SWAP_SLOT_SIZE, 0xEE);
   ASSERT_EQ(SwapTryPeek(run.data(), slots[4], 3), 1);
   for (int k = 0; k < 3; k++) {
@@ -154,10 +156,22 @@ TEST_F(SwapTest, ASlotMovesTheImageInWholeSectorsOnly) {
   // a run ending in a short slot reads no further than its bytes
   std::vector<uint8_t> two(2 * SWAP_SLOT_SIZE, 0xEE);
   ASSERT_EQ(SwapTryPeek(two.data(), slots[3], 2), 1);
-  EXPECT_TRUE(std::equal(two.begin() + SWAP_SLOT_SIZE, two.begin() + SWAP_SLOT_SIZE + 1024,
-                         slotImage(513).begin()));
-  EXPECT_TRUE(std::all_of(two.begin() + SWAP_SLOT_SIZE + 1024, two.end(),
+  EXPECT_TRUE(std::equal(two.begin() + SWAP_SLOT_SIZE, two.begin() + SWAP_SLOT_SIZE + 128,
+                         slotImage(65).begin()));
+  EXPECT_TRUE(std::all_of(two.begin() + SWAP_SLOT_SIZE + 128, two.end(),
                           [](uint8_t x) { return x == 0xEE; }));
+
+  // a patch of bytes 100 .. 199 of the 128-byte slot: steps 64 .. 255 go,
+  // and the slot holds 256 bytes from then on
+  auto patched = slotImage(77);
+  ASSERT_EQ(SwapTryPatch(patched.data(), slots[4], 100, 200), 1);
+  std::vector<uint8_t> back(SWAP_SLOT_SIZE, 0xEE);
+  ASSERT_EQ(SwapRead(back.data(), slots[4]), 1);
+  auto image = slotImage(65);
+  EXPECT_TRUE(std::equal(back.begin(), back.begin() + 64, image.begin()));
+  EXPECT_TRUE(std::equal(back.begin() + 64, back.begin() + 256, patched.begin() + 64));
+  EXPECT_EQ(back[256], 0xEE);
+  EXPECT_EQ(SwapTryPatch(patched.data(), 40, 0, 10), 0) << "a slot not in use";
 }
 
 TEST_F(SwapTest, ReadRefusesNoSlotAndSlotsNotHandedOut) {
@@ -293,6 +307,8 @@ TEST_F(SwapTest, LowSpaceWarnsOnceThenChecksAfterFourAllocations) {
 // loses nothing; No loses exactly the one block (its lines read "?"), and
 // every other block is intact.  When a block in the pool still has its swap
 // copy, a failed write lets that one go instead: no question, nothing lost.
+// A block marked since it was read back writes its changed bytes into its
+// copy; when that write fails, the block is written whole to a new slot.
 TEST_F(SwapTest, PoolOverTheFileLosesOnlyTheBlockGivenUp) {
   ASSERT_EQ(SwapOpen(), 1);
   Document *doc = &DocumentTable[0];
@@ -302,13 +318,15 @@ TEST_F(SwapTest, PoolOverTheFileLosesOnlyTheBlockGivenUp) {
     const char *id;
     int kind, answer;
     int kept;  // the resident block (in age order) left with its copy, -1 none
+    bool edit;  // the others marked (their copies kept), not locked to write
     int asked, lost;
   } cases[] = {
-      {"read, yes", FAULT_READ, ANSWER_YES, -1, 1, 0},
-      {"read, no", FAULT_READ, ANSWER_NO, -1, 1, 1},
-      {"write, yes", FAULT_WRITE, ANSWER_YES, -1, 1, 0},
-      {"write, no", FAULT_WRITE, ANSWER_NO, -1, 1, 1},
-      {"write fails, a copy is kept", FAULT_WRITE, ANSWER_NO, 1, 0, 0},
+      {"read, yes", FAULT_READ, ANSWER_YES, -1, false, 1, 0},
+      {"read, no", FAULT_READ, ANSWER_NO, -1, false, 1, 1},
+      {"write, yes", FAULT_WRITE, ANSWER_YES, -1, false, 1, 0},
+      {"write, no", FAULT_WRITE, ANSWER_NO, -1, false, 1, 1},
+      {"write fails, a copy is kept", FAULT_WRITE, ANSWER_NO, 1, false, 0, 0},
+      {"the changed bytes fail", FAULT_WRITE, ANSWER_NO, -1, true, 0, 0},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.id);
@@ -316,9 +334,10 @@ TEST_F(SwapTest, PoolOverTheFileLosesOnlyTheBlockGivenUp) {
     SwapErrorFlag = false;
     ASSERT_TRUE(StoreTestFill(doc, lines));
     ASSERT_GT(doc->blocksUsed, 10);
+    std::vector<std::string> want = lines;
     auto got = StoreTestLines(doc);
-    ASSERT_EQ(got.size(), lines.size());
-    for (size_t i = 0; i < lines.size(); i++) ASSERT_EQ(got[i].text, lines[i]) << i;
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); i++) ASSERT_EQ(got[i].text, want[i]) << i;
 
     int victim = -1;  // a swapped block
     for (int i = 0; i < doc->blocksUsed && victim < 0; i++)
@@ -327,12 +346,18 @@ TEST_F(SwapTest, PoolOverTheFileLosesOnlyTheBlockGivenUp) {
     if (c.kind == FAULT_WRITE) {
       // the blocks in the pool (read last, oldest first) locked to write in
       // that order, but for the one that keeps its copy
-      for (int i = 0, k = 0; i < doc->blocksUsed; i++)
+      for (int i = 0, k = 0, line = 0; i < doc->blocksUsed; line += doc->blocks[i++].records)
         if (!(doc->blocks[i].slot & BLOCK_SWAPPED)) {
-          if (k++ == c.kept)
+          if (k++ == c.kept) {
             BlockLockRead(doc, &doc->blocks[i]);
-          else
+          } else if (c.edit) {  // a mark (the blocks are full: no room to edit text)
+            LineIterator it;
+            LineRecord *rec = LineIterBegin(doc, line, &it);
+            ASSERT_NE(rec, nullptr);
+            LineSetFlags(doc, rec, LINE_MARKED);
+          } else {
             BlockLock(doc, &doc->blocks[i]);
+          }
         }
     }
     ScriptAnswers({c.answer});
@@ -344,12 +369,12 @@ TEST_F(SwapTest, PoolOverTheFileLosesOnlyTheBlockGivenUp) {
     EXPECT_EQ(SwapErrorFlag, c.asked && c.answer == ANSWER_NO);
 
     got = StoreTestLines(doc);
-    ASSERT_EQ(got.size(), lines.size());
+    ASSERT_EQ(got.size(), want.size());
     int line = 0, lostBlocks = 0;
     for (int b = 0; b < doc->blocksUsed; b++) {
       int bad = 0, n = doc->blocks[b].records;
       for (int k = 0; k < n; k++, line++)
-        if (got[line].text != lines[line]) {
+        if (got[line].text != want[line]) {
           EXPECT_EQ(got[line].text, "?") << line;
           bad++;
         }

@@ -16,12 +16,13 @@
 
 struct SwapDoubleState {
   std::map<int, std::string> slots;  // slot -> the bytes written
-  int writes = 0, reads = 0, frees = 0, peeks = 0;
+  int writes = 0, reads = 0, frees = 0, peeks = 0, patches = 0;
   int failWriteAt = 0;   // the write with this number (1-based, from the arming) fails
   int failReadAt = 0;
   bool failAllWrites = false;
   bool failAllReads = false;  // also every peek
   bool failAllPeeks = false;
+  bool failAllPatches = false;  // failAllWrites fails them too
   int writeBase = 0, readBase = 0;
 };
 inline SwapDoubleState swapDouble;
@@ -80,7 +81,21 @@ inline int SwapDoublePeek(void *buffer, int slot, int count) {
 
 inline int SwapDoubleInUse() { return (int)swapDouble.slots.size(); }
 
-inline const SwapLayer SwapDouble = {SwapDoubleWrite, SwapDoubleRead,  SwapDoubleFree, nullptr,
-                                     nullptr,         SwapDoublePeek, SwapDoubleInUse};
+// A patch rewrites bytes of a slot in place, the slot growing to hold them.
+inline int SwapDoublePatch(const void *buffer, int slot, int from, int to) {
+  swapDouble.patches++;
+  auto it = swapDouble.slots.find(slot);
+  if (swapDouble.failAllWrites || swapDouble.failAllPatches || it == swapDouble.slots.end() ||
+      from < 0 || from >= to || to > SWAP_SLOT_SIZE)
+    return 0;
+  if (it->second.size() < (size_t)to) it->second.resize((size_t)to);
+  it->second.replace((size_t)from, (size_t)(to - from), (const char *)buffer + from,
+                     (size_t)(to - from));
+  return 1;
+}
+
+inline const SwapLayer SwapDouble = {SwapDoubleWrite, SwapDoubleRead,  SwapDoubleFree,
+                                     nullptr,         nullptr,         SwapDoublePeek,
+                                     SwapDoubleInUse, SwapDoublePatch};
 
 #endif

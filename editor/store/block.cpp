@@ -826,9 +826,12 @@ static int evict(int mode) {
     return -1;
   }
   // Read back from the swap file: its copy there needs the changed bytes
-  // alone, or nothing (10).  A block its file still holds is forgotten,
-  // never written (6); asked first in every other case, so a changed one
-  // loses its extent here.
+  // alone, or nothing (10); a changed one is asked first whether its file
+  // still holds it, so that it loses its extent when its records changed
+  // (a swapped block of FILE_KNOWN is taken as the file's bytes).  A block
+  // its file still holds is forgotten, never written (6); asked first in
+  // every other case, so a changed one loses its extent here.
+  if (hasCopy(oldest) && !copyClean(oldest)) fileHolds(owner, indexOf(owner, d), b, oldest);
   if (leaveToCopy(d, oldest, mode == EVICT_TRY)) return oldest;
   dropCopy(oldest);  // it leaves some other way, or stays without its copy
   bool held = fileHolds(owner, indexOf(owner, d), b, oldest);

@@ -521,6 +521,38 @@ TEST_F(SwapFullTest, PeekingReadsBlocksInTheFileAloneWithTheirMarks) {
   EXPECT_EQ(TextPoolCheckAll(), 1);
 }
 
+// A block its file still holds but with more marks than the pool keeps
+// beside it goes to the swap file; read back from there it keeps its swap
+// copy, and an edit then writes only its changed bytes into that copy.  The
+// edited block is no longer the file's bytes: the save writes its text, and
+// it comes back edited.
+TEST_F(SwapFullTest, AnEditedBlockBackFromItsSwapCopyIsSavedAsEdited) {
+  int32_t share = ShareMode;
+  ShareMode = WOPEN_DENYWRITE;
+  ref = original;
+  edited.assign(ref.size(), false);
+  load();
+  ASSERT_GT(doc->blocksUsed, 10);
+  ASSERT_GT(doc->blocks[0].records, 300);
+  LineIterator it;
+  LineRecord *r = LineIterBegin(doc, 0, &it);
+  for (int i = 0; i < 300 && r; i++, r = LineIterNext(&it)) LineSetFlags(doc, r, LINE_MARKED);
+  check("marked");  // block 0 goes to the swap file, and comes back with its copy
+  check("read again");
+  ASSERT_TRUE(doc->blocks[0].slot & BLOCK_SWAPPED);
+  ASSERT_NE(doc->blocks[0].slot & BLOCK_SLOT_MASK, BLOCK_NO_SLOT) << "in the swap file";
+  ASSERT_NE(BlockLockRead(doc, &doc->blocks[0]), nullptr);
+  ASSERT_TRUE(editLine(10, "E"));
+  ASSERT_GE(PoolSwapCopy(doc->blocks[0].slot & BLOCK_SLOT_MASK), 0) << "the edit kept the copy";
+  check("edited");  // out to its copy, the changed bytes alone
+  ASSERT_TRUE(doc->blocks[0].slot & BLOCK_SWAPPED);
+  ASSERT_EQ(SaveDocument(doc, nullptr), SAVE_OK);
+  ShareMode = share;
+  ASSERT_EQ(firstDifference(ReadWholeFile(file), refFile()), "");
+  check("after the save");
+  EXPECT_EQ(questions, 0);
+}
+
 // A save over a locked file with edited blocks, blocks in swap and blocks
 // in the file alone: the save looks for each block it can compare where it
 // wrote it, and afterwards every block comes back, from the new file or the

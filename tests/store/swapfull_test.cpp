@@ -118,6 +118,17 @@ class SwapFullTest : public ::testing::Test {
     doc = nullptr;
   }
 
+  // The file loaded with other programs kept from writing it; the sharing
+  // before, for the test to put back.
+  int32_t loadLocked() {
+    int32_t share = ShareMode;
+    ShareMode = WOPEN_DENYWRITE;
+    ref = original;
+    edited.assign(ref.size(), false);
+    load();
+    return share;
+  }
+
   void load() {
     if (doc->fileHandle != BV_NO_FILE) WClose(doc->fileHandle);
     doc->fileHandle = BV_NO_FILE;
@@ -486,11 +497,7 @@ TEST_F(SwapFullTest, AFailedReadBackFromTheFileAsksAndLosesOnlyOnNo) {
 // file, with the marks kept for them, and leaves them there: the pool, the
 // swap file and the blocks' places stay as they were.
 TEST_F(SwapFullTest, PeekingReadsBlocksInTheFileAloneWithTheirMarks) {
-  int32_t share = ShareMode;
-  ShareMode = WOPEN_DENYWRITE;
-  ref = original;
-  edited.assign(ref.size(), false);
-  load();
+  int32_t share = loadLocked();
   ASSERT_GT(doc->blocksUsed, 10);
   LineIterator it;
   LineRecord *r = LineIterBegin(doc, 3, &it);
@@ -527,11 +534,7 @@ TEST_F(SwapFullTest, PeekingReadsBlocksInTheFileAloneWithTheirMarks) {
 // edited block is no longer the file's bytes: the save writes its text, and
 // it comes back edited.
 TEST_F(SwapFullTest, AnEditedBlockBackFromItsSwapCopyIsSavedAsEdited) {
-  int32_t share = ShareMode;
-  ShareMode = WOPEN_DENYWRITE;
-  ref = original;
-  edited.assign(ref.size(), false);
-  load();
+  int32_t share = loadLocked();
   ASSERT_GT(doc->blocksUsed, 10);
   ASSERT_GT(doc->blocks[0].records, 300);
   LineIterator it;
@@ -558,11 +561,7 @@ TEST_F(SwapFullTest, AnEditedBlockBackFromItsSwapCopyIsSavedAsEdited) {
 // wrote it, and afterwards every block comes back, from the new file or the
 // swap file, as the text; a second save writes the same bytes.
 TEST_F(SwapFullTest, AfterASaveEveryBlockComesBackFromTheNewFile) {
-  int32_t share = ShareMode;
-  ShareMode = WOPEN_DENYWRITE;
-  ref = original;
-  edited.assign(ref.size(), false);
-  load();
+  int32_t share = loadLocked();
   ASSERT_GT(doc->blocksUsed, 10);
   for (int i = 0; i < 5000; i += 613) ASSERT_TRUE(editLine(i, "E"));
   for (int i = 4800; i > 0; i -= 1100) ASSERT_TRUE(insertLine(i, "new " + std::to_string(i)));

@@ -817,11 +817,13 @@ static int evict(int mode) {
   moved = true;
   int oldest = lruHead;
   if (oldest < 0 || oldest >= TextPoolState.slotCount) return -1;
+  // the owner from slotOwner: a buffer going back to its copy unchanged is
+  // not read at all
   PoolBuffer *b = TextPoolState.slots[oldest];
-  Document *owner = DocAt(b->owner);
+  Document *owner = DocAt(slotOwner[oldest]);
   BlockDescriptor *d = owner ? residentDescriptor(owner, oldest) : nullptr;
   if (!d) {
-    TRACE("slot %d owner %u", oldest, b->owner);
+    TRACE("slot %d owner %u", oldest, slotOwner[oldest]);
     internalError = true;
     return -1;
   }
@@ -1672,6 +1674,10 @@ static int poolCheck() {
         named++;
     if (named != 1) {
       TRACE("[slot %d owner %u named %d]", s, (unsigned)b->owner, named);
+      ok = 0;
+    }
+    if (slotOwner[s] != b->owner) {
+      TRACE("[slot %d owner %u kept as %u]", s, (unsigned)b->owner, (unsigned)slotOwner[s]);
       ok = 0;
     }
     int32_t at = slotIndex[s];

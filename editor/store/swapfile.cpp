@@ -24,6 +24,9 @@
 // States:  closed --SwapOpen--> open --SwapClose--> closed.  While open, this
 // module is the pool's swap layer (SetSwapLayer); giving up a retry leaves
 // SwapErrorFlag set until the frame is restored (the frame clears it).
+// DiskFullFlag, set by a full drive, goes when the frame is restored or when
+// the drive is found to have room again after the warning or a Yes to the
+// retry question.
 // The pool (block.cpp) decides what a lost block becomes.
 #include "editor/store/swapfile.h"
 
@@ -76,6 +79,7 @@ static const SwapLayer fileLayer = {SwapTryWrite, SwapTryRead, SwapFreeSlot, Swa
                                     SwapTryPatch};
 
 static void measureDisk();
+static bool roomMadeAgain();
 
 static const char TITLE_INIT[] = "初期化";
 static const char RETRY_TEXT[] =
@@ -231,6 +235,7 @@ int SwapAskRetry() {
   DiskBusyFlag = false;
   if (a == ANSWER_YES) {
     SwapErrorFlag = false;
+    roomMadeAgain();  // the user may have made room before answering
     return 1;
   }
   minimizeFrame();
@@ -353,6 +358,19 @@ static void warnFull() {
   DiskBusyFlag = false;
 }
 
+// A full drive that has room again (the user made some while a box was on
+// screen): the free space is measured anew, and above the full mark the
+// disk-full flag goes, so the long loops it stops go on.  true when it went.
+static bool roomMadeAgain() {
+  if (!DiskFullFlag || !swf.open) return false;
+  uint32_t free = SwapFreeBytes();
+  swf.freeBytes = free;
+  if (free <= SWAP_FULL_BYTES) return false;
+  DiskFullFlag = false;
+  swf.countdown = 0;  // the next allocation checks again
+  return true;
+}
+
 // The measuring half of the check: flags and countdown; the warning it finds
 // due is left in swf.warning.  DiskFullFlag is set at once on a full drive,
 // so lazy reading and long loops stop before the warning is even shown.
@@ -388,9 +406,10 @@ void SwapShowWarning() {
   if (w == WARN_FULL) {
     DiskFullFlag = true;
     warnFull();
+    if (roomMadeAgain()) return;
     bool other = SwapHook.otherWindowActive();
     if (!other)
-      minimizeFrame();  // the flag stays until the frame is restored
+      minimizeFrame();  // the flag stays until the frame is restored or room is made
     else
       DiskFullFlag = false;
   } else if (w == WARN_LOW) {

@@ -166,8 +166,24 @@ void BlockRemove(Document *doc, BlockDescriptor *d);
 void BlockRelease(BlockDescriptor *d);
 void BlockTableFree(Document *doc);
 // Makes the block resident and returns its buffer, or null.  The pointer is
-// good until the next BlockLock or BlockInsert of any document.
+// good until the next BlockLock or BlockInsert of any document.  The caller
+// may change the buffer: a block read back from the swap file gives up the
+// copy it left there.
 PoolBuffer *BlockLock(Document *doc, BlockDescriptor *d);
+// The same for a caller that only reads the buffer, or that declares each
+// change before it makes it (below): a block read back keeps its swap copy,
+// and goes back to it when evicted, only the changed bytes written.
+PoolBuffer *BlockLockRead(Document *doc, BlockDescriptor *d);
+// The caller, holding resident block d by a lock to read, is about to change
+// bytes from .. to - 1 of its buffer's text (and its used count with
+// `counts`).
+void BlockChanging(const BlockDescriptor *d, int from, int to, bool counts);
+// A writer is about to change `bytes` bytes at `at` in a pool buffer it
+// reached through a lock to read (a record GetRows or an iterator gave).
+// Anything outside the pool: nothing.
+void BlockTextChanged(const void *at, int bytes);
+// The swap slot pool slot `slot` keeps as its block's copy, or -1.
+int PoolSwapCopy(int slot);
 void BlockMarkSaved(BlockDescriptor *d);
 // The text of blocks for a scan that reads the whole document, without
 // taking them into the pool: nothing is evicted, no swap copy is freed, so

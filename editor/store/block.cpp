@@ -539,9 +539,11 @@ int BlockFileExtent(Document *doc, int index, uint32_t *offset, uint32_t *bytes)
 // Reads block d of doc back from its file into b: 1 with the records, the
 // block's rows and the document's total as the fold rules give them now;
 // 0 when the file no longer holds the block as it was; READ_FAILED when the
-// file could not be read (another try may get it).
+// file could not be read (another try may get it).  A block taken into the
+// pool (intoPool) gets its records' hash here if it has none yet (9); a
+// copy only looked at needs none.
 enum { READ_FAILED = -1 };
-static int readFromFile(Document *doc, BlockDescriptor *d, PoolBuffer *b) {
+static int readFromFile(Document *doc, BlockDescriptor *d, PoolBuffer *b, bool intoPool) {
   BlockFileInfo *fi = infoOf(doc, indexOf(doc, d));
   if (!fi || !StoreReadsFileLines()) return 0;
   uint32_t consumed = fi->bytes;
@@ -561,7 +563,7 @@ static int readFromFile(Document *doc, BlockDescriptor *d, PoolBuffer *b) {
           (unsigned)consumed);
     return 0;
   }
-  if (!fi->recKnown) {
+  if (intoPool && !fi->recKnown) {
     fi->hash = RecordsHash(b, d->records);
     fi->recKnown = 1;
   }
@@ -1004,7 +1006,7 @@ static int bringIn(Document *doc, BlockDescriptor *d, int slot) {
   // and its place in the age list (7) until the caller restamps it.
   uint64_t stamp = b->stamp;
   if (fi && fi->state == FILE_ONLY) {
-    int got = readFromFile(doc, d, b);
+    int got = readFromFile(doc, d, b, true);
     if (got == READ_FAILED) {  // the question comes once the pool is whole
       fileReadFailed = true;
       PoolBufferFree(slot);
@@ -1029,7 +1031,7 @@ static int bringIn(Document *doc, BlockDescriptor *d, int slot) {
     // still holds comes from the file instead.
     bool fromFile = false;
     if (swapSlot == BLOCK_NO_SLOT || !swapRead(b, swapSlot)) {
-      fromFile = fi && fi->state == FILE_KNOWN && readFromFile(doc, d, b) == 1;
+      fromFile = fi && fi->state == FILE_KNOWN && readFromFile(doc, d, b, true) == 1;
       if (!fromFile && swapSlot != BLOCK_NO_SLOT) {
         PoolBufferFree(slot);
         return 0;
@@ -1137,7 +1139,7 @@ int BlockPeek(Document *doc, int index, PoolBuffer *spare, int room, PoolBuffer 
     }
   } else {
     BlockFileInfo *fi = infoOf(doc, index);
-    if (fi && fi->state == FILE_ONLY && readFromFile(doc, d, spare) == 1) {
+    if (fi && fi->state == FILE_ONLY && readFromFile(doc, d, spare, false) == 1) {
       for (int k = 0; k < fi->kept; k++)
         RecSetFlags(PoolRecordAt(spare, fi->marks[2 * k]), fi->marks[2 * k + 1]);
       spare->owner = (uint16_t)DocSlot(doc);

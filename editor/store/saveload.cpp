@@ -20,8 +20,10 @@
 //   (5) each block a call fills from a file is recorded with the pool
 //       (BlockFileRecord) as the raw bytes from the bytes-read offset at its
 //       first line to the one after its last; ReadFileLines decodes such a
-//       span again with a reader of its own, so the pool can read a block
-//       back from the file at any moment, also in the middle of a read;
+//       span again with a reader of its own (its own buffers, the loader's
+//       state put aside, the block's bytes asked for in one read), so the
+//       pool can read a block back from the file at any moment, also in the
+//       middle of a read;
 //   (6) a line is stored the same whichever way it was found (LoadScanMode):
 //       the quick scans take only lines whose stored text needs no decoder's
 //       care, wholly inside the file buffer, and leave every other line, and
@@ -90,8 +92,10 @@ static const char TITLE_OPEN[] = "開く";
 static const char TITLE_READ[] = "ファイルの読み込み";
 
 // ---- the reader ------------------------------------------------------------
+alignas(64) static uint8_t fileBuffer[READ_FILE_BUFFER];  // the loader's file buffer
+
 static struct {
-  alignas(64) uint8_t file[READ_FILE_BUFFER];  // bytes taken from the file or memory
+  uint8_t *file;                   // READ_FILE_BUFFER bytes taken from the file or memory
   int fileCount;                   // unread bytes in file[] from filePos
   int filePos;
   uint8_t *raw, *decoded, *carry;  // READ_LINE_BUFFER each (AllocReadBuffers)
@@ -101,7 +105,8 @@ static struct {
   uint32_t memSize, memPos;
   bool failed;                     // a read failed: what was collected is not a line
   uint32_t fill;                   // which filling of file[] it holds (fillCounter)
-} rd = {{0}, 0, 0, nullptr, nullptr, nullptr, 0, NO_HELD, nullptr, 0, 0, false, 0};
+  uint32_t nextRead;               // bytes the next read from a file asks for; 0 a whole buffer
+} rd = {fileBuffer, 0, 0, nullptr, nullptr, nullptr, 0, NO_HELD, nullptr, 0, 0, false, 0, 0};
 
 static uint32_t fillCounter;  // fillings of the file buffer by any reader
 
@@ -163,6 +168,7 @@ void ReadLineReset() {
   rd.carryCount = 0;
   rd.held = NO_HELD;
   rd.failed = false;
+  rd.nextRead = 0;
 }
 
 int ReadLineFailed() { return rd.failed ? 1 : 0; }
@@ -196,7 +202,10 @@ static int refill(FileHandle h) {
     return n != 0;
   }
   if (h == BV_NO_FILE || rd.failed) return 0;
-  int32_t n = WRead(h, rd.file, READ_FILE_BUFFER);
+  uint32_t want = READ_FILE_BUFFER;
+  if (rd.nextRead && rd.nextRead < want) want = rd.nextRead;
+  rd.nextRead = 0;
+  int32_t n = WRead(h, rd.file, want);
   if (n < 0) {
     rd.failed = true;
     return 0;
@@ -1426,6 +1435,7 @@ static int readLines(Document *doc, uint32_t target, LineSource *src) {
 // these buffers stand in for its line buffers (which painting may be using).
 static uint8_t againRaw[READ_LINE_BUFFER], againDecoded[READ_LINE_BUFFER],
     againCarry[READ_LINE_BUFFER];
+alignas(64) static uint8_t againFile[READ_FILE_BUFFER];
 
 // The document's own file: its handle, or one opened for the call (*opened
 // set), or BV_NO_FILE.  The file may have changed since it was read (an
@@ -1469,12 +1479,14 @@ int ReadFileLines(Document *doc, FileHandle file, uint32_t offset, int records, 
   RawHashStart(&linesHash);
   rawRun.into = &linesHash;
   aside = rd;
+  rd.file = againFile;
   rd.raw = againRaw;
   rd.decoded = againDecoded;
   rd.carry = againCarry;
   rd.mem = nullptr;
   rd.memSize = rd.memPos = 0;
   ReadLineReset();
+  rd.nextRead = took;  // the block's bytes, where known: no more is read for most blocks
   // the document's own file in the code its blocks were read in; a file
   // a save just wrote in the document's code
   bool euc = (own ? BlockFileCode(doc) : doc->code) == DOC_CODE_EUC, japanese = IsJapaneseMode();

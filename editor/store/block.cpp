@@ -30,6 +30,9 @@
 //       BlockFileRecord as the loader leaves the block) is evicted by
 //       forgetting it (FILE_ONLY: swapped, no swap slot) and read back from
 //       the file; only blocks that changed are written to the swap file.
+//       The loader may also make a block in that state at once
+//       (BlockInsertFileOnly), with no buffer ever, for a block that the
+//       rest of its load would push out.
 //       A block read back is taken only when the same bytes of the file
 //       give the same records again (readFromFile): a file rewritten
 //       behind the editor can never change the text silently.  With the
@@ -485,6 +488,44 @@ void BlockFileRecord(Document *doc, int index, uint32_t offset, uint32_t bytes,
   fi->hash = raw ? 0 : RecordsHash(TextPoolState.slots[s], d->records);
   fi->state = FILE_KNOWN;
   touched[s] = 0;
+}
+
+int BlockInsertFileOnly(Document *doc, uint32_t offset) {
+  int slot = DocSlot(doc);
+  if (slot < 0 || slot >= DOC_SLOTS || !doc->blocks || !fileReadable(doc) || pendingInfo[slot] ||
+      asking || doc->blockCapacity > BLOCK_TABLE_LIMIT)
+    return 0;  // a block in the pool instead (BlockInsert tells of a full table)
+  if (doc->blocksUsed + 5 >= doc->blockCapacity && !BlockTableGrow(doc, BLOCK_TABLE_STEP))
+    return -1;
+  if (!fileInfo[slot])
+    fileInfo[slot] = (BlockFileInfo *)AllocZero(sizeof(BlockFileInfo) * (size_t)doc->blockCapacity);
+  if (!fileInfo[slot]) return 0;
+  int index = doc->blocksUsed;
+  BlockDescriptor *d = &doc->blocks[index];
+  d->slot = (uint16_t)(BLOCK_SWAPPED | BLOCK_NO_SLOT);
+  d->rows = 0;
+  d->records = 0;
+  BlockFileInfo *fi = &fileInfo[slot][index];
+  *fi = BlockFileInfo();
+  fi->offset = offset;
+  fi->raw = RawHashOf(nullptr, 0);
+  fi->rawKnown = 1;
+  fi->state = FILE_ONLY;
+  fileCode[slot] = doc->code;
+  doc->blocksUsed++;
+  return 1;
+}
+
+int BlockFileOnlyLines(Document *doc, int index, int records, int rows, uint32_t bytes,
+                       uint64_t raw) {
+  BlockFileInfo *fi = infoOf(doc, index);
+  if (!fi || index >= doc->blocksUsed || fi->state != FILE_ONLY) return 0;
+  BlockDescriptor *d = &doc->blocks[index];
+  d->records = (uint16_t)records;
+  d->rows = (uint16_t)rows;
+  fi->bytes = bytes;
+  fi->raw = raw;
+  return 1;
 }
 
 // The records of block d, in b, are still as read (not locked since): their

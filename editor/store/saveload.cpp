@@ -31,7 +31,14 @@
 //   (7) the raw bytes of the lines a block took, and only those, in file
 //       order, are hashed for it (BlockFileRawHash): lines one after the
 //       other in the file buffer as one run (rawRun), hashed before a
-//       refill overwrites them and when the block ends.
+//       refill overwrites them and when the block ends;
+//   (8) a read of everything from a file makes the blocks that its rest
+//       would push out of the pool (more than the pool's bytes and one
+//       block before the end of the file) in the file alone
+//       (BlockInsertFileOnly): their lines are counted, never stored, and
+//       the block gets its lines, rows and raw hash when it ends, before
+//       anything may paint; the document's total takes its rows then.  Its
+//       lines are what the pool reads back later, the same as (6).
 // Document states:
 //   opened --ReadLinesIntoBlocks--> partly read --(end of file)--> fully read
 //                    |                   |
@@ -61,7 +68,7 @@
 #include "lib/wstr.h"
 #include "lib/yerror.h"
 
-MODULE_ID("saveload", 4);
+MODULE_ID("saveload", 5);
 
 // ---- settings (section Mode) ------------------------------------------------
 int32_t OpenReadSize = 0;
@@ -581,13 +588,10 @@ static inline unsigned nextBit(const ScanMask *m, unsigned from, unsigned bound)
 }
 
 // The classes of 16 bytes, 0xFF in each byte of the class.
-SCAN_TARGET static inline __m128i odd16(__m128i v) {  // 0x7F, 0xFD-0xFF: unclean anywhere
-  return _mm_or_si128(_mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8((char)0xFD)), v),
-                      _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)));
-}
-struct Stops {  // LF and tab
+struct Stops {  // LF and tab: v - 9 is 0 or 1
   SCAN_TARGET __m128i operator()(__m128i v) const {
-    return _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')));
+    return _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(v, _mm_set1_epi8(9)), _mm_set1_epi8(1)),
+                          _mm_setzero_si128());
   }
 };
 struct Leads {  // 0x81-0x9F, 0xE0-0xFC
@@ -598,17 +602,28 @@ struct Leads {  // 0x81-0x9F, 0xE0-0xFC
                           _mm_add_epi8(_mm_xor_si128(v, _mm_set1_epi8((char)0xA0)), _mm_set1_epi8(0x5F)));
   }
 };
-struct NoTrails {  // bytes that cannot trail: below 0x40, and the odd ones
+struct Lows {  // below 0x40: cannot trail
   SCAN_TARGET __m128i operator()(__m128i v) const {
-    return _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x3F)), v), odd16(v));
+    return _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x3F)), v);
   }
 };
-struct Bad {  // unclean where they do not trail: the odd ones, 0x80 in Japanese mode
-  __m128i japanese;  // 0xFF bytes in Japanese mode, else 0
+struct Odd {  // 0x7F and 0xFD-0xFF: cannot trail, and most are escaped alone
   SCAN_TARGET __m128i operator()(__m128i v) const {
-    return _mm_or_si128(odd16(v), _mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8((char)0x80)), japanese));
+    return _mm_or_si128(_mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8((char)0xFD)), v),
+                        _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)));
   }
 };
+struct Byte80 {  // 0x80: escaped alone in Japanese mode
+  SCAN_TARGET __m128i operator()(__m128i v) const {
+    return _mm_cmpeq_epi8(v, _mm_set1_epi8((char)0x80));
+  }
+};
+// 0 in the bytes that are odd or 0x80: the lesser of v - 0x7F above 1 and
+// 0xFD - v, both saturated.
+SCAN_TARGET static inline __m128i seldomZero(__m128i v) {
+  return _mm_min_epu8(_mm_subs_epu8(_mm_sub_epi8(v, _mm_set1_epi8(0x7F)), _mm_set1_epi8(1)),
+                      _mm_subs_epu8(_mm_set1_epi8((char)0xFD), v));
+}
 
 enum { SCAN_VECTORS = SCAN_BITS / 16 };
 
@@ -625,7 +640,6 @@ SCAN_TARGET static inline ScanMask maskOf(const uint8_t *p, Class c) {
 
 __attribute__((noinline)) SCAN_TARGET static void makeMasks(bool japanese) {
   const ScanMask even = EVEN_BITS, odd = ~EVEN_BITS;
-  const Bad bad = {_mm_set1_epi8(japanese ? (char)0xFF : 0)};
   unsigned bytes = (unsigned)(rd.filePos + rd.fileCount);
   unsigned words = (bytes + SCAN_BITS - 1) / SCAN_BITS;
   ScanMask carry = 0;  // byte 0 of this word is the trail of the last one's lead
@@ -636,10 +650,13 @@ __attribute__((noinline)) SCAN_TARGET static void makeMasks(bool japanese) {
     ScanMask evenRuns = lead & ~(lead + (starts & even));  // runs that start at an even bit
     ScanMask leads = (evenRuns & even) | (lead & ~evenRuns & odd);
     ScanMask trails = (leads << 1) | carry;
-    ScanMask dirty = trails & maskOf(p, NoTrails());
-    __m128i anyBad = _mm_setzero_si128();
-    for (int k = 0; k < SCAN_VECTORS; k++) anyBad = _mm_or_si128(anyBad, bad(load16(p + 16 * k)));
-    if (_mm_movemask_epi8(anyBad)) dirty |= maskOf(p, bad) & ~trails;  // seldom
+    ScanMask dirty = trails & maskOf(p, Lows());
+    __m128i seldom = seldomZero(load16(p));
+    for (int k = 1; k < SCAN_VECTORS; k++) seldom = _mm_min_epu8(seldom, seldomZero(load16(p + 16 * k)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(seldom, _mm_setzero_si128()))) {
+      dirty |= maskOf(p, Odd());  // unclean wherever they stand
+      if (japanese) dirty |= maskOf(p, Byte80()) & ~trails;
+    }
     masks.stop[w] = maskOf(p, Stops());
     masks.dirty[w] = dirty;
     carry = leads >> (SCAN_BITS - 1);
@@ -1259,22 +1276,31 @@ struct LineRun {
 // masks, each as the one-line path stores it (line end, rows, record, raw
 // hash when `hashed`), while the reader holds nothing carried or held, the
 // line fits (b's used bytes and the line's at most `fill`) and fewer than
-// `most` are taken.  The caller keeps the counts of the run.
-static LineRun takeMaskedLines(Document *doc, PoolBuffer *b, int fill, int most, bool japanese,
-                               bool hashed) {
+// `most` are taken.  With no b the lines are only counted: *counted holds
+// the bytes their records would take.  The caller keeps the counts of the
+// run.
+static LineRun takeMaskedLines(Document *doc, PoolBuffer *b, int *counted, int fill, int most,
+                               bool japanese, bool hashed) {
   LineRun run = {0, 0, 0, LINE_END_NONE};
 #if defined(SCAN_VECTOR)
   if (rd.carryCount || rd.held != NO_HELD || rd.failed || !rd.raw || !rd.decoded) return run;
   unsigned start = (unsigned)rd.filePos, end = start + (unsigned)rd.fileCount, next;
   const uint8_t *first = rd.file + start;
+  int used = b ? b->used : *counted;
   bool tab;
   while (run.records < most && (next = maskedLineEnd(start, end, japanese, &tab)) != 0) {
     int n = (int)(next - start), length;
-    if (b->used + n > fill) break;
+    if (used + n > fill) break;
     const uint8_t *text = rd.file + start;
     uint16_t kind = lineEnd(text, n, &length);
     int rows = tab ? RowsOfLine(doc, text, length) : RowsOfTablessLine(doc, text, length);
-    if (!PoolAppendRecord(b, kind, text, length, rows, READ_FILE_BUFFER - (int)start)) break;
+    if (!b) {
+      used += LINE_HEADER_SIZE + length;
+    } else if (PoolAppendRecord(b, kind, text, length, rows, READ_FILE_BUFFER - (int)start)) {
+      used = b->used;
+    } else {
+      break;
+    }
     run.records++;
     run.rows += (uint32_t)rows;
     run.raw += (uint32_t)n;
@@ -1283,9 +1309,10 @@ static LineRun takeMaskedLines(Document *doc, PoolBuffer *b, int fill, int most,
   }
   rd.filePos = (int)start;
   rd.fileCount = (int)(end - start);
+  if (!b) *counted = used;
   if (hashed && run.raw) hashRawLine(first, (int)run.raw);
 #else
-  (void)doc, (void)b, (void)fill, (void)most, (void)japanese, (void)hashed;
+  (void)doc, (void)b, (void)counted, (void)fill, (void)most, (void)japanese, (void)hashed;
 #endif
   return run;
 }
@@ -1318,16 +1345,33 @@ static int readLines(Document *doc, uint32_t target, LineSource *src) {
   PoolBuffer *cur = nullptr;  // its buffer
   uint32_t blockStart = 0;  // its first line's offset, see (5)
   bool recorded = !src->memory && src->handle != BV_NO_FILE && readsFromFile(doc);
+  // A read of everything leaves the blocks that its rest would push out of
+  // the pool in the file (8): such a block's lines are only counted.
+  bool leaving = recorded && target == (uint32_t)LOAD_ALL;
+  uint64_t keepBytes = ((uint64_t)TextPoolState.slotCount + 1) * POOL_BUFFER_SIZE;
+  bool counting = false;  // the block is left in the file
+  int countedUsed = 0, countedRecords = 0;  // its record bytes and lines so far
+  uint32_t countedRows = 0;
+  bool open = false;  // the block has lines not yet recorded with the pool
   int rc = 1;
   uint8_t kept[READ_LINE_BUFFER], keptRaw[READ_LINE_BUFFER];
   RawHash blockHash;  // of the raw bytes of the block's lines stored so far
   RawHashStart(&blockHash);
   rawRun.from = rawRun.to = nullptr;
   rawRun.into = recorded ? &blockHash : nullptr;
-  auto recordBlock = [&] {
+  auto closeBlock = [&] {
+    if (!open) return;
+    open = false;
     flushRawRun();
     uint64_t raw = RawHashEnd(&blockHash);
-    BlockFileRecord(doc, index, blockStart, doc->bytesRead - blockStart, &raw);
+    if (counting) {
+      BlockFileOnlyLines(doc, index, countedRecords, (int)countedRows, doc->bytesRead - blockStart,
+                         raw);
+      doc->totalRows += countedRows;
+      counting = false;
+    } else if (recorded) {
+      BlockFileRecord(doc, index, blockStart, doc->bytesRead - blockStart, &raw);
+    }
     RawHashStart(&blockHash);
   };
   for (;;) {
@@ -1344,6 +1388,7 @@ static int readLines(Document *doc, uint32_t target, LineSource *src) {
     }
     if (n == 0) {  // the end
       doc->fullyRead = 1;
+      if (counting) closeBlock();  // the table whole before its last record is looked at
       LineRecord *last = lastRecord(doc);
       if (last && RecEndKind(last) == LINE_END_NONE) {
         if (!src->memory) break;
@@ -1357,7 +1402,7 @@ static int readLines(Document *doc, uint32_t target, LineSource *src) {
       n = READ_LINE_BUFFER;
     }
     const uint8_t *line = q.text;
-    if (first || !cur || cur->used + n > BLOCK_FILL) {
+    if (first || (!cur && !counting) || (counting ? countedUsed : cur->used) + n > BLOCK_FILL) {
       // Painting borrows the line buffers as scratch (progress, Escape).
       std::memcpy(kept, line, (size_t)n);
       line = kept;
@@ -1367,6 +1412,7 @@ static int readLines(Document *doc, uint32_t target, LineSource *src) {
       }
       q.readable = (int)sizeof kept;
       cur = nullptr;
+      if (counting) closeBlock();  // the table whole before a window paints
       if ((DiskFullFlag || SwapErrorFlag) && doc->totalRows) {
         rc = 0;
         break;
@@ -1385,44 +1431,63 @@ static int readLines(Document *doc, uint32_t target, LineSource *src) {
         rc = 0;
         break;
       }
-      if (recorded && index >= 0) recordBlock();
-      if (!BlockInsert(doc, doc->blocksUsed)) {  // table full: stop, but not as read whole
+      closeBlock();
+      int left = leaving && doc->fileSize > doc->bytesRead + keepBytes
+                     ? BlockInsertFileOnly(doc, doc->bytesRead)
+                     : 0;
+      if (left < 0 || (!left && !BlockInsert(doc, doc->blocksUsed))) {
+        // table full: stop, but not as read whole
         index = -1;
         setStopped(doc, 1);
         rc = 0;
         break;
       }
       index = doc->blocksUsed - 1;
-      cur = BlockLock(doc, &doc->blocks[index]);
+      counting = left > 0;
+      countedUsed = countedRecords = 0;
+      countedRows = 0;
+      if (!counting) cur = BlockLock(doc, &doc->blocks[index]);
       blockStart = doc->bytesRead;
+      open = true;
       first = false;
     }
     int length;
     uint16_t kind = lineEnd(line, n, &length);
     int rows = q.tab ? RowsOfLine(doc, line, length) : RowsOfTablessLine(doc, line, length);
-    if (!cur || !PoolAppendRecord(cur, kind, line, length, rows, q.readable)) {
+    if (counting) {
+      countedUsed += LINE_HEADER_SIZE + length;
+      countedRecords++;
+      countedRows += (uint32_t)rows;
+    } else if (!cur || !PoolAppendRecord(cur, kind, line, length, rows, q.readable)) {
       TRACE("%d %d", index, length);
       setStopped(doc, 1);
       rc = 0;
       break;
+    } else {
+      BlockDescriptor *d = &doc->blocks[index];
+      d->records++;
+      d->rows = (uint16_t)(d->rows + rows);
+      doc->totalRows += (uint32_t)rows;
     }
-    BlockDescriptor *d = &doc->blocks[index];
-    d->records++;
-    d->rows = (uint16_t)(d->rows + rows);
-    doc->totalRows += (uint32_t)rows;
     doc->bytesInMemory += (uint32_t)q.raw;
     doc->bytesRead += (uint32_t)q.raw;
     if (recorded) hashRawLine(q.rawAt, q.raw);
     if (vector) {  // the clean lines after it, as many as the block takes
-      LineRun run = takeMaskedLines(doc, cur, BLOCK_FILL, BLOCK_FILL, japanese, recorded);
-      d->records = (uint16_t)(d->records + run.records);
-      d->rows = (uint16_t)(d->rows + run.rows);
-      doc->totalRows += run.rows;
+      LineRun run = takeMaskedLines(doc, cur, &countedUsed, BLOCK_FILL, BLOCK_FILL, japanese, recorded);
+      if (counting) {
+        countedRecords += run.records;
+        countedRows += run.rows;
+      } else {
+        BlockDescriptor *d = &doc->blocks[index];
+        d->records = (uint16_t)(d->records + run.records);
+        d->rows = (uint16_t)(d->rows + run.rows);
+        doc->totalRows += run.rows;
+      }
       doc->bytesInMemory += run.raw;
       doc->bytesRead += run.raw;
     }
   }
-  if (recorded && index >= 0) recordBlock();
+  closeBlock();
   rawRun.into = nullptr;
   closeSource(src);
   if (shown && StoreHook.statusText) StoreHook.statusText("");
@@ -1518,7 +1583,7 @@ int ReadFileLines(Document *doc, FileHandle file, uint32_t offset, int records, 
     hashRawLine(q.rawAt, q.raw);
     got++;
     if (vector && got < records - 1) {  // the clean lines after it, all but the last record
-      LineRun run = takeMaskedLines(doc, out, POOL_ROOM, records - 1 - got, japanese, true);
+      LineRun run = takeMaskedLines(doc, out, nullptr, POOL_ROOM, records - 1 - got, japanese, true);
       *consumed += run.raw;
       got += run.records;
       if (run.records) lastKind = run.lastKind;

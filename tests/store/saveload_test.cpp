@@ -117,6 +117,45 @@ class LoadTest : public ::testing::Test {
   }
   // The stored lines give back the first `bytes` of the file.
   std::string stored() { return writeBack(StoreTestLines(doc), doc->code == DOC_CODE_EUC); }
+  // Loads the file of `bytes` at path whole in every scan mode: each gives
+  // back the bytes and stores the lines, rows and blocks the decoders store.
+  void expectSameInEveryMode(const std::string &path, const std::string &bytes, int code) {
+    std::vector<StoreTestLine> want;
+    std::vector<int> wantBlocks;
+    uint32_t wantRows = 0;
+    for (int mode : {LOAD_SCAN_DECODERS, LOAD_SCAN_WORDS, LOAD_SCAN_VECTOR}) {
+      SCOPED_TRACE(mode);
+      // The mode holds for the blocks read back from the file too.
+      struct ModeGuard {
+        ~ModeGuard() { LoadScanMode = LOAD_SCAN_BEST; }
+      } guard;
+      LoadScanMode = mode;
+      ASSERT_TRUE(loadAll(path, code));
+      std::vector<StoreTestLine> got = StoreTestLines(doc);
+      std::vector<int> blocks;
+      for (int i = 0; i < doc->blocksUsed; i++) blocks.push_back(doc->blocks[i].records);
+      ASSERT_EQ(writeBack(got, code == DOC_CODE_EUC), bytes);
+      if (mode == LOAD_SCAN_DECODERS) {
+        want = got;
+        wantBlocks = blocks;
+        wantRows = doc->totalRows;
+      } else {
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t i = 0; i < got.size(); i++) {
+          ASSERT_EQ(got[i].text, want[i].text) << "line " << i;
+          ASSERT_EQ(got[i].flags, want[i].flags) << "line " << i;
+          ASSERT_EQ(got[i].rows, want[i].rows) << "line " << i;
+        }
+        EXPECT_EQ(blocks, wantBlocks);
+        EXPECT_EQ(doc->totalRows, wantRows);
+      }
+      EXPECT_EQ(1, BlockTableCheck(doc, __LINE__));
+      EXPECT_EQ(TextPoolCheckAll(), 1);
+      BlockTableFree(doc);
+      WClose(doc->fileHandle);
+      doc->fileHandle = BV_NO_FILE;
+    }
+  }
 
   std::string dir;
   Document *doc = nullptr;
@@ -269,41 +308,7 @@ TEST_F(LoadTest, ScanModesStoreTheSameLines) {
       bytes += line + (next(3) ? "\r\n" : "\n");
     }
     bytes += "last \x82";
-    std::string path = put("modes.txt", bytes);
-    std::vector<StoreTestLine> want;
-    std::vector<int> wantBlocks;
-    uint32_t wantRows = 0;
-    for (int mode : {LOAD_SCAN_DECODERS, LOAD_SCAN_WORDS, LOAD_SCAN_VECTOR}) {
-      SCOPED_TRACE(mode);
-      // The mode holds for the blocks read back from the file too.
-      struct ModeGuard {
-        ~ModeGuard() { LoadScanMode = LOAD_SCAN_BEST; }
-      } guard;
-      LoadScanMode = mode;
-      ASSERT_TRUE(loadAll(path, c.code));
-      std::vector<StoreTestLine> got = StoreTestLines(doc);
-      std::vector<int> blocks;
-      for (int i = 0; i < doc->blocksUsed; i++) blocks.push_back(doc->blocks[i].records);
-      if (mode == LOAD_SCAN_DECODERS) {
-        want = got;
-        wantBlocks = blocks;
-        wantRows = doc->totalRows;
-        ASSERT_EQ(writeBack(got, c.code == DOC_CODE_EUC), bytes);
-      } else {
-        ASSERT_EQ(got.size(), want.size());
-        for (size_t i = 0; i < got.size(); i++) {
-          ASSERT_EQ(got[i].text, want[i].text) << "line " << i;
-          ASSERT_EQ(got[i].flags, want[i].flags) << "line " << i;
-          ASSERT_EQ(got[i].rows, want[i].rows) << "line " << i;
-        }
-        EXPECT_EQ(blocks, wantBlocks);
-        EXPECT_EQ(doc->totalRows, wantRows);
-      }
-      EXPECT_EQ(TextPoolCheckAll(), 1);
-      BlockTableFree(doc);
-      WClose(doc->fileHandle);
-      doc->fileHandle = BV_NO_FILE;
-    }
+    expectSameInEveryMode(put("modes.txt", bytes), bytes, c.code);
   }
 }
 
@@ -365,37 +370,7 @@ TEST_F(LoadTest, ScanModesAtWordAndBufferEdges) {
     bytes += rep(rep("s", 70) + "\n", 200);  // past the pool's size
     for (const char *end : {"last line without an end", ""}) {
       std::string file = bytes + end;
-      std::string path = put("edges.txt", file);
-      std::vector<StoreTestLine> want;
-      std::vector<int> wantBlocks;
-      for (int mode : {LOAD_SCAN_DECODERS, LOAD_SCAN_WORDS, LOAD_SCAN_VECTOR}) {
-        SCOPED_TRACE(mode);
-        struct ModeGuard {
-          ~ModeGuard() { LoadScanMode = LOAD_SCAN_BEST; }
-        } guard;
-        LoadScanMode = mode;
-        ASSERT_TRUE(loadAll(path, c.code));
-        std::vector<StoreTestLine> got = StoreTestLines(doc);
-        std::vector<int> blocks;
-        for (int i = 0; i < doc->blocksUsed; i++) blocks.push_back(doc->blocks[i].records);
-        EXPECT_EQ(writeBack(got, c.code == DOC_CODE_EUC), file);
-        EXPECT_EQ(1, BlockTableCheck(doc, __LINE__));
-        if (mode == LOAD_SCAN_DECODERS) {
-          want = got;
-          wantBlocks = blocks;
-        } else {
-          ASSERT_EQ(got.size(), want.size());
-          for (size_t i = 0; i < got.size(); i++) {
-            ASSERT_EQ(got[i].text, want[i].text) << "line " << i;
-            ASSERT_EQ(got[i].flags, want[i].flags) << "line " << i;
-            ASSERT_EQ(got[i].rows, want[i].rows) << "line " << i;
-          }
-          EXPECT_EQ(blocks, wantBlocks);
-        }
-        BlockTableFree(doc);
-        WClose(doc->fileHandle);
-        doc->fileHandle = BV_NO_FILE;
-      }
+      expectSameInEveryMode(put("edges.txt", file), file, c.code);
     }
   }
 }

@@ -667,13 +667,11 @@ __attribute__((noinline)) SCAN_TARGET static void makeMasks(bool japanese) {
   masks.nextDirty = nextBit(masks.dirty, 0, masks.end);
 }
 
-// The end of the clean line at byte `start` of the buffer by the masks
-// (the byte after its LF), with *tab set when a tab occurs in it; 0 when
-// there is none there.  The masks are made first if they are not the
-// buffer's.
-static inline unsigned maskedLineEnd(unsigned start, unsigned end, bool japanese, bool *tab) {
-  if (start >= end || (start > 0 && rd.file[start - 1] != '\n')) return 0;  // see above
-  if (masks.fill != rd.fill || masks.japanese != japanese) makeMasks(japanese);
+// The end of the line at byte `start` of the buffer by the masks made (the
+// byte after its LF), with *tab set when a tab occurs in it; 0 when it does
+// not end in the buffer within a raw read, or when the first unclean byte
+// from its start on, nextDirty, lies in it.
+static inline unsigned cleanLineEnd(unsigned start, unsigned end, unsigned nextDirty, bool *tab) {
   unsigned limit = end - start < READ_RAW_LIMIT ? end : start + READ_RAW_LIMIT;
   unsigned at = nextBit(masks.stop, start, limit);
   *tab = false;
@@ -681,16 +679,25 @@ static inline unsigned maskedLineEnd(unsigned start, unsigned end, bool japanese
     *tab = true;
     at = nextBit(masks.stop, at + 1, limit);
   }
-  if (at >= limit) return 0;  // no LF within reach: the decoder reads it
-  if (masks.nextDirty < start) masks.nextDirty = nextBit(masks.dirty, start, masks.end);
-  if (masks.nextDirty <= at) return 0;
+  if (at >= limit || nextDirty <= at) return 0;  // the decoder reads it
   return at + 1;
+}
+
+// 1 when the masks tell the line at byte `start` of the buffer: it starts
+// after an LF (see above).  The masks are made first if they are not the
+// buffer's, and the first unclean byte is found from there on.
+static inline bool masksReach(unsigned start, unsigned end, bool japanese) {
+  if (start >= end || (start > 0 && rd.file[start - 1] != '\n')) return false;
+  if (masks.fill != rd.fill || masks.japanese != japanese) makeMasks(japanese);
+  if (masks.nextDirty < start) masks.nextDirty = nextBit(masks.dirty, start, masks.end);
+  return true;
 }
 
 // A clean line at the reader's position by the masks: 1 with q set.
 static int maskedSjisLine(bool japanese, QuickLine *q) {
-  unsigned start = (unsigned)rd.filePos;
-  unsigned next = maskedLineEnd(start, start + (unsigned)rd.fileCount, japanese, &q->tab);
+  unsigned start = (unsigned)rd.filePos, end = start + (unsigned)rd.fileCount;
+  unsigned next = 0;
+  if (masksReach(start, end, japanese)) next = cleanLineEnd(start, end, masks.nextDirty, &q->tab);
   if (!next) return 0;
   q->text = rd.file + start;
   q->length = q->raw = (int)(next - start);
@@ -1285,10 +1292,14 @@ static LineRun takeMaskedLines(Document *doc, PoolBuffer *b, int *counted, int f
 #if defined(SCAN_VECTOR)
   if (rd.carryCount || rd.held != NO_HELD || rd.failed || !rd.raw || !rd.decoded) return run;
   unsigned start = (unsigned)rd.filePos, end = start + (unsigned)rd.fileCount, next;
+  if (!masksReach(start, end, japanese)) return run;
   const uint8_t *first = rd.file + start;
   int used = b ? b->used : *counted;
+  // Every line taken is clean and ends before the first unclean byte, so
+  // that byte stays the first from each next line's start on.
+  unsigned nextDirty = masks.nextDirty;
   bool tab;
-  while (run.records < most && (next = maskedLineEnd(start, end, japanese, &tab)) != 0) {
+  while (run.records < most && (next = cleanLineEnd(start, end, nextDirty, &tab)) != 0) {
     int n = (int)(next - start), length;
     if (used + n > fill) break;
     const uint8_t *text = rd.file + start;

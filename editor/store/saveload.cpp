@@ -1376,9 +1376,11 @@ static int readLines(Document *doc, uint32_t target, LineSource *src) {
     flushRawRun();
     uint64_t raw = RawHashEnd(&blockHash);
     if (counting) {
-      BlockFileOnlyLines(doc, index, countedRecords, (int)countedRows, doc->bytesRead - blockStart,
-                         raw);
-      doc->totalRows += countedRows;
+      if (BlockFileOnlyLines(doc, index, countedRecords, (int)countedRows,
+                             doc->bytesRead - blockStart, raw))
+        doc->totalRows += countedRows;
+      else
+        TRACE("block %d", index);
       counting = false;
     } else if (recorded) {
       BlockFileRecord(doc, index, blockStart, doc->bytesRead - blockStart, &raw);
@@ -1390,6 +1392,7 @@ static int readLines(Document *doc, uint32_t target, LineSource *src) {
     int n = nextLoadLine(src->handle, euc, japanese, &q);
     if (ReadLineFailed()) {  // a read error is not the end of the file
       ReadLineReset();
+      if (counting) closeBlock();  // whole while the question shows; a new block follows
       if (src->memory || !seekForReading(doc, true)) {
         setStopped(doc, 1);
         rc = 0;

@@ -29,4 +29,11 @@ void DebugPrintError(const char *format, ...) __attribute__((format(printf, 1, 2
 int DebugViewerKept(void);
 void DebugViewerSend(const char *text, uint32_t size);
 
+// For tests: between DebugCaptureBegin and DebugCaptureEnd every line that
+// would go to a viewer (the flag on) is also kept, one after another, to be
+// read with DebugCaptured, whether a viewer is kept or not.
+void DebugCaptureBegin(void);
+const char *DebugCaptured(void);
+void DebugCaptureEnd(void);
+
 #endif

@@ -9,4 +9,8 @@
 // to restore the state later.
 int SetImeOpen(WindowRef window, int open);
 
+// Lets the input method work again for the program's windows (the older
+// interface's switch over all of them); nothing where the system lacks it.
+void EnableIme();
+
 #endif

@@ -46,6 +46,7 @@ struct DialogControls {
   void (*setSelection)(void *dialog, int id, int index);
   void (*addSpin)(void *dialog, int id, int min, int max);
   void (*enable)(void *dialog, int id, int on);
+  void (*show)(void *dialog, int id, int on);  // shown (1) or hidden (0)
   // Adds an item to a list or combo box (emptied by the first add after a
   // load of the page).
   void (*addItem)(void *dialog, int id, const char *text);

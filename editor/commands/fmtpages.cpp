@@ -218,6 +218,8 @@ void FormatPageEnable(int page, const DialogControls *c) {
       enable(c, IDC_FMTT_KEYFILES, !none && !macro);
       enable(c, IDC_FMTT_STRING, code || macro);
       enable(c, IDC_FMTT_COMMENT, code || macro);
+      // The macro-file kind exists only with the macro library.
+      if (c->show) c->show(c->dialog, IDC_FMTT_MACRO, MacrosEnabled != 0);
       enable(c, IDC_FMTT_MACRO, MacrosEnabled != 0);
       break;
     }

@@ -42,7 +42,7 @@
 #include "lib/wstr.h"
 #include "lib/yerror.h"
 
-MODULE_ID("kmacro", 1);
+MODULE_ID("kmacro", 2);
 
 static char *Buffer;        // KEYMACRO_BUFFER bytes, or null
 static int Used;            // bytes of text, Buffer[Used] == 0
@@ -429,15 +429,22 @@ int KeyMacroLoadFile(const char *name) {
   return rc;
 }
 
+// The error of the call that failed the last save (its open, a write, the
+// close): what the save's message names, whatever ran after it.
+static uint32_t SaveFailure;
+
 int KeyMacroSaveFile(const char *name, const char *comment) {
   char path[WPATH_BUF + 16];
+  SaveFailure = BVERR_FILENAME_EXCED_RANGE;
   if (!name || KeyMacroPath(name, path, (int)sizeof path)) return 0;
   FileHandle h = WOpen(path, WOPEN_WRITE | WOPEN_CREATE);
   if (h == BV_NO_FILE) {
-    TRACE("%s %d", path, (int)LastError());
+    SaveFailure = LastError();
+    TRACE("%s %d", path, (int)SaveFailure);
     return 0;
   }
   bool ok = true;
+  SaveFailure = 0;
   if (comment && *comment) {
     // The file must stay loadable: a comment that would take it to the
     // limit is cut, on a character boundary.
@@ -448,7 +455,11 @@ int KeyMacroSaveFile(const char *name, const char *comment) {
     ok = WWrite(h, head, (uint32_t)n) == n;
   }
   if (ok && Used > 0) ok = WWrite(h, Buffer, (uint32_t)Used) == Used;
-  if (WClose(h) != 0) ok = false;
+  if (!ok) SaveFailure = LastError();
+  if (WClose(h) != 0 && ok) {
+    ok = false;
+    SaveFailure = LastError();
+  }
   return ok ? 1 : 0;
 }
 
@@ -571,7 +582,7 @@ int KeyMacroSaveNamed(const char *name, const char *comment) {
     return 0;
   if (!KeyMacroSaveFile(name, comment)) {
     MessageBoxPrintf("キーマクロの保存", ASK_ICONEXCLAMATION, "%s\n%s", path,
-                     FileErrorText(0, error));
+                     FileErrorText(SaveFailure ? SaveFailure : BVERR_GEN_FAILURE, error));
     return 0;
   }
   char text[128];

@@ -34,13 +34,14 @@
 #include "editor/store/recent.h"
 #include "editor/store/save.h"
 #include "editor/store/selection.h"
+#include "lib/debug.h"
 #include "lib/modid.h"
 #include "lib/wfile.h"
 #include "lib/wopen.h"
 #include "lib/wstr.h"
 #include "lib/yerror.h"
 
-MODULE_ID("opendlg", 1);
+MODULE_ID("opendlg", 2);
 
 HOST_RECORD_DEFINE(FileDialogHooks, FileDialogHook, FILE_DIALOG_HOOK_ROWS)
 
@@ -566,15 +567,17 @@ int AppendToFileFlow(Document *doc, const char *given) {
       continue;
     }
     exists = FileExists(name) != 0;
+    int answer = 0;  // a given name is created without asking
     if (!exists && !given) {
-      int answer = MessageDialogPrintf(TitleAppend, MD_YES | MD_NO | MD_CANCEL | MD_ICON,
-                                       HELP_APPEND_NEW,
-                                       "%s\nこのファイルはディスクにありません\n"
-                                       "新しく作るファイルですか？",
-                                       name);
+      answer = MessageDialogPrintf(TitleAppend, MD_YES | MD_NO | MD_CANCEL | MD_ICON,
+                                   HELP_APPEND_NEW,
+                                   "%s\nこのファイルはディスクにありません\n"
+                                   "新しく作るファイルですか？",
+                                   name);
       if (answer == 7) continue;
       if (answer != 6) return 0;
     }
+    if (!exists) DebugPrint("[appendname=%s %d]", name, answer);
     break;
   }
   if (exists && !writable(name)) {

@@ -18,6 +18,9 @@
 // States:  closed --SwapOpen--> open --SwapClose--> closed.  While open, this
 // module is the pool's swap layer (SetSwapLayer); giving up a retry leaves
 // SwapErrorFlag set until the frame is restored (the frame clears it).
+// DiskFullFlag, set by a full drive, goes when the frame is restored or when
+// the drive is found to have room again after the warning or a Yes to the
+// retry question.
 // The pool (block.cpp) decides what a lost block becomes.
 #include "editor/store/swapfile.h"
 
@@ -34,7 +37,7 @@
 #include "lib/wfile.h"
 #include "lib/wopen.h"
 
-MODULE_ID("swapfile", 2);
+MODULE_ID("swapfile", 3);
 
 enum {
   SWAP_BITMAP_BYTES = 4000,
@@ -68,6 +71,7 @@ static const SwapLayer fileLayer = {SwapTryWrite, SwapTryRead, SwapFreeSlot, Swa
                                     SwapShowWarning, SwapTryPeek};
 
 static void measureDisk();
+static bool roomMadeAgain();
 
 static const char TITLE_INIT[] = "初期化";
 static const char RETRY_TEXT[] =
@@ -208,6 +212,7 @@ int SwapAskRetry() {
   DiskBusyFlag = false;
   if (a == ANSWER_YES) {
     SwapErrorFlag = false;
+    roomMadeAgain();  // the user may have made room before answering
     return 1;
   }
   minimizeFrame();
@@ -308,6 +313,19 @@ static void warnFull() {
   DiskBusyFlag = false;
 }
 
+// A full drive that has room again (the user made some while a box was on
+// screen): the free space is measured anew, and above the full mark the
+// disk-full flag goes, so the long loops it stops go on.  true when it went.
+static bool roomMadeAgain() {
+  if (!DiskFullFlag || !swf.open) return false;
+  uint32_t free = SwapFreeBytes();
+  swf.freeBytes = free;
+  if (free <= SWAP_FULL_BYTES) return false;
+  DiskFullFlag = false;
+  swf.countdown = 0;  // the next allocation checks again
+  return true;
+}
+
 // The measuring half of the check: flags and countdown; the warning it finds
 // due is left in swf.warning.  DiskFullFlag is set at once on a full drive,
 // so lazy reading and long loops stop before the warning is even shown.
@@ -343,9 +361,10 @@ void SwapShowWarning() {
   if (w == WARN_FULL) {
     DiskFullFlag = true;
     warnFull();
+    if (roomMadeAgain()) return;
     bool other = SwapHook.otherWindowActive();
     if (!other)
-      minimizeFrame();  // the flag stays until the frame is restored
+      minimizeFrame();  // the flag stays until the frame is restored or room is made
     else
       DiskFullFlag = false;
   } else if (w == WARN_LOW) {

@@ -5,10 +5,12 @@
 #include "editor/view/frame.h"
 
 #include "editor/store/openfile.h"
+#include "editor/view/color.h"
+#include "editor/view/wincmd.h"
 #include "editor/store/recent.h"
 #include "lib/modid.h"
 
-MODULE_ID("frame", 2);
+MODULE_ID("frame", 3);
 
 uint32_t LastInputTime;
 FrameTimerState FrameTimer;
@@ -38,6 +40,11 @@ unsigned FrameTimerDue(FrameTimerState *t, uint32_t now, uint32_t lastInput, int
     }
   }
   return due;
+}
+
+void FrameClockWork(Document *focused) {
+  WindowSwitching = 0;
+  if (focused) UpdateCommentState(focused, -1, 0);
 }
 
 const char *LastEditedPath(const RecentFile *list, int count, const char *errorLog) {

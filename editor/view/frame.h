@@ -80,6 +80,13 @@ enum {
 // frameReady (the enabled foreground frame without mouse capture), and each
 // once per input.  Marks the steps it returns as done.
 unsigned FrameTimerDue(FrameTimerState *t, uint32_t now, uint32_t lastInput, int frameReady);
+// The clock step's own work (once a second): the window-switch flag is
+// cleared, and the comment state of focused (the Document of the active
+// document window while that has the focus, else null) is settled over the
+// rest of its pending range.
+struct Document;
+void FrameClockWork(Document *focused);
+
 // After a background read the next one follows one idle second later.
 inline uint32_t InputTimeAfterRead(uint32_t now) { return now - FRAME_READ_REPEAT_MS; }
 

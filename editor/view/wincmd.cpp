@@ -23,7 +23,9 @@
 #include "lib/ask.h"
 #include "lib/modid.h"
 
-MODULE_ID("wincmd", 2);
+MODULE_ID("wincmd", 3);
+
+int WindowSwitching;
 
 static const char TITLE_SAVE_QUESTION[] = "保存の確認";
 

@@ -12,6 +12,11 @@
 struct Document;
 struct RecentFile;
 
+// The window-switch flag: set while WindowNext or WindowChange activates a
+// window, so that the activation leaves the IME window where it is; cleared
+// at once after it and by the frame timer's clock step.
+extern int WindowSwitching;
+
 // The save question: 1 the window may close, 0 it stays.  No document, a
 // cut buffer or a document without changes: 1 without asking.  Yes saves
 // (a failed save: CommandError, 0); No drops the changes and the marks

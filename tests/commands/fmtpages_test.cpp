@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "editor/commands/cmdhost.h"
+#include "editor/commands/bmac.h"
 #include "editor/commands/fmtpages.h"
 #include "editor/commands/formatset.h"
 #include "editor/commands/setdlg.h"
@@ -184,6 +185,16 @@ TEST_F(FormatPagesTest, LanguagePageEnablesByKind) {
     EXPECT_EQ(p.enabled[IDC_FMTT_STRING], k.string);
     EXPECT_EQ(p.enabled[IDC_FMTT_COMMENT], k.string);
   }
+  // The macro-file kind is there (shown and enabled) only with the macro
+  // library; without it the button is hidden, not only greyed.
+  for (int library : {0, 1}) {
+    SCOPED_TRACE(library);
+    MacrosEnabled = library;
+    FormatPageEnable(FMT_PAGE_LANGUAGE, &p);
+    EXPECT_EQ(p.shown[IDC_FMTT_MACRO], library);
+    EXPECT_EQ(p.enabled[IDC_FMTT_MACRO], library);
+  }
+  MacrosEnabled = 0;
   p.selection[IDC_FMTT_KEYFILES] = 2;
   ASSERT_EQ(FormatPageStore(FMT_PAGE_LANGUAGE, doc, &p, nullptr), 1);
   EXPECT_EQ(doc->language, 8);

@@ -22,6 +22,9 @@
 #include "editor/store/hooks.h"
 #include "lib/ask.h"
 #include "lib/wfnsplit.h"
+#include "lib/bvcore.h"
+#include "lib/yerror.h"
+#include "lib/wfault.h"
 #include "tests/store/editmodel.h"
 #include "tests/support/testutil.h"
 
@@ -519,6 +522,41 @@ TEST_F(KeyMacro, StatesExcludeEachOther) {
   PlayAll(WIN_B);
   EXPECT_EQ(Calls.size(), 1u);
   EXPECT_EQ(RunKeyMacroFile("NONE"), 0);
+}
+
+// A save that fails names the error of the call that failed: a write that
+// found the disk full, even when the close after it fails otherwise; an
+// open refused.
+TEST_F(KeyMacro, AFailedSaveNamesTheErrorOfTheFailedCall) {
+  SetText("MoveUpChar\r\n");
+  const struct {
+    const char *what;
+    void (*arm)();
+    uint32_t shown;
+  } cases[] = {
+      {"short write, failing close",
+       [] {
+         FaultShortWrite(1, 0);
+         FaultInject(FAULT_CLOSE, 1, BVERR_ACCESS_DENIED);
+       },
+       BVERR_DISK_FULL},
+      {"failed write", [] { FaultInject(FAULT_WRITE, 1, BVERR_WRITE_PROTECT); }, BVERR_WRITE_PROTECT},
+      {"failed open", [] { FaultInject(FAULT_OPEN, 1, BVERR_SHARING_VIOLATION, -1); },
+       BVERR_SHARING_VIOLATION},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove((dir + "/FAILS.BKM").c_str());  // no question about replacing it
+    ScriptAnswers({ANSWER_OK});
+    c.arm();
+    EXPECT_EQ(KeyMacroSaveNamed("FAILS", "c"), 0);
+    FaultReset();
+    char text[FILE_ERROR_TEXT_SIZE];
+    FileErrorText(c.shown, text);
+    ASSERT_EQ(AskedQuestions().size(), 1u);
+    EXPECT_NE(AskedQuestions()[0].find(std::string("FAILS.BKM\n") + text), std::string::npos)
+        << AskedQuestions()[0];
+  }
 }
 
 // The load and save dialogs' work: the file list, copying an entry back,

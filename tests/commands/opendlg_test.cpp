@@ -27,6 +27,7 @@
 #include "editor/store/paths.h"
 #include "editor/store/save.h"
 #include "lib/ask.h"
+#include "lib/debug.h"
 #include "lib/wfault.h"
 #include "lib/wfile.h"
 #include "lib/yprofile.h"
@@ -338,6 +339,31 @@ TEST_F(OpenDialogFlow, AppendOverwritesTheEndOfFileMark) {
   EXPECT_EQ(AskedCount("ディスクにありません"), 1);
   EXPECT_FALSE(fs::exists(p("m.txt")));
   EXPECT_EQ(DialogTypes[0], FDLG_APPEND);
+}
+
+// In debug mode a file made by appending is named to the debug viewer with
+// the answer that made it (0: a given name, made without asking); a file
+// that exists is not.
+TEST_F(OpenDialogFlow, DebugModeNamesTheFileAnAppendMakes) {
+  DebugFlag(1);
+  DebugCaptureBegin();
+  EXPECT_EQ(AppendToFileFlow(doc, p("given.txt").c_str()), 1);
+  DialogNames = {p("asked.txt")};
+  ScriptAnswers({ANSWER_YES});
+  EXPECT_EQ(AppendToFileFlow(doc, nullptr), 1);
+  EXPECT_EQ(AppendToFileFlow(doc, p("given.txt").c_str()), 1);  // exists now
+  std::string lines = DebugCaptured();
+  DebugCaptureEnd();
+  DebugFlag(0);
+  std::string given = "[appendname=" + p("given.txt") + " 0]";
+  std::string asked = "[appendname=" + p("asked.txt") + " " + std::to_string(ANSWER_YES) + "]";
+  size_t at = lines.find(given);
+  EXPECT_NE(at, std::string::npos) << lines;
+  EXPECT_NE(lines.find(asked, at), std::string::npos) << lines;
+  size_t count = 0;
+  for (size_t i = lines.find("[appendname="); i != std::string::npos; i = lines.find("[appendname=", i + 1))
+    count++;
+  EXPECT_EQ(count, 2u) << lines;
 }
 
 TEST_F(OpenDialogFlow, AFailedAppendLeavesTheTargetByteForByte) {

@@ -359,6 +359,39 @@ TEST(Bars, SearchComboKeepsItsHistory) {
   EXPECT_NE(std::string::npos, profile.find("first")) << profile;
 }
 
+// The focused window of the thread that owns w (0 when there is none).
+HWND ThreadFocus(HWND w) {
+  GUITHREADINFO gti = {};
+  gti.cbSize = sizeof gti;
+  return GetGUIThreadInfo(GetWindowThreadProcessId(w, nullptr), &gti) ? gti.hwndFocus : nullptr;
+}
+
+// A click into the document while the search combo's list is open closes
+// the list; the document window takes the focus and the click does nothing
+// more (it is eaten).
+TEST(Bars, AClickIntoTheDocumentClosesTheSearchCombosList) {
+  std::string dir = E2eTestDir("e2e_bars", "combodrop");
+  ASSERT_TRUE(E2eWriteFile(dir + "/doc.txt", Lines(5)));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, Exe(), Args(dir, DefaultKeyFile(), dir + "/doc.txt"), kFrame, 30000));
+  std::vector<HWND> docs = E2eWaitDocumentWindows(app.frame, 1, 15000);
+  ASSERT_EQ(1u, docs.size());
+  E2eSettle(app);
+  BarWindows bars = FindBars(app.frame);
+  ASSERT_TRUE(bars.top);
+  HWND combo = FindWindowExA(bars.top, nullptr, "ComboBox", nullptr);
+  ASSERT_TRUE(combo);
+  SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  ASSERT_EQ(TRUE, SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(MA_ACTIVATEANDEAT, SendMessageA(docs[0], WM_MOUSEACTIVATE, (WPARAM)app.frame,
+                                            MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)));
+  EXPECT_EQ(FALSE, SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(docs[0], ThreadFocus(docs[0]));
+  DWORD code = 99;
+  EXPECT_TRUE(E2eClose(&app, 20000, &code));
+}
+
 // The bars' commands change what the frame shows: the next tool-bar row
 // (ModeSwitchToolBar), the panes' order (ModeStatusBarPos), the tool bar
 // hidden and shown again (ModePrintToolBar), the MDI client taking its room;

@@ -4,15 +4,18 @@
 // conversion's classes and the key macros' load (listing the program
 // folder's files), repeat-count and save dialogs open from their commands,
 // show their Japanese texts and close with Cancel, changing nothing; the
-// save dialog's OK writes the key-macro file with its comment.  Each open dialog is photographed
-// (testtmp/e2e_dialogs).
+// save dialog's OK writes the key-macro file with its comment, and its help
+// line names what OK does while OK has the focus, which alone saves nothing.
+// Each open dialog is photographed (testtmp/e2e_dialogs).
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/driver.h"
 
@@ -204,6 +207,58 @@ TEST(Dialogs, FontAndKeyMacroDialogsOpenAndCancel) {
   std::string saved;
   for (int i = 0; i < 50 && (saved = E2eReadFile(dir + "/t.txt")) != "qabc\r\n"; i++) Sleep(200);
   EXPECT_EQ("qabc\r\n", saved);
+  DWORD code = 99;
+  ASSERT_TRUE(E2eClose(&app, 20000, &code));
+  EXPECT_EQ(0u, code);
+}
+
+// The status text of a dialog (its dialog status bar 500), waited for.
+bool WaitStatus(HWND d, const char *want) {
+  char status[128] = "";
+  for (int i = 0; i < 100; i++) {
+    GetDlgItemTextA(d, 500, status, sizeof status);
+    if (!std::strcmp(status, want)) return true;
+    Sleep(100);
+  }
+  return false;
+}
+
+// The key macro save dialog: the focus on its OK button shows "ディスクに保存します";
+// the focus coming and going saves nothing, only OK itself does.
+TEST(Dialogs, KeyMacroSaveOkHelpsWithoutSaving) {
+  std::string dir = TestDir("kmsavefocus");
+  ASSERT_TRUE(E2eWriteFile(dir + "/t.txt", "abc\r\ndef\r\n"));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(E2eStart(&app, Exe(dir),
+                       E2eArg("-P" + dir + "/BVW.INI") + " -K " + E2eArg(dir + "/t.txt"), kFrame,
+                       20000));
+  std::vector<HWND> docs = E2eWaitDocumentWindows(app.frame, 1, 15000);
+  ASSERT_EQ(1u, docs.size());
+  Settle(app);
+  PostMessageA(app.frame, WM_COMMAND, IDM_KEYMACRO_START, 0);
+  E2ePostKey(docs[0], VK_DOWN);
+  PostMessageA(app.frame, WM_COMMAND, IDM_KEYMACRO_START, 0);
+  Settle(app);
+
+  HWND d = OpenDialog(app, IDM_KEYMACRO_SAVE);
+  ASSERT_NE(nullptr, d);
+  SetDlgItemTextA(d, 21900, "focused");
+  const std::string file = dir + "/focused.BKM";
+  PostMessageA(d, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(d, IDOK), TRUE);
+  EXPECT_TRUE(WaitStatus(d, "ディスクに保存します"));
+  Photo("kmsavefocus", "ok-focused");
+  PostMessageA(d, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(d, 21901), TRUE);
+  EXPECT_TRUE(WaitStatus(d, "コメントを入力してください"));
+  Settle(app);
+  EXPECT_TRUE(IsWindow(d)) << "the focus leaving OK closed the dialog";
+  EXPECT_EQ("", E2eReadFile(file)) << "saved without OK";
+
+  PostMessageA(d, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(Closed(d));
+  std::string bkm;
+  for (int i = 0; i < 50 && (bkm = E2eReadFile(file)).empty(); i++) Sleep(100);
+  EXPECT_NE(std::string::npos, bkm.find("MoveDownChar")) << bkm;
   DWORD code = 99;
   ASSERT_TRUE(E2eClose(&app, 20000, &code));
   EXPECT_EQ(0u, code);

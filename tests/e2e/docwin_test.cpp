@@ -821,4 +821,97 @@ TEST(DocumentWindows, KeywordFileHelpShowsTheWordsText) {
   EXPECT_TRUE(E2eClose(&app, 20000, &code));
 }
 
+// How many "ime style x y" trace lines came: each placement of the input
+// method's composition window writes one in debug mode.
+size_t ImePlacements(const std::string &trace) {
+  size_t n = 0;
+  for (size_t at = trace.find("ime "); at != std::string::npos; at = trace.find("ime ", at + 1)) n++;
+  return n;
+}
+
+// Moving the frame places the composition window anew (the document window
+// itself does not move within the frame, so nothing else places it).
+TEST(DocumentWindows, MovingTheFramePlacesTheCompositionWindow) {
+  TraceViewer viewer;
+  ASSERT_NE(viewer.window, nullptr);
+  std::string dir = TestDir("imemove");
+  ASSERT_TRUE(E2eWriteFile(dir + "/i.txt", "abc\r\n"));
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  ASSERT_TRUE(
+      E2eStart(&app, Exe(), ProfileArgs(dir) + " -D " + E2eArg(dir + "/i.txt"), kFrame, 30000));
+  ASSERT_EQ(WaitDocumentWindows(app.frame, 1, 15000).size(), 1u);
+  SetForegroundWindow(app.frame);
+  Settle(app);
+  size_t before = 0;
+  for (int i = 0; i < 150 && !(before = ImePlacements(viewer.Text())); i++) Sleep(100);
+  ASSERT_GT(before, 0u) << "the focused document never placed the composition window";
+  // Let the placements of the start settle: no new one for a second.
+  for (int quiet = 0, i = 0; quiet < 10 && i < 300; i++) {
+    Sleep(100);
+    size_t now = ImePlacements(viewer.Text());
+    quiet = now == before ? quiet + 1 : 0;
+    before = now;
+  }
+  RECT r;
+  GetWindowRect(app.frame, &r);
+  SetWindowPos(app.frame, nullptr, r.left + 40, r.top + 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  bool placed = false;
+  for (int i = 0; i < 150 && !placed; i++) {
+    Sleep(100);
+    placed = ImePlacements(viewer.Text()) > before;
+  }
+  EXPECT_TRUE(placed) << "no placement after the move";
+  DWORD code = 99;
+  EXPECT_TRUE(E2eClose(&app, 20000, &code));
+}
+
+enum { IDM_KEYMACRO_EXEC = 1901, IDM_KEYMACRO_START = 1907 };
+
+// A key macro of many downward moves scrolls the window fast (HighScroll
+// rows a step, without the cursor-line underline); once it has played, the
+// window is drawn again with the underline under the cursor's row.
+TEST(DocumentWindows, AKeyMacroThatScrolledFastLeavesTheUnderlineAtTheCursor) {
+  std::string dir = TestDir("kmfast");
+  ASSERT_TRUE(E2eWriteFile(dir + "/BVW.INI", "[Mode]\r\nCursorUnderline=TRUE\r\nHighScroll=2\r\n"
+                                          "HighScrollTime=0\r\n"
+                                          "[Color]\r\nText=0 0 0\r\nTextBack=255 255 255\r\n"));
+  std::string text;
+  for (int i = 0; i < 400; i++) text += "line " + std::to_string(i) + "\r\n";
+  E2eApp app;
+  E2eAppGuard guard{&app};
+  HWND w = StartOnOneFile(&app, dir, "k.txt", text);
+  ASSERT_NE(nullptr, w);
+  SetForegroundWindow(app.frame);
+  int h = FixedFontHeight(), cw = FixedFontWidth();
+  RECT client;
+  GetClientRect(w, &client);
+  int x0 = 20 * cw, x1 = 40 * cw, band = client.bottom - 2;
+  ASSERT_GT(x1, x0);
+  ASSERT_LT(x1, client.right);
+  ASSERT_EQ(WaitDarkRows(w, band, x0, x1, 1, -1).size(), 1u);
+
+  // Recorded: 60 moves down, more than the window shows.
+  PostMessageA(app.frame, WM_COMMAND, IDM_KEYMACRO_START, 0);
+  for (int i = 0; i < 60; i++) E2ePostKey(w, VK_DOWN);
+  PostMessageA(app.frame, WM_COMMAND, IDM_KEYMACRO_START, 0);
+  Settle(app);
+  PostMessageA(app.frame, WM_COMMAND, IDM_KEYMACRO_EXEC, 0);
+  // Played: the cursor is 120 rows down, the underline under its row.
+  RECT caret = {};
+  HWND owner = nullptr;
+  std::vector<int> rows;
+  bool there = false;
+  for (int i = 0; i < 150 && !there; i++) {
+    Sleep(100);
+    rows = DarkRows(w, band, x0, x1);
+    there = rows.size() == 1 && E2eCaret(w, &caret, &owner) && owner == w && rows[0] >= caret.top &&
+            rows[0] <= caret.top + h + 1;
+  }
+  E2eScreenshotPng((dir.substr(2) + "/kmfast.png").c_str());
+  EXPECT_TRUE(there) << "dark rows " << rows.size() << ", caret top " << caret.top;
+  DWORD code = 99;
+  EXPECT_TRUE(E2eClose(&app, 20000, &code));
+}
+
 }  // namespace

@@ -670,3 +670,75 @@ TEST_F(SwapFullTest, CapitalsGoOnToTheEndOnceTheUserMadeRoom) {
 }
 
 }  // namespace
+
+namespace {
+
+// The free space of the swap drive as the test says: below the full mark
+// until the user makes room.
+uint64_t driveFree = 0;
+int chosenDiskFree(int, uint64_t *bytes) {
+  *bytes = driveFree;
+  return 0;
+}
+
+// The box at which the user makes room (1 the first, 2 the second), and the
+// boxes seen.
+int roomAtBox = 0, boxes = 0;
+int roomAtSink(void *, const char *, const char *text, unsigned) {
+  questions++;
+  lastText = text ? text : "";
+  if (++boxes == roomAtBox) {
+    FaultReset();             // the writes go through again ...
+    driveFree = 64u << 20;    // ... and the drive has room
+  }
+  windowsReadRows();
+  return ANSWER_YES;
+}
+
+// The swap drive is found full (its free space at or below the full mark)
+// in the middle of turning the whole text to capitals: the warning shows.
+// The user makes room, at the warning or at the retry question of a write
+// that failed meanwhile, and answers Yes: the conversion goes on to the
+// last line, for the full drive's flag goes once the room is measured.
+TEST_F(SwapFullTest, CapitalsGoOnOnceRoomIsMadeOnAFullDrive) {
+  const struct {
+    const char *what;
+    bool writesFail;  // the drive is full for the writes too
+    int roomAt;       // the box at which room is made
+  } cases[] = {
+      {"room made at the warning", false, 1},
+      {"room made at the retry question", true, 2},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    DiskFullFlag = SwapErrorFlag = false;
+    load();
+    FileSys sys = PlatformFileSys;
+    sys.diskFree = chosenDiskFree;
+    FileSysInstall(&sys);
+    driveFree = 100 * 1024;
+    roomAtBox = c.roomAt;
+    boxes = 0;
+    SetAskSink(roomAtSink);
+    if (c.writesFail) FaultShortWrite(1, 0);
+    SwapCheckNow();
+    PlaceAnchor(doc, 0, 0);
+    PlaceCursor(doc, (int32_t)original.size() - 1, 0);
+    doc->selectionState = SEL_STREAM;
+    ConvertSelection(doc, CONVERT_TO_CAPITAL);
+    FaultReset();
+    FileSysInstall(nullptr);
+    EXPECT_GE(boxes, c.roomAt) << "the full drive was never seen";
+    EXPECT_FALSE(DiskFullFlag);
+    ref = original;
+    for (std::string &line : ref) line = capitals(line);
+    edited.assign(ref.size(), true);
+    check("converted");
+    std::vector<StoreTestLine> got = StoreTestLines(doc);
+    ASSERT_EQ(got.size(), ref.size());
+    for (size_t i = 0; i < got.size(); i++)
+      ASSERT_EQ(got[i].text, ref[i]) << "line " << i << " of " << got.size();
+  }
+}
+
+}  // namespace

@@ -1,6 +1,6 @@
 // pagecontrols -- a page's controls as plain values for the binding engines'
 // tests: check states, texts (with the limit a load set), selections, the
-// items added, spin ranges and enabled states, by control id.
+// items added, spin ranges and enabled and shown states, by control id.
 #ifndef BV_TESTS_SUPPORT_PAGECONTROLS_H
 #define BV_TESTS_SUPPORT_PAGECONTROLS_H
 
@@ -13,7 +13,7 @@
 #include "editor/commands/dlgbind.h"
 
 struct PageControls {
-  std::map<int, int> checked, selection, enabled, limit;
+  std::map<int, int> checked, selection, enabled, shown, limit;
   std::map<int, std::string> text;
   std::map<int, std::vector<std::string>> items;
   std::map<int, std::pair<int, int>> spin;
@@ -37,6 +37,7 @@ struct PageControls {
     c.setSelection = [](void *d, int id, int index) { self(d)->selection[id] = index; };
     c.addSpin = [](void *d, int id, int min, int max) { self(d)->spin[id] = {min, max}; };
     c.enable = [](void *d, int id, int on) { self(d)->enabled[id] = on; };
+    c.show = [](void *d, int id, int on) { self(d)->shown[id] = on; };
     c.addItem = [](void *d, int id, const char *t) { self(d)->items[id].push_back(t); };
   }
   PageControls(const PageControls &) = delete;

@@ -1,11 +1,20 @@
-// The frame timer's bookkeeping: which idle steps each 300 ms tick runs.
+// The frame timer's bookkeeping: which idle steps each 300 ms tick runs, and
+// the work of its clock step.
 #include <gtest/gtest.h>
 
 #include "editor/view/frame.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
+#include "editor/commands/mode.h"
+#include "editor/store/document.h"
 #include "editor/store/recent.h"
+#include "editor/store/rows.h"
+#include "editor/view/color.h"
+#include "editor/view/wincmd.h"
+#include "tests/support/storetest.h"
 
 namespace {
 
@@ -92,6 +101,41 @@ TEST(LastEdited, NewestFileButNotTheErrorLog) {
       EXPECT_STREQ(c.want, got ? got : "(none)") << c.first;
   }
   EXPECT_EQ(nullptr, LastEditedPath(nullptr, 3, log));
+}
+
+// The clock step once a second: the window-switch flag goes, and the
+// focused C document's comment states are settled to its end (the rows
+// below the window, which no paint reached); without a focused document
+// only the flag goes.
+TEST(FrameClock, SettlesTheFocusedDocumentsCommentsAndClearsTheSwitchFlag) {
+  StoreTestUp(160);
+  ModeBits = 0;
+  Document *doc = &DocumentTable[2];
+  std::vector<std::string> lines = {"/* opens", "a;"};
+  for (int i = 0; i < 300; i++) lines.push_back("x = " + std::to_string(i) + ";");
+  lines.push_back("*/ y;");
+  lines.push_back("z;");
+  ASSERT_TRUE(StoreTestFill(doc, lines, "a.c"));
+  doc->language = LANGUAGE_C;
+  doc->colorComments = 1;
+  doc->windowRows = 20;
+  doc->bytesInMemory = 4000;
+  ASSERT_EQ(0, doc->colorFirstRow) << "a fresh document is pending from its top";
+
+  WindowSwitching = 1;
+  FrameClockWork(nullptr);
+  EXPECT_EQ(0, WindowSwitching);
+  EXPECT_EQ(0, doc->colorFirstRow) << "no focused document: nothing settled";
+
+  WindowSwitching = 1;
+  FrameClockWork(doc);
+  EXPECT_EQ(0, WindowSwitching);
+  std::vector<StoreTestLine> got = StoreTestLines(doc);
+  ASSERT_EQ(got.size(), lines.size());
+  for (size_t i = 0; i < got.size(); i++)
+    EXPECT_EQ(i >= 1 && i <= 302 ? LINE_IN_COMMENT : 0, got[i].flags & LINE_IN_COMMENT) << "line " << i;
+  EXPECT_EQ(-1, doc->colorFirstRow) << "nothing left pending";
+  StoreTestDown();
 }
 
 }  // namespace

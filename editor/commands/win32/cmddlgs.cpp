@@ -157,10 +157,9 @@ static INT_PTR saveCommand(HWND d, int id, int code) {
         showSaveHelp(d, GetDlgItem(d, id));
       return TRUE;
     case IDOK: {
-      if (code == BN_SETFOCUS) {
-        showSaveHelp(d, GetDlgItem(d, IDOK));
-        return TRUE;
-      }
+      // OK notifies its focus too (BS_NOTIFY): only a click (or Enter) saves.
+      if (code == BN_SETFOCUS) showSaveHelp(d, GetDlgItem(d, IDOK));
+      if (code != BN_CLICKED) return TRUE;
       char name[KEYMACRO_ENTRY], comment[KEYMACRO_ENTRY];
       if (GetFocus() == GetDlgItem(d, IDC_KMSAVE_LIST)) {  // Enter on the list copies
         if (selectedEntry(d, IDC_KMSAVE_LIST, name, comment)) {

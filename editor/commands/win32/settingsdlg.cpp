@@ -139,6 +139,7 @@ static void ctlAddItem(void *d, int id, const char *text) {
   SendMessageA(w, isListBox(w) ? LB_ADDSTRING : CB_ADDSTRING, 0, (LPARAM)text);
 }
 static void ctlEnable(void *d, int id, int on) { EnableWindow(item(d, id), on ? TRUE : FALSE); }
+static void ctlShow(void *d, int id, int on) { ShowWindow(item(d, id), on ? SW_SHOW : SW_HIDE); }
 
 // A spin button beside the edit (id 3000); not with BVMODE bit 0x4.
 static void ctlAddSpin(void *d, int id, int min, int max) {
@@ -169,6 +170,7 @@ static DialogControls controlsOf(HWND d) {
   c.setSelection = ctlSetSelection;
   c.addSpin = ctlAddSpin;
   c.enable = ctlEnable;
+  c.show = ctlShow;
   c.addItem = ctlAddItem;
   return c;
 }

@@ -14,8 +14,9 @@
 
 #include "editor/store/error.h"
 #include "lib/modid.h"
+#include "lib/yime.h"
 
-MODULE_ID("color", 1);
+MODULE_ID("color", 2);
 
 static const char *ChooserTitle;  // the caption for the chooser being opened
 
@@ -56,6 +57,7 @@ int ChooseColorFor(WindowRef owner, uint32_t *color, const char *title) {
 
 static ColorPageState Page;
 static HBRUSH SampleBrush;
+static int ImeWasOpen;  // the IME was open when one of the lists took the focus
 
 static int selectedRow(HWND d) {
   LRESULT r = SendDlgItemMessageA(d, IDC_COLOR_ROWS, LB_GETCURSEL, 0, 0);
@@ -172,13 +174,26 @@ static void drawPaletteItem(const DRAWITEMSTRUCT *di) {
   DeleteObject(pen);
 }
 
+// The three lists take no typed text: the IME is off while one of them has
+// the focus and comes back as it was when the focus leaves.
+static void listFocus(HWND d, int id, int code) {
+  if (code == LBN_SETFOCUS) {
+    ImeWasOpen = SetImeOpen((WindowRef)GetDlgItem(d, id), 0);
+  } else if (code == LBN_KILLFOCUS) {
+    if (ImeWasOpen) SetImeOpen((WindowRef)GetDlgItem(d, id), 1);
+    ImeWasOpen = 0;
+  }
+}
+
 static INT_PTR pageCommand(HWND d, int id, int code) {
   switch (id) {
     case IDC_COLOR_ROWS:
+      listFocus(d, id, code);
       if (code == LBN_SELCHANGE) showRow(d);
       return TRUE;
     case IDC_COLOR_FORE:
     case IDC_COLOR_BACK:
+      listFocus(d, id, code);
       if (code == LBN_SELCHANGE) choosePaletteEntry(d, id);
       return TRUE;
     case IDC_COLOR_FORE_CUSTOM:

@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "editor/commands/commands.h"
+#include "editor/commands/dialog.h"
 #include "editor/commands/keyset.h"
 #include "editor/commands/bmac.h"
 #include "editor/commands/kmacro.h"
@@ -52,8 +53,9 @@
 #include "editor/store/rows.h"
 #include "lib/modid.h"
 #include "lib/wwindow.h"
+#include "lib/yime.h"
 
-MODULE_ID("frame", 3);
+MODULE_ID("frame", 4);
 
 const char FrameClassName[] = "BVWclassframe32";
 const char ChildClassName[] = "BVWclasschild32";
@@ -88,7 +90,15 @@ static void HideDictionaryPopup() { DicHoverHide(DIC_PARKED); }
 static void CloseSearchComboList() { CloseComboDropdown(); }
 static void UpdateMenuStates() { MenuInitPopup(GetMenu(FrameWindow)); }
 static void ShowMousePointer() { ShowMousePointer(1); }
-static void RestoreIme() {}                            // IME helpers
+// The IME window stands at the active document's cursor.
+static void PlaceImeWindow() {
+  Document *doc = ActiveDocumentWindow ? ViewWindow(ActiveDocumentWindow) : nullptr;
+  if (doc) UpdateImePosition(doc);
+}
+static void RestoreIme() {
+  EnableIme();
+  PlaceImeWindow();
+}
 static void InstallKeyFileMenuBar() {
   MenusBuild();
   InstallMenuBar(FrameWindow, MdiClientWindow);
@@ -106,8 +116,11 @@ static void TimerInputWork(uint32_t now) {
   ToolBarTimerWork(now);
   DicHoverLookup();
 }
-// The window-switch flag and the comment state join with their modules.
-static void TimerClockWork() { ToolBarClockTick(); }
+static Document *FocusedDocument();
+static void TimerClockWork() {
+  ToolBarClockTick();
+  FrameClockWork(FocusedDocument());
+}
 static void ResidentListNotice(int code) { ResidentListRefresh(code); }
 static void PollCapturedCommand() { PollCapturedOutput(); }  // external commands
 
@@ -219,6 +232,11 @@ static void RememberRectangle(HWND hwnd) {
   RECT r;
   GetWindowRect(hwnd, &r);
   FrameWindowRect = {r.left, r.top, r.right, r.bottom};
+}
+
+static void OnMove(HWND hwnd) {
+  if (!IsToolBarChild(GetFocus())) PlaceImeWindow();  // not while typing into the search combo
+  RememberRectangle(hwnd);
 }
 
 static void OnDestroy(HWND hwnd) {
@@ -351,7 +369,11 @@ static LRESULT OnMouseActivate(HWND hwnd, WPARAM wp, LPARAM lp) {
     SetPopupActive(0);
     return MA_ACTIVATEANDEAT;
   }
-  // The resident list's focus case joins here with the resident list.
+  // A click into the documents while the resident list holds the focus.
+  int hit = LOWORD(lp);
+  if (ActiveDocumentWindow && !IsIconic(ActiveDocumentWindow) &&
+      (hit == HTCLIENT || hit == HTVSCROLL || hit == HTHSCROLL) && ResidentListHasFocus())
+    return MA_ACTIVATE;
   return DefFrameProcA(hwnd, MdiClientWindow, WM_MOUSEACTIVATE, wp, lp);
 }
 
@@ -556,7 +578,7 @@ static LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       FrameWindow = nullptr;
       return -1;
     case WM_DESTROY: OnDestroy(hwnd); return 0;
-    case WM_MOVE: RememberRectangle(hwnd); break;  // the IME window follows with its module
+    case WM_MOVE: OnMove(hwnd); break;
     case WM_SIZE: OnSize(hwnd, wp, lp); return 0;
     case WM_CLOSE: OnClose(hwnd); return 0;
     case WM_QUERYENDSESSION: return OnQueryEndSession(hwnd);

@@ -63,8 +63,9 @@
 #include "lib/win32/ydlgsts.h"
 #include "lib/win32/zlistbox.h"
 #include "lib/wwindow.h"
+#include "lib/yime.h"
 
-MODULE_ID("medit", 2);
+MODULE_ID("medit", 3);
 
 HINSTANCE AppInstance;
 
@@ -90,7 +91,6 @@ static void StartMacros() {
   if (StartMacro) RunMacroSpec(StartMacro);
 }
 static void AddMenuKeyNames() { AddKeyNamesToMenus(); }
-static void EnableIme() {}                          // IME helpers
 static void RememberMdiScrollBar() {}               // window commands
 static void RefreshResidentList(int code) { ResidentListRefresh(code); }
 static void EndMacroLibrary() { MacroShutdown(); }
@@ -328,11 +328,21 @@ static void PlayKeyMacro() {
     if (!FrameWindow || !IsWindowEnabled(FrameWindow)) return;
     DispatchInput(AsWindowRef(ActiveDocumentWindow), 0, INPUT_KEYMACRO_STEP);
   }
-  // A window scrolled fast during the playing is refreshed with the scrolling module.
+}
+
+// The playing ended (its last step, Esc, a failed search): a window
+// scrolled fast meanwhile is drawn again with its cursor.
+static void KeyMacroPlayingEnded() {
+  if (!IsFastScrolled()) return;
+  FastScrollReset();
+  if (!ActiveDocumentWindow) return;
+  DispatchInput(AsWindowRef(ActiveDocumentWindow), 0, INPUT_BEFORE_EDIT);
+  DispatchInput(AsWindowRef(ActiveDocumentWindow), 0, INPUT_AFTER_EDIT);
 }
 
 static int RunMessageLoop() {
   MSG msg;
+  bool playing = false;
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
     // The settings dialog's filter and the resident list's preview dialog
     // take their messages first, with their modules.
@@ -344,7 +354,14 @@ static int RunMessageLoop() {
         DispatchMessageA(&msg);
       }
     }
-    if (KeyMacroPlaying) PlayKeyMacro();
+    if (KeyMacroPlaying) {
+      playing = true;
+      PlayKeyMacro();
+    }
+    if (playing && !KeyMacroPlaying) {
+      playing = false;
+      KeyMacroPlayingEnded();
+    }
   }
   return (int)msg.wParam;
 }

@@ -52,7 +52,7 @@
 #include "lib/wstr.h"
 #include "lib/wsys.h"
 
-MODULE_ID("reslistw", 2);
+MODULE_ID("reslistw", 3);
 
 static const char PanelClass[] = "BVWclassListP";
 static const char DeleteTitle[] = "ファイルの削除";
@@ -233,6 +233,8 @@ void ResidentListFill(int fill, int keep) {
   setTabStop(84);
   showLines(keep, R.lines.count > 1 ? 1 : 0);
 }
+
+int ResidentListHasFocus() { return R.list && GetFocus() == R.list; }
 
 int ListIsForWindow(Document *doc) { return doc && R.outlineDoc == doc; }
 

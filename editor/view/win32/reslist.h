@@ -30,6 +30,8 @@ int ResidentListMessage(MSG *m);
 // type 3); without `fill` the list is only emptied.  keep: the top line and
 // selection stay.
 void ResidentListFill(int fill, int keep);
+// 1 while the list box of the panel has the keyboard focus.
+int ResidentListHasFocus();
 // The last list in the resident list belongs to doc.
 int ListIsForWindow(Document *doc);
 // Runs the resident list's kind again for doc into the resident list.

@@ -139,8 +139,10 @@ static void SwitchTo(int which) {
   int slot;
   HWND w = NextDocumentWindow(which, &slot);
   if (!w) return;
+  WindowSwitching = 1;  // the activation leaves the IME window alone ...
   SendMessageA(MdiClientWindow, WM_MDIACTIVATE, (WPARAM)w, 0);
   UpdateWindow(w);
+  WindowSwitching = 0;  // ... it is placed once, here
   Document *doc = ViewWindow(w);
   if (doc) UpdateImePosition(doc);
   HWND active = ActiveDocumentWindow;

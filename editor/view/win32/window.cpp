@@ -51,8 +51,10 @@
 #include "editor/view/win32/display.h"
 #include "editor/view/win32/font.h"
 #include "editor/view/win32/mouse.h"
+#include "editor/view/win32/toolbar.h"
 #include "editor/view/win32/view.h"
 #include "editor/view/win32/wincmd.h"
+#include "editor/view/wincmd.h"
 #include "editor/view/win32/dict.h"
 #include "editor/view/win32/reslist.h"
 #include "editor/view/dict.h"
@@ -64,7 +66,7 @@
 #include "lib/wstr.h"
 #include "lib/yime.h"
 
-MODULE_ID("window", 2);
+MODULE_ID("window", 3);
 
 // Settings of section Mode read here (the settings table holds them).
 extern int32_t ChildMax;            // a first document window opens maximised
@@ -106,6 +108,11 @@ static int ImeComposition(HWND w, LPARAM lp) { return ImeCompositionResult(w, lp
 // ---- the input method (the IME helpers) ------------------------------------------------
 
 static void PlaceImeWindow(HWND w) { UpdateImePosition(ViewWindow(w)); }
+// A window that WindowNext or WindowChange activates leaves the IME window
+// alone: the command places it once the switch is done.
+static void PlaceImeUnlessSwitching(HWND w) {
+  if (!WindowSwitching) PlaceImeWindow(w);
+}
 static void MoveImeWindowAway() { SetImeConversionWindow(nullptr, 0); }
 static void DropImeString(HWND) { ImeStringReset(); }
 // While a result string is collected every character goes into it.
@@ -324,7 +331,7 @@ static void OnMove(HWND w) {
   MapWindowPoints(nullptr, MdiClientWindow, (POINT *)&r, 2);
   doc->windowLeft = r.left;
   doc->windowTop = r.top;
-  PlaceImeWindow(w);
+  PlaceImeUnlessSwitching(w);
 }
 
 static void OnSize(HWND w, WPARAM kind) {
@@ -344,7 +351,7 @@ static void OnSize(HWND w, WPARAM kind) {
     return;
   }
   if (doc->iconic) SetDocTitle(AsWindowRef(w), doc);
-  PlaceImeWindow(w);
+  PlaceImeUnlessSwitching(w);
   if (doc->vertical) InvalidateRect(w, nullptr, FALSE);
   RecalcRows(w, doc);
   doc->iconic = 0;
@@ -366,7 +373,7 @@ static void OnSetFocus(HWND w) {
     doc->cursorOffsetInRow = 0;
   }
   DispatchInput(AsWindowRef(w), 0, INPUT_AFTER_EDIT);
-  PlaceImeWindow(w);
+  PlaceImeUnlessSwitching(w);
   if (ModeBits & 0x8) InvalidateRect(w, nullptr, FALSE);
   ResidentListRefresh(5);
 }
@@ -398,7 +405,14 @@ static LRESULT OnMouseActivate(HWND w, WPARAM wp, LPARAM lp) {
     SetPopupActive(0);
     return MA_ACTIVATEANDEAT;
   }
-  // The search combo's list and the resident list join with their modules.
+  if (CloseComboDropdown()) {  // the search combo's list was open: this window takes the focus
+    SetFocus(w);
+    return MA_ACTIVATEANDEAT;
+  }
+  if (ResidentListHasFocus()) {
+    SetFocus(FrameWindow);
+    return MA_ACTIVATEANDEAT;
+  }
   if (hit == HTCLIENT && HIWORD(lp) == WM_LBUTTONDOWN &&
       !(GetForegroundWindow() == FrameWindow && GetFocus() == w))
     return MA_ACTIVATEANDEAT;

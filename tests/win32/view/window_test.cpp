@@ -1,8 +1,9 @@
 // Document windows in this process, over a real frame and MDI client: the
 // slot in window word 0, second views closing either way, the last window
 // freeing the text, buffers keeping theirs, the offer to delete an empty
-// file, and characters through the main loop's filter (a lead byte waiting
-// for its trail byte) typed into the text.
+// file, characters through the main loop's filter (a lead byte waiting
+// for its trail byte) typed into the text, and a click while the resident
+// list has the focus.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -234,6 +235,29 @@ TEST_F(DocumentWindowTest, CharactersThroughTheFilterAreTyped) {
   EXPECT_TRUE(Filter(other, 'b'));
   EXPECT_EQ("a\x82\xA0\x82\xA2x", Line(&doc, 0));
   DestroyWindow(other);
+}
+
+// A click into a document window while the resident list's list box holds
+// the focus: the frame takes the focus (and hands it on to the active
+// document, as the MDI frame does) and the click is eaten.  A click the
+// frame is asked about then (the documents' client area) activates it.
+TEST_F(DocumentWindowTest, AClickWhileTheResidentListHasTheFocusGivesItToTheFrame) {
+  ASSERT_EQ(OPENDOC_OK, OpenDocWindow(put("a.txt", "one\r\n").c_str(), OPENDOC_FILE, -1));
+  Pump();
+  HWND w = window(0);
+  HWND panel = FindWindowExA(FrameWindow, nullptr, "BVWclassListP", nullptr);
+  ASSERT_NE(nullptr, panel);
+  HWND list = GetWindow(panel, GW_CHILD);
+  ASSERT_NE(nullptr, list);
+  ShowWindow(panel, SW_SHOW);
+  SetFocus(list);
+  ASSERT_EQ(list, GetFocus());
+  EXPECT_EQ(MA_ACTIVATE, SendMessageA(FrameWindow, WM_MOUSEACTIVATE, (WPARAM)FrameWindow,
+                                      MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)));
+  EXPECT_EQ(MA_ACTIVATEANDEAT,
+            SendMessageA(w, WM_MOUSEACTIVATE, (WPARAM)FrameWindow, MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)));
+  HWND focus = GetFocus();
+  EXPECT_TRUE(focus == FrameWindow || focus == w) << focus;
 }
 
 }  // namespace

@@ -30,6 +30,9 @@
 //       BlockFileRecord as the loader leaves the block) is evicted by
 //       forgetting it (FILE_ONLY: swapped, no swap slot) and read back from
 //       the file; only blocks that changed are written to the swap file.
+//       The loader may also make a block in that state at once
+//       (BlockInsertFileOnly), with no buffer ever, for a block that the
+//       rest of its load would push out.
 //       A block read back is taken only when the same bytes of the file
 //       give the same records again (readFromFile): a file rewritten
 //       behind the editor can never change the text silently.  With the
@@ -597,6 +600,44 @@ void BlockFileRecord(Document *doc, int index, uint32_t offset, uint32_t bytes,
   touched[s] = 0;
 }
 
+int BlockInsertFileOnly(Document *doc, uint32_t offset) {
+  int slot = DocSlot(doc);
+  if (slot < 0 || slot >= DOC_SLOTS || !doc->blocks || !fileReadable(doc) || pendingInfo[slot] ||
+      asking || doc->blockCapacity > BLOCK_TABLE_LIMIT)
+    return 0;  // a block in the pool instead (BlockInsert tells of a full table)
+  if (doc->blocksUsed + 5 >= doc->blockCapacity && !BlockTableGrow(doc, BLOCK_TABLE_STEP))
+    return -1;
+  if (!fileInfo[slot])
+    fileInfo[slot] = (BlockFileInfo *)AllocZero(sizeof(BlockFileInfo) * (size_t)doc->blockCapacity);
+  if (!fileInfo[slot]) return 0;
+  int index = doc->blocksUsed;
+  BlockDescriptor *d = &doc->blocks[index];
+  d->slot = (uint16_t)(BLOCK_SWAPPED | BLOCK_NO_SLOT);
+  d->rows = 0;
+  d->records = 0;
+  BlockFileInfo *fi = &fileInfo[slot][index];
+  *fi = BlockFileInfo();
+  fi->offset = offset;
+  fi->raw = RawHashOf(nullptr, 0);
+  fi->rawKnown = 1;
+  fi->state = FILE_ONLY;
+  fileCode[slot] = doc->code;
+  doc->blocksUsed++;
+  return 1;
+}
+
+int BlockFileOnlyLines(Document *doc, int index, int records, int rows, uint32_t bytes,
+                       uint64_t raw) {
+  BlockFileInfo *fi = infoOf(doc, index);
+  if (!fi || index >= doc->blocksUsed || fi->state != FILE_ONLY) return 0;
+  BlockDescriptor *d = &doc->blocks[index];
+  d->records = (uint16_t)records;
+  d->rows = (uint16_t)rows;
+  fi->bytes = bytes;
+  fi->raw = raw;
+  return 1;
+}
+
 // The records of block d, in b, are still as read (not locked since): their
 // hash is made now if it waits, before the caller may change them (9).
 static void hashAsRead(Document *doc, BlockDescriptor *d, PoolBuffer *b) {
@@ -649,9 +690,11 @@ int BlockFileExtent(Document *doc, int index, uint32_t *offset, uint32_t *bytes)
 // Reads block d of doc back from its file into b: 1 with the records, the
 // block's rows and the document's total as the fold rules give them now;
 // 0 when the file no longer holds the block as it was; READ_FAILED when the
-// file could not be read (another try may get it).
+// file could not be read (another try may get it).  A block taken into the
+// pool (intoPool) gets its records' hash here if it has none yet (9); a
+// copy only looked at needs none.
 enum { READ_FAILED = -1 };
-static int readFromFile(Document *doc, BlockDescriptor *d, PoolBuffer *b) {
+static int readFromFile(Document *doc, BlockDescriptor *d, PoolBuffer *b, bool intoPool) {
   BlockFileInfo *fi = infoOf(doc, indexOf(doc, d));
   if (!fi || !StoreReadsFileLines()) return 0;
   uint32_t consumed = fi->bytes;
@@ -671,7 +714,7 @@ static int readFromFile(Document *doc, BlockDescriptor *d, PoolBuffer *b) {
           (unsigned)consumed);
     return 0;
   }
-  if (!fi->recKnown) {
+  if (intoPool && !fi->recKnown) {
     fi->hash = RecordsHash(b, d->records);
     fi->recKnown = 1;
   }
@@ -1174,7 +1217,7 @@ static int bringIn(Document *doc, BlockDescriptor *d, int slot) {
   // and its place in the age list (7) until the caller restamps it.
   uint64_t stamp = b->stamp;
   if (fi && fi->state == FILE_ONLY) {
-    int got = readFromFile(doc, d, b);
+    int got = readFromFile(doc, d, b, true);
     if (got == READ_FAILED) {  // the question comes once the pool is whole
       fileReadFailed = true;
       PoolBufferFree(slot);
@@ -1206,7 +1249,7 @@ static int bringIn(Document *doc, BlockDescriptor *d, int slot) {
       if (copies[slot].hashed) copies[slot].hash = bufferHash(b);
       copiesKept++;
     } else {
-      fromFile = fi && fi->state == FILE_KNOWN && readFromFile(doc, d, b) == 1;
+      fromFile = fi && fi->state == FILE_KNOWN && readFromFile(doc, d, b, true) == 1;
       if (!fromFile && swapSlot != BLOCK_NO_SLOT) {
         PoolBufferFree(slot);
         return 0;
@@ -1346,7 +1389,7 @@ int BlockPeek(Document *doc, int index, PoolBuffer *spare, int room, PoolBuffer 
     }
   } else {
     BlockFileInfo *fi = infoOf(doc, index);
-    if (fi && fi->state == FILE_ONLY && readFromFile(doc, d, spare) == 1) {
+    if (fi && fi->state == FILE_ONLY && readFromFile(doc, d, spare, false) == 1) {
       for (int k = 0; k < fi->kept; k++)
         RecSetFlags(PoolRecordAt(spare, fi->marks[2 * k]), fi->marks[2 * k + 1]);
       spare->owner = (uint16_t)DocSlot(doc);

@@ -210,6 +210,18 @@ int EnsureRowsLoaded(Document *doc, int32_t row);
 // own hash is made only if the block is locked again.
 void BlockFileRecord(Document *doc, int index, uint32_t offset, uint32_t bytes,
                      const uint64_t *raw = nullptr);
+// A block the loader leaves in the file: it counts the lines of a block that
+// the rest of a full load would push out of the pool anyway, and makes no
+// records.  BlockInsertFileOnly puts an empty block at the end of the table,
+// in the file alone from `offset` (as an evicted block that the file holds):
+// 1, 0 when the document's file cannot hold blocks (BlockInsert then makes a
+// block in the pool), -1 when the table could not grow.  BlockFileOnlyLines
+// gives it its lines: `records` lines of `rows` rows in `bytes` raw bytes of
+// RawHash `raw` (the caller adds the rows to the document's total): 1, or 0
+// when block `index` is no such block.
+int BlockInsertFileOnly(Document *doc, uint32_t offset);
+int BlockFileOnlyLines(Document *doc, int index, int records, int rows, uint32_t bytes,
+                       uint64_t raw);
 // The code (DOC_CODE_*) of the bytes the document's file holds for its
 // blocks: a block reads back, and its bytes may be copied, in this code.
 int BlockFileCode(const Document *doc);

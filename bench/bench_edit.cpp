@@ -10,9 +10,12 @@
 // strings (the simplest line store) in the same run, and the ratio.  The
 // pool is the largest (4000 blocks); evicted blocks go to a swap layer in
 // memory.  Over 10,000 blocks most calls swap a block out and another in:
-// the runs there also print the blocks moved a call, the cost of one such
-// 16 KB move between buffers out of the cache in the same run, and the
-// store's cost a call beyond those moves.
+// the runs there also print the blocks and bytes moved a call (whole images
+// written or read, and the changed bytes written into a block's swap copy),
+// the cost of one move of each average size (and of a whole 16 KB block)
+// between buffers out of the cache in the same run, and the store's cost a
+// call beyond those moves.  Arguments name the runs to make (swapped, resident, typing, undo);
+// none: all.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -98,9 +101,10 @@ void print(const char *name, double store, double plain, const char *unit) {
   std::printf("%s_ratio: %.1f x\n", name, plain > 0 ? store / plain : 0.0);
 }
 
-// The time of one 16 KB move between the swap layer's slots and pool-sized
-// buffers at random, as the swap layer makes them (cold in the cache).
-double swapMoveMicros() {
+// The time of one move of `bytes` between the swap layer's slots and
+// pool-sized buffers at random, as the swap layer makes them (cold in the
+// cache).
+double swapMoveMicros(size_t bytes) {
   const size_t slots = memSwapSlots.size();
   if (slots < 2) return 0;
   std::vector<std::unique_ptr<uint8_t[]>> pool(POOL_MAX_SLOTS);
@@ -114,19 +118,40 @@ double swapMoveMicros() {
   double t = BenchNow();
   for (int i = 0; i < N; i++) {
     uint8_t *to = pool[rng() % pool.size()].get();
-    std::memcpy(to, memSwapSlots[rng() % slots].get(), SWAP_SLOT_SIZE);
-    sum += to[i % SWAP_SLOT_SIZE];
+    std::memcpy(to, memSwapSlots[rng() % slots].get(), bytes);
+    sum += to[(size_t)i % bytes];
   }
   double us = (BenchNow() - t) / N * 1e6;
   if (sum == -1) std::printf("\n");
   return us;
 }
 
-// The blocks moved a call and the store's cost beyond those moves.
-void printMoves(const char *name, double store, long transfers, int calls, double moveUs) {
-  double perCall = (double)transfers / calls;
+// The blocks and bytes moved a call and the store's cost beyond those moves
+// (each costing a move of the average size).
+struct Moves {
+  long transfers, patches;
+  long long bytes, patched;
+};
+Moves movesSoFar() { return {memSwapTransfers, memSwapPatches, memSwapMoved, memSwapPatched}; }
+Moves movesSince(Moves from) {
+  return {memSwapTransfers - from.transfers, memSwapPatches - from.patches,
+          memSwapMoved - from.bytes, memSwapPatched - from.patched};
+}
+
+void printMoves(const char *name, double store, Moves m, int calls) {
+  double perCall = (double)m.transfers / calls, patchesPerCall = (double)m.patches / calls;
+  size_t size = m.transfers ? (size_t)(m.bytes / m.transfers) : (size_t)SWAP_SLOT_SIZE;
+  size_t patchSize = m.patches ? (size_t)(m.patched / m.patches) : (size_t)SWAP_GRAIN;
+  double moveUs = swapMoveMicros(size), patchUs = m.patches ? swapMoveMicros(patchSize) : 0;
   std::printf("%s_moves: %.2f blocks/op\n", name, perCall);
-  std::printf("%s_beyond_moves: %.3f us/op\n", name, store - perCall * moveUs);
+  std::printf("%s_patches: %.2f patches/op\n", name, patchesPerCall);
+  std::printf("%s_bytes_moved: %.0f bytes/op\n", name,
+              (double)(m.bytes + m.patched) / calls);
+  std::printf("%s_move_of_average_size: %.3f us (%zu bytes)\n", name, moveUs, size);
+  if (m.patches)
+    std::printf("%s_patch_of_average_size: %.3f us (%zu bytes)\n", name, patchUs, patchSize);
+  std::printf("%s_beyond_moves: %.3f us/op\n", name,
+              store - perCall * moveUs - patchesPerCall * patchUs);
 }
 
 // ---- the runs -----------------------------------------------------------------------
@@ -144,7 +169,7 @@ void replaceAndRead() {
     rows[(size_t)i] = (int32_t)(rng() % doc->totalRows);
     offsets[(size_t)i] = (int32_t)(rng() % 60);
   }
-  long moved = memSwapTransfers;
+  Moves moved = movesSoFar();
   double t = BenchNow();
   int failed = 0;
   for (int i = 0; i < N; i++) {
@@ -152,7 +177,7 @@ void replaceAndRead() {
     failed += !ReplaceInLine(doc, rows[(size_t)i], offsets[(size_t)i], 1, &c, 1, LINE_FLAGS_KEEP);
   }
   double store = (BenchNow() - t) / N * 1e6;
-  long replaceMoves = memSwapTransfers - moved;
+  Moves replaceMoves = movesSince(moved);
   double replaceStore = store;
   if (failed) fail("a ReplaceInLine failed");
   t = BenchNow();
@@ -164,21 +189,21 @@ void replaceAndRead() {
 
   RowInfo ri;
   long sum = 0, plainSum = 0;
-  moved = memSwapTransfers;
+  moved = movesSoFar();
   t = BenchNow();
   for (int i = 0; i < N; i++)
     if (GetRows(doc, rows[(size_t)(N - 1 - i)], 1, &ri, nullptr)) sum += ri.length;
   store = (BenchNow() - t) / N * 1e6;
-  long readMoves = memSwapTransfers - moved;
+  Moves readMoves = movesSince(moved);
   t = BenchNow();
   for (int i = 0; i < N; i++) plainSum += (long)plain[(size_t)rows[(size_t)(N - 1 - i)]].size();
   vec = (BenchNow() - t) / N * 1e6;
   print("get_rows_10000_blocks", store, vec, "us/op");
   if (sum != plainSum) fail("GetRows read other lengths than the copies hold");
-  double moveUs = swapMoveMicros();
-  std::printf("swap_block_move_16k: %.3f us\n", moveUs);
-  printMoves("replace_in_line_10000_blocks", replaceStore, replaceMoves, N, moveUs);
-  printMoves("get_rows_10000_blocks", store, readMoves, N, moveUs);
+  std::printf("swap_block_move_16k: %.3f us\n", swapMoveMicros(SWAP_SLOT_SIZE));
+  printMoves("replace_in_line_10000_blocks", replaceStore, replaceMoves, N);
+  printMoves("get_rows_10000_blocks", store, readMoves, N);
+  checkLines(doc, plain, "the lines read back after the reads differ from their copies");
   UndoReset(doc);
   BlockTableFree(doc);
 }
@@ -280,17 +305,23 @@ void undoRedoStep() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char **argv) {
+  auto wanted = [&](const char *run) {
+    if (argc < 2) return true;
+    for (int i = 1; i < argc; i++)
+      if (std::strcmp(argv[i], run) == 0) return true;
+    return false;
+  };
   SetSwapLayer(&MemSwap);
   InitWorkBuffers();
   InitPathBuffers();
   AllocDocumentBuffers();
   if (!TextPoolCreate(POOL_MAX_SLOTS * 16)) return 1;
   SetKinsokuChars("", "");
-  replaceAndRead();
-  readResident();
-  typeAtTheEnd();
-  undoRedoStep();
+  if (wanted("swapped")) replaceAndRead();
+  if (wanted("resident")) readResident();
+  if (wanted("typing")) typeAtTheEnd();
+  if (wanted("undo")) undoRedoStep();
   TextPoolFree();
   return 0;
 }

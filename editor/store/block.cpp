@@ -30,6 +30,9 @@
 //       BlockFileRecord as the loader leaves the block) is evicted by
 //       forgetting it (FILE_ONLY: swapped, no swap slot) and read back from
 //       the file; only blocks that changed are written to the swap file.
+//       The loader may also make a block in that state at once
+//       (BlockInsertFileOnly), with no buffer ever, for a block that the
+//       rest of its load would push out.
 //       A block read back is taken only when the same bytes of the file
 //       give the same records again (readFromFile): a file rewritten
 //       behind the editor can never change the text silently.  With the
@@ -53,6 +56,23 @@
 //       change.  A read back is checked by raw where known (the same bytes
 //       decode to the same records in the file's code), and a save copying
 //       the bytes checks them by raw as they come in.
+//  (10) a swap slot in use belongs to exactly one block: a swapped
+//       descriptor names it (the slot holds the block's text), or it is the
+//       swap copy of a resident block (`copies` of its pool slot): the image
+//       the block was read back from, still equal to its buffer.  A block
+//       read back from the swap file keeps its slot.  A change the writer
+//       declares (BlockChanging, BlockTextChanged: the bytes it is about to
+//       change) keeps it too, with the range of the image changed since;
+//       any other gives the slot up: a lock to write (BlockLock), a save's
+//       mark that changes a record, the block's end (BlockRelease, the slot
+//       given back).  Evicting a block with its copy writes the changed
+//       range alone into it (nothing when none: the swap layer's patch) and
+//       its descriptor names the copy's slot again; a patch that fails gives
+//       the slot up and the block is written whole as any other.  Readers
+//       lock with BlockLockRead.  With the checks on, a copy nothing has
+//       changed keeps the hash of the buffer as read and BlockTableCheck
+//       compares it; the pool's check counts the slots the blocks name
+//       (each once) against the swap layer's slots in use.
 // A block moves between pool and swap (or file) only in PoolEvictOldest
 // (out) and BlockLock (in).  Rows and editing inside blocks belong to other
 // modules.
@@ -74,7 +94,7 @@
 #include "lib/wopen.h"
 #include "lib/wstr.h"
 
-MODULE_ID("block", 4);
+MODULE_ID("block", 5);
 
 TextPool TextPoolState;            // the one pool; slotCount 0 until created
 bool BlockChecksAlways = false;    // tests: check without debug mode
@@ -142,19 +162,48 @@ static void lruPrepend(int s) {
   lruHead = s;
 }
 
+// (10): per pool slot, the swap slot still holding its block as read back
+// (SWAP_NO_SLOT: none), the runs of bytes of the image changed since (from
+// .. to - 1 each, apart from each other; `head` the header's counts), and,
+// with the checks on and nothing changed, the hash of the buffer as read.
+enum { COPY_RUNS = 4 };  // a fifth run joins the last
+struct SwapCopy {
+  uint16_t slot;
+  bool hashed;
+  bool head;
+  uint8_t runs;
+  uint16_t from[COPY_RUNS], to[COPY_RUNS];
+  uint64_t hash;
+};
+static const SwapCopy NO_COPY = {SWAP_NO_SLOT, false, false, 0, {0}, {0}, 0};
+static SwapCopy *copies;
+static int32_t copiesKept;       // pool slots with a swap copy
+// (7): per pool slot, the owner of its block (NO_OWNER: no buffer), so that
+// the table's index shifts need not read the buffers.
+enum { NO_OWNER = 0xFFFF };
+static uint16_t *slotOwner;
+
 static bool asking = false;       // a question of the pool is on screen, see (5)
 static bool swapFailed = false;   // the last eviction found the swap layer failing
 
 #define NO_MEMORY "メモリが足りません"
 #define TOO_LARGE "ファイルが大きすぎます\n%s"
 
+static void dropCopy(int s);
+
 const SwapLayer *SetSwapLayer(const SwapLayer *layer) {
   const SwapLayer *old = swapLayer;
+  // the copies kept are the old layer's slots (10)
+  for (int s = 0; layer != old && copies && s < TextPoolState.slotCount; s++) dropCopy(s);
   swapLayer = layer;
   return old;
 }
 
-static int swapWrite(const void *buf) { return swapLayer ? swapLayer->write(buf) : -1; }
+// The buffer's header and the records it uses go out; the rest of it is not
+// moved.
+static int swapWrite(const PoolBuffer *b) {
+  return swapLayer ? swapLayer->write(b, POOL_HEADER_SIZE + b->used) : -1;
+}
 static int swapAskRetry() {
   return swapLayer && swapLayer->askRetry ? swapLayer->askRetry() : 0;
 }
@@ -169,6 +218,54 @@ static void swapFree(int slot) {
 }
 
 static bool debugMode() { return DebugFlag(-1) != 0; }
+static bool checksOn() { return debugMode() || BlockChecksAlways; }
+
+// The hash a swap copy is checked by: the records the buffer uses (10).
+static uint64_t bufferHash(const PoolBuffer *b) { return RawHashOf(b->text, b->used) ^ b->used; }
+
+// Slot s gives up its swap copy: its buffer is changing or going (10).
+static void dropCopy(int s) {
+  if (!copies || copies[s].slot == SWAP_NO_SLOT) return;
+  swapFree(copies[s].slot);
+  copies[s] = NO_COPY;
+  copiesKept--;
+}
+
+// Bytes from .. to - 1 of slot s's image (and its header's counts with
+// `head`) are about to change: its copy keeps them to be written (10).
+static void noteChange(int s, int from, int to, bool head) {
+  if (!copies || copies[s].slot == SWAP_NO_SLOT) return;
+  SwapCopy &c = copies[s];
+  if (from < 0 || to > POOL_BUFFER_SIZE || from > to) {
+    TRACE("slot %d bytes %d .. %d", s, from, to);
+    dropCopy(s);
+    return;
+  }
+  if (from < to) {
+    // joins every run it meets (or comes within a step of), else starts one
+    int k = 0;
+    for (int i = 0; i < c.runs; i++) {
+      if (from > c.to[i] + SWAP_GRAIN || to + SWAP_GRAIN < c.from[i]) {
+        c.from[k] = c.from[i];
+        c.to[k++] = c.to[i];
+        continue;
+      }
+      if (c.from[i] < from) from = c.from[i];
+      if (c.to[i] > to) to = c.to[i];
+    }
+    c.runs = (uint8_t)k;
+    if (k == COPY_RUNS) {
+      k--;
+      if (c.from[k] < from) from = c.from[k];
+      if (c.to[k] > to) to = c.to[k];
+    }
+    c.from[k] = (uint16_t)from;
+    c.to[k] = (uint16_t)to;
+    c.runs = (uint8_t)(k + 1);
+  }
+  c.head = c.head || head;
+  c.hashed = false;  // no longer the image as read: not checked by its hash
+}
 
 static uint64_t nextStamp() { return ++TextPoolState.lruCounter; }
 
@@ -252,16 +349,25 @@ int TextPoolCreate(int32_t kilobytes) {
   std::free(lruPrev);
   std::free(lruNext);
   std::free(slotIndex);
+  std::free(copies);
+  std::free(slotOwner);
   lruPrev = (int32_t *)std::malloc(sizeof(int32_t) * (size_t)count);
   lruNext = (int32_t *)std::malloc(sizeof(int32_t) * (size_t)count);
   slotIndex = (int32_t *)AllocZero(sizeof(int32_t) * (size_t)count);
-  if (!lruPrev || !lruNext || !slotIndex) {
+  copies = (SwapCopy *)std::malloc(sizeof(SwapCopy) * (size_t)count);
+  slotOwner = (uint16_t *)std::malloc(sizeof(uint16_t) * (size_t)count);
+  if (!lruPrev || !lruNext || !slotIndex || !copies || !slotOwner) {
     TRACE0();
     std::free(TextPoolState.slots);
     TextPoolState.slots = nullptr;
     return 0;
   }
-  for (int32_t s = 0; s < count; s++) lruPrev[s] = lruNext[s] = -1;
+  for (int32_t s = 0; s < count; s++) {
+    lruPrev[s] = lruNext[s] = -1;
+    copies[s] = NO_COPY;
+    slotOwner[s] = NO_OWNER;
+  }
+  copiesKept = 0;
   lruHead = lruTail = -1;
   buffersUsed = 0;
   firstEmpty = 0;
@@ -283,6 +389,11 @@ void TextPoolFree() {
   std::free(lruNext);
   std::free(slotIndex);
   lruPrev = lruNext = slotIndex = nullptr;
+  std::free(copies);
+  copies = nullptr;
+  copiesKept = 0;
+  std::free(slotOwner);
+  slotOwner = nullptr;
   lruHead = lruTail = -1;
   buffersUsed = 0;
   TextPoolState.slotCount = 0;
@@ -317,6 +428,8 @@ int PoolBufferAlloc(int slot) {
 
 void PoolBufferFree(int slot) {
   if (!TextPoolState.slots[slot]) return;
+  dropCopy(slot);
+  slotOwner[slot] = NO_OWNER;
   GlobalUnlockFree(TextPoolState.slots[slot]);
   TextPoolState.slots[slot] = nullptr;
   buffersUsed--;
@@ -487,6 +600,44 @@ void BlockFileRecord(Document *doc, int index, uint32_t offset, uint32_t bytes,
   touched[s] = 0;
 }
 
+int BlockInsertFileOnly(Document *doc, uint32_t offset) {
+  int slot = DocSlot(doc);
+  if (slot < 0 || slot >= DOC_SLOTS || !doc->blocks || !fileReadable(doc) || pendingInfo[slot] ||
+      asking || doc->blockCapacity > BLOCK_TABLE_LIMIT)
+    return 0;  // a block in the pool instead (BlockInsert tells of a full table)
+  if (doc->blocksUsed + 5 >= doc->blockCapacity && !BlockTableGrow(doc, BLOCK_TABLE_STEP))
+    return -1;
+  if (!fileInfo[slot])
+    fileInfo[slot] = (BlockFileInfo *)AllocZero(sizeof(BlockFileInfo) * (size_t)doc->blockCapacity);
+  if (!fileInfo[slot]) return 0;
+  int index = doc->blocksUsed;
+  BlockDescriptor *d = &doc->blocks[index];
+  d->slot = (uint16_t)(BLOCK_SWAPPED | BLOCK_NO_SLOT);
+  d->rows = 0;
+  d->records = 0;
+  BlockFileInfo *fi = &fileInfo[slot][index];
+  *fi = BlockFileInfo();
+  fi->offset = offset;
+  fi->raw = RawHashOf(nullptr, 0);
+  fi->rawKnown = 1;
+  fi->state = FILE_ONLY;
+  fileCode[slot] = doc->code;
+  doc->blocksUsed++;
+  return 1;
+}
+
+int BlockFileOnlyLines(Document *doc, int index, int records, int rows, uint32_t bytes,
+                       uint64_t raw) {
+  BlockFileInfo *fi = infoOf(doc, index);
+  if (!fi || index >= doc->blocksUsed || fi->state != FILE_ONLY) return 0;
+  BlockDescriptor *d = &doc->blocks[index];
+  d->records = (uint16_t)records;
+  d->rows = (uint16_t)rows;
+  fi->bytes = bytes;
+  fi->raw = raw;
+  return 1;
+}
+
 // The records of block d, in b, are still as read (not locked since): their
 // hash is made now if it waits, before the caller may change them (9).
 static void hashAsRead(Document *doc, BlockDescriptor *d, PoolBuffer *b) {
@@ -539,9 +690,11 @@ int BlockFileExtent(Document *doc, int index, uint32_t *offset, uint32_t *bytes)
 // Reads block d of doc back from its file into b: 1 with the records, the
 // block's rows and the document's total as the fold rules give them now;
 // 0 when the file no longer holds the block as it was; READ_FAILED when the
-// file could not be read (another try may get it).
+// file could not be read (another try may get it).  A block taken into the
+// pool (intoPool) gets its records' hash here if it has none yet (9); a
+// copy only looked at needs none.
 enum { READ_FAILED = -1 };
-static int readFromFile(Document *doc, BlockDescriptor *d, PoolBuffer *b) {
+static int readFromFile(Document *doc, BlockDescriptor *d, PoolBuffer *b, bool intoPool) {
   BlockFileInfo *fi = infoOf(doc, indexOf(doc, d));
   if (!fi || !StoreReadsFileLines()) return 0;
   uint32_t consumed = fi->bytes;
@@ -561,7 +714,7 @@ static int readFromFile(Document *doc, BlockDescriptor *d, PoolBuffer *b) {
           (unsigned)consumed);
     return 0;
   }
-  if (!fi->recKnown) {
+  if (intoPool && !fi->recKnown) {
     fi->hash = RecordsHash(b, d->records);
     fi->recKnown = 1;
   }
@@ -640,11 +793,40 @@ static int forgetToFile(Document *owner, BlockDescriptor *d, PoolBuffer *b) {
   return 1;
 }
 
-// The oldest buffer whose block its file still holds, or -1.  Only after a
-// failed swap write: it may hash every buffer.  The buffers of the last
-// half-pool of locks are never taken: the caller may still be using them
-// (a block is never evicted while locked).
-static int oldestInFile() {
+static bool hasCopy(int s) { return copies && copies[s].slot != SWAP_NO_SLOT; }
+static bool copyClean(int s) { return hasCopy(s) && !copies[s].runs && !copies[s].head; }
+
+// The changed bytes of slot s's image written into its copy (10): 1, or 0
+// when that failed (the copy is then given up).
+static int patchCopy(int s, const PoolBuffer *b) {
+  SwapCopy &c = copies[s];
+  bool ok = swapLayer && swapLayer->patch &&
+            (!c.head || swapLayer->patch(b, c.slot, 0, POOL_HEADER_SIZE));
+  for (int i = 0; ok && i < c.runs; i++) ok = swapLayer->patch(b, c.slot, c.from[i], c.to[i]) != 0;
+  if (!ok) dropCopy(s);
+  return ok;
+}
+
+// A resident block with its swap copy goes back to it, the changed bytes
+// written first when `write` allows (10): the descriptor names the copy's
+// slot again.  1, or 0 (no copy, or one that could not be brought up to date
+// and is given up).
+static int leaveToCopy(BlockDescriptor *d, int s, bool write = true) {
+  if (!hasCopy(s) || (!copyClean(s) && (!write || !patchCopy(s, TextPoolState.slots[s]))))
+    return 0;
+  uint16_t copy = copies[s].slot;
+  copies[s] = NO_COPY;
+  copiesKept--;
+  d->slot = (uint16_t)((d->slot & BLOCK_MARK_ON_SWAP_IN) | BLOCK_SWAPPED | copy);
+  return 1;
+}
+
+// The oldest buffer that can leave without a write: its swap copy kept and
+// unchanged, or its block still held by its file; -1 for none.  Only after a failed swap
+// write: it may hash every buffer.  The buffers of the last half-pool of
+// locks are never taken: the caller may still be using them (a block is
+// never evicted while locked).
+static int oldestWithoutWrite() {
   int best = -1;
   uint64_t recent = (uint64_t)(TextPoolState.slotCount / 2);
   uint64_t newest = TextPoolState.lruCounter > recent ? TextPoolState.lruCounter - recent : 0;
@@ -653,6 +835,10 @@ static int oldestInFile() {
     if (!b || b->stamp > newest ||
         (best >= 0 && b->stamp >= TextPoolState.slots[best]->stamp))
       continue;
+    if (copyClean(s)) {
+      best = s;
+      continue;
+    }
     Document *owner = DocAt(b->owner);
     BlockDescriptor *d = owner ? residentDescriptor(owner, s) : nullptr;
     if (d && fileHolds(owner, indexOf(owner, d), b, s)) best = s;
@@ -660,12 +846,12 @@ static int oldestInFile() {
   return best;
 }
 
-// One eviction, asking nothing (5).  The oldest buffer goes to its file (6)
-// or, with EVICT_TRY, to the swap layer; when that write fails, the oldest
-// buffer the files still hold goes instead, and with none the result is -1
-// with swapFailed set and nothing changed.  EVICT_LOSE (the user gave up the
-// retry) writes nothing: a buffer the files hold goes, else the oldest
-// block's text is given up and reads back as "?" lines.
+// One eviction, asking nothing (5).  The oldest buffer goes back to its swap
+// copy (10), to its file (6) or, with EVICT_TRY, to the swap layer; when that
+// write fails, the oldest buffer that needs no write goes instead, and with
+// none the result is -1 with swapFailed set and nothing changed.  EVICT_LOSE
+// (the user gave up the retry) writes nothing: a buffer that needs no write
+// goes, else the oldest block's text is given up and reads back as "?" lines.
 enum { EVICT_TRY, EVICT_LOSE };
 static bool internalError = false;  // shown by afterOperation
 static bool moved = false;          // a block changed place: checked by afterOperation
@@ -674,16 +860,25 @@ static int evict(int mode) {
   moved = true;
   int oldest = lruHead;
   if (oldest < 0 || oldest >= TextPoolState.slotCount) return -1;
+  // the owner from slotOwner: a buffer going back to its copy unchanged is
+  // not read at all
   PoolBuffer *b = TextPoolState.slots[oldest];
-  Document *owner = DocAt(b->owner);
+  Document *owner = DocAt(slotOwner[oldest]);
   BlockDescriptor *d = owner ? residentDescriptor(owner, oldest) : nullptr;
   if (!d) {
-    TRACE("slot %d owner %u", oldest, b->owner);
+    TRACE("slot %d owner %u", oldest, slotOwner[oldest]);
     internalError = true;
     return -1;
   }
-  // A block its file still holds is forgotten, never written (6); asked
-  // first in every case, so a changed one loses its extent here.
+  // Read back from the swap file: its copy there needs the changed bytes
+  // alone, or nothing (10); a changed one is asked first whether its file
+  // still holds it, so that it loses its extent when its records changed
+  // (a swapped block of FILE_KNOWN is taken as the file's bytes).  A block
+  // its file still holds is forgotten, never written (6); asked first in
+  // every other case, so a changed one loses its extent here.
+  if (hasCopy(oldest) && !copyClean(oldest)) fileHolds(owner, indexOf(owner, d), b, oldest);
+  if (leaveToCopy(d, oldest, mode == EVICT_TRY)) return oldest;
+  dropCopy(oldest);  // it leaves some other way, or stays without its copy
   bool held = fileHolds(owner, indexOf(owner, d), b, oldest);
   if (held && forgetToFile(owner, d, b)) return oldest;
   if (mode == EVICT_TRY) {
@@ -695,11 +890,16 @@ static int evict(int mode) {
     if (swapSlot >= 0) swapFree(swapSlot);
     swapFailed = true;
   }
-  int other = oldestInFile();
+  int other = oldestWithoutWrite();
   if (other >= 0) {
     PoolBuffer *ob = TextPoolState.slots[other];
     Document *o = DocAt(ob->owner);
-    if (forgetToFile(o, residentDescriptor(o, other), ob)) return other;
+    BlockDescriptor *od = residentDescriptor(o, other);
+    if (leaveToCopy(od, other, false)) return other;
+    if (forgetToFile(o, od, ob)) {
+      dropCopy(other);
+      return other;
+    }
   }
   if (mode == EVICT_TRY) return -1;
   // The user gave up the retry: the block's text is lost.
@@ -789,10 +989,15 @@ static int findSlot() {
   }
 }
 
-// The slot is to take another block: the signposts of the last one go.
+// The slot is to take another block: the signposts of the last one go, and
+// it has no swap copy (10).
 static int takeSlot() {
   int s = findSlot();
   SignpostsForget(s);
+  if (s >= 0 && hasCopy(s)) {
+    TRACE("slot %d kept copy %u", s, (unsigned)copies[s].slot);
+    dropCopy(s);
+  }
   return s;
 }
 
@@ -886,13 +1091,14 @@ static void shiftFileInfo(Document *doc, int index, int by) {
 
 // The slot indexes of doc's resident blocks at `index` and after follow
 // their descriptors one place on (by 1) or back (by -1) (7).
+// The owners come from slotOwner, not from the buffers: one pass over two
+// small arrays, no buffer header read.
 static void shiftSlotIndexes(Document *doc, int index, int by) {
   if (index >= doc->blocksUsed) return;  // at the end (a load's new block): none after it
   uint16_t owner = (uint16_t)DocSlot(doc);
-  for (int s = 0; s < TextPoolState.slotCount; s++) {
-    PoolBuffer *b = TextPoolState.slots[s];
-    if (b && b->owner == owner && slotIndex[s] >= index) slotIndex[s] += by;
-  }
+  int32_t n = TextPoolState.slotCount;
+  for (int32_t s = 0; s < n; s++)
+    slotIndex[s] += (slotOwner[s] == owner && slotIndex[s] >= index) ? by : 0;
 }
 
 // Descriptor pointers into doc->blocks do not survive this call: growing the
@@ -928,6 +1134,7 @@ int BlockInsert(Document *doc, int index) {
   PoolBuffer *b = TextPoolState.slots[slot];
   b->owner = (uint16_t)DocSlot(doc);
   b->used = 0;
+  slotOwner[slot] = b->owner;
   slotIndex[slot] = index;
   restamp(slot);
   if (touched) touched[slot] = 1;
@@ -984,11 +1191,17 @@ static void fillLostBlock(Document *doc, BlockDescriptor *d, PoolBuffer *b) {
   BlockIndexInvalidate(doc);
 }
 
-static void markBufferSaved(PoolBuffer *b) {
+// 1 when a record changed.
+static int markBufferSaved(PoolBuffer *b) {
+  int changed = 0;
   for (LineRecord *r = PoolFirstRecord(b); r < PoolEndRecord(b); r = RecNext(r)) {
     uint16_t f = RecFlags(r);
-    if (f & LINE_MODIFIED) RecSetFlags(r, (uint16_t)((f & ~LINE_MODIFIED) | LINE_SAVED_CHANGE));
+    if (f & LINE_MODIFIED) {
+      RecSetFlags(r, (uint16_t)((f & ~LINE_MODIFIED) | LINE_SAVED_CHANGE));
+      changed = 1;
+    }
   }
+  return changed;
 }
 
 // Brings a swapped (or file-only) block into slot `slot`: 1, or 0 when the
@@ -1004,7 +1217,7 @@ static int bringIn(Document *doc, BlockDescriptor *d, int slot) {
   // and its place in the age list (7) until the caller restamps it.
   uint64_t stamp = b->stamp;
   if (fi && fi->state == FILE_ONLY) {
-    int got = readFromFile(doc, d, b);
+    int got = readFromFile(doc, d, b, true);
     if (got == READ_FAILED) {  // the question comes once the pool is whole
       fileReadFailed = true;
       PoolBufferFree(slot);
@@ -1026,10 +1239,17 @@ static int bringIn(Document *doc, BlockDescriptor *d, int slot) {
   } else {
     int swapSlot = d->slot & BLOCK_SLOT_MASK;
     // A swapped copy that cannot be read (or is gone) of a block the file
-    // still holds comes from the file instead.
+    // still holds comes from the file instead.  One read back stays as the
+    // block's swap copy (10).
     bool fromFile = false;
-    if (swapSlot == BLOCK_NO_SLOT || !swapRead(b, swapSlot)) {
-      fromFile = fi && fi->state == FILE_KNOWN && readFromFile(doc, d, b) == 1;
+    if (swapSlot != BLOCK_NO_SLOT && swapRead(b, swapSlot)) {
+      copies[slot] = NO_COPY;
+      copies[slot].slot = (uint16_t)swapSlot;
+      copies[slot].hashed = checksOn();
+      if (copies[slot].hashed) copies[slot].hash = bufferHash(b);
+      copiesKept++;
+    } else {
+      fromFile = fi && fi->state == FILE_KNOWN && readFromFile(doc, d, b, true) == 1;
       if (!fromFile && swapSlot != BLOCK_NO_SLOT) {
         PoolBufferFree(slot);
         return 0;
@@ -1046,13 +1266,15 @@ static int bringIn(Document *doc, BlockDescriptor *d, int slot) {
   }
   b->stamp = stamp;
   b->owner = (uint16_t)DocSlot(doc);
+  slotOwner[slot] = b->owner;
   slotIndex[slot] = indexOf(doc, d);
   d->slot = (uint16_t)((d->slot & BLOCK_MARK_ON_SWAP_IN) | slot);
   if (d->slot & BLOCK_MARK_ON_SWAP_IN) BlockMarkSaved(d);
   return 1;
 }
 
-PoolBuffer *BlockLock(Document *doc, BlockDescriptor *d) {
+// A lock to write gives up the block's swap copy (10); a lock to read keeps it.
+static PoolBuffer *lockBlock(Document *doc, BlockDescriptor *d, bool write) {
   PoolBuffer *b;
   if (d->slot & BLOCK_SWAPPED) {
     if (refusedWhileAsking(__LINE__)) return nullptr;
@@ -1087,12 +1309,42 @@ PoolBuffer *BlockLock(Document *doc, BlockDescriptor *d) {
   }
   // Re-locking the most recent buffer keeps its stamp: tight loops over one
   // block do not churn the counter.
-  if (b->stamp != TextPoolState.lruCounter) restamp(d->slot & BLOCK_SLOT_MASK);
+  int s = d->slot & BLOCK_SLOT_MASK;
+  if (b->stamp != TextPoolState.lruCounter) restamp(s);
   if (touched) {  // may be written from here on
-    if (!touched[d->slot & BLOCK_SLOT_MASK]) hashAsRead(doc, d, b);
-    touched[d->slot & BLOCK_SLOT_MASK] = 1;
+    if (!touched[s]) hashAsRead(doc, d, b);
+    touched[s] = 1;
   }
+  if (write) dropCopy(s);
   return b;
+}
+
+PoolBuffer *BlockLock(Document *doc, BlockDescriptor *d) { return lockBlock(doc, d, true); }
+
+PoolBuffer *BlockLockRead(Document *doc, BlockDescriptor *d) { return lockBlock(doc, d, false); }
+
+void BlockTextChanged(const void *at, int bytes) {
+  if (!copiesKept) return;
+  uintptr_t p = (uintptr_t)at;
+  // The most recent locks first: a reader's record is in one of them.
+  for (int32_t s = lruTail; s >= 0; s = lruPrev[s]) {
+    uintptr_t b = (uintptr_t)TextPoolState.slots[s];
+    if (p >= b && p < b + POOL_BUFFER_SIZE) {
+      noteChange(s, (int)(p - b), (int)(p - b) + bytes, false);
+      return;
+    }
+  }
+}
+
+void BlockChanging(const BlockDescriptor *d, int from, int to, bool counts) {
+  if (d->slot & BLOCK_SWAPPED) return;
+  noteChange(d->slot & BLOCK_SLOT_MASK, POOL_HEADER_SIZE + from, POOL_HEADER_SIZE + to, counts);
+}
+
+int PoolSwapCopy(int slot) {
+  return copies && slot >= 0 && slot < TextPoolState.slotCount && copies[slot].slot != SWAP_NO_SLOT
+             ? copies[slot].slot
+             : -1;
 }
 
 // ---- reading without taking in ---------------------------------------------------------
@@ -1137,7 +1389,7 @@ int BlockPeek(Document *doc, int index, PoolBuffer *spare, int room, PoolBuffer 
     }
   } else {
     BlockFileInfo *fi = infoOf(doc, index);
-    if (fi && fi->state == FILE_ONLY && readFromFile(doc, d, spare) == 1) {
+    if (fi && fi->state == FILE_ONLY && readFromFile(doc, d, spare, false) == 1) {
       for (int k = 0; k < fi->kept; k++)
         RecSetFlags(PoolRecordAt(spare, fi->marks[2 * k]), fi->marks[2 * k + 1]);
       spare->owner = (uint16_t)DocSlot(doc);
@@ -1283,7 +1535,7 @@ void BlockMarkSaved(BlockDescriptor *d) {
   }
   d->slot &= (uint16_t)~BLOCK_MARK_ON_SWAP_IN;
   PoolBuffer *b = TextPoolState.slots[d->slot & BLOCK_SLOT_MASK];
-  if (b) markBufferSaved(b);
+  if (b && markBufferSaved(b)) dropCopy(d->slot & BLOCK_SLOT_MASK);
 }
 
 void DocumentMarkSaved(Document *doc) {
@@ -1372,6 +1624,13 @@ int BlockTableCheck(Document *doc, int callerLine) {
       TRACE("[%d signposts line=%u]", i, (unsigned)callerLine);
       ok = 0;
     }
+    // (10): a buffer with its swap copy is still the image it was read from
+    const SwapCopy *c = copies ? &copies[d->slot & BLOCK_SLOT_MASK] : nullptr;
+    if (c && c->slot != SWAP_NO_SLOT && c->hashed && bufferHash(b) != c->hash) {
+      TRACE("[%d changed under its swap copy %u line=%u]", i, (unsigned)c->slot,
+            (unsigned)callerLine);
+      ok = 0;
+    }
   }
   if (!BlockIndexCheck(doc)) {
     TRACE("[index line=%u]", (unsigned)callerLine);
@@ -1400,6 +1659,50 @@ int BlockTableCheck(Document *doc, int callerLine) {
   return ok;
 }
 
+// (10): every swap slot the blocks hold -- named by a swapped descriptor or
+// kept as a resident block's copy -- is held once, and they are the slots
+// the swap layer has in use (where it counts them).
+static int swapSlotsCheck() {
+  static uint8_t held[(SWAP_NO_SLOT + 7) / 8];
+  std::memset(held, 0, sizeof held);
+  int ok = 1, count = 0, kept = 0;
+  auto hold = [&](int slot, int where) {
+    if (held[slot >> 3] & (1 << (slot & 7))) {
+      TRACE("[swap slot %d held twice (%d)]", slot, where);
+      ok = 0;
+    }
+    held[slot >> 3] = (uint8_t)(held[slot >> 3] | 1 << (slot & 7));
+    count++;
+  };
+  for (int s = 0; s < TextPoolState.slotCount; s++) {
+    if (copies[s].slot == SWAP_NO_SLOT) continue;
+    if (!TextPoolState.slots[s] || copies[s].slot > SWAP_NO_SLOT) {
+      TRACE("[slot %d copy %u without its buffer]", s, (unsigned)copies[s].slot);
+      ok = 0;
+      continue;
+    }
+    kept++;
+    hold(copies[s].slot, -s - 1);
+  }
+  for (int i = 0; i < DOC_SLOTS; i++) {
+    const Document &doc = DocumentTable[i];
+    for (int k = 0; doc.blocks && k < doc.blocksUsed; k++) {
+      uint16_t slot = doc.blocks[k].slot;
+      if ((slot & BLOCK_SWAPPED) && (slot & BLOCK_SLOT_MASK) != BLOCK_NO_SLOT)
+        hold(slot & BLOCK_SLOT_MASK, i);
+    }
+  }
+  if (kept != copiesKept) {
+    TRACE("[copies %d counted %ld]", kept, (long)copiesKept);
+    ok = 0;
+  }
+  if (swapLayer && swapLayer->inUse && swapLayer->inUse() != count) {
+    TRACE("[swap slots in use %d held %d]", swapLayer->inUse(), count);
+    ok = 0;
+  }
+  return ok;
+}
+
 // Invariant (4): every buffer is named by one resident descriptor of its owner.
 static int poolCheck() {
   int ok = 1;
@@ -1414,6 +1717,10 @@ static int poolCheck() {
         named++;
     if (named != 1) {
       TRACE("[slot %d owner %u named %d]", s, (unsigned)b->owner, named);
+      ok = 0;
+    }
+    if (slotOwner[s] != b->owner) {
+      TRACE("[slot %d owner %u kept as %u]", s, (unsigned)b->owner, (unsigned)slotOwner[s]);
       ok = 0;
     }
     int32_t at = slotIndex[s];
@@ -1443,7 +1750,8 @@ static int poolCheck() {
       ok = 0;
       break;
     }
-  return ok;
+  int swapOk = swapSlotsCheck();
+  return ok && swapOk;
 }
 
 int TextPoolCheckAll() {

@@ -166,8 +166,24 @@ void BlockRemove(Document *doc, BlockDescriptor *d);
 void BlockRelease(BlockDescriptor *d);
 void BlockTableFree(Document *doc);
 // Makes the block resident and returns its buffer, or null.  The pointer is
-// good until the next BlockLock or BlockInsert of any document.
+// good until the next BlockLock or BlockInsert of any document.  The caller
+// may change the buffer: a block read back from the swap file gives up the
+// copy it left there.
 PoolBuffer *BlockLock(Document *doc, BlockDescriptor *d);
+// The same for a caller that only reads the buffer, or that declares each
+// change before it makes it (below): a block read back keeps its swap copy,
+// and goes back to it when evicted, only the changed bytes written.
+PoolBuffer *BlockLockRead(Document *doc, BlockDescriptor *d);
+// The caller, holding resident block d by a lock to read, is about to change
+// bytes from .. to - 1 of its buffer's text (and its used count with
+// `counts`).
+void BlockChanging(const BlockDescriptor *d, int from, int to, bool counts);
+// A writer is about to change `bytes` bytes at `at` in a pool buffer it
+// reached through a lock to read (a record GetRows or an iterator gave).
+// Anything outside the pool: nothing.
+void BlockTextChanged(const void *at, int bytes);
+// The swap slot pool slot `slot` keeps as its block's copy, or -1.
+int PoolSwapCopy(int slot);
 void BlockMarkSaved(BlockDescriptor *d);
 // The text of blocks for a scan that reads the whole document, without
 // taking them into the pool: nothing is evicted, no swap copy is freed, so
@@ -194,6 +210,18 @@ int EnsureRowsLoaded(Document *doc, int32_t row);
 // own hash is made only if the block is locked again.
 void BlockFileRecord(Document *doc, int index, uint32_t offset, uint32_t bytes,
                      const uint64_t *raw = nullptr);
+// A block the loader leaves in the file: it counts the lines of a block that
+// the rest of a full load would push out of the pool anyway, and makes no
+// records.  BlockInsertFileOnly puts an empty block at the end of the table,
+// in the file alone from `offset` (as an evicted block that the file holds):
+// 1, 0 when the document's file cannot hold blocks (BlockInsert then makes a
+// block in the pool), -1 when the table could not grow.  BlockFileOnlyLines
+// gives it its lines: `records` lines of `rows` rows in `bytes` raw bytes of
+// RawHash `raw` (the caller adds the rows to the document's total): 1, or 0
+// when block `index` is no such block.
+int BlockInsertFileOnly(Document *doc, uint32_t offset);
+int BlockFileOnlyLines(Document *doc, int index, int records, int rows, uint32_t bytes,
+                       uint64_t raw);
 // The code (DOC_CODE_*) of the bytes the document's file holds for its
 // blocks: a block reads back, and its bytes may be copied, in this code.
 int BlockFileCode(const Document *doc);

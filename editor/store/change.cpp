@@ -18,10 +18,16 @@
 //   (6) the block index and the edited block's signposts (rows.h) follow
 //       the edit: adjusted or shifted in place where the table kept its
 //       shape, else made stale (BlockIndexInvalidate, SignpostsForget).
+//   (7) the three primitives lock their block to read and declare the bytes
+//       they are about to change (BlockChanging): the record and, when the
+//       block's used bytes change, everything after it.  A block read back
+//       from the swap file then writes only those bytes into its copy when
+//       it leaves the pool.  Splits and merges lock to write.
 // On failure the text is as it was (a block split already done stays).
 // Owns the cursor lines kept by SaveCursorLine.
 #include "editor/store/change.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -33,7 +39,7 @@
 #include "lib/debug.h"
 #include "lib/modid.h"
 
-MODULE_ID("change", 2);
+MODULE_ID("change", 3);
 
 const char LineTooLongMessage[] = "１行の長さは約4000文字までです";
 
@@ -122,14 +128,15 @@ static void finishEdit(Document *doc, int callerLine) {
 }
 
 // The line an edit at `row` works on: its row, its block, the block locked
-// (the last edit line is set); null when the row does not exist.
+// to read, the edit declaring its bytes (7) (the last edit line is set);
+// null when the row does not exist.
 static PoolBuffer *editTarget(Document *doc, int32_t row, RowInfo *ri, BlockDescriptor **bd) {
   if (!GetRows(doc, row, 1, ri, bd) || !ri->text) {
     TRACE("row %d", (int)row);
     return nullptr;
   }
   doc->lastEditLine = ri->line;
-  return BlockLock(doc, *bd);
+  return BlockLockRead(doc, *bd);
 }
 
 // ---- ReplaceInLine --------------------------------------------------------------
@@ -198,6 +205,11 @@ int ReplaceInLine(Document *doc, int32_t row, int32_t offset, int32_t d, const u
       return 0;
     }
     recordReplace(doc, ri.line, flags, offset, at, d, n);
+    // the record's header and text to the edit's end; with a new length all
+    // after it, and the used count (7)
+    int from = (int)(RecBytes(rec) - b->text);
+    int to = d != n ? std::max((int)b->used, (int)b->used + n - d) : (int)(at - b->text) + n;
+    BlockChanging(bd, from, to, d != n);
     addBytes(doc, RawByteCount(text, n) - RawByteCount(at, d));
     if (d != n) {
       std::memmove(at + n, tail, (size_t)span);
@@ -238,6 +250,7 @@ int DeleteLineAt(Document *doc, int32_t row) {
   }
   addBytes(doc, -(RawByteCount(RecText(rec), len) + endBytes(flags)));
   uint8_t *start = RecBytes(rec);
+  BlockChanging(bd, (int)(start - b->text), b->used, true);
   std::memmove(start, start + size, (size_t)(b->text + b->used - (start + size)));
   b->used = (uint16_t)(b->used - size);
   bd->rows = (uint16_t)(bd->rows - rows);
@@ -298,7 +311,7 @@ int InsertLineAt(Document *doc, int32_t row, const uint8_t *text, int32_t n, int
     uint16_t atFlags;
     if (!insertPoint(doc, row, &bd, &at, &line, &atFlags)) return 0;
     doc->lastEditLine = line;
-    PoolBuffer *b = BlockLock(doc, bd);
+    PoolBuffer *b = BlockLockRead(doc, bd);
     if (!b) return 0;
     if (n + b->used + EDIT_MARGIN > POOL_EDIT_LIMIT) {
       if (splits >= MAX_SPLITS || !BlockSplit(doc, bd, INSERT_SPLIT_OFFSET)) {
@@ -312,6 +325,7 @@ int InsertLineAt(Document *doc, int32_t row, const uint8_t *text, int32_t n, int
                    UndoMode == UNDO_MODE_REDOING || UndoMode == UNDO_MODE_REPLAY_PASTE;
     uint16_t f = (uint16_t)(asGiven ? flags : flags | LINE_MODIFIED);
     uint8_t *pos = RecBytes(at);
+    BlockChanging(bd, (int)(pos - b->text), b->used + LINE_HEADER_SIZE + n, true);
     std::memmove(pos + LINE_HEADER_SIZE + n, pos, (size_t)(b->text + b->used - pos));
     LineRecord *rec = RecAt(pos);
     RecSetFlags(rec, f);

@@ -9,6 +9,13 @@
 //   (1) every record has at least one row; a record with 0 rows is a fault
 //       that GetRows traces and stops at;
 //   (2) a block's rows and records are the sums over its records.
+// What it keeps itself:
+//   (5) it locks blocks to read (BlockLockRead): a block read back from
+//       the swap file keeps its copy there.  The records it gives out are
+//       to be read; the one change made through them, the flags, goes
+//       through LineSetFlags and its siblings, which tell the pool first
+//       (BlockTextChanged).  Text changes through the edits (change.h),
+//       which declare what they change (BlockChanging).
 // Owns two caches, both checked by BlockTableCheck against plain walks
 // (BlockIndexCheck, SignpostsCheck); iterators belong to their callers.
 //   (3) the block index of a document, while valid for its table, its size
@@ -32,7 +39,7 @@
 #include "editor/store/hooks.h"
 #include "lib/modid.h"
 
-MODULE_ID("rows", 2);
+MODULE_ID("rows", 3);
 
 // ---- the block index ---------------------------------------------------------
 
@@ -403,7 +410,7 @@ static int findRow(Document *doc, int32_t row, BlockDescriptor **block, LineReco
   int32_t r = row, firstLine = 0;
   BlockDescriptor *d = IndexRowToBlock(doc, &r, &firstLine);
   if (!d) return 0;
-  PoolBuffer *b = BlockLock(doc, d);
+  PoolBuffer *b = BlockLockRead(doc, d);
   if (!b) return 0;
   int i;
   LineRecord *p = recordAtRow(doc, d, b, &r, &i);
@@ -471,7 +478,7 @@ int GetRows(Document *doc, int32_t row, int count, RowInfo *out, BlockDescriptor
         d = &doc->blocks[bi];
       } while (d->records == 0);
       if (bi >= doc->blocksUsed) break;
-      PoolBuffer *b = BlockLock(doc, d);
+      PoolBuffer *b = BlockLockRead(doc, d);
       if (!b) {
         TRACE("block %d", bi);
         break;
@@ -525,7 +532,7 @@ static int32_t lineToRowHeld(Document *doc, int32_t line, int32_t *missing) {
       return *missing == 0 ? (int32_t)x->totalRows : -1;
     }
     BlockDescriptor *d = IndexLineToBlock(doc, &n, &rows);
-    PoolBuffer *b = d ? BlockLock(doc, d) : nullptr;
+    PoolBuffer *b = d ? BlockLockRead(doc, d) : nullptr;
     if (!b) return -1;
     recordAtIndex(doc, d, b, n, &rows);
     return rows;
@@ -533,7 +540,7 @@ static int32_t lineToRowHeld(Document *doc, int32_t line, int32_t *missing) {
   for (int i = 0; i < doc->blocksUsed; i++) {
     BlockDescriptor *d = &doc->blocks[i];
     if (n < d->records) {
-      PoolBuffer *b = BlockLock(doc, d);
+      PoolBuffer *b = BlockLockRead(doc, d);
       if (!b) return -1;
       LineRecord *p = PoolFirstRecord(b);
       for (int k = 0; k < n; k++, p = RecNext(p)) rows += RecRows(p);
@@ -576,7 +583,7 @@ static LineRecord *iterAt(Document *doc, int32_t line, LineIterator *it, bool ba
   int32_t n = line;
   BlockDescriptor *d = IndexLineToBlock(doc, &n, nullptr);
   if (!d) return nullptr;
-  PoolBuffer *b = BlockLock(doc, d);
+  PoolBuffer *b = BlockLockRead(doc, d);
   if (!b) return nullptr;
   LineRecord *rec = recordAtIndex(doc, d, b, n, nullptr);
   it->doc = doc;
@@ -591,7 +598,7 @@ static LineRecord *iterAt(Document *doc, int32_t line, LineIterator *it, bool ba
 // The iterator's block, locked, or null when the table changed under it.
 static PoolBuffer *iterLock(LineIterator *it) {
   if (it->block < 0 || it->block >= it->doc->blocksUsed) return nullptr;
-  return BlockLock(it->doc, &it->doc->blocks[it->block]);
+  return BlockLockRead(it->doc, &it->doc->blocks[it->block]);
 }
 
 LineRecord *LineIterBegin(Document *doc, int32_t line, LineIterator *it) {
@@ -629,22 +636,30 @@ LineRecord *LineIterPrev(LineIterator *it) {
 
 // ---- line flags ------------------------------------------------------------------
 
+// The records come from locks to read (5): the pool is told of the change
+// first (the block's swap copy then takes the word when it goes out).
+static void setFlags(LineRecord *rec, uint16_t f) {
+  if (f == RecFlags(rec)) return;
+  BlockTextChanged(rec, 2);  // the flags word
+  RecSetFlags(rec, f);
+}
+
 void LineSetFlags(Document *doc, LineRecord *rec, unsigned bits) {
   uint16_t f = RecFlags(rec);
   bits &= 0xFFFC;
   if ((bits & LINE_MARKED) && !(f & LINE_MARKED)) doc->markChangeCounter++;
-  RecSetFlags(rec, (uint16_t)(f | bits));
+  setFlags(rec, (uint16_t)(f | bits));
 }
 
 void LineClearFlags(Document *doc, LineRecord *rec, unsigned bits) {
   uint16_t f = RecFlags(rec);
   bits &= 0xFFFC;
   if ((bits & LINE_MARKED) && (f & LINE_MARKED)) doc->markChangeCounter++;
-  RecSetFlags(rec, (uint16_t)(f & ~bits));
+  setFlags(rec, (uint16_t)(f & ~bits));
 }
 
 void LineToggleFlags(Document *doc, LineRecord *rec, unsigned bits) {
   bits &= 0xFFFC;
   if (bits & LINE_MARKED) doc->markChangeCounter++;
-  RecSetFlags(rec, (uint16_t)(RecFlags(rec) ^ bits));
+  setFlags(rec, (uint16_t)(RecFlags(rec) ^ bits));
 }

@@ -51,6 +51,9 @@ LineRecord *LineIterPrev(LineIterator *it);
 
 // Flag bits of a line; the line end (bits 0-1) never changes here.  Setting,
 // clearing or toggling the mark (bit 3) counts in the mark change counter.
+// The records GetRows and the iterators give are read only but for these:
+// they are read under a lock to read, and only these tell the pool of the
+// change (a block's swap copy then takes the changed word when it goes out).
 void LineSetFlags(Document *doc, LineRecord *rec, unsigned bits);
 void LineClearFlags(Document *doc, LineRecord *rec, unsigned bits);
 void LineToggleFlags(Document *doc, LineRecord *rec, unsigned bits);

@@ -20,8 +20,10 @@
 //   (5) each block a call fills from a file is recorded with the pool
 //       (BlockFileRecord) as the raw bytes from the bytes-read offset at its
 //       first line to the one after its last; ReadFileLines decodes such a
-//       span again with a reader of its own, so the pool can read a block
-//       back from the file at any moment, also in the middle of a read;
+//       span again with a reader of its own (its own buffers, the loader's
+//       state put aside, the block's bytes asked for in one read), so the
+//       pool can read a block back from the file at any moment, also in the
+//       middle of a read;
 //   (6) a line is stored the same whichever way it was found (LoadScanMode):
 //       the quick scans take only lines whose stored text needs no decoder's
 //       care, wholly inside the file buffer, and leave every other line, and
@@ -29,7 +31,14 @@
 //   (7) the raw bytes of the lines a block took, and only those, in file
 //       order, are hashed for it (BlockFileRawHash): lines one after the
 //       other in the file buffer as one run (rawRun), hashed before a
-//       refill overwrites them and when the block ends.
+//       refill overwrites them and when the block ends;
+//   (8) a read of everything from a file makes the blocks that its rest
+//       would push out of the pool (more than the pool's bytes and one
+//       block before the end of the file) in the file alone
+//       (BlockInsertFileOnly): their lines are counted, never stored, and
+//       the block gets its lines, rows and raw hash when it ends, before
+//       anything may paint; the document's total takes its rows then.  Its
+//       lines are what the pool reads back later, the same as (6).
 // Document states:
 //   opened --ReadLinesIntoBlocks--> partly read --(end of file)--> fully read
 //                    |                   |
@@ -59,7 +68,7 @@
 #include "lib/wstr.h"
 #include "lib/yerror.h"
 
-MODULE_ID("saveload", 4);
+MODULE_ID("saveload", 5);
 
 // ---- settings (section Mode) ------------------------------------------------
 int32_t OpenReadSize = 0;
@@ -90,8 +99,10 @@ static const char TITLE_OPEN[] = "開く";
 static const char TITLE_READ[] = "ファイルの読み込み";
 
 // ---- the reader ------------------------------------------------------------
+alignas(64) static uint8_t fileBuffer[READ_FILE_BUFFER];  // the loader's file buffer
+
 static struct {
-  uint8_t file[READ_FILE_BUFFER];  // bytes taken from the file or memory
+  uint8_t *file;                   // READ_FILE_BUFFER bytes taken from the file or memory
   int fileCount;                   // unread bytes in file[] from filePos
   int filePos;
   uint8_t *raw, *decoded, *carry;  // READ_LINE_BUFFER each (AllocReadBuffers)
@@ -101,7 +112,8 @@ static struct {
   uint32_t memSize, memPos;
   bool failed;                     // a read failed: what was collected is not a line
   uint32_t fill;                   // which filling of file[] it holds (fillCounter)
-} rd = {{0}, 0, 0, nullptr, nullptr, nullptr, 0, NO_HELD, nullptr, 0, 0, false, 0};
+  uint32_t nextRead;               // bytes the next read from a file asks for; 0 a whole buffer
+} rd = {fileBuffer, 0, 0, nullptr, nullptr, nullptr, 0, NO_HELD, nullptr, 0, 0, false, 0, 0};
 
 static uint32_t fillCounter;  // fillings of the file buffer by any reader
 
@@ -163,6 +175,7 @@ void ReadLineReset() {
   rd.carryCount = 0;
   rd.held = NO_HELD;
   rd.failed = false;
+  rd.nextRead = 0;
 }
 
 int ReadLineFailed() { return rd.failed ? 1 : 0; }
@@ -196,7 +209,10 @@ static int refill(FileHandle h) {
     return n != 0;
   }
   if (h == BV_NO_FILE || rd.failed) return 0;
-  int32_t n = WRead(h, rd.file, READ_FILE_BUFFER);
+  uint32_t want = READ_FILE_BUFFER;
+  if (rd.nextRead && rd.nextRead < want) want = rd.nextRead;
+  rd.nextRead = 0;
+  int32_t n = WRead(h, rd.file, want);
   if (n < 0) {
     rd.failed = true;
     return 0;
@@ -501,101 +517,207 @@ static int quickEucLine(const uint8_t *p, int avail, uint8_t *out, QuickLine *q)
 
 int LoadScanMode = LOAD_SCAN_BEST;
 
-#if defined(__SSE2__)
+// ---- the vector scan -----------------------------------------------------------
+// The Shift-JIS file buffer is classified a vector of 16 bytes at a time
+// into bit masks, one bit a byte (bit i of word w stands for byte
+// SCAN_BITS * w + i): the stops (LF and tab) and the bytes that make their
+// line unclean.  Which bytes are trail bytes follows from the runs of
+// lead-capable bytes: a byte that cannot lead always ends a character, so
+// each run starts at a character and pairs up from there (lead, trail,
+// lead, ...).  Runs never cross an LF, so the masks are right for every line
+// that starts after an LF of the buffer (or at its start after a filling);
+// the line that began in the buffer before is read by the decoder.  A line
+// is then its stretch up to the next LF bit, clean when the first unclean
+// byte at or after its start lies beyond it: one count of trailing zeros
+// per line, and one search for the next unclean byte per unclean line.
+//
+// Unclean, to send a line to the decoder: a lead byte followed by a byte
+// that cannot trail (below 0x40, 0x7F, 0xFD-0xFF), a 0x80 that is not a
+// trail byte (Japanese mode escapes it), and 0x7F and 0xFD-0xFF wherever
+// they stand (the decoder escapes most of them; the few it keeps, it keeps
+// the same).  The words are the machine's: 64 bits, or 32 in the 32-bit
+// product, where the vector unit is used when the processor has one.
+#if defined(__SSE2__) || (defined(__i386__) && defined(__GNUC__))
+#define SCAN_VECTOR 1
 #include <emmintrin.h>
+#if defined(__SSE2__)
+#define SCAN_TARGET
+static bool haveVectors() { return true; }
+#else
+#define SCAN_TARGET __attribute__((target("sse2")))
+static bool haveVectors() {
+  static int have = -1;
+  if (have < 0) have = __builtin_cpu_supports("sse2") ? 1 : 0;
+  return have != 0;
+}
+#endif
 
-// The vector scan of Shift-JIS: the whole file buffer is classified 64
-// bytes at a time into bit masks (bit i of word w stands for byte 64w + i):
-// LF bytes, tab bytes, and bytes that make their line unclean.  Which bytes
-// are trail bytes follows from the runs of lead-capable bytes: a byte that
-// cannot lead always ends a character, so each run starts at a character
-// and pairs up from there (lead, trail, lead, ...).  Runs never cross an
-// LF, so the masks are right for every line that starts after an LF of the
-// buffer (or at its start after a filling); the line that began in the
-// buffer before is read by the decoder.
-enum { MASK_WORDS = READ_FILE_BUFFER / 64 };
+typedef uintptr_t ScanMask;
+enum {
+  SCAN_BITS = (int)sizeof(ScanMask) * 8,
+  MASK_WORDS = READ_FILE_BUFFER / SCAN_BITS,
+};
+static_assert(READ_FILE_BUFFER % SCAN_BITS == 0, "whole mask words");
+static const ScanMask EVEN_BITS = (ScanMask)0x5555555555555555ull;
+
+static inline unsigned lowestBit(ScanMask m) {
+  return sizeof m == 8 ? (unsigned)__builtin_ctzll((unsigned long long)m)
+                       : (unsigned)__builtin_ctz((unsigned)m);
+}
+
 static struct {
-  uint64_t lf[MASK_WORDS], tab[MASK_WORDS], dirty[MASK_WORDS];
-  uint32_t fill;   // the filling of rd.file they describe; 0 none
-  bool japanese;   // the mode they were made in
+  ScanMask stop[MASK_WORDS], dirty[MASK_WORDS];
+  uint32_t fill;       // the filling of rd.file they describe; 0 none
+  bool japanese;       // the mode they were made in
+  unsigned end;        // the bytes the words made stand for
+  unsigned nextDirty;  // the first unclean byte at or after the last line's start
 } masks;
 
-// Bits of the 16 bytes at p whose value lies in lo..hi (unsigned).
-static inline __m128i inRange(__m128i x, int lo, int hi) {
-  // x holds the bytes with bit 7 flipped, so signed compares order them.
-  __m128i above = _mm_cmpgt_epi8(x, _mm_set1_epi8((char)((lo ^ 0x80) - 1)));
-  if (hi == 0xFF) return above;  // no byte lies above
-  return _mm_and_si128(above, _mm_cmpgt_epi8(_mm_set1_epi8((char)((hi ^ 0x80) + 1)), x));
+// The first byte from `from` on, below `bound` (at most the end of the
+// masks made), whose bit is set in m; bound when there is none.
+static inline unsigned nextBit(const ScanMask *m, unsigned from, unsigned bound) {
+  if (from >= bound) return bound;
+  unsigned w = from / SCAN_BITS;
+  ScanMask x = m[w] & (~(ScanMask)0 << (from % SCAN_BITS));
+  while (!x) {
+    if (++w * SCAN_BITS >= bound) return bound;
+    x = m[w];
+  }
+  unsigned at = w * SCAN_BITS + lowestBit(x);
+  return at < bound ? at : bound;
 }
 
-static void classify16(const uint8_t *p, uint64_t *lf, uint64_t *tab, uint64_t *lead,
-                       uint64_t *trail, uint64_t *bad, bool japanese, int shift) {
-  __m128i v = _mm_loadu_si128((const __m128i *)p);
-  __m128i x = _mm_xor_si128(v, _mm_set1_epi8((char)0x80));
-  __m128i l = _mm_or_si128(inRange(x, 0x81, 0x9F), inRange(x, 0xE0, 0xFC));
-  __m128i t = _mm_or_si128(inRange(x, 0x40, 0x7E), inRange(x, 0x80, 0xFC));
-  __m128i b = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8((char)0x80)), inRange(x, 0xFD, 0xFF));
-  *lf |= (uint64_t)(uint16_t)_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))) << shift;
-  *tab |= (uint64_t)(uint16_t)_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))) << shift;
-  *lead |= (uint64_t)(uint16_t)_mm_movemask_epi8(l) << shift;
-  *trail |= (uint64_t)(uint16_t)_mm_movemask_epi8(t) << shift;
-  if (japanese) *bad |= (uint64_t)(uint16_t)_mm_movemask_epi8(b) << shift;
+// The classes of 16 bytes, 0xFF in each byte of the class.
+struct Stops {  // LF and tab: v - 9 is 0 or 1
+  SCAN_TARGET __m128i operator()(__m128i v) const {
+    return _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(v, _mm_set1_epi8(9)), _mm_set1_epi8(1)),
+                          _mm_setzero_si128());
+  }
+};
+struct Leads {  // 0x81-0x9F, 0xE0-0xFC
+  // xor 0xA0 makes them 0x21-0x5C, the add moves that to the lowest signed
+  // bytes, -128 to -69
+  SCAN_TARGET __m128i operator()(__m128i v) const {
+    return _mm_cmpgt_epi8(_mm_set1_epi8(-68),
+                          _mm_add_epi8(_mm_xor_si128(v, _mm_set1_epi8((char)0xA0)), _mm_set1_epi8(0x5F)));
+  }
+};
+struct Lows {  // below 0x40: cannot trail
+  SCAN_TARGET __m128i operator()(__m128i v) const {
+    return _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x3F)), v);
+  }
+};
+struct Odd {  // 0x7F and 0xFD-0xFF: cannot trail, and most are escaped alone
+  SCAN_TARGET __m128i operator()(__m128i v) const {
+    return _mm_or_si128(_mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8((char)0xFD)), v),
+                        _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)));
+  }
+};
+struct Byte80 {  // 0x80: escaped alone in Japanese mode
+  SCAN_TARGET __m128i operator()(__m128i v) const {
+    return _mm_cmpeq_epi8(v, _mm_set1_epi8((char)0x80));
+  }
+};
+// 0 in the bytes that are odd or 0x80: the lesser of v - 0x7F above 1 and
+// 0xFD - v, both saturated.
+SCAN_TARGET static inline __m128i seldomZero(__m128i v) {
+  return _mm_min_epu8(_mm_subs_epu8(_mm_sub_epi8(v, _mm_set1_epi8(0x7F)), _mm_set1_epi8(1)),
+                      _mm_subs_epu8(_mm_set1_epi8((char)0xFD), v));
 }
 
-static void makeMasks(bool japanese) {
-  const uint64_t even = 0x5555555555555555ull, odd = ~even;
-  int words = (rd.filePos + rd.fileCount + 63) / 64;
-  uint64_t carry = 0;  // byte 0 of this word is the trail of the last one's lead
-  for (int w = 0; w < words; w++) {
-    uint64_t lf = 0, tab = 0, lead = 0, trail = 0, bad = 0;
-    for (int k = 0; k < 4; k++)
-      classify16(rd.file + 64 * w + 16 * k, &lf, &tab, &lead, &trail, &bad, japanese, 16 * k);
-    lead &= ~carry;
-    uint64_t starts = lead & ~(lead << 1);
-    uint64_t evenRuns = lead & ~(lead + (starts & even));  // runs that start at an even bit
-    uint64_t leads = (evenRuns & even) | (lead & ~evenRuns & odd);
-    uint64_t trails = (leads << 1) | carry;
-    masks.lf[w] = lf;
-    masks.tab[w] = tab;
-    masks.dirty[w] = (trails & ~trail) | (bad & ~trails);
-    carry = leads >> 63;
+enum { SCAN_VECTORS = SCAN_BITS / 16 };
+
+SCAN_TARGET static inline __m128i load16(const uint8_t *p) { return _mm_load_si128((const __m128i *)p); }
+
+// The bits of a class over the word at p, one a byte, in byte order.
+template <typename Class>
+SCAN_TARGET static inline ScanMask maskOf(const uint8_t *p, Class c) {
+  ScanMask m = 0;
+  for (int k = 0; k < SCAN_VECTORS; k++)
+    m |= (ScanMask)(unsigned)_mm_movemask_epi8(c(load16(p + 16 * k))) << (16 * k);
+  return m;
+}
+
+__attribute__((noinline)) SCAN_TARGET static void makeMasks(bool japanese) {
+  const ScanMask even = EVEN_BITS, odd = ~EVEN_BITS;
+  unsigned bytes = (unsigned)(rd.filePos + rd.fileCount);
+  unsigned words = (bytes + SCAN_BITS - 1) / SCAN_BITS;
+  ScanMask carry = 0;  // byte 0 of this word is the trail of the last one's lead
+  for (unsigned w = 0; w < words; w++) {
+    const uint8_t *p = rd.file + SCAN_BITS * w;
+    ScanMask lead = maskOf(p, Leads()) & ~carry;
+    ScanMask starts = lead & ~(lead << 1);
+    ScanMask evenRuns = lead & ~(lead + (starts & even));  // runs that start at an even bit
+    ScanMask leads = (evenRuns & even) | (lead & ~evenRuns & odd);
+    ScanMask trails = (leads << 1) | carry;
+    ScanMask dirty = trails & maskOf(p, Lows());
+    __m128i seldom = seldomZero(load16(p));
+    for (int k = 1; k < SCAN_VECTORS; k++) seldom = _mm_min_epu8(seldom, seldomZero(load16(p + 16 * k)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(seldom, _mm_setzero_si128()))) {
+      dirty |= maskOf(p, Odd());  // unclean wherever they stand
+      if (japanese) dirty |= maskOf(p, Byte80()) & ~trails;
+    }
+    masks.stop[w] = maskOf(p, Stops());
+    masks.dirty[w] = dirty;
+    carry = leads >> (SCAN_BITS - 1);
   }
   masks.fill = rd.fill;
   masks.japanese = japanese;
+  masks.end = words * SCAN_BITS;
+  masks.nextDirty = nextBit(masks.dirty, 0, masks.end);
+}
+
+// The end of the line at byte `start` of the buffer by the masks made (the
+// byte after its LF), with *tab set when a tab occurs in it; 0 when it does
+// not end in the buffer within a raw read, or when the first unclean byte
+// from its start on, nextDirty, lies in it.
+static inline unsigned cleanLineEnd(unsigned start, unsigned end, unsigned nextDirty, bool *tab) {
+  unsigned limit = end - start < READ_RAW_LIMIT ? end : start + READ_RAW_LIMIT;
+  unsigned at = nextBit(masks.stop, start, limit);
+  *tab = false;
+  while (at < limit && rd.file[at] == '\t') {
+    *tab = true;
+    at = nextBit(masks.stop, at + 1, limit);
+  }
+  if (at >= limit || nextDirty <= at) return 0;  // the decoder reads it
+  return at + 1;
+}
+
+// 1 when the masks tell the line at byte `start` of the buffer: it starts
+// after an LF (see above).  The masks are made first if they are not the
+// buffer's, and the first unclean byte is found from there on.
+static inline bool masksReach(unsigned start, unsigned end, bool japanese) {
+  if (start >= end || (start > 0 && rd.file[start - 1] != '\n')) return false;
+  if (masks.fill != rd.fill || masks.japanese != japanese) makeMasks(japanese);
+  if (masks.nextDirty < start) masks.nextDirty = nextBit(masks.dirty, start, masks.end);
+  return true;
 }
 
 // A clean line at the reader's position by the masks: 1 with q set.
 static int maskedSjisLine(bool japanese, QuickLine *q) {
   unsigned start = (unsigned)rd.filePos, end = start + (unsigned)rd.fileCount;
-  if (start > 0 && rd.file[start - 1] != '\n') return 0;  // not after an LF: see above
-  if (masks.fill != rd.fill || masks.japanese != japanese) makeMasks(japanese);
-  unsigned limit = end - start < READ_RAW_LIMIT ? end : start + READ_RAW_LIMIT;
-  unsigned w = start / 64;
-  uint64_t in = ~0ull << (start % 64);  // the bits of the line in word w
-  uint64_t lf = masks.lf[w] & in, dirty = 0, tab = 0;
-  while (!lf) {
-    dirty |= masks.dirty[w] & in;
-    tab |= masks.tab[w] & in;
-    in = ~0ull;
-    if (++w * 64 >= limit) return 0;  // no LF within reach: the decoder reads it
-    lf = masks.lf[w];
-  }
-  in &= lf ^ (lf - 1);  // up to the LF
-  dirty |= masks.dirty[w] & in;
-  tab |= masks.tab[w] & in;
-  unsigned at = w * 64 + (unsigned)__builtin_ctzll(lf);
-  if (at >= limit || dirty) return 0;
+  unsigned next = 0;
+  if (masksReach(start, end, japanese)) next = cleanLineEnd(start, end, masks.nextDirty, &q->tab);
+  if (!next) return 0;
   q->text = rd.file + start;
-  q->length = q->raw = (int)(at + 1 - start);
-  q->tab = tab != 0;
+  q->length = q->raw = (int)(next - start);
   return 1;
 }
 #endif
 
+// 1 when Shift-JIS lines are found by the vector scan.
+static bool vectorSjis(bool euc) {
+#if defined(SCAN_VECTOR)
+  return !euc && LoadScanMode >= LOAD_SCAN_VECTOR && IsSjisLead(0x81) && haveVectors();
+#else
+  return false;
+#endif
+}
+
 // The quick scan of a Shift-JIS line by the mode in force.
 static int quickSjis(bool japanese, QuickLine *q) {
-#if defined(__SSE2__)
-  if (LoadScanMode >= LOAD_SCAN_VECTOR && IsSjisLead(0x81)) return maskedSjisLine(japanese, q);
+#if defined(SCAN_VECTOR)
+  if (vectorSjis(false)) return maskedSjisLine(japanese, q);
 #endif
   return quickSjisLine(rd.file + rd.filePos, rd.fileCount, japanese, q);
 }
@@ -1149,6 +1271,63 @@ static uint16_t lineEnd(const uint8_t *text, int n, int *length) {
   return LINE_END_NONE;
 }
 
+// Lines stored by takeMaskedLines: their records, rows and raw bytes, and
+// the line end of the last.
+struct LineRun {
+  int records;
+  uint32_t rows, raw;
+  uint16_t lastKind;
+};
+
+// Stores the clean lines at the reader's position into b straight from the
+// masks, each as the one-line path stores it (line end, rows, record, raw
+// hash when `hashed`), while the reader holds nothing carried or held, the
+// line fits (b's used bytes and the line's at most `fill`) and fewer than
+// `most` are taken.  With no b the lines are only counted: *counted holds
+// the bytes their records would take.  The caller keeps the counts of the
+// run.
+static LineRun takeMaskedLines(Document *doc, PoolBuffer *b, int *counted, int fill, int most,
+                               bool japanese, bool hashed) {
+  LineRun run = {0, 0, 0, LINE_END_NONE};
+#if defined(SCAN_VECTOR)
+  if (rd.carryCount || rd.held != NO_HELD || rd.failed || !rd.raw || !rd.decoded) return run;
+  unsigned start = (unsigned)rd.filePos, end = start + (unsigned)rd.fileCount, next;
+  if (!masksReach(start, end, japanese)) return run;
+  const uint8_t *first = rd.file + start;
+  int used = b ? b->used : *counted;
+  // Every line taken is clean and ends before the first unclean byte, so
+  // that byte stays the first from each next line's start on.
+  unsigned nextDirty = masks.nextDirty;
+  bool tab;
+  while (run.records < most && (next = cleanLineEnd(start, end, nextDirty, &tab)) != 0) {
+    int n = (int)(next - start), length;
+    if (used + n > fill) break;
+    const uint8_t *text = rd.file + start;
+    uint16_t kind = lineEnd(text, n, &length);
+    int rows = tab ? RowsOfLine(doc, text, length) : RowsOfTablessLine(doc, text, length);
+    if (!b) {
+      used += LINE_HEADER_SIZE + length;
+    } else if (PoolAppendRecord(b, kind, text, length, rows, READ_FILE_BUFFER - (int)start)) {
+      used = b->used;
+    } else {
+      break;
+    }
+    run.records++;
+    run.rows += (uint32_t)rows;
+    run.raw += (uint32_t)n;
+    run.lastKind = kind;
+    start = next;
+  }
+  rd.filePos = (int)start;
+  rd.fileCount = (int)(end - start);
+  if (!b) *counted = used;
+  if (hashed && run.raw) hashRawLine(first, (int)run.raw);
+#else
+  (void)doc, (void)b, (void)counted, (void)fill, (void)most, (void)japanese, (void)hashed;
+#endif
+  return run;
+}
+
 static int readLines(Document *doc, uint32_t target, LineSource *src);
 
 // 1 while lines are being read: a window painted from a progress update or
@@ -1171,22 +1350,41 @@ int ReadLinesIntoBlocks(Document *doc, uint32_t target) {
 // locks or inserts, so its buffer stays put until the next block is made.
 static int readLines(Document *doc, uint32_t target, LineSource *src) {
   ReadLineReset();
-  bool euc = doc->code == DOC_CODE_EUC, japanese = IsJapaneseMode();
+  bool euc = doc->code == DOC_CODE_EUC, japanese = IsJapaneseMode(), vector = vectorSjis(euc);
   bool first = true, shown = false;
   int index = -1;  // the block this call fills
   PoolBuffer *cur = nullptr;  // its buffer
   uint32_t blockStart = 0;  // its first line's offset, see (5)
   bool recorded = !src->memory && src->handle != BV_NO_FILE && readsFromFile(doc);
+  // A read of everything leaves the blocks that its rest would push out of
+  // the pool in the file (8): such a block's lines are only counted.
+  bool leaving = recorded && target == (uint32_t)LOAD_ALL;
+  uint64_t keepBytes = ((uint64_t)TextPoolState.slotCount + 1) * POOL_BUFFER_SIZE;
+  bool counting = false;  // the block is left in the file
+  int countedUsed = 0, countedRecords = 0;  // its record bytes and lines so far
+  uint32_t countedRows = 0;
+  bool open = false;  // the block has lines not yet recorded with the pool
   int rc = 1;
   uint8_t kept[READ_LINE_BUFFER], keptRaw[READ_LINE_BUFFER];
   RawHash blockHash;  // of the raw bytes of the block's lines stored so far
   RawHashStart(&blockHash);
   rawRun.from = rawRun.to = nullptr;
   rawRun.into = recorded ? &blockHash : nullptr;
-  auto recordBlock = [&] {
+  auto closeBlock = [&] {
+    if (!open) return;
+    open = false;
     flushRawRun();
     uint64_t raw = RawHashEnd(&blockHash);
-    BlockFileRecord(doc, index, blockStart, doc->bytesRead - blockStart, &raw);
+    if (counting) {
+      if (BlockFileOnlyLines(doc, index, countedRecords, (int)countedRows,
+                             doc->bytesRead - blockStart, raw))
+        doc->totalRows += countedRows;
+      else
+        TRACE("block %d", index);
+      counting = false;
+    } else if (recorded) {
+      BlockFileRecord(doc, index, blockStart, doc->bytesRead - blockStart, &raw);
+    }
     RawHashStart(&blockHash);
   };
   for (;;) {
@@ -1194,6 +1392,7 @@ static int readLines(Document *doc, uint32_t target, LineSource *src) {
     int n = nextLoadLine(src->handle, euc, japanese, &q);
     if (ReadLineFailed()) {  // a read error is not the end of the file
       ReadLineReset();
+      if (counting) closeBlock();  // whole while the question shows; a new block follows
       if (src->memory || !seekForReading(doc, true)) {
         setStopped(doc, 1);
         rc = 0;
@@ -1203,6 +1402,7 @@ static int readLines(Document *doc, uint32_t target, LineSource *src) {
     }
     if (n == 0) {  // the end
       doc->fullyRead = 1;
+      if (counting) closeBlock();  // the table whole before its last record is looked at
       LineRecord *last = lastRecord(doc);
       if (last && RecEndKind(last) == LINE_END_NONE) {
         if (!src->memory) break;
@@ -1216,7 +1416,7 @@ static int readLines(Document *doc, uint32_t target, LineSource *src) {
       n = READ_LINE_BUFFER;
     }
     const uint8_t *line = q.text;
-    if (first || !cur || cur->used + n > BLOCK_FILL) {
+    if (first || (!cur && !counting) || (counting ? countedUsed : cur->used) + n > BLOCK_FILL) {
       // Painting borrows the line buffers as scratch (progress, Escape).
       std::memcpy(kept, line, (size_t)n);
       line = kept;
@@ -1226,6 +1426,7 @@ static int readLines(Document *doc, uint32_t target, LineSource *src) {
       }
       q.readable = (int)sizeof kept;
       cur = nullptr;
+      if (counting) closeBlock();  // the table whole before a window paints
       if ((DiskFullFlag || SwapErrorFlag) && doc->totalRows) {
         rc = 0;
         break;
@@ -1244,36 +1445,63 @@ static int readLines(Document *doc, uint32_t target, LineSource *src) {
         rc = 0;
         break;
       }
-      if (recorded && index >= 0) recordBlock();
-      if (!BlockInsert(doc, doc->blocksUsed)) {  // table full: stop, but not as read whole
+      closeBlock();
+      int left = leaving && doc->fileSize > doc->bytesRead + keepBytes
+                     ? BlockInsertFileOnly(doc, doc->bytesRead)
+                     : 0;
+      if (left < 0 || (!left && !BlockInsert(doc, doc->blocksUsed))) {
+        // table full: stop, but not as read whole
         index = -1;
         setStopped(doc, 1);
         rc = 0;
         break;
       }
       index = doc->blocksUsed - 1;
-      cur = BlockLock(doc, &doc->blocks[index]);
+      counting = left > 0;
+      countedUsed = countedRecords = 0;
+      countedRows = 0;
+      if (!counting) cur = BlockLock(doc, &doc->blocks[index]);
       blockStart = doc->bytesRead;
+      open = true;
       first = false;
     }
     int length;
     uint16_t kind = lineEnd(line, n, &length);
     int rows = q.tab ? RowsOfLine(doc, line, length) : RowsOfTablessLine(doc, line, length);
-    if (!cur || !PoolAppendRecord(cur, kind, line, length, rows, q.readable)) {
+    if (counting) {
+      countedUsed += LINE_HEADER_SIZE + length;
+      countedRecords++;
+      countedRows += (uint32_t)rows;
+    } else if (!cur || !PoolAppendRecord(cur, kind, line, length, rows, q.readable)) {
       TRACE("%d %d", index, length);
       setStopped(doc, 1);
       rc = 0;
       break;
+    } else {
+      BlockDescriptor *d = &doc->blocks[index];
+      d->records++;
+      d->rows = (uint16_t)(d->rows + rows);
+      doc->totalRows += (uint32_t)rows;
     }
-    BlockDescriptor *d = &doc->blocks[index];
-    d->records++;
-    d->rows = (uint16_t)(d->rows + rows);
-    doc->totalRows += (uint32_t)rows;
     doc->bytesInMemory += (uint32_t)q.raw;
     doc->bytesRead += (uint32_t)q.raw;
     if (recorded) hashRawLine(q.rawAt, q.raw);
+    if (vector) {  // the clean lines after it, as many as the block takes
+      LineRun run = takeMaskedLines(doc, cur, &countedUsed, BLOCK_FILL, BLOCK_FILL, japanese, recorded);
+      if (counting) {
+        countedRecords += run.records;
+        countedRows += run.rows;
+      } else {
+        BlockDescriptor *d = &doc->blocks[index];
+        d->records = (uint16_t)(d->records + run.records);
+        d->rows = (uint16_t)(d->rows + run.rows);
+        doc->totalRows += run.rows;
+      }
+      doc->bytesInMemory += run.raw;
+      doc->bytesRead += run.raw;
+    }
   }
-  if (recorded && index >= 0) recordBlock();
+  closeBlock();
   rawRun.into = nullptr;
   closeSource(src);
   if (shown && StoreHook.statusText) StoreHook.statusText("");
@@ -1286,6 +1514,7 @@ static int readLines(Document *doc, uint32_t target, LineSource *src) {
 // these buffers stand in for its line buffers (which painting may be using).
 static uint8_t againRaw[READ_LINE_BUFFER], againDecoded[READ_LINE_BUFFER],
     againCarry[READ_LINE_BUFFER];
+alignas(64) static uint8_t againFile[READ_FILE_BUFFER];
 
 // The document's own file: its handle, or one opened for the call (*opened
 // set), or BV_NO_FILE.  The file may have changed since it was read (an
@@ -1329,15 +1558,18 @@ int ReadFileLines(Document *doc, FileHandle file, uint32_t offset, int records, 
   RawHashStart(&linesHash);
   rawRun.into = &linesHash;
   aside = rd;
+  rd.file = againFile;
   rd.raw = againRaw;
   rd.decoded = againDecoded;
   rd.carry = againCarry;
   rd.mem = nullptr;
   rd.memSize = rd.memPos = 0;
   ReadLineReset();
+  rd.nextRead = took;  // the block's bytes, where known: no more is read for most blocks
   // the document's own file in the code its blocks were read in; a file
   // a save just wrote in the document's code
   bool euc = (own ? BlockFileCode(doc) : doc->code) == DOC_CODE_EUC, japanese = IsJapaneseMode();
+  bool vector = vectorSjis(euc);
   int got = WSeek(h, (int32_t)offset, 0) == offset ? 0 : -1;
   uint16_t lastKind = LINE_END_NONE;
   while (got >= 0 && got < records) {
@@ -1364,6 +1596,12 @@ int ReadFileLines(Document *doc, FileHandle file, uint32_t offset, int records, 
     *consumed += (uint32_t)q.raw;
     hashRawLine(q.rawAt, q.raw);
     got++;
+    if (vector && got < records - 1) {  // the clean lines after it, all but the last record
+      LineRun run = takeMaskedLines(doc, out, nullptr, POOL_ROOM, records - 1 - got, japanese, true);
+      *consumed += run.raw;
+      got += run.records;
+      if (run.records) lastKind = run.lastKind;
+    }
   }
   flushRawRun();
   linesRaw = RawHashEnd(&linesHash);

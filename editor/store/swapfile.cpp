@@ -1,14 +1,20 @@
 // swapfile -- the one swap file: a flat array of 16384-byte slots that takes
 // the pool buffers the text pool evicts whose text no file holds (edited
-// blocks, new documents, buffers), the bitmap of slots in use, and the watch
-// over the free space of its drive.
+// blocks, new documents, buffers), the bitmap of slots in use with the bytes
+// each holds, and the watch over the free space of its drive.
 //
 // Owns the SwapFile record below and the three flags' swap-side moves.
 // Invariants:
 //   (1) a slot n is handed out only when n < slot count <= SWAP_SLOT_LIMIT,
 //       so it fits the bitmap and never equals SWAP_NO_SLOT;
 //   (2) every slot below the search start has its bit set;
-//   (3) a write or read that did not move exactly 16384 bytes is a failure.
+//   (3) slot n holds bytes[n] bytes from its start (the image given to the
+//       write, rounded up by SwapSlotBytes; set with its bit); a write or
+//       read that did not move exactly those bytes is a failure.  A read
+//       keeps the slot: only SwapFreeSlot gives it back, so the pool may
+//       keep a copy of a block it has taken in (see block.cpp), and
+//       rewrite only the bytes that changed in it (SwapTryPatch: whole
+//       steps of SWAP_GRAIN, the slot's bytes growing to cover them).
 //   (4) the pool's transfers (SwapTryWrite, SwapTryRead) never show anything:
 //       a free-space warning found due while allocating waits in `warning`
 //       until SwapShowWarning, and the retry question is the pool's to ask
@@ -58,17 +64,19 @@ static struct {
   bool open;
   char name[WPATH_BUF];    // directory + "~~BVW%03X.$$$"
   uint8_t *bitmap;         // SWAP_BITMAP_BYTES, bit set = slot in use
+  uint16_t *bytes;         // SWAP_SLOT_LIMIT entries: the bytes each slot holds, see (3)
   int32_t count;           // slots ever handed out: the file's size in slots
   int32_t searchStart;     // lowest slot that may be free, see (2)
   int32_t countdown;       // allocations left before the next free-space check
   uint32_t freeBytes;      // at the last check
   int warning;             // WARN_*: a warning found due and not shown yet, see (4)
-} swf = {BV_NO_FILE, false, "", nullptr, 0, 0, 0, 0, 0};
+} swf = {BV_NO_FILE, false, "", nullptr, nullptr, 0, 0, 0, 0, 0};
 
 enum { WARN_NONE, WARN_LOW, WARN_FULL };
 
 static const SwapLayer fileLayer = {SwapTryWrite, SwapTryRead, SwapFreeSlot, SwapAskRetry,
-                                    SwapShowWarning, SwapTryPeek};
+                                    SwapShowWarning, SwapTryPeek,  SwapSlotsInUse,
+                                    SwapTryPatch};
 
 static void measureDisk();
 static bool roomMadeAgain();
@@ -130,8 +138,13 @@ static int createIn(const char *dir) {
 int SwapOpen() {
   if (swf.open) return 1;
   swf.bitmap = (uint8_t *)AllocZero(SWAP_BITMAP_BYTES);
-  if (!swf.bitmap) {
+  swf.bytes = (uint16_t *)AllocZero(sizeof(uint16_t) * SWAP_SLOT_LIMIT);
+  if (!swf.bitmap || !swf.bytes) {
     TRACE0();
+    std::free(swf.bitmap);
+    std::free(swf.bytes);
+    swf.bitmap = nullptr;
+    swf.bytes = nullptr;
     return 0;
   }
   swf.count = 0;
@@ -153,7 +166,9 @@ int SwapOpen() {
                           "%s\n一時ファイルを作成できませんでした", temp);
       TRACE("%s", temp);
       std::free(swf.bitmap);
+      std::free(swf.bytes);
       swf.bitmap = nullptr;
+      swf.bytes = nullptr;
       return 0;
     }
   }
@@ -170,7 +185,9 @@ void SwapClose() {
   swf.handle = BV_NO_FILE;
   swf.open = false;
   std::free(swf.bitmap);
+  std::free(swf.bytes);
   swf.bitmap = nullptr;
+  swf.bytes = nullptr;
   swf.count = 0;
   swf.searchStart = 0;
 }
@@ -199,9 +216,15 @@ void SwapFreeSlot(int slot) {
   if (slot < swf.searchStart) swf.searchStart = slot;
 }
 
-// Moves the file to slot n: 1, or 0.
-static int seekSlot(int32_t n) {
-  uint32_t at = (uint32_t)n * SWAP_SLOT_SIZE;
+int SwapSlotsInUse() {
+  int n = 0;
+  for (int32_t s = 0; swf.bitmap && s < swf.count; s++) n += slotInUse(s);
+  return n;
+}
+
+// Moves the file to byte `from` of slot n: 1, or 0.
+static int seekSlot(int32_t n, int32_t from = 0) {
+  uint32_t at = (uint32_t)n * SWAP_SLOT_SIZE + (uint32_t)from;
   return WSeek(swf.handle, (int32_t)at, 0) == at;
 }
 
@@ -219,16 +242,18 @@ int SwapAskRetry() {
   return 0;
 }
 
-int SwapTryWrite(const void *buffer) {
-  if (!swf.open) return -1;
+int SwapTryWrite(const void *buffer, int bytes) {
+  if (!swf.open || bytes <= 0 || bytes > SWAP_SLOT_SIZE) return -1;
   int32_t n = allocSlot();
   if (n < 0) {
     TRACE("swap file full %d", (int)swf.count);
     return -1;
   }
   if (debugMode()) DebugPrint("{O=%u}", (unsigned)n);
-  if (seekSlot(n) && WWrite(swf.handle, buffer, SWAP_SLOT_SIZE) == SWAP_SLOT_SIZE) {
+  int32_t put = SwapSlotBytes(bytes);
+  if (seekSlot(n) && WWrite(swf.handle, buffer, (uint32_t)put) == put) {
     setSlot(n);
+    swf.bytes[n] = (uint16_t)put;
     return n;
   }
   uint32_t err = LastError();
@@ -245,23 +270,26 @@ int SwapTryRead(void *buffer, int slot) {
     TRACE("bad block number=%d %d", slot, (int)swf.count);
     return 0;
   }
+  if (!slotInUse(slot)) {
+    TRACE("read of free slot %d", slot);
+    return 0;
+  }
   if (!seekSlot(slot)) {
     TRACE("%d %lx %d", slot, (unsigned long)((uint32_t)slot * SWAP_SLOT_SIZE),
           (int)LastError());
     return 0;
   }
-  int32_t got = WRead(swf.handle, buffer, SWAP_SLOT_SIZE);
-  if (got != SWAP_SLOT_SIZE) {
+  int32_t want = swf.bytes[slot], got = WRead(swf.handle, buffer, (uint32_t)want);
+  if (got != want) {
     TRACE("%d %lx %d %d", slot, (unsigned long)((uint32_t)slot * SWAP_SLOT_SIZE), (int)got,
           (int)LastError());
     return 0;
   }
-  SwapFreeSlot(slot);
   return 1;
 }
 
-// One read for a run of slots in use; nothing is freed, so the blocks stay
-// swapped and nothing needs writing when the reader lets go of its copy.
+// One read for a run of slots in use, from the first slot's start to the
+// last one's bytes (the unused ends of the others come along).
 int SwapTryPeek(void *buffer, int slot, int count) {
   if (!swf.open || count <= 0 || slot < 0 || slot + count > swf.count) return 0;
   for (int i = 0; i < count; i++)
@@ -269,11 +297,28 @@ int SwapTryPeek(void *buffer, int slot, int count) {
       TRACE("peek of free slot %d", slot + i);
       return 0;
     }
-  uint32_t bytes = (uint32_t)count * SWAP_SLOT_SIZE;
+  uint32_t bytes = (uint32_t)(count - 1) * SWAP_SLOT_SIZE + swf.bytes[slot + count - 1];
   if (!seekSlot(slot) || WRead(swf.handle, buffer, bytes) != (int32_t)bytes) {
     TRACE("%d %d %d", slot, count, (int)LastError());
     return 0;
   }
+  return 1;
+}
+
+// The changed bytes of a slot's image, in whole steps.  A failed write
+// leaves the slot in use (its owner frees it) with bytes not to be trusted.
+int SwapTryPatch(const void *buffer, int slot, int from, int to) {
+  if (!swf.open || slot < 0 || slot >= swf.count || !slotInUse(slot) || from < 0 || from >= to ||
+      to > SWAP_SLOT_SIZE)
+    return 0;
+  int32_t start = from / SWAP_GRAIN * SWAP_GRAIN, end = SwapSlotBytes(to);
+  if (!seekSlot(slot, start) ||
+      WWrite(swf.handle, (const uint8_t *)buffer + start, (uint32_t)(end - start)) != end - start) {
+    TRACE("%d %d %d %d", slot, (int)start, (int)end, (int)LastError());
+    swf.countdown = 0;
+    return 0;
+  }
+  if (end > swf.bytes[slot]) swf.bytes[slot] = (uint16_t)end;
   return 1;
 }
 
@@ -282,10 +327,10 @@ static bool readable(int slot) {
   return slot != SWAP_NO_SLOT && swf.open && slot >= 0 && slot < swf.count;
 }
 
-int SwapWrite(const void *buffer) {
+int SwapWrite(const void *buffer, int bytes) {
   if (!swf.open) return -1;
   for (;;) {
-    int n = SwapTryWrite(buffer);
+    int n = SwapTryWrite(buffer, bytes);
     SwapShowWarning();
     if (n >= 0) return n;
     if (!SwapAskRetry()) return -1;

@@ -170,9 +170,17 @@ bool E2eClickButton(HWND dialog, const char *text) {
       if (*p != '&') plain[n++] = *p;
     plain[n] = 0;
     if (std::strcmp(plain, text)) continue;
+    // A box just made may not stand where it will be drawn yet, or stand
+    // under another window: the click waits until the button is what the
+    // pointer would hit.
     RECT r;
-    GetWindowRect(c, &r);
-    return E2eXClick((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    POINT mid = {};
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 10000; Sleep(50)) {
+      GetWindowRect(c, &r);
+      mid = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+      if (IsWindowVisible(c) && IsWindowEnabled(c) && WindowFromPoint(mid) == c) break;
+    }
+    return E2eXClick(mid.x, mid.y);
   }
   return false;
 }

@@ -12,6 +12,7 @@
 #include "editor/store/document.h"
 #include "editor/store/error.h"
 #include "editor/store/hooks.h"
+#include "editor/store/rows.h"
 #include "lib/ask.h"
 #include "tests/support/storetest.h"
 #include "tests/support/testutil.h"
@@ -184,12 +185,27 @@ void expectConsistent(std::vector<ModelDoc> &docs, int step) {
     ASSERT_EQ(m.doc->totalRows, rows) << "step " << step;
   }
   ASSERT_EQ(TextPoolCheckAll(), 1) << "step " << step;
-  ASSERT_EQ(swapped, swapDouble.slots.size()) << "step " << step << ": swap slots leaked";
+  size_t kept = 0;  // resident blocks read back and unchanged keep their swap copies
+  for (int s = 0; s < TextPoolState.slotCount; s++) kept += PoolSwapCopy(s) >= 0;
+  ASSERT_EQ(swapped + kept, swapDouble.slots.size()) << "step " << step << ": swap slots leaked";
 }
 
-// Several documents share a pool of 10 blocks: random inserts, locks, block
-// removals and saves; after every step the checks hold, and every line reads
-// back byte for byte through eviction and the swap double.
+// Toggles the mark of line `at` through a lock to read, as the mark
+// commands do through the records a reader gives.
+void toggleMark(ModelDoc &m, int at) {
+  int32_t line = at;
+  BlockDescriptor *d = LineToBlock(m.doc, &line);
+  ASSERT_NE(d, nullptr);
+  PoolBuffer *b = BlockLockRead(m.doc, d);
+  ASSERT_NE(b, nullptr);
+  LineToggleFlags(m.doc, PoolRecordAt(b, line), LINE_MARKED);
+  m.lines[(size_t)at].flags ^= LINE_MARKED;
+}
+
+// Several documents share a pool of 10 blocks: random inserts, locks (to
+// write and to read), marks set through a reader's record, block removals
+// and saves; after every step the checks hold, and every line reads back
+// byte for byte through eviction and the swap double.
 TEST_F(BlockTest, ModelRunAgainstVectors) {
   for (unsigned series : {1u, 2u, 3u}) {
     std::mt19937 rng(series);
@@ -204,8 +220,12 @@ TEST_F(BlockTest, ModelRunAgainstVectors) {
       int op = (int)(rng() % 100);
       if (op < 60) {
         insertLine(m, (int)(rng() % (m.lines.size() + 1)), randomLine(rng));
-      } else if (op < 85) {
+      } else if (op < 72) {
         ASSERT_NE(BlockLock(m.doc, &m.doc->blocks[rng() % m.doc->blocksUsed]), nullptr);
+      } else if (op < 82) {
+        ASSERT_NE(BlockLockRead(m.doc, &m.doc->blocks[rng() % m.doc->blocksUsed]), nullptr);
+      } else if (op < 85) {
+        if (!m.lines.empty()) toggleMark(m, (int)(rng() % m.lines.size()));
       } else if (op < 87) {
         if (m.doc->blocksUsed > 1) removeBlock(m, (int)(rng() % m.doc->blocksUsed));
       } else if (op < 93) {

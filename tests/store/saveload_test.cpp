@@ -117,6 +117,45 @@ class LoadTest : public ::testing::Test {
   }
   // The stored lines give back the first `bytes` of the file.
   std::string stored() { return writeBack(StoreTestLines(doc), doc->code == DOC_CODE_EUC); }
+  // Loads the file of `bytes` at path whole in every scan mode: each gives
+  // back the bytes and stores the lines, rows and blocks the decoders store.
+  void expectSameInEveryMode(const std::string &path, const std::string &bytes, int code) {
+    std::vector<StoreTestLine> want;
+    std::vector<int> wantBlocks;
+    uint32_t wantRows = 0;
+    for (int mode : {LOAD_SCAN_DECODERS, LOAD_SCAN_WORDS, LOAD_SCAN_VECTOR}) {
+      SCOPED_TRACE(mode);
+      // The mode holds for the blocks read back from the file too.
+      struct ModeGuard {
+        ~ModeGuard() { LoadScanMode = LOAD_SCAN_BEST; }
+      } guard;
+      LoadScanMode = mode;
+      ASSERT_TRUE(loadAll(path, code));
+      std::vector<StoreTestLine> got = StoreTestLines(doc);
+      std::vector<int> blocks;
+      for (int i = 0; i < doc->blocksUsed; i++) blocks.push_back(doc->blocks[i].records);
+      ASSERT_EQ(writeBack(got, code == DOC_CODE_EUC), bytes);
+      if (mode == LOAD_SCAN_DECODERS) {
+        want = got;
+        wantBlocks = blocks;
+        wantRows = doc->totalRows;
+      } else {
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t i = 0; i < got.size(); i++) {
+          ASSERT_EQ(got[i].text, want[i].text) << "line " << i;
+          ASSERT_EQ(got[i].flags, want[i].flags) << "line " << i;
+          ASSERT_EQ(got[i].rows, want[i].rows) << "line " << i;
+        }
+        EXPECT_EQ(blocks, wantBlocks);
+        EXPECT_EQ(doc->totalRows, wantRows);
+      }
+      EXPECT_EQ(1, BlockTableCheck(doc, __LINE__));
+      EXPECT_EQ(TextPoolCheckAll(), 1);
+      BlockTableFree(doc);
+      WClose(doc->fileHandle);
+      doc->fileHandle = BV_NO_FILE;
+    }
+  }
 
   std::string dir;
   Document *doc = nullptr;
@@ -269,40 +308,69 @@ TEST_F(LoadTest, ScanModesStoreTheSameLines) {
       bytes += line + (next(3) ? "\r\n" : "\n");
     }
     bytes += "last \x82";
-    std::string path = put("modes.txt", bytes);
-    std::vector<StoreTestLine> want;
-    std::vector<int> wantBlocks;
-    uint32_t wantRows = 0;
-    for (int mode : {LOAD_SCAN_DECODERS, LOAD_SCAN_WORDS, LOAD_SCAN_VECTOR}) {
-      SCOPED_TRACE(mode);
-      // The mode holds for the blocks read back from the file too.
-      struct ModeGuard {
-        ~ModeGuard() { LoadScanMode = LOAD_SCAN_BEST; }
-      } guard;
-      LoadScanMode = mode;
-      ASSERT_TRUE(loadAll(path, c.code));
-      std::vector<StoreTestLine> got = StoreTestLines(doc);
-      std::vector<int> blocks;
-      for (int i = 0; i < doc->blocksUsed; i++) blocks.push_back(doc->blocks[i].records);
-      if (mode == LOAD_SCAN_DECODERS) {
-        want = got;
-        wantBlocks = blocks;
-        wantRows = doc->totalRows;
-        ASSERT_EQ(writeBack(got, c.code == DOC_CODE_EUC), bytes);
-      } else {
-        ASSERT_EQ(got.size(), want.size());
-        for (size_t i = 0; i < got.size(); i++) {
-          ASSERT_EQ(got[i].text, want[i].text) << "line " << i;
-          ASSERT_EQ(got[i].flags, want[i].flags) << "line " << i;
-          ASSERT_EQ(got[i].rows, want[i].rows) << "line " << i;
-        }
-        EXPECT_EQ(blocks, wantBlocks);
-        EXPECT_EQ(doc->totalRows, wantRows);
+    expectSameInEveryMode(put("modes.txt", bytes), bytes, c.code);
+  }
+}
+
+// The awkward shapes where the vector scan's words and the read buffer end:
+// each piece is put so that it starts one or two bytes before an offset of
+// its table (a word of the scan ends there, 32 or 64 bytes, or the file
+// buffer), with plain lines in between, and every mode must store what the
+// decoders store byte by byte.  The files pass the pool's size, so most of
+// their blocks are left in the file during the load and read back for the
+// comparison, as the pool reads them back.
+TEST_F(LoadTest, ScanModesAtWordAndBufferEdges) {
+  const std::string kanji = "\x88\x9f";  // trail byte 0x9F can also lead
+  const struct {
+    const char *id;
+    int code;
+    std::string piece;
+  } cases[] = {
+      {"cr lf", DOC_CODE_SJIS, "ab\r\n"},
+      {"lf alone", DOC_CODE_SJIS, "ab\ncd\n"},
+      {"cr alone", DOC_CODE_SJIS, "a\rb\r\n"},
+      {"kanji then cr lf", DOC_CODE_SJIS, kanji + kanji + "\r\n"},
+      {"lead then lf", DOC_CODE_SJIS, "a\x82\nb\n"},
+      {"lead then cr", DOC_CODE_SJIS, "\x82\r\n"},
+      {"lead then space", DOC_CODE_SJIS, "\x88 x\n"},
+      {"trail 0x80", DOC_CODE_SJIS, "\x83\x80\x83\x80\n"},
+      {"0x80 alone", DOC_CODE_SJIS, "a\x80" "b\n"},
+      {"0xA0 and kana", DOC_CODE_SJIS, "\xa0\xb1\xdf\n"},
+      {"0xFD-0xFF", DOC_CODE_SJIS, "\xfd\xfe\xff\n"},
+      {"lead then 0xFD", DOC_CODE_SJIS, "\x81\xfd\n"},
+      {"0x7F alone and as trail", DOC_CODE_SJIS, "a\x7f\x81\x7f\n"},
+      {"tabs", DOC_CODE_SJIS, "\ta\t" + kanji + "\t\r\n"},
+      {"runs of lead bytes", DOC_CODE_SJIS, "\x81\x81\x81\x81\x81x\x81\x81\r\n"},
+      {"across the fold width", DOC_CODE_SJIS, rep("a", 79) + kanji + rep(kanji, 40) + "\r\n"},
+      {"long line", DOC_CODE_SJIS, rep(kanji, 2600) + "\r\n"},
+      {"euc kana and pairs", DOC_CODE_EUC, "\x8e\xb1\xa4\xa2\xb0\xa1\n"},
+      {"euc three bytes", DOC_CODE_EUC, "\x8f\xb0\xa1\xa4\xa2\n"},
+      {"euc broken pairs", DOC_CODE_EUC, "\x8e\x41\xa4\n\xa4\n"},
+  };
+  // in each of the first three fillings of the file buffer: starts at the
+  // word edges of 32 and 64 bytes, then at the buffer's end
+  std::vector<size_t> edges;
+  for (size_t fill = 0; fill < 3; fill++) {
+    for (size_t k = 0; k < 8; k++) edges.push_back(fill * 65536 + 8192 + 4096 * k + 32 * k);
+    edges.push_back((fill + 1) * 65536);
+  }
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.id);
+    std::string bytes;
+    for (size_t edge : edges) {
+      for (size_t before = 1; before <= 2; before++) {
+        size_t want = edge + (before == 2 ? 64 : 0) - before;  // where the piece starts
+        if (bytes.size() > want) continue;  // a long piece passed it
+        while (bytes.size() + 82 < want) bytes += rep("p", 78) + "\r\n";
+        if (bytes.size() + 2 < want) bytes += rep("q", want - bytes.size() - 2) + "\r\n";
+        else bytes += rep("r", want - bytes.size());
+        bytes += c.piece;
       }
-      EXPECT_EQ(TextPoolCheckAll(), 1);
-      BlockTableFree(doc);
-      WClose(doc->fileHandle);
-      doc->fileHandle = BV_NO_FILE;
+    }
+    bytes += rep(rep("s", 70) + "\n", 200);  // past the pool's size
+    for (const char *end : {"last line without an end", ""}) {
+      std::string file = bytes + end;
+      expectSameInEveryMode(put("edges.txt", file), file, c.code);
     }
   }
 }

@@ -118,6 +118,17 @@ class SwapFullTest : public ::testing::Test {
     doc = nullptr;
   }
 
+  // The file loaded with other programs kept from writing it; the sharing
+  // before, for the test to put back.
+  int32_t loadLocked() {
+    int32_t share = ShareMode;
+    ShareMode = WOPEN_DENYWRITE;
+    ref = original;
+    edited.assign(ref.size(), false);
+    load();
+    return share;
+  }
+
   void load() {
     if (doc->fileHandle != BV_NO_FILE) WClose(doc->fileHandle);
     doc->fileHandle = BV_NO_FILE;
@@ -486,11 +497,7 @@ TEST_F(SwapFullTest, AFailedReadBackFromTheFileAsksAndLosesOnlyOnNo) {
 // file, with the marks kept for them, and leaves them there: the pool, the
 // swap file and the blocks' places stay as they were.
 TEST_F(SwapFullTest, PeekingReadsBlocksInTheFileAloneWithTheirMarks) {
-  int32_t share = ShareMode;
-  ShareMode = WOPEN_DENYWRITE;
-  ref = original;
-  edited.assign(ref.size(), false);
-  load();
+  int32_t share = loadLocked();
   ASSERT_GT(doc->blocksUsed, 10);
   LineIterator it;
   LineRecord *r = LineIterBegin(doc, 3, &it);
@@ -521,16 +528,40 @@ TEST_F(SwapFullTest, PeekingReadsBlocksInTheFileAloneWithTheirMarks) {
   EXPECT_EQ(TextPoolCheckAll(), 1);
 }
 
+// A block its file still holds but with more marks than the pool keeps
+// beside it goes to the swap file; read back from there it keeps its swap
+// copy, and an edit then writes only its changed bytes into that copy.  The
+// edited block is no longer the file's bytes: the save writes its text, and
+// it comes back edited.
+TEST_F(SwapFullTest, AnEditedBlockBackFromItsSwapCopyIsSavedAsEdited) {
+  int32_t share = loadLocked();
+  ASSERT_GT(doc->blocksUsed, 10);
+  ASSERT_GT(doc->blocks[0].records, 300);
+  LineIterator it;
+  LineRecord *r = LineIterBegin(doc, 0, &it);
+  for (int i = 0; i < 300 && r; i++, r = LineIterNext(&it)) LineSetFlags(doc, r, LINE_MARKED);
+  check("marked");  // block 0 goes to the swap file, and comes back with its copy
+  check("read again");
+  ASSERT_TRUE(doc->blocks[0].slot & BLOCK_SWAPPED);
+  ASSERT_NE(doc->blocks[0].slot & BLOCK_SLOT_MASK, BLOCK_NO_SLOT) << "in the swap file";
+  ASSERT_NE(BlockLockRead(doc, &doc->blocks[0]), nullptr);
+  ASSERT_TRUE(editLine(10, "E"));
+  ASSERT_GE(PoolSwapCopy(doc->blocks[0].slot & BLOCK_SLOT_MASK), 0) << "the edit kept the copy";
+  check("edited");  // out to its copy, the changed bytes alone
+  ASSERT_TRUE(doc->blocks[0].slot & BLOCK_SWAPPED);
+  ASSERT_EQ(SaveDocument(doc, nullptr), SAVE_OK);
+  ShareMode = share;
+  ASSERT_EQ(firstDifference(ReadWholeFile(file), refFile()), "");
+  check("after the save");
+  EXPECT_EQ(questions, 0);
+}
+
 // A save over a locked file with edited blocks, blocks in swap and blocks
 // in the file alone: the save looks for each block it can compare where it
 // wrote it, and afterwards every block comes back, from the new file or the
 // swap file, as the text; a second save writes the same bytes.
 TEST_F(SwapFullTest, AfterASaveEveryBlockComesBackFromTheNewFile) {
-  int32_t share = ShareMode;
-  ShareMode = WOPEN_DENYWRITE;
-  ref = original;
-  edited.assign(ref.size(), false);
-  load();
+  int32_t share = loadLocked();
   ASSERT_GT(doc->blocksUsed, 10);
   for (int i = 0; i < 5000; i += 613) ASSERT_TRUE(editLine(i, "E"));
   for (int i = 4800; i > 0; i -= 1100) ASSERT_TRUE(insertLine(i, "new " + std::to_string(i)));

@@ -112,12 +112,12 @@ struct StoreTestLine {
   std::string text;
 };
 
-// Every line of the document, read through LineToBlock and BlockLock.
+// Every line of the document, read through BlockLockRead as a reader reads.
 inline std::vector<StoreTestLine> StoreTestLines(Document *doc) {
   std::vector<StoreTestLine> out;
   for (int i = 0; i < doc->blocksUsed; i++) {
     BlockDescriptor *d = &doc->blocks[i];
-    PoolBuffer *b = BlockLock(doc, d);
+    PoolBuffer *b = BlockLockRead(doc, d);
     if (!b) break;
     LineRecord *r = PoolFirstRecord(b);
     for (int k = 0; k < d->records; k++, r = RecNext(r))

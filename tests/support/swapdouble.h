@@ -1,6 +1,7 @@
 // swapdouble -- an in-memory stand-in for the swap file, for tests of the text
-// pool: slots are kept in a map, freed slots are reused lowest first, and any
-// write or read can be made to fail.
+// pool: slots are kept in a map (each the bytes written to it), freed slots
+// are reused lowest first, a read keeps its slot, and any write or read can
+// be made to fail.
 //
 //   SwapDoubleReset();  SetSwapLayer(&SwapDouble);
 //   SwapDoubleFailWrite(3);   // the 3rd write from now fails
@@ -14,13 +15,14 @@
 #include "editor/store/swapfile.h"
 
 struct SwapDoubleState {
-  std::map<int, std::string> slots;  // slot -> 16384 bytes
-  int writes = 0, reads = 0, frees = 0, peeks = 0;
+  std::map<int, std::string> slots;  // slot -> the bytes written
+  int writes = 0, reads = 0, frees = 0, peeks = 0, patches = 0;
   int failWriteAt = 0;   // the write with this number (1-based, from the arming) fails
   int failReadAt = 0;
   bool failAllWrites = false;
   bool failAllReads = false;  // also every peek
   bool failAllPeeks = false;
+  bool failAllPatches = false;  // failAllWrites fails them too
   int writeBase = 0, readBase = 0;
 };
 inline SwapDoubleState swapDouble;
@@ -35,7 +37,7 @@ inline void SwapDoubleFailRead(int nth) {
   swapDouble.readBase = swapDouble.reads;
 }
 
-inline int SwapDoubleWrite(const void *buffer) {
+inline int SwapDoubleWrite(const void *buffer, int bytes) {
   swapDouble.writes++;
   if (swapDouble.failAllWrites ||
       (swapDouble.failWriteAt &&
@@ -43,7 +45,7 @@ inline int SwapDoubleWrite(const void *buffer) {
     return -1;
   int slot = 0;
   while (swapDouble.slots.count(slot)) slot++;
-  swapDouble.slots[slot] = std::string((const char *)buffer, SWAP_SLOT_SIZE);
+  swapDouble.slots[slot] = std::string((const char *)buffer, (size_t)bytes);
   return slot;
 }
 
@@ -56,8 +58,7 @@ inline int SwapDoubleRead(void *buffer, int slot) {
       (swapDouble.failReadAt &&
        swapDouble.reads - swapDouble.readBase == swapDouble.failReadAt))
     return 0;  // the slot stays taken, as a failed read leaves it
-  std::memcpy(buffer, it->second.data(), SWAP_SLOT_SIZE);
-  swapDouble.slots.erase(it);
+  std::memcpy(buffer, it->second.data(), it->second.size());
   return 1;
 }
 
@@ -74,11 +75,27 @@ inline int SwapDoublePeek(void *buffer, int slot, int count) {
     if (!swapDouble.slots.count(slot + i)) return 0;
   for (int i = 0; i < count; i++)
     std::memcpy((char *)buffer + (size_t)i * SWAP_SLOT_SIZE, swapDouble.slots[slot + i].data(),
-                SWAP_SLOT_SIZE);
+                swapDouble.slots[slot + i].size());
   return 1;
 }
 
-inline const SwapLayer SwapDouble = {SwapDoubleWrite, SwapDoubleRead, SwapDoubleFree, nullptr,
-                                     nullptr, SwapDoublePeek};
+inline int SwapDoubleInUse() { return (int)swapDouble.slots.size(); }
+
+// A patch rewrites bytes of a slot in place, the slot growing to hold them.
+inline int SwapDoublePatch(const void *buffer, int slot, int from, int to) {
+  swapDouble.patches++;
+  auto it = swapDouble.slots.find(slot);
+  if (swapDouble.failAllWrites || swapDouble.failAllPatches || it == swapDouble.slots.end() ||
+      from < 0 || from >= to || to > SWAP_SLOT_SIZE)
+    return 0;
+  if (it->second.size() < (size_t)to) it->second.resize((size_t)to);
+  it->second.replace((size_t)from, (size_t)(to - from), (const char *)buffer + from,
+                     (size_t)(to - from));
+  return 1;
+}
+
+inline const SwapLayer SwapDouble = {SwapDoubleWrite, SwapDoubleRead,  SwapDoubleFree,
+                                     nullptr,         nullptr,         SwapDoublePeek,
+                                     SwapDoubleInUse, SwapDoublePatch};
 
 #endif

@@ -58,7 +58,7 @@
 #include "lib/wstr.h"
 #include "lib/yerror.h"
 
-MODULE_ID("save", 4);
+MODULE_ID("save", 5);
 
 int32_t Backupn = 1;
 char BackupDir[270] = "";
@@ -69,7 +69,7 @@ int32_t BackupMin = 5;
 int32_t BackupDelSave = 1;
 int32_t BackupDelClose = 1;
 int32_t ModifyResetSave = 0;
-int32_t MarkSaveSize = 0;
+int32_t MarkSaveSize = 1000;  // the setting's default (KB)
 int32_t UpdateVersion = 1;
 int32_t UpdateTime = 1;
 
@@ -416,6 +416,10 @@ static int outPlainBlock(OutBuffer *o, PoolBuffer *b, int records) {
   return o->n <= OUT_FLUSH || outFlush(o);
 }
 
+int MarksKept(const Document *doc) {
+  return MarkSaveSize > 0 && (int64_t)DocByteSize(doc) <= (int64_t)MarkSaveSize * 1024;
+}
+
 int WriteDocText(Document *doc, FileHandle h, const char *name, int32_t *marks,
                  uint32_t *starts, uint8_t *copied) {
   int32_t list[SAVE_MARKS];
@@ -463,7 +467,10 @@ int WriteDocText(Document *doc, FileHandle h, const char *name, int32_t *marks,
   }
   uint32_t lengths[SAVE_RAW_RUN];
   uint64_t hashes[SAVE_RAW_RUN];
-  bool wantMarks = marks && MarkSaveSize;
+  // Marked lines are kept in the recent-file list only for a document of at
+  // most MarkSaveSize KB (as the list itself keeps them); a bigger one keeps
+  // none, and its unchanged blocks are not read back to look for marks.
+  bool wantMarks = marks && MarksKept(doc);
   int inBuffer = 0;  // blocks from bi on already in the buffer, copied from the file
   for (int bi = 0; bi < doc->blocksUsed && rc; bi++) {
     BlockDescriptor *d = &doc->blocks[bi];
@@ -533,13 +540,13 @@ int WriteDocText(Document *doc, FileHandle h, const char *name, int32_t *marks,
       LineRecord *r = PoolFirstRecord(b);
       if (plain && !strips && !(tabs && doc->tabToSpace) && doc->code != DOC_CODE_EUC &&
           o.n <= OUT_FLUSH) {
-        for (int i = 0; i < d->records; i++, r = RecNext(r))
+        for (int i = 0; wantMarks && i < d->records; i++, r = RecNext(r))
           if ((RecFlags(r) & LINE_MARKED) && nMarks < SAVE_MARKS) list[nMarks++] = line + i;
         line += d->records;
         rc = outPlainBlock(&o, b, d->records);
       } else {
         for (int i = 0; i < d->records && rc; i++, line++, r = RecNext(r)) {
-          if ((RecFlags(r) & LINE_MARKED) && nMarks < SAVE_MARKS) list[nMarks++] = line;
+          if (wantMarks && (RecFlags(r) & LINE_MARKED) && nMarks < SAVE_MARKS) list[nMarks++] = line;
           const uint8_t *t = RecText(r);
           int n = RecLength(r);
           if (convert) n = stripLineEnd(doc, t, n);

@@ -88,6 +88,9 @@ enum {
   SAVE_BLOCK_COPIED = 1,     // its bytes copied from the document's file (BlockFileExtent)
   SAVE_BLOCK_AS_READ = 2,    // written from records still as read, so the same bytes
 };
+// 1 when the recent-file list keeps the marked lines of doc: it is at most
+// MarkSaveSize KB.
+int MarksKept(const Document *doc);
 int WriteDocText(Document *doc, FileHandle h, const char *name, int32_t *marks,
                  uint32_t *starts = nullptr, uint8_t *copied = nullptr);
 // WriteDocText, then the unread rest of a partly read document's file: 1, or 0.

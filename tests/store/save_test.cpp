@@ -263,8 +263,10 @@ struct Scenario {
 // result is a failure with "保存できませんでした" shown.  The same document
 // then saves cleanly.
 TEST_F(SaveTest, FaultMatrix) {
-  // ~1.2 MB: several blocks in memory and a rest copied in several pieces
-  std::string original = numberedLines(40000);
+  // ~1.1 MB: several blocks in memory and a rest copied in several pieces;
+  // above the 1000 KB up to which a save looks for marks, as a large file is
+  std::string original = numberedLines(44000);
+  ASSERT_GT(original.size(), (size_t)MarkSaveSize * 1024);
   OpenReadSize = 64;
   std::vector<Scenario> scenarios = {
       {"no backup yet", 1, {{"f.txt", original}}, false, false},
@@ -361,6 +363,70 @@ TEST_F(SaveTest, FaultMatrix) {
   ShareMode = 0;
   std::printf("fault matrix: %d failed saves, %d with the new version standing\n", cases, kept);
   EXPECT_GE(cases, 40);
+}
+
+// The marked lines a save hands to the recent-file list, under the
+// setting's default (marks kept up to 1000 KB): a document within it has
+// them looked for in every block, a bigger one keeps none, and its
+// unchanged blocks are copied from the file in runs without a block read
+// back to look for marks (as many reads as with marks not kept at all).
+TEST_F(SaveTest, MarksAreLookedForOnlyWhereTheListKeepsThem) {
+  ASSERT_EQ(MarkSaveSize, 1000) << "the setting's default";
+  static const struct {
+    const char *what;
+    int lines;
+    bool kept;
+  } cases[] = {
+      {"within 1000 KB", 20000, true},  // ~480 KB
+      {"above 1000 KB", 44000, false},  // ~1.1 MB
+  };
+  int fileNo = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string original = numberedLines(c.lines);
+    std::string p = put(("m" + std::to_string(fileNo++) + ".txt").c_str(), original);
+    ShareMode = WOPEN_DENYWRITE;
+    ASSERT_TRUE(load(p, LOAD_ALL));
+    ASSERT_TRUE(editFirstByte("X"));
+    const int32_t far = c.lines - 3;
+    for (int32_t line : {5, far}) {
+      LineIterator it;
+      LineRecord *rec = LineIterBegin(doc, line, &it);
+      ASSERT_NE(rec, nullptr);
+      LineSetFlags(doc, rec, LINE_MARKED);
+    }
+    int inFile = 0;
+    for (int i = 0; i < doc->blocksUsed; i++) inFile += BlockInFileOnly(doc, i);
+    ASSERT_GT(inFile, doc->blocksUsed / 2);
+    // one write of the text to out.txt: the file layer's reads it made
+    auto write = [&](int32_t *marks) {
+      std::string out = path("out.txt");
+      FileHandle h = WOpen(out.c_str(), WOPEN_WRITE | WOPEN_CREATE);
+      EXPECT_NE(h, BV_NO_FILE);
+      FaultStart();
+      EXPECT_EQ(WriteDocText(doc, h, out.c_str(), marks), 1);
+      int32_t reads = FaultCount(FAULT_READ);
+      FaultReset();
+      WClose(h);
+      EXPECT_EQ(ReadWholeFile(out) == "X" + original, true);
+      return reads;
+    };
+    int32_t marks[SAVE_MARKS];
+    int32_t reads = write(marks);
+    MarkSaveSize = 0;
+    int32_t readsNone = write(nullptr);
+    MarkSaveSize = 1000;
+    if (c.kept) {
+      EXPECT_EQ(marks[0], 5);
+      EXPECT_EQ(marks[1], far);
+      EXPECT_EQ(marks[2], -1);
+    } else {
+      EXPECT_EQ(marks[0], -1) << "too big a document keeps no marks";
+      EXPECT_EQ(reads, readsNone) << "no block read back for marks";
+      EXPECT_LT(reads, doc->blocksUsed / 8) << "the file copied in runs of blocks";
+    }
+    ShareMode = 0;
+  }
 }
 
 // A save stopped at every moment: after call N of the file layer nothing

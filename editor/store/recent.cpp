@@ -129,7 +129,7 @@ static void collectMarks(Document *doc, int32_t *marks) {
 // earlier session stored for lines never read in this one.
 void SaveMarksToRecent(Document *doc) {
   if (!RecentFiles) return;
-  if ((int64_t)DocByteSize(doc) > (int64_t)MarkSaveSize * 1024) {
+  if (!MarksKept(doc)) {
     clearMarks(&RecentFiles[0]);
   } else if (doc->markChangeCounter != 0) {
     collectMarks(doc, RecentFiles[0].marks);

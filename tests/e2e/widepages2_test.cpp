@@ -252,8 +252,8 @@ TEST_F(WidePages, ASecondStartFindsTheEditorUnderItsNewSet) {
   for (const Round &r : rounds) {
     SCOPED_TRACE(r.file);
     ASSERT_TRUE(E2eWriteFile(dir + "/" + r.file, "2\r\n"));
-    std::string line = "\"" + E2eBuildPath("editor/view/bvw32.exe") + "\" " + r.set + "-K " + dir +
-                       "/" + r.file;
+    std::string line =
+        E2eArg(E2eBuildPath("editor/view/bvw32.exe")) + " " + r.set + "-K " + E2eArg(dir + "/" + r.file);
     STARTUPINFOA si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
